@@ -1,0 +1,32 @@
+# Sources of a folder: every .cpp except the tests beside them.
+function(kor_sources out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*.cpp)
+    list(FILTER found EXCLUDE REGEX "_test\\.cpp$")
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# Tests of a folder: every *_test.cpp.
+function(kor_tests out)
+  set(result)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    list(APPEND result ${found})
+  endforeach()
+  set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest binary per library, registered with CTest as a whole.
+function(kor_test_binary name)
+  cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
+  if(NOT KT_SOURCES)
+    return()
+  endif()
+  add_executable(${name} ${KT_SOURCES})
+  target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+  set_tests_properties(${name} PROPERTIES ENVIRONMENT "KOR_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+endfunction()

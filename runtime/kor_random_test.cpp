@@ -1,0 +1,69 @@
+#include "kor_random.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// Taken while the test program loads, before any test draws.
+const std::uint32_t kStateAtLoad = kor::RandomState();
+
+TEST(KorRandom, StateIsOneAtLoad) { EXPECT_EQ(kStateAtLoad, 1u); }
+
+TEST(KorRandom, KnownSequenceAfterSeedOne) {
+  KorSrand(1);
+  const int expected[] = {346, 130, 10982, 1090, 11656, 7117, 17595, 6415, 22948, 31126};
+  for (int e : expected) EXPECT_EQ(KorRand(), e);
+}
+
+TEST(KorRandom, SeedZeroStartsWithZeroThenTheSameSequence) {
+  KorSrand(0);
+  EXPECT_EQ(KorRand(), 0);
+  const int expected[] = {346, 130, 10982, 1090, 11656};
+  for (int e : expected) EXPECT_EQ(KorRand(), e);
+}
+
+TEST(KorRandom, MatchesTheRecurrenceOverManySeeds) {
+  for (int seed : {1, 7, -1, -32768, 123456789, 65535}) {
+    KorSrand(seed);
+    std::uint32_t s = static_cast<std::uint32_t>(seed);
+    for (int i = 0; i < 1000; ++i) {
+      s = s * 22695477u + 1u;
+      int v = KorRand();
+      ASSERT_EQ(v, static_cast<int>((s >> 16) & 0x7fff)) << "seed " << seed << " draw " << i;
+      ASSERT_GE(v, 0);
+      ASSERT_LE(v, KOR_RAND_MAX);
+    }
+  }
+}
+
+TEST(KorRandom, NegativeSixteenBitSeedSignExtends) {
+  short seed = -2;
+  KorSrand(seed);
+  EXPECT_EQ(kor::RandomState(), 0xfffffffeu);
+}
+
+TEST(KorRandom, ThreadsTogetherDrawExactlyThePrefixOfTheSequence) {
+  constexpr int kThreads = 4, kDraws = 5000;
+  KorSrand(99);
+  std::vector<std::vector<int>> got(kThreads);
+  std::vector<std::thread> pool;
+  for (int t = 0; t < kThreads; ++t)
+    pool.emplace_back([&, t] {
+      for (int i = 0; i < kDraws; ++i) got[t].push_back(KorRand());
+    });
+  for (auto& th : pool) th.join();
+  std::vector<int> all;
+  for (auto& g : got) all.insert(all.end(), g.begin(), g.end());
+  KorSrand(99);
+  std::vector<int> expected;
+  for (int i = 0; i < kThreads * kDraws; ++i) expected.push_back(KorRand());
+  std::sort(all.begin(), all.end());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(all, expected);
+}
+
+}  // namespace
