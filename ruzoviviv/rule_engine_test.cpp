@@ -11,16 +11,16 @@
 
 namespace {
 
-struct RuleSpec {
+struct RuleEntry {
   const char* text;
   RulePredicate predicate = nullptr;
   RuleWeight weight_function = nullptr;
   float weight = 0.0f;
 };
 
-TListOfRules Rules(std::initializer_list<RuleSpec> specs) {
+TListOfRules Rules(std::initializer_list<RuleEntry> entries) {
   TListOfRules list(1, 0, 1);
-  for (const RuleSpec& r : specs) {
+  for (const RuleEntry& r : entries) {
     if (r.weight_function != nullptr)
       EXPECT_TRUE(AddWeightedRule(&list, r.text, r.predicate, r.weight_function));
     else
@@ -39,7 +39,7 @@ std::string Pass(const std::string& start, TListOfRules& list, std::size_t limit
 TEST(RewriteString, OnePassRewritesEveryModuleFromTheOldString) {
   struct Case {
     const char* name;
-    std::initializer_list<RuleSpec> rules;
+    std::initializer_list<RuleEntry> rules;
     const char* start;
     const char* expected;
   };
