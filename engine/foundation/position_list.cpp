@@ -223,8 +223,9 @@ void TPositionList::ComputeSpline() {
   auto a = [&](float x) { return InterpolateTable(travelled.data(), travelledCount, x); };
 
   // 7. The parameter of each frame: between two keys the distance follows a
-  // cubic whose end speeds match the even schedule's.
-  std::vector<float> schedule(frames + 2);
+  // cubic whose end speeds match the even schedule's. Written straight into
+  // the new frame table.
+  FrameTable table(frames + 2);
   {
     int l = 0;
     int x = 0;
@@ -232,7 +233,7 @@ void TPositionList::ComputeSpline() {
       float tau = static_cast<float>(j) / rate;
       while (l < n - 1 && keys[l].time <= tau) ++l;
       if (l == 0) {  // before the first key
-        schedule[j] = keys[0].value.knots[3];
+        table[j] = keys[0].value.knots[3];
         continue;
       }
       float t0 = keys[l - 1].time, t1 = keys[l].time;
@@ -255,15 +256,15 @@ void TPositionList::ComputeSpline() {
       while (l < n - 1 && keys[l].time <= tauPrime) ++l;
       const TPositionFrame& v = keys[l - 1].value;
       float sigmaPrime = (tauPrime - keys[l - 1].time) / (keys[l].time - keys[l - 1].time);
-      schedule[j] = v.knots[3] + (v.knots[4] - v.knots[3]) * sigmaPrime;
+      table[j] = v.knots[3] + (v.knots[4] - v.knots[3]) * sigmaPrime;
     }
   }
 
-  // 8. The frame table; frames from the last key on sit at the end of the path.
-  FrameTable table(frames + 2);
+  // 8. Frames from the last key on sit at the end of the path.
   const float last = keys[n - 1].time;
   const float end = keys[n - 1].value.knots[4];
-  for (int j = 0; j <= frames + 1; ++j) table[j] = last > static_cast<float>(j) / rate ? schedule[j] : end;
+  for (int j = 0; j <= frames + 1; ++j)
+    if (!(last > static_cast<float>(j) / rate)) table[j] = end;
   frameTable_ = std::make_shared<const FrameTable>(std::move(table));
 
   // 9.
