@@ -18,8 +18,9 @@ Channels Lookup(int position, const TableDeCouleurs& map) {
     const VALCLR& a = map[i - 1];
     const float r = 1.0f / static_cast<float>(b.position - a.position);
     const int toA = position - a.position, toB = b.position - position;
-    // The rounded reciprocal can leave a key's own 255 at 254.
-    auto mix = [&](int ca, int cb) { return static_cast<int>(static_cast<float>(toA * cb + toB * ca) * r); };
+    // Only the reciprocal is rounded to single precision; the product is
+    // not, so a key's own 255 can come out as 254.
+    auto mix = [&](int ca, int cb) { return static_cast<int>(static_cast<double>(toA * cb + toB * ca) * r); };
     return {mix(a.colour.r, b.colour.r), mix(a.colour.g, b.colour.g), mix(a.colour.b, b.colour.b)};
   }
   return of(map[count - 1].colour);

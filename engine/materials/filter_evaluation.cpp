@@ -61,7 +61,8 @@ float ExtraireFiltre(float x, FiltreNumerique* filter) {
     const float fromA = x - static_cast<float>(a.x);
     const float toB = static_cast<float>(b.x) - x;
     const float rising = static_cast<float>(b.y) * fromA;
-    return (static_cast<float>(a.y) * toB + rising) * k;
+    // The terms not rounded above stay in double until the result.
+    return static_cast<float>((static_cast<double>(a.y) * toB + rising) * k);
   }
   return LastKeyValue(f);
 }
