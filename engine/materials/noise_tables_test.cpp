@@ -94,10 +94,17 @@ TEST_F(NoiseTables, RTableComesFromTheCrcOfScaledVectors) {
   }
 }
 
-TEST_F(NoiseTables, TablesMatchTheirRecordedHashes) {
-  EXPECT_EQ(Fnv1a(NoisePermutation(), 4096 * sizeof(std::int16_t)), 5366547015887101315ull);
-  EXPECT_EQ(Fnv1a(NoiseRTable(), kRTableSize * sizeof(float)), 12731786612927753572ull);
-  EXPECT_EQ(PatchHash(), 640535182512070644ull);
+TEST_F(NoiseTables, EveryBuildGivesTheRecordedTables) {
+  for (int build = 0; build < 2; ++build) {
+    EXPECT_EQ(Fnv1a(NoisePermutation(), 4096 * sizeof(std::int16_t)), 5366547015887101315ull);
+    EXPECT_EQ(Fnv1a(NoiseRTable(), kRTableSize * sizeof(float)), 12731786612927753572ull);
+    EXPECT_EQ(PatchHash(), 640535182512070644ull);
+    FreeNoiseData();
+    EXPECT_EQ(NoisePermutation(), nullptr);
+    EXPECT_EQ(NoiseRTable(), nullptr);
+    SetFastRandomSeed(1234);  // the rebuild must not depend on the shared index
+    ASSERT_TRUE(InitNoise());
+  }
 }
 
 TEST_F(NoiseTables, FastRandomWalksThePermutation) {
