@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what a fresh Debian 12 machine lacks, then configures and builds.
 #   ./setup.sh          install, configure, build
-#   ./setup.sh --test   the same, then run the whole test suite
-#   ./setup.sh --asan   build into build-asan with AddressSanitizer + UBSan (add --test to run it)
+#   ./setup.sh --test   the same, then run the whole test suite, plain and under
+#                       AddressSanitizer + UBSan (build-asan)
+#   ./setup.sh --asan   only build build-asan
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -11,12 +12,11 @@ PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           locales)
 
 run_tests=0
-build_dir=build
-cmake_args=()
+asan_only=0
 for arg in "$@"; do
   case "$arg" in
     --test) run_tests=1 ;;
-    --asan) build_dir=build-asan; cmake_args+=(-DKOR_SANITIZE=ON) ;;
+    --asan) asan_only=1 ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
@@ -47,11 +47,23 @@ fi
 
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
-if [ ! -f "$build_dir/CMakeCache.txt" ]; then
-  cmake -S . -B "$build_dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${cmake_args[@]}"
-fi
-cmake --build "$build_dir" -j "$(nproc)"
 
-if [ "$run_tests" -eq 1 ]; then
-  ctest --test-dir "$build_dir" --output-on-failure -j "$(nproc)"
+build() {  # build DIR [cmake options...]
+  local dir=$1; shift
+  if [ ! -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+  fi
+  cmake --build "$dir" -j "$(nproc)"
+}
+
+# The test suite runs twice: as built for users, and under AddressSanitizer +
+# UndefinedBehaviorSanitizer, which catch the memory faults a plain run hides.
+if [ "$asan_only" -eq 0 ]; then
+  build build
+  [ "$run_tests" -eq 1 ] && ctest --test-dir build --output-on-failure -j "$(nproc)"
 fi
+if [ "$asan_only" -eq 1 ] || [ "$run_tests" -eq 1 ]; then
+  build build-asan -DKOR_SANITIZE=ON -DKOR_BUILD_BENCH=OFF
+  [ "$run_tests" -eq 1 ] && ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+fi
+exit 0
