@@ -74,7 +74,12 @@ bool MakeAbsolutePath(std::string& path) {
     path = result;
     return true;
   }
-  if (HasDriveLetter(result) && !MakeRelativePath(result)) return false;
+  if (HasDriveLetter(result)) {
+    // A drive-letter base folder makes this a plain string operation: the
+    // path is already absolute and stays as the user wrote it.
+    if (windowsBase) return true;
+    if (!MakeRelativePath(result)) return false;
+  }
   ReplaceSeparators(result, separator);
   if (!base.empty()) {
     std::string joined = base;
