@@ -1,6 +1,8 @@
 #include "paths.h"
 
 #include <cstring>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 constexpr std::size_t kMaxFolder = 259;
@@ -104,4 +106,41 @@ bool MakeRelativePath(char* path, std::size_t size) {
   std::string p = FromBuffer(path, size);
   if (!MakeRelativePath(p)) return false;
   return CopyOut(p, path, size);
+}
+
+bool ResolvePathCase(std::string& path) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  if (path.empty()) return false;
+  if (fs::exists(path, ec)) return true;
+  std::string resolved = path[0] == '/' ? "/" : "";
+  std::size_t start = path[0] == '/' ? 1 : 0;
+  while (start <= path.size()) {
+    std::size_t end = path.find('/', start);
+    if (end == std::string::npos) end = path.size();
+    const std::string part = path.substr(start, end - start);
+    start = end + 1;
+    if (part.empty()) continue;
+    std::string candidate = resolved + part;
+    if (!fs::exists(candidate, ec)) {
+      const fs::path folder = resolved.empty() ? fs::path(".") : fs::path(resolved);
+      bool found = false;
+      for (fs::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
+        const std::string name = it->path().filename().string();
+        if (name.size() != part.size()) continue;
+        std::size_t i = 0;
+        while (i < name.size() && Lower(name[i]) == Lower(part[i])) ++i;
+        if (i == name.size()) {
+          candidate = resolved + name;
+          found = true;
+          break;
+        }
+      }
+      if (!found) return false;
+    }
+    resolved = candidate;
+    if (end < path.size()) resolved += '/';
+  }
+  path = resolved;
+  return true;
 }

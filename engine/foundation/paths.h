@@ -33,3 +33,9 @@ bool MakeAbsolutePath(char* path, std::size_t size);
 // the empty path. A path elsewhere is left as it was and false comes back.
 bool MakeRelativePath(std::string& path);
 bool MakeRelativePath(char* path, std::size_t size);
+
+// For opening a file chosen long ago, perhaps on a case-blind system: when
+// the path (with `/`) names nothing, each missing part is looked up in its
+// folder ignoring case. True, with the path of what exists, when something
+// matched; false and the path unchanged otherwise.
+bool ResolvePathCase(std::string& path);

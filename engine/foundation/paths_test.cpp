@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <string>
 
 #include "paths.h"
@@ -104,6 +107,29 @@ TEST_F(Paths, BaseFolderIsCutTo259Characters) {
   EXPECT_EQ(GetCheminInEngine().size(), 259u);
   SetCheminInEngine(static_cast<const char*>(nullptr));
   EXPECT_EQ(GetCheminInEngine(), "");
+}
+
+TEST(ResolvePathCase, FindsTheFileWhateverTheCaseOfEachPart) {
+  namespace fs = std::filesystem;
+  const char* out = std::getenv("KOR_TEST_OUTPUT");
+  const fs::path root = fs::path(out ? out : fs::temp_directory_path().string()) / "resolve_path_case";
+  fs::remove_all(root);
+  fs::create_directories(root / "Textures");
+  std::ofstream(root / "Textures" / "Rock.bmp") << "x";
+  const std::string base = root.string();
+
+  std::string p = base + "/textures/ROCK.bmp";
+  EXPECT_TRUE(ResolvePathCase(p));
+  EXPECT_EQ(p, base + "/Textures/Rock.bmp");
+  p = base + "/Textures/Rock.bmp";  // exact: kept
+  EXPECT_TRUE(ResolvePathCase(p));
+  EXPECT_EQ(p, base + "/Textures/Rock.bmp");
+  p = base + "/textures/Sand.bmp";
+  EXPECT_FALSE(ResolvePathCase(p));
+  EXPECT_EQ(p, base + "/textures/Sand.bmp");
+  p = "";
+  EXPECT_FALSE(ResolvePathCase(p));
+  fs::remove_all(root);
 }
 
 TEST(IsAbsolutePath, SlashOrDriveLetter) {
