@@ -53,8 +53,6 @@ void BasicObject::SetWireFrameColor(unsigned char) {}
 void BasicObject::ComputeObjectSize() {}
 
 unsigned int BasicObject::GetLayer() {
-  // A parent chain is short (groups nested by the user); no cycle can form
-  // because adoption sets the link one way only.
   if (parent) return parent->GetLayer();
   return OwnLayer();
 }
