@@ -50,7 +50,10 @@ command -v ninja >/dev/null && generator=(-G Ninja)
 
 build() {  # build DIR [cmake options...]
   local dir=$1; shift
-  if [ ! -f "$dir/CMakeCache.txt" ]; then
+  # Configure every time: new subsystem folders are picked up at configure time.
+  if [ -f "$dir/CMakeCache.txt" ]; then
+    cmake -S . -B "$dir" "$@" >/dev/null
+  else
     cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
   fi
   cmake --build "$dir" -j "$(nproc)"

@@ -1,0 +1,6 @@
+#include "block_object.h"
+
+BlockObject::~BlockObject() {
+  // Unlocked and freed, whatever uses were left open.
+  block.Free();
+}

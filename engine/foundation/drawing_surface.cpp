@@ -1,0 +1,3 @@
+#include "drawing_surface.h"
+
+DrawingSurface::~DrawingSurface() = default;

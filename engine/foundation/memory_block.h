@@ -1,0 +1,68 @@
+#pragma once
+// The movable memory block in which engine objects keep their bulk data
+// (picture pixels, mesh vertices and faces, terrain grids, plant parts).
+// It owns its bytes; Lock hands them out and Unlock ends the use. Allocation
+// never throws: a failed request leaves the block empty (or unchanged, for a
+// resize) and returns false, and the caller reports it.
+#include <atomic>
+#include <cstddef>
+
+class MemoryBlock {
+ public:
+  // The largest block: what a 32-bit process could ever have asked for.
+  // Larger requests fail like an exhausted heap.
+  static constexpr std::size_t kMaxSize = 0x7fffffff;
+
+  MemoryBlock() = default;
+  // Tries to allocate size zeroed bytes; check IsEmpty() or Size().
+  explicit MemoryBlock(std::size_t size) { Allocate(size); }
+  ~MemoryBlock();
+  MemoryBlock(MemoryBlock&& o) noexcept;
+  MemoryBlock& operator=(MemoryBlock&& o) noexcept;
+  MemoryBlock(const MemoryBlock&) = delete;
+  MemoryBlock& operator=(const MemoryBlock&) = delete;
+
+  // Frees what the block held, then allocates size zeroed bytes. False (and
+  // the block empty) when the memory cannot be had. Refused while locked.
+  bool Allocate(std::size_t size);
+  // Keeps the first min(old, new) bytes; new bytes are zero. False and the
+  // block unchanged when the memory cannot be had or the block is locked,
+  // since a locked block's bytes are in use and must not move.
+  bool Resize(std::size_t size);
+  // The bytes and the size of another block (false: this one unchanged).
+  bool CopyFrom(const MemoryBlock& other);
+  // Frees the bytes, whatever the lock count.
+  void Free();
+
+  // The bytes (null for an empty block); each Lock needs its Unlock.
+  void* Lock();
+  // One use fewer; never below zero.
+  void Unlock();
+  int LockCount() const { return locks_.load(); }
+
+  bool IsEmpty() const { return data_ == nullptr; }
+  std::size_t Size() const { return size_; }
+
+ private:
+  unsigned char* data_ = nullptr;
+  std::size_t size_ = 0;
+  std::atomic<int> locks_{0};
+};
+
+// Locks a block for the lifetime of the scope.
+class BlockLock {
+ public:
+  explicit BlockLock(MemoryBlock& block) : block_(block), bytes_(block.Lock()) {}
+  ~BlockLock() { block_.Unlock(); }
+  BlockLock(const BlockLock&) = delete;
+  BlockLock& operator=(const BlockLock&) = delete;
+  void* Bytes() const { return bytes_; }
+  template <class T>
+  T* As() const {
+    return static_cast<T*>(bytes_);
+  }
+
+ private:
+  MemoryBlock& block_;
+  void* bytes_;
+};

@@ -1,0 +1,18 @@
+#pragma once
+// The engine's list of scene-object pointers: the scene's objects, selections,
+// the children of aggregates, render lists. It never deletes what it lists.
+#include "basic_object.h"
+#include "kor_array.h"
+
+class ObjectsList : public TArray<BasicObject*> {
+ public:
+  // Every user builds it as (1, 0, 1): room for 2, lower bound 0, growth 1.
+  explicit ObjectsList(unsigned int upper = 1, unsigned int lower = 0, unsigned int delta = 1)
+      : TArray<BasicObject*>(static_cast<int>(upper), static_cast<int>(lower), static_cast<int>(delta)) {}
+
+  // Same count and every pointer of this list present in the other, order
+  // aside. With repeated entries this is not symmetric ([a, a] equals [a, b],
+  // [a, b] does not equal [a, a]); editors rely on exactly this test.
+  bool operator==(const ObjectsList& other) const;
+  bool operator!=(const ObjectsList& other) const { return !(*this == other); }
+};

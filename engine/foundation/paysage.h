@@ -1,0 +1,43 @@
+#pragma once
+// The scene, as both deliverables see it. The program builds, copies, saves
+// and frees scenes; the engine reads the fields below while rendering and
+// drawing. The scene code completes the record (constructor, copy, files).
+#include <cstdint>
+
+#include "kor_array.h"
+#include "vecteur.h"
+
+class ObjectsList;
+class Texture;
+class CloudLayer;
+
+struct TPaysage {
+  static constexpr int kLayers = 8;
+  // Layer statuses.
+  static constexpr std::int32_t kLayerHidden = 0;
+  static constexpr std::int32_t kLayerLocked = 1;
+  static constexpr std::int32_t kLayerNormal = 2;
+
+  ObjectsList* objects = nullptr;               // top-level objects, sorted by layer
+  TArray<Texture*>* materials = nullptr;        // indexed by the objects' 16-bit material
+  TArray<CloudLayer*>* cloudLayers = nullptr;   // in order
+  std::int32_t activeLayer = 0;                 // where new objects go; not a status
+
+  // Lighting read by shading.
+  float ambientLightBalance = 0.75f;            // 0 uniform .. 1.5 from the sky
+  VECFLOAT ambientLightColour{240.0f / 255.0f, 240.0f / 255.0f, 1.0f};
+  float sunMaskedByClouds = 0;                  // 0 .. 1; 3000 x it caps shadowing clouds
+
+  // Read by the orthographic view projections.
+  VECTEUR viewOffset;                           // views centred on (-x, y, z)
+  float viewScale = 1.0f;                       // screen pixels per scene unit
+
+  std::int32_t layerStatus[kLayers] = {2, 2, 2, 2, 2, 2, 2, 2};
+
+  // Status of a layer; 0 (hidden) for a layer outside 0..7.
+  std::int32_t GetLayerStatus(unsigned int layer) const;
+  // Status 2, a normal layer (whether it is the active layer is activeLayer).
+  bool IsLayerActive(unsigned int layer) const;
+  // Ignored for a layer outside 0..7.
+  void SetLayerStatus(unsigned int layer, std::int32_t status);
+};

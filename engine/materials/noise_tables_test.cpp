@@ -1,0 +1,212 @@
+#include "noise_tables.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "kor_message.h"
+#include "kor_random.h"
+
+namespace {
+
+class NoiseTables : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(InitNoise()); }
+};
+
+std::uint64_t Fnv1a(const void* data, std::size_t size, std::uint64_t h = 1469598103934665603ull) {
+  const auto* p = static_cast<const unsigned char*>(data);
+  for (std::size_t i = 0; i < size; ++i) h = (h ^ p[i]) * 1099511628211ull;
+  return h;
+}
+
+std::uint64_t PatchHash() {
+  std::uint64_t h = 1469598103934665603ull;
+  for (int i = 0; i < 64; ++i)
+    for (int j = 0; j < 64; ++j) {
+      float v = GetFromFractalPatch(i, j);
+      h = Fnv1a(&v, sizeof v, h);
+    }
+  return h;
+}
+
+// Bit by bit from the polynomial, independent of the table the engine uses.
+std::uint16_t SlowCrc16(const std::vector<unsigned char>& bytes) {
+  unsigned crc = 0;
+  for (unsigned char b : bytes) {
+    crc ^= b;
+    for (int k = 0; k < 8; ++k) crc = (crc & 1) ? (crc >> 1) ^ 0xA001u : crc >> 1;
+  }
+  return static_cast<std::uint16_t>(crc);
+}
+
+TEST_F(NoiseTables, Crc16IsTheArcVariant) {
+  const auto* check = reinterpret_cast<const unsigned char*>("123456789");
+  EXPECT_EQ(ComputeCrc16(check, 9), 0xBB3D);
+  EXPECT_EQ(ComputeCrc16(check, 0), 0);
+  std::uint32_t seed = 7;
+  for (int size : {1, 2, 24, 255, 1000}) {
+    std::vector<unsigned char> bytes(size);
+    for (auto& b : bytes) b = static_cast<unsigned char>((seed = seed * 1103515245u + 12345u) >> 24);
+    EXPECT_EQ(ComputeCrc16(bytes.data(), size), SlowCrc16(bytes)) << size;
+  }
+}
+
+TEST_F(NoiseTables, PermutationIsTheShuffleOfTheSharedSequenceSeededWithZero) {
+  // Rebuild the shuffle from the generator's recurrence alone.
+  std::vector<int> expected(4096);
+  for (int i = 0; i < 4096; ++i) expected[i] = i;
+  std::uint32_t s = 0;
+  for (int i = 4095; i >= 0; --i) {
+    s = s * 22695477u + 1u;
+    std::swap(expected[i], expected[((s >> 16) & 0x7fff) & 4095]);
+  }
+  ASSERT_TRUE(InitNoise());
+  const std::int16_t* p = NoisePermutation();
+  ASSERT_NE(p, nullptr);
+  std::vector<int> sorted(p, p + 4096);
+  std::sort(sorted.begin(), sorted.end());
+  for (int i = 0; i < 4096; ++i) ASSERT_EQ(sorted[i], i);
+  for (int i = 0; i < 4096; ++i) ASSERT_EQ(p[i], expected[i]) << i;
+  // The shared sequence: reseeded with 0, then 4096 draws; the patch used the table instead.
+  EXPECT_EQ(kor::RandomState(), s);
+  // The patch walked the fast index 7083 times; it is reset after the build.
+  EXPECT_EQ(CurrentFastRandomIndex(), 0);
+}
+
+TEST_F(NoiseTables, RTableComesFromTheCrcOfScaledVectors) {
+  const float* r = NoiseRTable();
+  ASSERT_NE(r, nullptr);
+  EXPECT_EQ(r[0], -1.0f);  // 24 zero bytes have CRC 0
+  VECTEUR one{1, 1, 1};
+  EXPECT_EQ(HashVector(one), 25938);
+  EXPECT_EQ(one.x, 0.12345);
+  EXPECT_NEAR(r[1], -0.2084230, 1e-7);
+  EXPECT_FLOAT_EQ(r[1], static_cast<float>(25938 * (2.0 / 65535) - 1));
+  for (int i = 0; i < kRTableSize; ++i) {
+    EXPECT_GE(r[i], -1.0f);
+    EXPECT_LE(r[i], 1.0f);
+  }
+}
+
+TEST_F(NoiseTables, EveryBuildGivesTheRecordedTables) {
+  for (int build = 0; build < 2; ++build) {
+    EXPECT_EQ(Fnv1a(NoisePermutation(), 4096 * sizeof(std::int16_t)), 5366547015887101315ull);
+    EXPECT_EQ(Fnv1a(NoiseRTable(), kRTableSize * sizeof(float)), 12731786612927753572ull);
+    EXPECT_EQ(PatchHash(), 640535182512070644ull);
+    FreeNoiseData();
+    EXPECT_EQ(NoisePermutation(), nullptr);
+    EXPECT_EQ(NoiseRTable(), nullptr);
+    SetFastRandomSeed(1234);  // the rebuild must not depend on the shared index
+    ASSERT_TRUE(InitNoise());
+  }
+}
+
+TEST_F(NoiseTables, FastRandomWalksThePermutation) {
+  const std::int16_t* p = NoisePermutation();
+  SetFastRandomSeed(4095);
+  EXPECT_EQ(FastRandom(), p[4095]);
+  EXPECT_EQ(CurrentFastRandomIndex(), 4096);  // masked at the next read
+  EXPECT_EQ(FastRandom(), p[0]);
+  SetFastRandomSeed(-1);
+  EXPECT_EQ(FastRandom(), p[4095]);
+
+  struct Case {
+    int n;
+    int entryIndex;
+  } cases[] = {{0, 3}, {1, 17}, {4096, 5}, {10, 200}, {-10, 200}, {1000000, 77}};
+  for (const auto& c : cases) {
+    SetFastRandomSeed(c.entryIndex);
+    const int entry = p[c.entryIndex];
+    // Truncation toward zero of n * entry / 4096.
+    EXPECT_EQ(FastRandom(c.n), static_cast<int>(static_cast<long long>(c.n) * entry / 4096)) << c.n;
+  }
+  SetFastRandomSeed(0);
+  for (int i = 0; i < 4096; ++i) {
+    const float f = FastRandomFloat();
+    ASSERT_LT(f, 1.0f);
+    ASSERT_EQ(f == 0.0f, p[i] == 0);
+    ASSERT_EQ(f, p[i] / 4096.0f);
+  }
+  SetFastRandomSeed(0);
+}
+
+TEST_F(NoiseTables, FastRandomFromSeveralThreadsLosesNoDraw) {
+  constexpr int kThreads = 4;
+  SetFastRandomSeed(0);
+  std::vector<std::vector<int>> got(kThreads);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t)
+    threads.emplace_back([&got, t] {
+      for (int i = 0; i < 4096; ++i) got[t].push_back(FastRandom());
+    });
+  for (auto& th : threads) th.join();
+  // Every entry read exactly once per lap, whatever the interleaving.
+  std::vector<int> count(4096);
+  for (const auto& g : got)
+    for (int v : g) ++count[v];
+  for (int v = 0; v < 4096; ++v) ASSERT_EQ(count[v], kThreads) << v;
+  EXPECT_EQ(CurrentFastRandomIndex(), 4096);
+  SetFastRandomSeed(0);
+}
+
+TEST_F(NoiseTables, FractalPatchSpansZeroToOneAndWraps) {
+  float lo = 2, hi = -2;
+  for (int i = 0; i < 64; ++i)
+    for (int j = 0; j < 64; ++j) {
+      lo = std::min(lo, GetFromFractalPatch(i, j));
+      hi = std::max(hi, GetFromFractalPatch(i, j));
+    }
+  EXPECT_EQ(lo, 0.0f);
+  EXPECT_EQ(hi, 1.0f);
+  const int pairs[][4] = {{64, 64, 0, 0}, {-1, 0, 63, 0}, {0, -1, 0, 63}, {130, -65, 2, 63}, {5, 9, 69, 73}};
+  for (const auto& c : pairs) EXPECT_EQ(GetFromFractalPatch(c[0], c[1]), GetFromFractalPatch(c[2], c[3]));
+  // Rows and columns differ: i picks the row.
+  EXPECT_NE(GetFromFractalPatch(1, 2), GetFromFractalPatch(2, 1));
+}
+
+struct Shown {
+  std::string caption, text;
+  KorMessageKind kind;
+  int count = 0;
+} shown;
+
+void Capture(const char* caption, const char* text, KorMessageKind kind) {
+  shown = {caption, text, kind, shown.count + 1};
+}
+
+int allocationsBeforeFailure = 0;
+void* FailingAllocate(std::size_t bytes) { return allocationsBeforeFailure-- > 0 ? std::malloc(bytes) : nullptr; }
+
+TEST_F(NoiseTables, AllocationFailureIsReportedAndLeavesNoTable) {
+  struct Case {
+    int allocationsThatSucceed;
+    const char* tableName;
+  } cases[] = {{0, "table de hachage\n"}, {1, "RTable\n"}};
+  KorMessageHandler previous = KorSetMessageHandler(&Capture);
+  NoiseAllocator previousAllocator = SetNoiseAllocator(&FailingAllocate);
+  for (const auto& c : cases) {
+    shown = {};
+    allocationsBeforeFailure = c.allocationsThatSucceed;
+    testing::internal::CaptureStdout();
+    EXPECT_FALSE(InitNoise());
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.tableName);
+    EXPECT_EQ(shown.count, 1);
+    EXPECT_EQ(shown.caption, "Korvandelmir");
+    EXPECT_EQ(shown.kind, KorMessageKind::Error);
+    EXPECT_NE(shown.text.find("Out of memory"), std::string::npos);
+    EXPECT_EQ(NoisePermutation(), nullptr);
+    EXPECT_EQ(NoiseRTable(), nullptr);
+    FreeNoiseData();  // harmless after a failure
+  }
+  SetNoiseAllocator(previousAllocator);
+  KorSetMessageHandler(previous);
+  ASSERT_TRUE(InitNoise());
+}
+
+}  // namespace
