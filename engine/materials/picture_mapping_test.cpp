@@ -125,7 +125,10 @@ TEST(PictureMapping, AutomaticModeFitsThePictureToTheObject) {
     if (c.mode == 0 || c.mode == 1) {
       su = c.size.x ? 0.5f * 10 * 1.5f * c.size.x : 0.5f * 10 * 1e19f;
       sv = c.size.y ? 2.0f * 10 * 1.5f * c.size.y : 2.0f * 10 * 1e19f;
-      if (c.size.x) k.x -= su / 2, k.z -= su / 2;
+      if (c.size.x) {
+        k.x -= su / 2;
+        k.z -= su / 2;
+      }
       if (c.size.y) k.y -= sv / 2;
     } else if (c.mode == 2) {
       sv = c.size.y ? 2.0f * 10 * 1.5f * c.size.y : 2.0f * 10 * 1e19f;
