@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "memory_block.h"
+#include "rect.h"
 
 class DrawingSurface;
 
@@ -16,10 +17,6 @@ class DrawingSurface;
 using ImageType = std::int32_t;
 inline constexpr ImageType kColourImage = 0;
 
-// A rectangle of the drawing surface, right and bottom excluded.
-struct TRect {
-  int left = 0, top = 0, right = 0, bottom = 0;
-};
 
 class Image {
  public:
