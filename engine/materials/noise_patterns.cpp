@@ -96,11 +96,10 @@ float GaussianTooth(float x, float y, float z) {
 }  // namespace
 
 float TurbulenceNoise(float x, float y, float z) {
+  // Six terms of one sample: sampled once, added six times in single precision.
+  const float d = std::fabs(0.5f - GradientNoise(4 * x, 4 * y, 4 * z));
   float sum = -1;
-  for (int i = 0; i < 6; ++i) {
-    const float d = 0.5f - GradientNoise(4 * x, 4 * y, 4 * z);
-    sum = sum + std::fabs(d);
-  }
+  for (int i = 0; i < 6; ++i) sum = sum + d;
   return sum >= 1 ? 1.0f : sum;
 }
 
