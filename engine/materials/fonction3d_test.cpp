@@ -59,6 +59,8 @@ TEST_F(Functions, LayerEquality) {
       {"turbulence while switched off", [](FNCT& l) { l.turbulence.octaves = 4; }, false},
       {"picture offset of a picture layer",
        [](FNCT& l) { l.kind = 1, l.pictureOffsetX = 4; }, false},
+      {"picture of a picture layer", [](FNCT& l) { l.kind = 1, l.picture.SetName("rock.bmp"); }, false},
+      {"picture of a procedural layer", [](FNCT& l) { l.picture.SetName("rock.bmp"); }, true},
       {"octaves of a picture layer", [](FNCT& l) { l.kind = 1, l.octaves = 9; }, true},
       {"filter", [](FNCT& l) { l.filter.identity = 0; }, false},
       {"offset", [](FNCT& l) { l.offset = 0.1f; }, false},
