@@ -291,6 +291,10 @@ TEST_F(Functions, CombinedFunctionsPrepareTheirParts) {
   EXPECT_TRUE(f.subFunction1->IsPrepared());
   EXPECT_EQ(f.subFunction2->preparedSize, (VECFLOAT{9, 18, 27}));  // P handed on with the same factor
   EXPECT_FALSE(*f.subFunction1 == *whole.subFunction1);
+  const Fonction3D copy = f;  // the parts of the copy hold the user's values too
+  ExpectSameLayers(copy, whole, "copy");
+  ExpectSameLayers(*copy.subFunction1, *whole.subFunction1, "copy of the first part");
+  EXPECT_FALSE(copy.subFunction1->IsPrepared());
   f.DePreparer(VECFLOAT{1, 2, 3}, 3);
   ExpectSameLayers(*f.subFunction1, *whole.subFunction1, "first part");
   ExpectSameLayers(*f.subFunction2, *whole.subFunction2, "second part");

@@ -11,6 +11,7 @@
 #include "noise_tables.h"
 #include "perturbation.h"
 #include "image.h"
+#include "obj.h"
 #include "rotation.h"
 
 namespace {
@@ -202,6 +203,18 @@ TEST_F(LayerEvaluation, TurbulenceIsDividedByTheScale) {
   EXPECT_EQ(At(-0.4f, -0.4f, -0.4f), -1);
 }
 
+// An object that only has a centre and a type.
+class PlacedObj : public Obj {
+ public:
+  PlacedObj() { type = TypeSphere; }
+  BasicObject* FindNearestIntersection(Ray*, TDrawInfo*, double&, VECTEUR&, VECTEUR&) override { return nullptr; }
+  SPANLIST* FindAllIntersections(Ray*, TDrawInfo*) override { return nullptr; }
+  bool IsInside(const VECTEUR&, TDrawInfo*) override { return false; }
+  void DrawWireFrame(TDrawInfo*, bool) override {}
+  void IncludeObjectInBox(TBoundingBox&, bool, bool) override {}
+  int GetNumberOfPolygons() override { return 0; }
+};
+
 // A grey picture filled by value(column, stored row).
 template <class F>
 Image GreyPicture(int width, int height, F value) {
@@ -256,6 +269,14 @@ TEST_F(LayerEvaluation, PictureLayerPlacement) {
     const float shifted = At(p.x, p.y, p.z);
     L().pictureOffsetX = 0;
     EXPECT_EQ(shifted, At(p.x + 1.0 / 8, p.y, p.z));
+  }
+  // With the object-relative flag the picture follows the object's centre.
+  PlacedObj object;
+  object.MoveTo(0.375f, -0.25f, 2, nullptr);
+  for (const VECTEUR& p : points) {
+    const float x = static_cast<float>(p.x), y = static_cast<float>(p.y), z = static_cast<float>(p.z);
+    EXPECT_EQ(ExtraireFNCT(x, y, z, {}, &f, 0, &object, true), At(x - 0.375f, y + 0.25f, z - 2));
+    EXPECT_EQ(ExtraireFNCT(x, y, z, {}, &f, 0, &object, false), At(x, y, z));
   }
   // The turbulence moves the point relative to the centre, times its amplitude.
   L().turbulenceOn = 1;
