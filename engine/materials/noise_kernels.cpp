@@ -27,6 +27,9 @@ struct Axis {
 
 Axis FromShifted(float shifted) {
   int cell = TruncateLatticeCoordinate(shifted);
+  // Beyond the int range (or NaN) the cell saturates; such floats are whole
+  // anyway, and a fraction of millions would blow the polynomials up to NaN.
+  if (!(std::fabs(shifted) < 2147483648.0f)) return {shifted, cell, 0.0f};
   return {shifted, cell, shifted - static_cast<float>(cell)};
 }
 

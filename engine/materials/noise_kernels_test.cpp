@@ -109,8 +109,12 @@ TEST_F(NoiseKernels, ShiftedCoordinatesTruncateTowardZero) {
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(FlatValueNoise(nan, nan, nan), R(0, 0, 0));
   EXPECT_EQ(FlatValueNoise(1e30f, -1e30f, 0), R(INT_MAX, INT_MIN, 10010));
-  for (const auto& k : kKernels)
-    for (float v : {nan, kInf, -kInf, 1e30f, -1e30f, 3e9f}) (void)k.f(v, -v, v);
+  for (const auto& k : kKernels) {
+    for (float v : {nan, kInf, -kInf}) (void)k.f(v, -v, v);
+    // Finite points far outside the lattice give finite values: fractal sums
+    // reach them after enough octaves.
+    for (float v : {1e30f, -1e30f, 3e9f, 8.2e9f}) EXPECT_TRUE(std::isfinite(k.f(v, -v, v))) << k.name << " at " << v;
+  }
 }
 
 TEST_F(NoiseKernels, StayInTheirRanges) {
