@@ -9,23 +9,9 @@
 #include "objects_list.h"
 #include "ray.h"
 #include "rotation.h"
+#include "test_obj.h"
 
 namespace {
-
-// The least concrete object: every abstract operation answers nothing.
-class TestObj : public Obj {
- public:
-  explicit TestObj(unsigned int material = 0) : Obj(material) {
-    type = TypeSphere;
-    SetName(ObjectNames(type));
-  }
-  BasicObject* FindNearestIntersection(Ray*, TDrawInfo*, double&, VECTEUR&, VECTEUR&) override { return nullptr; }
-  SPANLIST* FindAllIntersections(Ray*, TDrawInfo*) override { return nullptr; }
-  bool IsInside(const VECTEUR&, TDrawInfo*) override { return false; }
-  void DrawWireFrame(TDrawInfo*, bool) override {}
-  void IncludeObjectInBox(TBoundingBox&, bool, bool) override {}
-  int GetNumberOfPolygons() override { return 0; }
-};
 
 // An object with two animated properties whose key times are fixed, which
 // logs the per-property calls the base class makes.

@@ -13,6 +13,7 @@
 #include "out_of_memory.h"
 #include "paysage.h"
 #include "scene_window.h"
+#include "test_obj.h"
 
 namespace {
 
@@ -27,16 +28,10 @@ class FakeWindow : public SceneWindow {
 };
 
 // Counts its destructions.
-class Counted : public Obj {
+class Counted : public TestObj {
  public:
   explicit Counted(int* deaths) : deaths_(deaths) {}
   ~Counted() override { ++*deaths_; }
-  BasicObject* FindNearestIntersection(Ray*, TDrawInfo*, double&, VECTEUR&, VECTEUR&) override { return nullptr; }
-  SPANLIST* FindAllIntersections(Ray*, TDrawInfo*) override { return nullptr; }
-  bool IsInside(const VECTEUR&, TDrawInfo*) override { return false; }
-  void DrawWireFrame(TDrawInfo*, bool) override {}
-  void IncludeObjectInBox(TBoundingBox&, bool, bool) override {}
-  int GetNumberOfPolygons() override { return 0; }
 
  private:
   int* deaths_;
