@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "bounding_box.h"
 #include "draw_info.h"
 #include "engine_link.h"
 #include "environment.h"
@@ -314,6 +315,21 @@ TEST(Camera, MovesCarryTheFollowingLightsAndStopAtTheGround) {
   }
   env = saved;
   f.objects.Flush();
+}
+
+TEST(Camera, BoxFollowsTheCameraAxes) {
+  TCamera camera(nullptr);
+  camera.SelectOrientationMode(nullptr, TCamera::FreeOrientation);
+  camera.Rotate(90, 0, 180, nullptr, true);  // side -x, up +z, view +y
+  camera.MoveTo(100, 200, 300, nullptr);
+  for (bool world : {false, true}) {
+    TBoundingBox box;
+    camera.IncludeObjectInBox(box, world, world);  // the flags change nothing
+    EXPECT_NEAR(box.GetMin().x, 93, 1e-4);
+    EXPECT_NEAR(box.GetMax().x, 107, 1e-4);
+    EXPECT_NEAR(box.GetMin().y, 190, 1e-4);
+    EXPECT_NEAR(box.GetMax().z, 310, 1e-4);
+  }
 }
 
 TEST(Camera, PickedByItsIconOutsideItsOwnView) {
