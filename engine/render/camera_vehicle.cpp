@@ -106,7 +106,9 @@ void TCamera::SelectOrientationMode(TDrawInfo* info, EOrientationMode mode) {
 bool TCamera::HeadingNear(TPaysage* scene, float time, VECTEUR& heading) const {
   const float rate = SceneFrameRate(scene);
   const int n = FrameOf(time, rate);
-  const float end = std::max(scene->sequenceEndTime, LastKeyTime());
+  // Up to the sequence end, but past the last key the path only rests or
+  // repeats itself.
+  const float end = std::min(std::max(scene->sequenceEndTime, LastKeyTime()), LastKeyTime() + 1);
   const int last = FrameOf(end, rate);
   // Nearest frames first, the earlier of two at the same distance first.
   for (int k = 1; n - k >= 0 || n + k <= last; ++k) {
