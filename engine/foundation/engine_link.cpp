@@ -50,6 +50,7 @@ ObjectsList* ConnectedSelection() {
 }
 
 bool EngineFlagSet() { return flag && *flag; }
+bool EngineFlagConnected() { return flag != nullptr; }
 MaterialDeleter ConnectedMaterialDeleter() { return materialDeleter; }
 FunctionDeleter ConnectedFunctionDeleter() { return functionDeleter; }
 

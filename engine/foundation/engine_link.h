@@ -33,6 +33,8 @@ SceneWindow* ConnectedSceneWindow();
 ObjectsList* ConnectedSelection();
 // The program's flag: set means every new camera takes orientation mode 1.
 bool EngineFlagSet();
+// Whether the program handed a flag to Connect at all.
+bool EngineFlagConnected();
 
 MaterialDeleter ConnectedMaterialDeleter();
 FunctionDeleter ConnectedFunctionDeleter();

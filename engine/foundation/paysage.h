@@ -34,6 +34,17 @@ struct TPaysage {
 
   std::int32_t layerStatus[kLayers] = {2, 2, 2, 2, 2, 2, 2, 2};
 
+  // "Attach sun to camera direction": rotating the camera turns the sun.
+  bool attachSunToCamera = false;
+
+  // The animation block, in stored order.
+  float currentTime = 0;                        // seconds; objects are shown at this time
+  float animationReserved = 0;
+  float sequenceEndTime = 0;                    // seconds, turned into frames with frameRate
+  float frameRate = 15;                         // frames per second
+  float animationValue = 18;
+  std::uint8_t animationFlag = 0;
+
   // Status of a layer; 0 (hidden) for a layer outside 0..7.
   std::int32_t GetLayerStatus(unsigned int layer) const;
   // Status 2, a normal layer (whether it is the active layer is activeLayer).

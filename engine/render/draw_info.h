@@ -4,7 +4,9 @@
 // Wireframes go to `surface`, the engine's drawing surface that stands where
 // the system had a device context.
 #include <cstdint>
+#include <memory>
 
+#include "basic_object.h"
 #include "kor_array.h"
 #include "vecteur.h"
 
@@ -54,6 +56,9 @@ struct TDrawInfo {
   TBoundingVolume* root = nullptr;
   TArray<TObject3D*>* enclosingObjects;  // owned; copied into camera rays
   float pixelFootprint = 0;
+  // The camera used when the scene holds none, made once by the first call
+  // that needs it and owned here (a TCamera).
+  std::unique_ptr<BasicObject> defaultCamera;
 
   TDrawInfo() : enclosingObjects(new TArray<TObject3D*>(1, 0, 1)) {}
   ~TDrawInfo() { delete enclosingObjects; }

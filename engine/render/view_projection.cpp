@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "camera_view.h"
 #include "drawing_surface.h"
 #include "engine_link.h"
 #include "environment.h"
@@ -74,7 +75,7 @@ void PreparerAffichage(TDrawInfo* context, TPaysage* scene, EViewType view, TRec
   context->centreX = rect.Width() / 2 + 1;
   context->centreY = rect.Height() / 2 + 1;
 
-  // The camera fields come from the scene's active camera, filled by the camera code.
+  GetActiveCamera(context);
 
   const double s = context->viewScale;
   const VECTEUR o = scene ? scene->viewOffset : VECTEUR{};
@@ -95,8 +96,7 @@ void PreparerAffichage(TDrawInfo* context, TPaysage* scene, EViewType view, TRec
       context->centreY = TruncToInt(context->centreY + s * o.z);
       break;
     default:
-      // The camera view's perspective comes with the camera.
-      context->project = nullptr;
+      context->project = ProjectPerspectiveView;
       break;
   }
 }

@@ -6,8 +6,8 @@
 #include "rect.h"
 #include "vecteur.h"
 
-// Fills the context for one view whose picture is `rect`. The camera fields
-// are left as they are.
+// Fills the context for one view whose picture is `rect`, the camera fields
+// from the scene's active camera.
 void PreparerAffichage(TDrawInfo* context, TPaysage* scene, EViewType view, TRect rect, int detail, float zoom);
 
 // The orthographic projections: screen pixels from world units at the

@@ -112,13 +112,6 @@ TEST(PreparerAffichage, CameraViewKeepsTheMiddleAndClippingSwitchesNeverLeaveASt
       }
   env = saved;
 
-  // No projection yet for the camera view: callers get their values back.
-  TDrawInfo info;
-  PreparerAffichage(&info, &scene, ViewCamera, {0, 0, 40, 30}, 0, 1);
-  float x = -7, y = 9;
-  TransformationEcranExterne(&info, x, y, {1, 2, 3});
-  EXPECT_EQ(x, -7);
-  EXPECT_EQ(y, 9);
 }
 
 TEST(PreparerAffichage, WildOffsetsPinTheCentreInsteadOfOverflowing) {

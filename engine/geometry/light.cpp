@@ -1,0 +1,61 @@
+#include "light.h"
+
+#include "bounding_box.h"
+#include "draw_info.h"
+#include "span.h"
+#include "wireframe_pens.h"
+
+TLight::TLight() : Planar(0) {}
+
+TLight& TLight::operator=(const TLight& o) {
+  if (this == &o) return *this;
+  Planar::operator=(o);
+  colour = o.colour;
+  size = o.size;
+  return *this;
+}
+
+SPANLIST* TLight::FindAllIntersections(Ray*, TDrawInfo*) { return new SPANLIST; }
+
+bool TLight::IsInside(const VECTEUR&, TDrawInfo*) { return false; }
+
+void TLight::IncludeObjectInBox(TBoundingBox& box, bool, bool world) {
+  const VECTEUR m = world ? center : VECTEUR{};
+  for (int i = 0; i < 8; ++i) {
+    const VECTEUR corner{i & 1 ? 15.0 : -15.0, i & 2 ? 15.0 : -15.0, i & 4 ? 15.0 : -15.0};
+    box.Include(forward * corner + m);
+  }
+}
+
+bool TLight::IsValidTexture() { return true; }
+
+void TLight::GetNumberOfObjects(int& objects, int& lights) {
+  objects = 0;
+  lights = 1;
+}
+
+int TLight::GetNumberOfPolygons() { return 0; }
+
+// The shading of lights and shadows is built on top of this; until then a
+// light contributes nothing.
+bool TLight::ComputeLightContribution(Texture*, float, Ray*, bool, VECTEUR&, float, VECFLOAT& out, TGlobalInfo*,
+                                      TDrawInfo*, const BasicObject*) {
+  out = VECFLOAT{};
+  return false;
+}
+
+void TLight::PickPens(bool ghost, int& solid, int& dotted) const {
+  if (ghost) {
+    solid = PenGhost;
+    dotted = PenGhostDotted;
+  } else if (IsSelected()) {
+    solid = PenSelected;
+    dotted = PenSelectedDotted;
+  } else {
+    solid = SolidPenId(GetWireFrameColor());
+    dotted = DottedPenId(GetWireFrameColor());
+  }
+}
+
+VECTEUR TLight::AxisU() const { return {forward.m[0][0], forward.m[1][0], forward.m[2][0]}; }
+VECTEUR TLight::AxisV() const { return {forward.m[0][1], forward.m[1][1], forward.m[2][1]}; }
