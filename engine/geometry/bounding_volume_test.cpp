@@ -143,16 +143,14 @@ TEST(BoundingVolume, SearchOrderAndPruning) {
     asked.clear();
     // Both boxes span [-1, 1] x [-1, 1] x [-2, 2]: the ray enters both at 19.
     std::unique_ptr<Spy> a(At(new Spy(1), 0, 0, -1)), b(At(new Spy(2), 0, 0, -1));
-    TBoundingVolume* va = VolumeOf({At(new Spy(3), 0, 0, 1), a.get()});
-    TBoundingVolume* vb = VolumeOf({At(new Spy(4), 0, 0, 1), b.get()});
+    std::unique_ptr<Spy> c(At(new Spy(3), 0, 0, 1)), d(At(new Spy(4), 0, 0, 1));
+    TBoundingVolume* va = VolumeOf({c.get(), a.get()});
+    TBoundingVolume* vb = VolumeOf({d.get(), b.get()});
     std::unique_ptr<TBoundingVolume> root(swapped ? VolumeOf({vb, va}) : VolumeOf({va, vb}));
     root->SeparateUnboundeds();
     SearchTree(*root, ray, &scene.info);
     const std::vector<int> expected = swapped ? std::vector<int>{4, 2, 3, 1} : std::vector<int>{3, 1, 4, 2};
     EXPECT_EQ(asked, expected);
-    for (TBoundingVolume* v : {va, vb}) {
-      delete (*v->children)[0];  // the spies standing for scene objects
-    }
   }
 
   // A volume entered beyond the nearest hit of the leaves is never searched;
@@ -160,17 +158,16 @@ TEST(BoundingVolume, SearchOrderAndPruning) {
   asked.clear();
   std::unique_ptr<Spy> nearLeaf(At(new Spy(1), -10, 0, 0)), farLeaf(At(new Spy(2), 10, 0, 0)),
       aroundLeaf(At(new Spy(3), 0, 5, 0));
-  std::unique_ptr<Spy> entered(At(new Spy(4), -5, 0, 0));
+  std::unique_ptr<Spy> entered(At(new Spy(4), -5, 0, 0)), behind(At(new Spy(5), -25, 0, 0));
   TBoundingVolume* beyond = VolumeOf({farLeaf.get()});
   TBoundingVolume* ahead = VolumeOf({entered.get()});
-  TBoundingVolume* around = VolumeOf({aroundLeaf.get(), At(new Spy(5), -25, 0, 0, 1)});
+  TBoundingVolume* around = VolumeOf({aroundLeaf.get(), behind.get()});
   std::unique_ptr<TBoundingVolume> root(VolumeOf({nearLeaf.get(), beyond, ahead, around}));
   root->SeparateUnboundeds();
   s = SearchTree(*root, ray, &scene.info);
   EXPECT_EQ(s.hit, nearLeaf.get());
   EXPECT_DOUBLE_EQ(s.t, 9);
   EXPECT_EQ(asked, (std::vector<int>{1, 3, 5}));  // the leaf, then the volume around the origin
-  delete (*around->children)[1];
 }
 
 TEST(BoundingVolume, SeparationAndTheSearchBeforeIt) {
