@@ -33,7 +33,11 @@ SPANLIST* ConvexIntervals(BasicObject* self, Ray* ray, TDrawInfo* info) {
     span.pOut = p;
     span.nOut = n;
   } else {
-    span.TakeExitOf(SPAN{span.tIn, span.tIn, self, self, span.pIn, span.pIn, span.nIn, span.nIn});
+    // The ray started inside: what was found is the exit.
+    span.tOut = span.tIn;
+    span.objOut = self;
+    span.pOut = span.pIn;
+    span.nOut = span.nIn;
     span.tIn = kStartedInside;
   }
   list->Add(span);
