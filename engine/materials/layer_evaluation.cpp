@@ -1,0 +1,212 @@
+#include "layer_evaluation.h"
+
+#include <cmath>
+
+#include "filter_evaluation.h"
+#include "fnct.h"
+#include "fonction3d.h"
+#include "fractal_noise.h"
+#include "noise_kernels.h"
+#include "noise_patterns.h"
+#include "perturbation.h"
+
+float UsableScale(float scale) { return std::fabs(scale) < 1e-8f ? 1e19f : scale; }
+
+float CombineOctave(int mode, float v, float t) {
+  switch (mode) {
+    case 2: return (t + 1) * v;  // v carries the +1 of "Multiply" inside the loop
+    case 4: return v > t ? v : t;
+    case 5: return v < t ? v : t;
+    case 6: return std::fabs(v) < std::fabs(t) ? t : v;
+    case 7: return std::fabs(v) > std::fabs(t) ? t : v;
+    case 8: return static_cast<float>(v + ((v + 1) * 0.15 + 0.7) * t);
+    case 9: return static_cast<float>(v + ((1 - std::fabs(v)) * 0.3 + 0.7) * t);
+    default: return v + t;
+  }
+}
+
+float ClampAndFilter(float v, const FNCT& layer) {
+  if (layer.filter.identity) return v;
+  // Written out because std::clamp lets NaN through.
+  if (!(v >= -1)) v = -1;
+  if (v > 1) v = 1;
+  const float position = (v + 1) * 5000;
+  return ExtraireFiltre(position, const_cast<FiltreNumerique*>(&layer.filter)) * 2 - 1;
+}
+
+namespace {
+
+// Just the filter: the codes that leave the template are not clamped.
+float FilterOnly(float v, const FNCT& layer) {
+  if (layer.filter.identity) return v;
+  return ExtraireFiltre((v + 1) * 5000, const_cast<FiltreNumerique*>(&layer.filter)) * 2 - 1;
+}
+
+// The point after the layer's rotation: sums in double, rounded back.
+void Rotate(const FNCT& l, float& x, float& y, float& z) {
+  const float(&m)[3][3] = l.rotation.m;
+  const double X = x, Y = y, Z = z;
+  x = static_cast<float>(m[0][0] * X + m[0][1] * Y + m[0][2] * Z);
+  y = static_cast<float>(m[1][0] * X + m[1][1] * Y + m[1][2] * Z);
+  z = static_cast<float>(m[2][0] * X + m[2][1] * Y + m[2][2] * Z);
+}
+
+VECTEUR Displacement(const FNCT& l, float x, float y, float z) {
+  VECTEUR d;
+  ExtrairePerturbation(&d, x, y, z, &l.turbulence);
+  return d;
+}
+
+// The octaves of the fractal layering around pattern(x, y, z), which may
+// rescale its own arguments (radial sine scales its periods instead).
+template <class Pattern>
+float Layered(const FNCT& l, float v, float x, float y, float z, Pattern pattern) {
+  if (!l.fractalOn) return v;
+  const int count = ClampOctaves(l.octaves);
+  if (count == 0) return v;
+  const int mode = l.fractalMode;
+  if (mode == 2) v = v + 1;
+  float w = 1.0f;
+  for (int k = 0; k < count; ++k) {
+    w = w * l.amplitudeFactor;
+    x = x * l.frequencyFactor;
+    y = y * l.frequencyFactor;
+    z = z * l.frequencyFactor;
+    const float t = w * pattern(x, y, z);
+    v = CombineOctave(mode, v, t);
+  }
+  if (mode == 2) v = v - 1;
+  return v;
+}
+
+float Finish(const FNCT& l, float v) { return l.amplitude * ClampAndFilter(v, l); }
+
+// Codes 5, 13, 19 and 20 read x and y only; z is found only for the turbulence.
+void PlanarHead(const FNCT& l, float px, float py, float pz, float& x, float& y) {
+  x = px - l.origin.x;
+  y = py - l.origin.y;
+  if (l.turbulenceOn) {
+    const float z = (pz - l.origin.z) / UsableScale(l.scale.z);
+    const VECTEUR d = Displacement(l, x, y, z);
+    x = static_cast<float>(d.x * l.turbulence.amplitude + x);
+    y = static_cast<float>(d.y * l.turbulence.amplitude + y);
+  }
+  x = x / UsableScale(l.scale.x);
+  y = y / UsableScale(l.scale.y);
+}
+
+float Agate(const FNCT& l, float px, float py, float pz) {
+  const float x = px - l.origin.x, y = py - l.origin.y, z = pz - l.origin.z;
+  float t = 0;
+  if (l.turbulenceOn) t = FractalNoiseSumParams(x, y, z, &l.turbulence) * l.turbulence.amplitude;
+  t = t / UsableScale(l.scale.x);
+  return FilterOnly(AgateShape(t, z), l);
+}
+
+float Marble(const FNCT& l, float px, float py, float pz) {
+  float t = px - l.origin.x;
+  if (l.turbulenceOn) {
+    const float x = t, y = py - l.origin.y, z = pz - l.origin.z;
+    t = FractalNoiseSumParams(x, y, z, &l.turbulence) * l.turbulence.amplitude + t;
+  }
+  t = (0.5f / UsableScale(l.scale.x)) * t;
+  return FilterOnly(MarbleShape(t), l);
+}
+
+float Wood(const FNCT& l, float px, float py, float pz) {
+  float x = px - l.origin.x, y = py - l.origin.y;
+  float X, Y;
+  if (l.turbulenceOn) {
+    const float z = (pz - l.origin.z) / UsableScale(l.scale.z);
+    const VECTEUR d = Displacement(l, x, y, z);
+    const float dx = static_cast<float>(d.x), dy = static_cast<float>(d.y);
+    const float a = l.turbulence.amplitude;
+    x = x / UsableScale(l.scale.x);
+    y = y / UsableScale(l.scale.y);
+    X = 0.5f * x;
+    Y = 0.5f * y;
+    X = static_cast<float>(a * std::sin((X + dx) * 0.4) + X);
+    Y = static_cast<float>(a * std::sin((Y + dy) * 0.4) + Y);
+  } else {
+    x = x / UsableScale(l.scale.x);
+    y = y / UsableScale(l.scale.y);
+    X = 0.5f * x;
+    Y = 0.5f * y;
+    X = static_cast<float>(std::sin(0.4 * X) + X);
+    Y = static_cast<float>(std::sin(0.4 * Y) + Y);
+  }
+  return FilterOnly(WoodShape(X, Y) * l.amplitude, l);
+}
+
+float TroubledWater(const FNCT& l, float px, float py, float pz) {
+  float x, y;
+  PlanarHead(l, px, py, pz, x, y);
+  return FilterOnly(TroubledWaterPattern(x, y) * l.amplitude, l);
+}
+
+float Planar(const FNCT& l, int code, float px, float py, float pz) {
+  float x, y;
+  PlanarHead(l, px, py, pz, x, y);
+  auto pattern = [code](float X, float Y, float) {
+    return code == 5 ? CalmWaterPattern(X, Y) : SpiralPattern(code, X, Y);
+  };
+  const float v = pattern(x, y, 0);
+  return Finish(l, Layered(l, v, x, y, 0, pattern));
+}
+
+float Procedural(const FNCT& l, float px, float py, float pz) {
+  const int code = l.noiseCode;
+  if (code == 0 || code > kLastNoiseCode) return 0;
+  switch (code) {
+    case 17: return l.amplitude;
+    case 8: return Agate(l, px, py, pz);
+    case 9: return Marble(l, px, py, pz);
+    case 10: return Wood(l, px, py, pz);
+    case 13: return TroubledWater(l, px, py, pz);
+    case 5:
+    case 19:
+    case 20: return Planar(l, code, px, py, pz);
+    default: break;
+  }
+  float x = px - l.origin.x, y = py - l.origin.y, z = pz - l.origin.z;
+  if (l.turbulenceOn) {
+    const VECTEUR d = Displacement(l, x, y, z);
+    x = static_cast<float>(d.x * l.turbulence.amplitude + x);
+    y = static_cast<float>(d.y * l.turbulence.amplitude + y);
+    z = static_cast<float>(d.z * l.turbulence.amplitude + z);
+  }
+  if (code == 41) {
+    // The point keeps its units; the octaves lengthen the two periods.
+    float sx = l.scale.x, sz = l.scale.z;
+    const float v = RadialSineNoise(x, y, z, sx, sz);
+    if (!l.fractalOn) return Finish(l, v);
+    auto pattern = [&](float, float, float) {
+      sx = sx * l.frequencyFactor;
+      sz = sz * l.frequencyFactor;
+      return RadialSineNoise(x, y, z, sx, sz);
+    };
+    return Finish(l, Layered(l, v, x, y, z, pattern));
+  }
+  x = x / UsableScale(l.scale.x);
+  y = y / UsableScale(l.scale.y);
+  z = z / UsableScale(l.scale.z);
+  auto pattern = [code](float X, float Y, float Z) { return BasePattern(code, X, Y, Z); };
+  const float v = pattern(x, y, z);
+  return Finish(l, Layered(l, v, x, y, z, pattern));
+}
+
+float Picture(const FNCT&, float, float, float, const VECTEUR&, const Fonction3D*, BasicObject*, bool) {
+  return 0;  // wired once picture mapping lands
+}
+
+}  // namespace
+
+float ExtraireFNCT(float x, float y, float z, VECTEUR normal, const Fonction3D* function, int layer,
+                   BasicObject* object, bool flag) {
+  if (!function || layer < 0 || layer >= function->Count()) return 0;
+  const FNCT& l = (*function)[layer];
+  if (l.rotationOn) Rotate(l, x, y, z);
+  if (l.kind == 1) return Picture(l, x, y, z, normal, function, object, flag);
+  if (l.kind != 0) return 0;
+  return Procedural(l, x, y, z);
+}

@@ -1,0 +1,204 @@
+#include "layer_evaluation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+#include "fonction3d.h"
+#include "noise_kernels.h"
+#include "noise_patterns.h"
+#include "noise_tables.h"
+#include "perturbation.h"
+#include "rotation.h"
+
+namespace {
+
+class LayerEvaluation : public testing::Test {
+ protected:
+  static void SetUpTestSuite() { ASSERT_TRUE(InitNoise()); }
+  float At(float x, float y, float z) const { return ExtraireFNCT(x, y, z, {}, &f, 0, nullptr, false); }
+  FNCT& L() { return f[0]; }
+  Fonction3D f;
+};
+
+// A filter whose single linear key (10000, 10000) gives back v in -1..1.
+FiltreNumerique LinearFilter() {
+  FiltreNumerique filter;
+  filter.identity = 0;
+  return filter;
+}
+
+const float kNaN = std::numeric_limits<float>::quiet_NaN();
+
+TEST_F(LayerEvaluation, NullKindsAndOffset) {
+  L().amplitude = 3;
+  L().fractalOn = 1;
+  L().filter = LinearFilter();
+  EXPECT_EQ(At(1, 2, 3), 0);  // noise type 0
+  L().noiseCode = 17;
+  EXPECT_EQ(At(1, 2, 3), 3);  // the amplitude itself, unfiltered
+  L().kind = 2;
+  EXPECT_EQ(At(1, 2, 3), 0);
+  L().kind = 0;
+  L().noiseCode = 45;
+  EXPECT_EQ(At(1, 2, 3), 0);
+  EXPECT_EQ(ExtraireFNCT(1, 2, 3, {}, &f, 5, nullptr, false), 0);
+  EXPECT_EQ(ExtraireFNCT(1, 2, 3, {}, &f, -1, nullptr, false), 0);
+}
+
+// Triangular tooth: 0.5 at distance 0.25 and 0.2 at 0.4, so harmonic scale
+// 1.6 and amplitude 0.5 give the octave t = 0.1 on a base of 0.5.
+TEST_F(LayerEvaluation, FractalModesOnOneOctave) {
+  const struct {
+    int mode;
+    float expected;
+  } cases[] = {{0, 0.6f},   {1, 0.6f},     {2, 0.65f},  {3, 0.6f},  {4, 0.5f},    {5, 0.1f},
+               {6, 0.5f},   {7, 0.1f},     {8, 0.5925f}, {9, 0.585f}, {-1, 0.6f},  {10, 0.6f}};
+  L().noiseCode = 25;
+  L().fractalOn = 1;
+  L().octaves = 1;
+  L().frequencyFactor = 1.6f;
+  L().amplitudeFactor = 0.5f;
+  for (const auto& c : cases) {
+    L().fractalMode = c.mode;
+    EXPECT_NEAR(At(0.25f, 0, 0), c.expected, 2e-7) << "mode " << c.mode;
+  }
+}
+
+TEST_F(LayerEvaluation, ComplexityZeroLeavesTheBasePattern) {
+  L().fractalOn = 1;
+  L().octaves = 0;
+  for (int code = 1; code <= 44; ++code) {
+    L().noiseCode = static_cast<std::uint8_t>(code);
+    for (int mode : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9}) {
+      L().fractalMode = mode;
+      for (float x : {-2.3f, 0.7f, 5.1f}) EXPECT_EQ(At(x, 1.9f, -0.6f), BasePattern(code, x, 1.9f, -0.6f)) << code;
+    }
+  }
+  // Negative counts as 0; huge counts stop at the bound.
+  L().noiseCode = 1;
+  L().fractalMode = 1;
+  L().octaves = -4;
+  EXPECT_EQ(At(0.7f, 1.9f, -0.6f), BasePattern(1, 0.7f, 1.9f, -0.6f));
+  L().frequencyFactor = 1.05f;
+  L().octaves = 1 << 30;
+  const float many = At(0.7f, 1.9f, -0.6f);
+  L().octaves = 32;
+  EXPECT_EQ(many, At(0.7f, 1.9f, -0.6f));
+}
+
+TEST_F(LayerEvaluation, OctavesSampleThePatternAtScaledPoints) {
+  // "Add" over three octaves, against the sum written out.
+  L().noiseCode = 1;
+  L().fractalOn = 1;
+  L().octaves = 3;
+  L().frequencyFactor = 2.5f;
+  L().amplitudeFactor = 0.4f;
+  for (float x : {-3.3f, 0.2f, 8.8f}) {
+    double sum = 0, w = 1, q = 1;
+    for (int k = 0; k <= 3; ++k, w *= 0.4, q *= 2.5) sum += w * GradientNoise(q * x, q * 0.5f, q * 1.25f);
+    EXPECT_NEAR(At(x, 0.5f, 1.25f), sum, 1e-6);
+  }
+  // Radial sine keeps the point and scales its periods.
+  L().noiseCode = 41;
+  L().octaves = 1;
+  L().frequencyFactor = 2;
+  L().amplitudeFactor = 0.5f;
+  L().scale = {1.5f, 9, 0.75f};
+  L().origin = {1, 2, 3};
+  for (float x : {-3.3f, 0.2f, 8.8f}) {
+    const float X = x - 1, Y = -0.5f - 2, Z = 7 - 3;
+    EXPECT_NEAR(At(x, -0.5f, 7),
+                RadialSineNoise(X, Y, Z, 1.5f, 0.75f) + 0.5 * RadialSineNoise(X, Y, Z, 3, 1.5f), 1e-6);
+  }
+}
+
+TEST_F(LayerEvaluation, TemplateAgainstItsSteps) {
+  // Origin, turbulence on the unscaled local point, then the scale.
+  L().noiseCode = 18;
+  L().origin = {0.5f, -1, 2};
+  L().scale = {2, 0.5f, 4};
+  L().amplitude = 0.75f;
+  L().turbulenceOn = 1;
+  L().turbulence.amplitude = 0.3f;
+  for (float x : {-3.3f, 0.2f, 8.8f}) {
+    const float lx = x - 0.5f, ly = 1.5f + 1, lz = -2.0f - 2;
+    VECTEUR d;
+    ExtrairePerturbation(&d, lx, ly, lz, &L().turbulence);
+    const double v = LinearValueNoise(static_cast<float>(lx + 0.3 * d.x) / 2, static_cast<float>(ly + 0.3 * d.y) / 0.5f,
+                                      static_cast<float>(lz + 0.3 * d.z) / 4);
+    EXPECT_NEAR(At(x, 1.5f, -2), 0.75 * v, 1e-6);
+  }
+  // The rotation turns the point before anything else.
+  L().turbulenceOn = 0;
+  BuildRotationMatrix(L().rotation, 30, -45, 60);
+  L().rotationOn = 1;
+  const VECTEUR r = L().rotation * VECTEUR{1.25, -0.5, 3};
+  const float rotated = At(1.25f, -0.5f, 3);
+  L().rotationOn = 0;
+  EXPECT_NEAR(rotated, At(static_cast<float>(r.x), static_cast<float>(r.y), static_cast<float>(r.z)), 1e-6);
+}
+
+TEST_F(LayerEvaluation, ClampAndFilter) {
+  FNCT l;
+  for (float v : {1.7f, -0.3f, -5.0f, kNaN}) EXPECT_TRUE(ClampAndFilter(v, l) == v || std::isnan(v));
+  l.filter = LinearFilter();
+  const struct {
+    float v, expected;
+  } cases[] = {{1.7f, 1}, {-1.7f, -1}, {kNaN, -1}, {-0.5f, -0.5f}, {0.25f, 0.25f}, {0, 0}, {1, 1}};
+  for (const auto& c : cases) EXPECT_NEAR(ClampAndFilter(c.v, l), c.expected, 1e-6) << c.v;
+  // A NaN pattern value reaches the filter as -1: the layer gives -amplitude.
+  L().noiseCode = 25;
+  L().amplitude = 2;
+  L().filter = LinearFilter();
+  EXPECT_EQ(At(kNaN, 0, 0), -2);
+}
+
+TEST_F(LayerEvaluation, ZeroScaleDividesAsTheEditorsValue) {
+  L().noiseCode = 1;
+  L().scale = {0, 1e-9f, -0.0f};
+  EXPECT_EQ(At(3, 4, 5), GradientNoise(3 / 1e19f, 4 / 1e19f, 5 / 1e19f));
+  L().noiseCode = 9;
+  EXPECT_FALSE(std::isnan(At(3, 4, 5)));
+  EXPECT_EQ(UsableScale(1e-8f), 1e-8f);
+  EXPECT_EQ(UsableScale(-2), -2);
+}
+
+TEST_F(LayerEvaluation, OwnStepTypes) {
+  // Marble: -1 at the origin, 0 at local x equal to scale X.
+  L().noiseCode = 9;
+  L().origin = {1, 0, 0};
+  L().scale = {2.5f, 1, 1};
+  EXPECT_EQ(At(1, 7, 7), -1);
+  EXPECT_NEAR(At(3.5f, 7, 7), 0, 1e-6);
+  // Wood and troubled water take the amplitude before the filter, unclamped.
+  L().origin = {};
+  L().scale = {1, 1, 1};
+  L().amplitude = 2;
+  L().filter = LinearFilter();
+  L().noiseCode = 10;
+  // -2 reaches the filter at -5000, on the line through the origin: -0.5.
+  EXPECT_EQ(At(0, 0, 0), -2);
+  L().noiseCode = 13;
+  for (float x : {0.3f, 2.9f}) EXPECT_NEAR(At(x, 1, 0), 2 * TroubledWaterPattern(x, 1), 1e-6);
+  // Agate ignores the layer amplitude.
+  L().noiseCode = 8;
+  EXPECT_NEAR(At(4, 5, 0), 0.1728349f, 1e-7);
+}
+
+TEST_F(LayerEvaluation, TurbulenceIsDividedByTheScale) {
+  L().noiseCode = 22;  // the sign of each axis: shows where the point lands
+  L().turbulenceOn = 1;
+  L().turbulence.noise = 17;  // displacement (1, 1, 1)
+  L().turbulence.amplitude = 0.5f;
+  L().scale = {1, 1, 1};
+  EXPECT_EQ(At(-0.4f, -0.4f, -0.4f), 1);  // moved to (0.1, 0.1, 0.1)
+  L().scale = {2, 2, 2};
+  EXPECT_EQ(At(-0.4f, -0.4f, -0.4f), 1);  // (0.05, ...)
+  EXPECT_EQ(At(-0.6f, -0.6f, -0.6f), -1);
+  L().turbulence.noise = 8;  // no displacement at all
+  EXPECT_EQ(At(-0.4f, -0.4f, -0.4f), -1);
+}
+
+}  // namespace
