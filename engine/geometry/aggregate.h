@@ -1,0 +1,64 @@
+#pragma once
+// A scene object that owns other scene objects. Transforms of the whole are
+// applied to every child about the aggregate's centre and accumulated in
+// rotation, scale and the slants, so that the box built before them can still
+// be drawn and picked in its transformed place.
+#include "bounding_box.h"
+#include "matrix.h"
+#include "object3d.h"
+
+class ObjectsList;
+
+class TAggregate : public TObject3D {
+ public:
+  ObjectsList* children;
+  VECTEUR rotation;
+  VECTEUR scale{1, 1, 1};
+  float slantX = 0, slantY = 0, slantZ = 0;
+  TBoundingBox box;
+
+  explicit TAggregate(ObjectsList* list = nullptr);
+  // Deep copies need CopyObject, which is not written yet.
+  TAggregate(const TAggregate&) = delete;
+  TAggregate& operator=(const TAggregate&) = delete;
+  // Releases every child still listed (through the list-entry deleter).
+  ~TAggregate() override;
+
+  void Rotate(float a, float b, float c, TDrawInfo* info, bool absolute) override;
+  void MoveOf(float dx, float dy, float dz, TDrawInfo* info) override;
+  void MoveTo(float x, float y, float z, TDrawInfo* info) override;
+  void Scale(float a, float b, float c, TDrawInfo* info, bool inWorldAxes) override;
+  void Slant(float a, float b, float c, TDrawInfo* info) override;
+  VECTEUR GetCenter() override;
+  void DrawWireFrame(TDrawInfo* info, bool ghost) override;
+  void IncludeObjectInBox(TBoundingBox& b, bool detailed, bool worldPosition) override;
+  void GetTransformParameters(VECTEUR& rotation, VECTEUR& scale, float& slantX, float& slantY,
+                              float& slantZ) override;
+  int GetNumberOfChildren() override;
+  bool IsValidTexture() override;
+  void GetNumberOfObjects(int& objects, int& lights) override;
+  int GetNumberOfPolygons() override;
+  void SetTexture(unsigned int index) override;
+  unsigned int GetTexture() override;
+  void Select(bool selected) override;
+  void SetWireFrameColor(unsigned char colour) override;
+  void SetLayer(unsigned int layer) override;
+
+  // Appended after the operations of BasicObject. index 0xFFFFFFFF appends.
+  virtual bool Add(BasicObject* child, unsigned int index);
+  virtual void BuildBox();
+
+  ObjectsList* GetPointerToList() { return children; }
+  // The matrix that carries the box built before the accumulated transforms.
+  Matrix WireframeMatrix() const;
+};
+
+inline constexpr unsigned int kAppend = 0xFFFFFFFFu;
+
+// m (the identity on entry) becomes diag(scale) * R(-rotation) * S(slants).
+void BuildAggregateMatrix(Matrix& m, const VECTEUR& rotation, const VECTEUR& scale, float slantX, float slantY,
+                          float slantZ);
+
+// Draws box b of object (built before the transforms in w) as its 12 edges.
+void DrawBoxWireFrame(TDrawInfo* info, const Matrix& w, BasicObject* object, const TBoundingBox& b, bool ghost,
+                      bool dotted);

@@ -1,0 +1,36 @@
+#include "cube.h"
+
+#include <cmath>
+
+#include "bounding_box.h"
+#include "primitive_queries.h"
+
+TCube::TCube(unsigned int material) : Obj(material) {
+  type = TypeCube;
+  SetName(ObjectNames(type));
+}
+
+TCube::~TCube() = default;
+
+BasicObject* TCube::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point,
+                                            VECTEUR& normal) {
+  return NearestUnitSpaceHit(this, ray, info, t, point, normal, [](const VECTEUR& o, const VECTEUR& d, UnitHit& hit) {
+    // z faces first, then y, then x: at an edge the face tried first keeps the hit.
+    auto xy = [](const VECTEUR& h) { return std::fabs(h.x) <= 1 && std::fabs(h.y) <= 1; };
+    auto xz = [](const VECTEUR& h) { return std::fabs(h.x) <= 1 && std::fabs(h.z) <= 1; };
+    auto yz = [](const VECTEUR& h) { return std::fabs(h.y) <= 1 && std::fabs(h.z) <= 1; };
+    TryAxisFace(2, -1, o, d, hit, xy);
+    TryAxisFace(2, 1, o, d, hit, xy);
+    TryAxisFace(1, -1, o, d, hit, xz);
+    TryAxisFace(1, 1, o, d, hit, xz);
+    TryAxisFace(0, -1, o, d, hit, yz);
+    TryAxisFace(0, 1, o, d, hit, yz);
+  });
+}
+
+SPANLIST* TCube::FindAllIntersections(Ray* ray, TDrawInfo* info) { return ConvexIntervals(this, ray, info); }
+bool TCube::IsInside(const VECTEUR& p, TDrawInfo* info) { return ConvexIsInside(this, p, info); }
+void TCube::IncludeObjectInBox(TBoundingBox& box, bool, bool world) {
+  IncludeCorners(this, kCubeCorners, 8, box, world);
+}
+int TCube::GetNumberOfPolygons() { return 12; }

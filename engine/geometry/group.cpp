@@ -1,0 +1,66 @@
+#include "group.h"
+
+#include "draw_info.h"
+#include "objects_list.h"
+#include "ray.h"
+#include "span_merge.h"
+
+Group::Group(ObjectsList* list) : TAggregate(list) {
+  type = TypeGroup;
+  SetName(ObjectNames(type));
+}
+
+Group::~Group() = default;
+
+BasicObject* Group::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point,
+                                            VECTEUR& normal) {
+  if (!children) return nullptr;
+  if (info && info->rendering) {
+    BasicObject* result = nullptr;
+    for (BasicObject* o : *children)
+      if (BasicObject* r = o->FindNearestIntersection(ray, info, t, point, normal)) result = r;
+    return result;
+  }
+  if (IsBoxOnly()) {
+    // The box was built before the accumulated transforms: carry the ray back.
+    Matrix back = WireframeMatrix();
+    back.Invert();
+    Ray local;
+    local.direction = back * ray->direction;
+    local.origin = center + back * (ray->origin - center);
+    float limit = static_cast<float>(kFarDistance);
+    return box.HitBoundingBox(&local, limit) ? this : nullptr;
+  }
+  for (BasicObject* o : *children)
+    if (o->FindNearestIntersection(ray, info, t, point, normal)) return o;
+  return nullptr;
+}
+
+SPANLIST* UnionOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info) {
+  auto* result = new SPANLIST;
+  if (!children) return result;
+  bool first = true;
+  for (BasicObject* o : *children) {
+    SPANLIST* l = o->FindAllIntersections(ray, info);
+    if (first) {
+      *result = *l;
+      first = false;
+    } else if (!l->IsEmpty()) {
+      *result = result->IsEmpty() ? *l : UnionOfSpans(*result, *l);
+    }
+    delete l;
+  }
+  return result;
+}
+
+SPANLIST* Group::FindAllIntersections(Ray* ray, TDrawInfo* info) { return UnionOfChildren(children, ray, info); }
+
+bool Group::IsInside(const VECTEUR& p, TDrawInfo* info) {
+  Ray probe;
+  probe.origin = p;
+  probe.direction = {0, 0, 1};
+  SPANLIST* list = FindAllIntersections(&probe, info);
+  const bool inside = !list->IsEmpty() && (*list)[0].tIn == kStartedInside;
+  delete list;
+  return inside;
+}

@@ -1,0 +1,95 @@
+#include "infinite_plane.h"
+
+#include <cmath>
+
+#include "bounding_box.h"
+#include "draw_info.h"
+#include "material_flags.h"
+#include "ray.h"
+#include "span.h"
+
+InfinitePlane::InfinitePlane(unsigned int material) : Planar(material) {
+  type = TypeInfinitePlane;
+  SetName(ObjectNames(type));
+}
+
+InfinitePlane::~InfinitePlane() = default;
+
+BasicObject* InfinitePlane::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& hitPoint,
+                                                    VECTEUR& hitNormal) {
+  const VECTEUR& o = ray->origin;
+  const VECTEUR& d = ray->direction;
+  if (info && info->rendering) {
+    const double den = Dot(normal, d);
+    if (std::fabs(den) <= 0.0000001) return nullptr;
+    const double s = Dot(center - o, normal) / den;
+    if (s <= kMinHitDistance || s >= t) return nullptr;
+    // The skip list is not consulted: a plane around the camera stays visible.
+    if (ray->shadowRay && !ObjectMaterialFlags(info, this).castShadows) return nullptr;
+    hitNormal = den < 0 ? normal : normal * -1.0;
+    hitPoint = o + s * d - center;
+    t = s;
+    return this;
+  }
+  // Picking in the views.
+  TBoundingBox box;
+  IncludeObjectInBox(box, true, true);
+  float f = static_cast<float>(t);
+  const double g = std::fabs(Dot(d, normal));
+  const bool cameraView = info && info->viewType == ViewCamera;
+  if (g < (cameraView ? 0.02 : 0.00001)) {
+    if (cameraView || std::fabs(Dot(o - center, normal)) < 8) {
+      t = 10000;
+      return this;
+    }
+  }
+  if (!box.HitBoundingBox(ray, f)) return nullptr;
+  t = f;
+  return this;
+}
+
+SPANLIST* InfinitePlane::FindAllIntersections(Ray* ray, TDrawInfo*) {
+  auto* list = new SPANLIST;
+  const VECTEUR& o = ray->origin;
+  const VECTEUR& d = ray->direction;
+  const double den = Dot(normal, d);
+  if (std::fabs(den) <= 0.00001) return list;
+  const double s = Dot(center - o, normal) / den;
+  SPAN span;
+  span.objIn = span.objOut = this;
+  // Both ends carry the outward normal of the half-space (also the open end).
+  span.nIn = span.nOut = normal;
+  if (den > 0) {
+    span.tIn = kStartedInside;
+    span.tOut = s;
+  } else {
+    span.tIn = s;
+    span.tOut = kFarDistance;
+  }
+  span.pIn = o + span.tIn * d - center;
+  span.pOut = o + span.tOut * d - center;
+  list->Add(span);
+  return list;
+}
+
+bool InfinitePlane::IsInside(const VECTEUR& p, TDrawInfo*) { return Dot(center - p, normal) > 0; }
+
+void InfinitePlane::IncludeObjectInBox(TBoundingBox& box, bool detailed, bool world) {
+  const VECTEUR m = world ? center : VECTEUR{};
+  if (detailed) {
+    static const VECTEUR kSlab[8] = {{28.28, 28.28, -8}, {-28.28, 28.28, -8}, {28.28, -28.28, -8},
+                                     {-28.28, -28.28, -8}, {28.28, 28.28, 8},  {-28.28, 28.28, 8},
+                                     {28.28, -28.28, 8},   {-28.28, -28.28, 8}};
+    for (const VECTEUR& c : kSlab) box.Include(forward * c + m);
+    return;
+  }
+  const double ex = 100000.0 * (double(forward.m[0][0]) + forward.m[0][1]);
+  const double ey = 100000.0 * (double(forward.m[1][0]) + forward.m[1][1]);
+  box.Include(VECTEUR{m.x + ex, m.y + ey, m.z});
+  box.Include(VECTEUR{m.x + ex, m.y - ey, m.z});
+  box.Include(VECTEUR{m.x - ex, m.y + ey, m.z});
+  box.Include(VECTEUR{m.x - ex, m.y - ey, m.z});
+}
+
+bool InfinitePlane::IsValidTexture() { return true; }
+int InfinitePlane::GetNumberOfPolygons() { return 2; }

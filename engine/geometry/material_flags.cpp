@@ -1,0 +1,26 @@
+#include "material_flags.h"
+
+#include "basic_object.h"
+#include "draw_info.h"
+#include "paysage.h"
+
+namespace {
+MaterialFlags DefaultReader(const Texture&) { return {}; }
+MaterialFlagsReader reader = DefaultReader;
+}  // namespace
+
+void SetMaterialFlagsReader(MaterialFlagsReader r) { reader = r ? r : DefaultReader; }
+
+MaterialFlags SceneMaterialFlags(const TDrawInfo* info, unsigned int index) {
+  if (!info || !info->scene || !info->scene->materials) return {};
+  const TArray<Texture*>& list = *info->scene->materials;
+  if (index >= static_cast<unsigned int>(list.GetItemsInContainer())) return {};
+  const Texture* material = list[static_cast<int>(index)];
+  if (!material) return {};
+  return reader(*material);
+}
+
+MaterialFlags ObjectMaterialFlags(const TDrawInfo* info, BasicObject* object) {
+  if (!object) return {};
+  return SceneMaterialFlags(info, object->GetTexture());
+}

@@ -1,0 +1,60 @@
+#include "primitive_queries.h"
+
+#include "bounding_box.h"
+#include "object3d.h"
+
+const VECTEUR kCubeCorners[8] = {{1, 1, 1},  {1, -1, 1},  {-1, 1, 1},  {-1, -1, 1},
+                                 {1, 1, -1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, -1}};
+
+bool RejectedByMaterial(BasicObject* object, const Ray* ray, const TDrawInfo* info) {
+  if (ray->skipList) {
+    for (TObject3D* o : *ray->skipList)
+      if (o == object && ObjectMaterialFlags(info, object).oneSided) return true;
+  }
+  return ray->shadowRay && !ObjectMaterialFlags(info, object).castShadows;
+}
+
+SPANLIST* ConvexIntervals(BasicObject* self, Ray* ray, TDrawInfo* info) {
+  auto* list = new SPANLIST;
+  double t = kFarDistance;
+  VECTEUR p, n;
+  if (!self->FindNearestIntersection(ray, info, t, p, n)) return list;
+  SPAN span;
+  span.tIn = t;
+  span.objIn = self;
+  span.pIn = p;
+  span.nIn = n;
+  Ray beyond(*ray);
+  beyond.origin = ray->origin + (t + kMinHitDistance) * ray->direction;
+  double t2 = kExitSearchDistance;
+  if (self->FindNearestIntersection(&beyond, info, t2, p, n)) {
+    span.tOut = span.tIn + t2;
+    span.objOut = self;
+    span.pOut = p;
+    span.nOut = n;
+  } else {
+    span.TakeExitOf(SPAN{span.tIn, span.tIn, self, self, span.pIn, span.pIn, span.nIn, span.nIn});
+    span.tIn = kStartedInside;
+  }
+  list->Add(span);
+  return list;
+}
+
+bool ConvexIsInside(BasicObject* self, const VECTEUR& p, TDrawInfo* info) {
+  Ray probe;
+  probe.origin = p;
+  probe.direction = {0, 0, 1};
+  SPANLIST* list = self->FindAllIntersections(&probe, info);
+  const bool inside = !list->IsEmpty() && (*list)[0].tIn == kStartedInside;
+  delete list;
+  return inside;
+}
+
+void IncludeCorners(Obj* self, const VECTEUR* corners, int count, TBoundingBox& box, bool world) {
+  for (int i = 0; i < count; ++i) {
+    VECTEUR c = corners[i];
+    self->AppliquerTransformation(&c);
+    if (world) c = c + self->center;
+    box.Include(c);
+  }
+}

@@ -1,0 +1,41 @@
+#pragma once
+// Interval answers of the ray queries: one SPAN per stretch of a ray inside a
+// solid, listed in a SPANLIST owned by whoever asked for it.
+#include "kor_array.h"
+#include "vecteur.h"
+
+class BasicObject;
+
+// The distances every ray query agrees on (along the ray's direction vector).
+inline constexpr double kFarDistance = 200000;        // nothing of interest lies beyond
+inline constexpr double kExitSearchDistance = 100000;  // limit of the exit search of an interval
+inline constexpr double kStartedInside = -200000;      // entry of a ray that starts inside
+inline constexpr double kMinHitDistance = 0.00001;     // nearer hits are the surface just left
+
+struct SPAN {
+  double tIn = 0;
+  double tOut = 0;
+  BasicObject* objIn = nullptr;  // not owned: the leaf object entered
+  BasicObject* objOut = nullptr;
+  VECTEUR pIn;
+  VECTEUR pOut;
+  VECTEUR nIn;
+  VECTEUR nOut;
+
+  bool operator==(const SPAN& o) const {
+    return tIn == o.tIn && tOut == o.tOut && objIn == o.objIn && objOut == o.objOut && pIn == o.pIn &&
+           pOut == o.pOut && nIn == o.nIn && nOut == o.nOut;
+  }
+
+  // Copies the entry (or exit) end of another interval.
+  void TakeEntryOf(const SPAN& s) { tIn = s.tIn, objIn = s.objIn, pIn = s.pIn, nIn = s.nIn; }
+  void TakeExitOf(const SPAN& s) { tOut = s.tOut, objOut = s.objOut, pOut = s.pOut, nOut = s.nOut; }
+  // Two intervals overlap unless one ends before the other starts (touching counts).
+  bool Overlaps(const SPAN& o) const { return !(tIn > o.tOut) && !(o.tIn > tOut); }
+};
+
+struct SPANLIST : public TArray<SPAN> {
+  SPANLIST() : TArray<SPAN>(1, 0, 1) {}
+  SPANLIST(const SPANLIST&) = default;
+  SPANLIST& operator=(const SPANLIST&) = default;
+};

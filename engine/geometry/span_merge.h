@@ -1,0 +1,23 @@
+#pragma once
+// Boolean merges of interval lists, each list ascending by entry distance.
+// Earlier lists win ties: on equal distances the first operand keeps its end.
+#include "span.h"
+
+// Union: overlapping or touching intervals are joined.
+SPANLIST UnionOfSpans(const SPANLIST& p, const SPANLIST& q);
+// Intersection: p's intervals are shrunk by 0.000001 at each end first.
+SPANLIST IntersectionOfSpans(const SPANLIST& p, const SPANLIST& q);
+// p minus q (q ascending and disjoint): each interval of p, shrunk by
+// 0.000001 at each end, is carved by every interval of q; carved ends take
+// q's ends, so the subtracted solid colours the carved surface.
+SPANLIST DifferenceOfSpans(const SPANLIST& p, const SPANLIST& q);
+
+// The nearest end of any interval with kMinHitDistance < distance < limit;
+// null when there is none.
+struct SpanEnd {
+  double t;
+  BasicObject* object;
+  VECTEUR point;
+  VECTEUR normal;
+};
+bool NearestSpanEnd(const SPANLIST& list, double limit, SpanEnd& end);
