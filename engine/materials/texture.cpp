@@ -161,6 +161,9 @@ void Texture::CopyFrom(const Texture& o) {
   worldOrientation = o.worldOrientation;
   worldCoordinates = o.worldCoordinates;
   colourTransmittedLight = o.colourTransmittedLight;
+  // The functions and owned materials of a prepared source copy as the
+  // user's values; the record's own fields must agree with them.
+  if (o.saved_.active) RestoreUserValues(o.saved_);
 }
 
 bool Texture::operator==(const Texture& o) const {
@@ -331,10 +334,13 @@ void Texture::DePreparer(float) {
   if (k.transparencyPrepared) transparency.function.DePreparer(k.transparencySize, s);
   if (transparency.underlyingMaterial) transparency.underlyingMaterial->DePreparer(s);
   if (k.specularPrepared) specular.function.DePreparer(k.specularSize, s);
-  if (k.bumpCodeReplaced && bumpFunction.GetItemsInContainer() > 0)
-    bumpFunction[bumpFunction.LowerBound()].noiseCode = k.bumpCode;  // before the function counts its layers
   if (k.bumpPrepared) bumpFunction.DePreparer(k.bumpSize, s);
 
+  RestoreUserValues(k);
+  saved_ = Saved();
+}
+
+void Texture::RestoreUserValues(const Saved& k) {
   scale = k.scale;
   turbulence.frequency = k.turbulenceFrequency;
   functionScale = k.functionScale;
@@ -342,7 +348,8 @@ void Texture::DePreparer(float) {
   bumpGain = k.bumpGain;
   transparency.refractionIndex = k.refractionIndex;
   altitudeInfluence = k.altitudeInfluence;
-  saved_ = Saved();
+  if (k.bumpCodeReplaced && bumpFunction.GetItemsInContainer() > 0)
+    bumpFunction[bumpFunction.LowerBound()].noiseCode = k.bumpCode;
 }
 
 bool FoundThisTexture(Texture* a, Texture* b) {

@@ -102,6 +102,7 @@ class Texture {
   // sub-material. Preparing again before DePreparer changes nothing.
   bool Preparer(TPaysage* scene, TArray<TObject3D*>* renderList, float factor);
   // Gives back exactly the values Preparer kept; nothing when not prepared.
+  // A copy of a prepared material holds the user's values, not prepared.
   // The factor is that of Preparer, which the kept values already carry.
   void DePreparer(float factor);
   bool IsPrepared() const { return saved_.active; }
@@ -137,6 +138,7 @@ class Texture {
   };
 
   void CopyFrom(const Texture& o);
+  void RestoreUserValues(const Saved& saved);
   bool PrepareEnvironmentRange(TPaysage* scene, TArray<TObject3D*>* renderList);
 
   Saved saved_;

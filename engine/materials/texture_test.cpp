@@ -516,6 +516,8 @@ TEST_F(TextureTest, PreparedValuesFollowTheRulesAndComeBackExactly) {
     // A second preparation changes nothing more.
     EXPECT_TRUE(m.Preparer(nullptr, nullptr, c.factor)) << c.what;
     EXPECT_TRUE(SnapshotTree(m) == prepared) << c.what;
+    // A copy made meanwhile holds the user's values.
+    EXPECT_TRUE(SnapshotTree(Texture(m)) == before) << c.what;
 
     m.DePreparer(c.factor);
     EXPECT_TRUE(SnapshotTree(m) == before) << c.what;
