@@ -39,10 +39,7 @@ TDib24& TDib24::operator=(const TDib24& other) {
   return *this;
 }
 
-TDib24::~TDib24() {
-  bits.Unlock();
-  bits.Free();
-}
+TDib24::~TDib24() = default;  // the block frees its bytes
 
 void TDib24::CopyPixelsOf(const TDib24& other) {
   const std::size_t size = PixelBuffer24::ByteSizeFor(Width(), Height());
