@@ -19,7 +19,7 @@ bool FNCT::operator==(const FNCT& o) const {
   if (kind != o.kind) return false;
   if (kind == 1 && (mappingMode != o.mappingMode || overSampling != o.overSampling || mirrorX != o.mirrorX ||
                     pictureOffsetX != o.pictureOffsetX || pictureOffsetY != o.pictureOffsetY ||
-                    mirrorY != o.mirrorY))
+                    mirrorY != o.mirrorY || !(picture == o.picture)))
     return false;
   if (noiseCode != o.noiseCode) return false;
   if (noiseCode != 0 && (origin.x != o.origin.x || origin.y != o.origin.y || !Near(scale.x, o.scale.x) ||

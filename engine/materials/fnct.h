@@ -5,6 +5,7 @@
 #include <cstdint>
 
 #include "filter.h"
+#include "image.h"
 #include "matrix.h"
 #include "turbulence.h"
 #include "vecteur.h"
@@ -15,6 +16,7 @@ struct FNCT {
   std::int32_t kind = 0;  // 0 procedural, 1 picture
   std::int32_t mappingMode = 6;
   std::int32_t overSampling = 1;
+  Image picture;  // shared with every copy through the pictures in use
   std::int32_t pictureOffsetX = 0;
   std::int32_t pictureOffsetY = 0;
   std::uint8_t mirrorX = 0;

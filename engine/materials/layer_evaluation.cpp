@@ -9,6 +9,8 @@
 #include "noise_kernels.h"
 #include "noise_patterns.h"
 #include "perturbation.h"
+#include "picture_mapping.h"
+#include "basic_object.h"
 
 float UsableScale(float scale) { return std::fabs(scale) < 1e-8f ? 1e19f : scale; }
 
@@ -195,8 +197,27 @@ float Procedural(const FNCT& l, float px, float py, float pz) {
   return Finish(l, Layered(l, v, x, y, z, pattern));
 }
 
-float Picture(const FNCT&, float, float, float, const VECTEUR&, const Fonction3D*, BasicObject*, bool) {
-  return 0;  // wired once picture mapping lands
+// A grey picture projected onto the object: no amplitude, clamp or filter.
+float Picture(const FNCT& l, float x, float y, float z, const VECTEUR& normal, const Fonction3D* function,
+              BasicObject* object, bool relative) {
+  VECTEUR centre;
+  if (object && relative) centre = object->GetCenter();
+  VECTEUR R{x - centre.x, y - centre.y, z - centre.z};
+  if (l.turbulenceOn) {
+    const VECTEUR d =
+        Displacement(l, static_cast<float>(R.x), static_cast<float>(R.y), static_cast<float>(R.z));
+    const double a = l.turbulence.amplitude;
+    R = VECTEUR{R.x + d.x * a, R.y + d.y * a, R.z + d.z * a};
+  }
+  float u = 0, v = 0;
+  const int objectType = object ? static_cast<int>(object->type) : 1;
+  SelectPictureMapping(l.mappingMode, objectType, &R, &normal, &u, &v, l.scale.x, l.scale.y, &l.origin,
+                       &function->preparedSize);
+  if (l.pictureOffsetX != 0 && l.picture.width > 0) u = u - static_cast<float>(l.pictureOffsetX) / l.picture.width;
+  if (l.pictureOffsetY != 0 && l.picture.height > 0)
+    v = v - static_cast<float>(l.pictureOffsetY) / l.picture.height;
+  const std::uint8_t b = SamplePicture(&l.picture, l.overSampling, l.mirrorX != 0, l.mirrorY != 0, u, v);
+  return static_cast<float>(b * 0.0078431372549 - 1);
 }
 
 }  // namespace

@@ -10,6 +10,8 @@
 #include "noise_patterns.h"
 #include "noise_tables.h"
 #include "perturbation.h"
+#include "image.h"
+#include "obj.h"
 #include "rotation.h"
 
 namespace {
@@ -199,6 +201,93 @@ TEST_F(LayerEvaluation, TurbulenceIsDividedByTheScale) {
   EXPECT_EQ(At(-0.6f, -0.6f, -0.6f), -1);
   L().turbulence.noise = 8;  // no displacement at all
   EXPECT_EQ(At(-0.4f, -0.4f, -0.4f), -1);
+}
+
+// An object that only has a centre and a type.
+class PlacedObj : public Obj {
+ public:
+  PlacedObj() { type = TypeSphere; }
+  BasicObject* FindNearestIntersection(Ray*, TDrawInfo*, double&, VECTEUR&, VECTEUR&) override { return nullptr; }
+  SPANLIST* FindAllIntersections(Ray*, TDrawInfo*) override { return nullptr; }
+  bool IsInside(const VECTEUR&, TDrawInfo*) override { return false; }
+  void DrawWireFrame(TDrawInfo*, bool) override {}
+  void IncludeObjectInBox(TBoundingBox&, bool, bool) override {}
+  int GetNumberOfPolygons() override { return 0; }
+};
+
+// A grey picture filled by value(column, stored row).
+template <class F>
+Image GreyPicture(int width, int height, F value) {
+  Image image;
+  EXPECT_TRUE(image.Allocate(width, height, 1));
+  ImagePixels pixels(image);
+  for (int r = 0; r < height; ++r)
+    for (int c = 0; c < width; ++c) pixels.Row(r)[c] = static_cast<std::uint8_t>(value(c, r));
+  return image;
+}
+
+TEST_F(LayerEvaluation, PictureLayerGivesTheGreyLevel) {
+  L().kind = 1;
+  L().mappingMode = 0;
+  L().overSampling = 0;
+  // Picture layers take no amplitude, clamp, filter or octaves.
+  L().amplitude = 5;
+  L().filter = LinearFilter();
+  L().fractalOn = 1;
+  L().noiseCode = 3;
+  const struct {
+    int grey;
+    double expected;
+  } cases[] = {{0, -1}, {255, 0.9999999999995}, {128, 0.0039215686}, {64, -0.49803921568}};
+  for (const auto& c : cases) {
+    L().picture = GreyPicture(3, 2, [&](int, int) { return c.grey; });
+    for (float x : {-7.3f, 0.1f, 2.6f}) EXPECT_NEAR(At(x, 1.7f, 4), c.expected, 1e-7) << c.grey;
+  }
+}
+
+TEST_F(LayerEvaluation, PictureLayerPlacement) {
+  L().kind = 1;
+  L().mappingMode = 0;  // u = -x / scale X, v = -y / scale Y
+  L().overSampling = 0;
+  L().picture = GreyPicture(8, 8, [](int c, int r) { return 30 * c + 3 * r; });
+  // Pixel centres on both sides of the origin.
+  std::vector<VECTEUR> points;
+  for (int i = -6; i < 6; ++i) points.push_back({(i + 0.5) / 8, (3 - i + 0.5) / 8, 0.25 * i});
+
+  // The rotation turns the point before it is projected.
+  BuildRotationMatrix(L().rotation, 0, 0, 90);
+  for (const VECTEUR& p : points) {
+    L().rotationOn = 1;
+    const float rotated = At(p.x, p.y, p.z);
+    L().rotationOn = 0;
+    const VECTEUR r = L().rotation * p;
+    EXPECT_EQ(rotated, At(r.x, r.y, r.z));
+  }
+  // One pixel of offset moves the picture by one pixel along u.
+  for (const VECTEUR& p : points) {
+    L().pictureOffsetX = 1;
+    const float shifted = At(p.x, p.y, p.z);
+    L().pictureOffsetX = 0;
+    EXPECT_EQ(shifted, At(p.x + 1.0 / 8, p.y, p.z));
+  }
+  // With the object-relative flag the picture follows the object's centre.
+  PlacedObj object;
+  object.MoveTo(0.375f, -0.25f, 2, nullptr);
+  for (const VECTEUR& p : points) {
+    const float x = static_cast<float>(p.x), y = static_cast<float>(p.y), z = static_cast<float>(p.z);
+    EXPECT_EQ(ExtraireFNCT(x, y, z, {}, &f, 0, &object, true), At(x - 0.375f, y + 0.25f, z - 2));
+    EXPECT_EQ(ExtraireFNCT(x, y, z, {}, &f, 0, &object, false), At(x, y, z));
+  }
+  // The turbulence moves the point relative to the centre, times its amplitude.
+  L().turbulenceOn = 1;
+  L().turbulence.noise = 17;
+  L().turbulence.amplitude = 0.25f;
+  for (const VECTEUR& p : points) {
+    const float moved = At(p.x, p.y, p.z);
+    L().turbulenceOn = 0;
+    EXPECT_EQ(moved, At(p.x + 0.25, p.y + 0.25, p.z + 0.25));
+    L().turbulenceOn = 1;
+  }
 }
 
 }  // namespace

@@ -10,6 +10,8 @@ float PatternFraction(float u) {
   return u - static_cast<float>(E(u));
 }
 
+// The standard functions are called on doubles throughout: their float
+// overloads round differently.
 namespace {
 
 // The whole numbers fall on the side of the cell below them.
@@ -45,12 +47,14 @@ float SineWave(float x, float y, float z) {
 }
 
 float Leopard(float x, float y, float z) {
-  const float s = static_cast<float>((std::sin(2 * x) + std::sin(2 * y) + std::sin(2 * z)) * 0.3334);
+  const double X = 2 * x, Y = 2 * y, Z = 2 * z;
+  const float s = static_cast<float>((std::sin(X) + std::sin(Y) + std::sin(Z)) * 0.3334);
   return 2 * s * s - 1;
 }
 
 float Onion(float x, float y, float z) {
-  const float r = static_cast<float>(std::sqrt(std::sqrt(4 * SquaredLength(x, y, z))));
+  const double d = 4 * SquaredLength(x, y, z);
+  const float r = static_cast<float>(std::sqrt(std::sqrt(d)));
   return 2 * PatternFraction(r) - 1;
 }
 
@@ -58,7 +62,7 @@ float Wavelet(float x, float y, float z) {
   const float d = 8 * SquaredLength(x, y, z);
   const float r = std::sqrt(d);
   if (r == 0) return 0;
-  return static_cast<float>(2 * std::sin(r) / r - 0.63661977);
+  return static_cast<float>(2 * std::sin(static_cast<double>(r)) / r - 0.63661977);
 }
 
 float SparseCracks(float x, float y, float z) {
@@ -96,11 +100,10 @@ float GaussianTooth(float x, float y, float z) {
 }  // namespace
 
 float TurbulenceNoise(float x, float y, float z) {
+  // Six terms of one sample: sampled once, added six times in single precision.
+  const float d = std::fabs(0.5f - GradientNoise(4 * x, 4 * y, 4 * z));
   float sum = -1;
-  for (int i = 0; i < 6; ++i) {
-    const float d = 0.5f - GradientNoise(4 * x, 4 * y, 4 * z);
-    sum = sum + std::fabs(d);
-  }
+  for (int i = 0; i < 6; ++i) sum = sum + d;
   return sum >= 1 ? 1.0f : sum;
 }
 
@@ -135,7 +138,8 @@ float SpiralPattern(int code, float x, float y) {
   const float f = code == 19 ? 0.5f : 2.0f;
   const float X = x * f, Y = y * f;
   // atan, not atan2: the pattern is symmetric under (x, y) -> (-x, -y).
-  const float a = X != 0 ? static_cast<float>(std::atan(Y / X)) : static_cast<float>(1.5707963268);
+  const float a =
+      X != 0 && X == X ? static_cast<float>(std::atan(static_cast<double>(Y / X))) : static_cast<float>(1.5707963268);
   const double rr = std::sqrt(static_cast<double>(X) * X + static_cast<double>(Y) * Y);
   const double r = code == 19 ? rr : std::sqrt(rr);
   const float s = static_cast<float>(r + a * 0.318309886142228049L);

@@ -179,7 +179,8 @@ TEST_F(NoisePatterns, FractionIsBoundedForHugeCoordinates) {
   }
 }
 
-// Pinned on x86-64 at three points (periods 1.5 and 0.75 for code 41).
+// Pinned bit for bit on x86-64 at three points (periods 1.5 and 0.75 for
+// code 41): the precision of every step shows here.
 struct Golden {
   int code;
   float v[3];
@@ -191,8 +192,8 @@ const Golden kGolden[] = {
     {3, {0.167224377f, 0.22644794f, 2.27169728e-18f}},
     {4, {-0.00904798973f, -0.0312000122f, 0}},
     {5, {0.236685619f, -0.0671500266f, -0.333967805f}},
-    {6, {-0.809174836f, -0.997648418f, -0.805906653f}},
-    {7, {-0.242888927f, 0.461785316f, 0.125375748f}},
+    {6, {-0.809174895f, -0.997648418f, -0.805906713f}},
+    {7, {-0.242889404f, 0.461785316f, 0.125375748f}},
     {8, {0.478532314f, 0.280398667f, 0.134899139f}},
     {9, {-0.629999995f, -0.700000048f, -0.75f}},
     {10, {0.7668854f, 0.0877022743f, -0.474420547f}},
@@ -200,7 +201,7 @@ const Golden kGolden[] = {
     {12, {-0.0295319464f, -0.0865138993f, -0.37499997f}},
     {13, {-0.353600651f, 0.566766262f, 0.375556946f}},
     {14, {1, 0.645895839f, 1}},
-    {15, {-0.389344215f, -0.807479143f, -0.646664262f}},
+    {15, {-0.389344245f, -0.807479143f, -0.646664262f}},
     {16, {1, 1, 1}},
     {17, {1, 1, 1}},
     {18, {0.493540168f, 0.0648210123f, -0.00667391904f}},
@@ -236,8 +237,7 @@ TEST_F(NoisePatterns, GoldenValuesOfEveryCode) {
   const float points[3][3] = {{0.37f, -1.21f, 2.53f}, {-3.7f, 0.45f, 0.11f}, {12.25f, 7.5f, -5.75f}};
   for (const Golden& g : kGolden)
     for (int i = 0; i < 3; ++i)
-      EXPECT_NEAR(BasePattern(g.code, points[i][0], points[i][1], points[i][2], 1.5f, 0.75f), g.v[i],
-                  1e-6f + 4e-7f * std::fabs(g.v[i]))
+      EXPECT_EQ(BasePattern(g.code, points[i][0], points[i][1], points[i][2], 1.5f, 0.75f), g.v[i])
           << "code " << g.code << " point " << i;
 }
 
