@@ -6,7 +6,9 @@
 #include "engine_link.h"
 #include "geometry_utils.h"
 #include "objects_list.h"
+#include "placement.h"
 #include "rotation.h"
+#include "wireframe_pen.h"
 
 TAggregate::TAggregate(ObjectsList* list) : TObject3D(0), children(new ObjectsList(1, 0, 1)) {
   if (!list) return;
@@ -221,4 +223,28 @@ Matrix TAggregate::WireframeMatrix() const {
   Matrix w;
   BuildAggregateMatrix(w, rotation * -1.0, scale, slantX, slantY, slantZ);
   return w;
+}
+
+void TAggregate::DrawWireFrame(TDrawInfo* info, bool ghost) {
+  if (!children) return;
+  const Matrix w = WireframeMatrix();
+  if (IsBoxOnly() || !info || info->detailLevel == 0) {
+    DrawBoxWireFrame(info, w, this, box, ghost, false);
+    return;
+  }
+  DrawBoxWireFrame(info, w, this, box, ghost, true);
+  for (BasicObject* o : *children) o->DrawWireFrame(info, ghost);
+}
+
+void DrawBoxWireFrame(TDrawInfo* info, const Matrix& w, BasicObject* object, const TBoundingBox& b, bool ghost,
+                      bool dotted) {
+  const VECTEUR c = object->GetCenter();
+  const VECTEUR lo = b.min - c, hi = b.max - c;
+  VECTEUR corners[8];
+  for (int i = 0; i < 8; ++i) {
+    const VECTEUR k{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
+    corners[i] = w * k + c;
+  }
+  SelectWireframePen(info, WireframePenFor(object, ghost, dotted));
+  DrawBoxEdges(info, corners);
 }

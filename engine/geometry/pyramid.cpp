@@ -41,7 +41,9 @@ BasicObject* TPyramide::FindNearestIntersection(Ray* ray, TDrawInfo* info, doubl
       const VECTEUR h = o + s * d;
       const double w = h.z + 1;
       const double e = f.alongY ? h.y : h.x;
-      if (w > 0 && 2 * e - w + 2 > 0 && 2 * e + w - 2 < 0) hit.Take(s, h - f.e, f.n);
+      // The sloping edges belong to the face tried first: with open bounds a ray
+      // through the apex would slip between all four faces.
+      if (w > 0 && 2 * e - w + 2 >= 0 && 2 * e + w - 2 <= 0) hit.Take(s, h - f.e, f.n);
     }
   });
 }

@@ -38,4 +38,11 @@ struct SPANLIST : public TArray<SPAN> {
   SPANLIST() : TArray<SPAN>(1, 0, 1) {}
   SPANLIST(const SPANLIST&) = default;
   SPANLIST& operator=(const SPANLIST&) = default;
+
+  bool operator==(const SPANLIST& o) const {
+    if (Count() != o.Count()) return false;
+    for (int i = 0; i < Count(); ++i)
+      if (!((*this)[i] == o[i])) return false;
+    return true;
+  }
 };
