@@ -3,9 +3,10 @@
 #include "basic_object.h"
 #include "draw_info.h"
 #include "paysage.h"
+#include "texture.h"
 
 namespace {
-MaterialFlags DefaultReader(const Texture&) { return {}; }
+MaterialFlags DefaultReader(const Texture& m) { return {m.oneSided != 0, m.castShadows != 0}; }
 MaterialFlagsReader reader = DefaultReader;
 }  // namespace
 

@@ -12,8 +12,8 @@ struct MaterialFlags {
   bool castShadows = true;
 };
 
-// Reads the flags of one material. The material code installs the reader that
-// knows Texture; until then every material answers the defaults.
+// Reads the flags of one material: by default the material's own switches;
+// a test may install another reader (null gives the default back).
 using MaterialFlagsReader = MaterialFlags (*)(const Texture& material);
 void SetMaterialFlagsReader(MaterialFlagsReader reader);
 

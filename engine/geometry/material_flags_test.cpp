@@ -1,0 +1,46 @@
+#include "material_flags.h"
+
+#include <gtest/gtest.h>
+
+#include "draw_info.h"
+#include "paysage.h"
+#include "test_obj.h"
+#include "texture.h"
+
+namespace {
+
+// The ray queries read the switches of the scene's material at an object's
+// index; anything they cannot read gives a two-sided material that casts
+// shadows.
+TEST(MaterialFlags, ReadTheSceneMaterialAtTheIndex) {
+  Texture plain, glass, ghost;
+  glass.oneSided = 1;
+  ghost.castShadows = 0;
+  TArray<Texture*> materials(1, 0, 1);
+  for (Texture* m : {&plain, &glass, &ghost, static_cast<Texture*>(nullptr)}) materials.Add(m);
+  TPaysage scene;
+  scene.materials = &materials;
+  TDrawInfo info;
+  info.scene = &scene;
+  TDrawInfo noScene;
+
+  const struct {
+    const TDrawInfo* info;
+    unsigned int index;
+    bool oneSided, castShadows;
+  } cases[] = {
+      {&info, 0, false, true},    {&info, 1, true, true},       {&info, 2, false, false},
+      {&info, 3, false, true},    {&info, 4, false, true},      {&info, 0xFFFFFFFFu, false, true},
+      {&noScene, 1, false, true}, {nullptr, 1, false, true},
+  };
+  for (const auto& c : cases) {
+    const MaterialFlags f = SceneMaterialFlags(c.info, c.index);
+    EXPECT_EQ(f.oneSided, c.oneSided) << c.index;
+    EXPECT_EQ(f.castShadows, c.castShadows) << c.index;
+  }
+  TestObj object(2);
+  EXPECT_FALSE(ObjectMaterialFlags(&info, &object).castShadows);
+  EXPECT_TRUE(ObjectMaterialFlags(&info, nullptr).castShadows);
+}
+
+}  // namespace
