@@ -1,6 +1,6 @@
 #pragma once
-// For the geometry tests: a render context over a scene whose materials are
-// stand-ins carrying the two flags the ray queries obey.
+// For the geometry tests: a render context over a scene whose materials carry
+// the two switches the ray queries obey.
 #include <memory>
 #include <vector>
 
@@ -8,28 +8,24 @@
 #include "material_flags.h"
 #include "paysage.h"
 #include "ray.h"
-
-struct FakeMaterial {
-  MaterialFlags flags;
-};
-
-inline MaterialFlags ReadFakeMaterial(const Texture& t) { return reinterpret_cast<const FakeMaterial&>(t).flags; }
+#include "texture.h"
 
 // Material i of the scene has flags[i]; rendering is set.
 class TestScene {
  public:
-  explicit TestScene(std::vector<MaterialFlags> flags = {{}}) : materials_(flags.size()) {
-    SetMaterialFlagsReader(ReadFakeMaterial);
+  explicit TestScene(std::vector<MaterialFlags> flags = {{}}) {
     list_ = std::make_unique<TArray<Texture*>>(1, 0, 1);
-    for (std::size_t i = 0; i < flags.size(); ++i) {
-      materials_[i].flags = flags[i];
-      list_->Add(reinterpret_cast<Texture*>(&materials_[i]));
+    for (const MaterialFlags& f : flags) {
+      auto m = std::make_unique<Texture>();
+      m->oneSided = f.oneSided;
+      m->castShadows = f.castShadows;
+      list_->Add(m.get());
+      materials_.push_back(std::move(m));
     }
     scene.materials = list_.get();
     info.scene = &scene;
     info.rendering = true;
   }
-  ~TestScene() { SetMaterialFlagsReader(nullptr); }
   TestScene(const TestScene&) = delete;
   TestScene& operator=(const TestScene&) = delete;
 
@@ -37,7 +33,7 @@ class TestScene {
   TDrawInfo info;
 
  private:
-  std::vector<FakeMaterial> materials_;
+  std::vector<std::unique_ptr<Texture>> materials_;
   std::unique_ptr<TArray<Texture*>> list_;
 };
 

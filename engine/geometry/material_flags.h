@@ -12,11 +12,6 @@ struct MaterialFlags {
   bool castShadows = true;
 };
 
-// Reads the flags of one material: by default the material's own switches;
-// a test may install another reader (null gives the default back).
-using MaterialFlagsReader = MaterialFlags (*)(const Texture& material);
-void SetMaterialFlagsReader(MaterialFlagsReader reader);
-
 // Flags of the scene's material at index; the defaults (two-sided, casting
 // shadows) for a null context or scene, an index outside the list or a null entry.
 MaterialFlags SceneMaterialFlags(const TDrawInfo* info, unsigned int index);
