@@ -1,5 +1,7 @@
 #include "view_projection.h"
 
+#include "geometry_utils.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -23,10 +25,6 @@ std::int32_t TruncToInt(double v) {
   if (v <= -2147483648.0) return INT32_MIN;
   return static_cast<std::int32_t>(v);
 }
-
-// The altitude of the scene's first horizontal ground plane. Until scenes
-// can hold an infinite plane there is none to find: no clipping.
-void FindGroundAltitude(TDrawInfo* context) { context->clipAltitude = TDrawInfo::kNoClipAltitude; }
 
 bool Drawable(float x, float y) { return std::fabs(x) <= kDrawableRange && std::fabs(y) <= kDrawableRange; }
 
@@ -63,7 +61,7 @@ void PreparerAffichage(TDrawInfo* context, TPaysage* scene, EViewType view, TRec
   const TEnvironment& env = EngineEnvironment();
   const bool clip = env.ClipUnderFirstPlane || (env.ClipMainViewOnly && view == ViewCamera);
   if (clip)
-    FindGroundAltitude(context);
+    FindClipPlane(context);
   else
     context->clipAltitude = TDrawInfo::kNoClipAltitude;
 

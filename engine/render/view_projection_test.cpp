@@ -1,5 +1,8 @@
 #include "view_projection.h"
 
+#include "infinite_plane.h"
+#include "objects_list.h"
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -91,25 +94,32 @@ TEST(PreparerAffichage, ViewAxesPointTheWayTheViewsShowThem) {
   }
 }
 
-TEST(PreparerAffichage, CameraViewKeepsTheMiddleAndClippingSwitchesNeverLeaveAStaleAltitude) {
+TEST(PreparerAffichage, CameraViewKeepsTheMiddleAndClippingFollowsTheSwitches) {
   TEnvironment& env = EngineEnvironment();
   const TEnvironment saved = env;
   TPaysage scene;
   scene.viewOffset = {50, 60, 70};
-  for (int under : {0, 1})
-    for (int mainOnly : {0, 1})
-      for (EViewType view : {ViewCamera, ViewTop, ViewFront, ViewSide}) {
-        env.ClipUnderFirstPlane = static_cast<std::uint8_t>(under);
-        env.ClipMainViewOnly = static_cast<std::uint8_t>(mainOnly);
-        TDrawInfo info;
-        info.clipAltitude = 12;
-        PreparerAffichage(&info, &scene, view, {0, 0, 40, 30}, 0, 1);
-        EXPECT_EQ(info.clipAltitude, TDrawInfo::kNoClipAltitude) << under << mainOnly << view;
-        if (view == ViewCamera) {
-          EXPECT_EQ(info.centreX, 21);
-          EXPECT_EQ(info.centreY, 16);
+  ObjectsList objects;
+  InfinitePlane ground;
+  ground.center = {0, 0, 5};
+  objects.Add(&ground);
+  for (bool withGround : {false, true})
+    for (int under : {0, 1})
+      for (int mainOnly : {0, 1})
+        for (EViewType view : {ViewCamera, ViewTop, ViewFront, ViewSide}) {
+          scene.objects = withGround ? &objects : nullptr;
+          env.ClipUnderFirstPlane = static_cast<std::uint8_t>(under);
+          env.ClipMainViewOnly = static_cast<std::uint8_t>(mainOnly);
+          TDrawInfo info;
+          info.clipAltitude = 12;
+          PreparerAffichage(&info, &scene, view, {0, 0, 40, 30}, 0, 1);
+          const bool clips = withGround && (under || (mainOnly && view == ViewCamera));
+          EXPECT_EQ(info.clipAltitude, clips ? 5.0f : TDrawInfo::kNoClipAltitude) << under << mainOnly << view;
+          if (view == ViewCamera) {
+            EXPECT_EQ(info.centreX, 21);
+            EXPECT_EQ(info.centreY, 16);
+          }
         }
-      }
   env = saved;
 
 }
