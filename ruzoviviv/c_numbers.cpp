@@ -1,6 +1,11 @@
 #include "c_numbers.h"
 
 #include <charconv>
+#include <clocale>
+#include <cstdlib>
+#include <locale.h>
+#include <stdlib.h>
+#include <string>
 #include <cstddef>
 #include <system_error>
 
@@ -26,7 +31,13 @@ double ParseNumberPrefix(const char* begin, const char* end) {
   double value = 0.0;
   auto [stop, ec] = std::from_chars(p, end, value, std::chars_format::general);
   if (ec == std::errc::invalid_argument) return 0.0;
-  (void)stop;  // out of range keeps from_chars' value, as strtod gives its limit
+  if (ec == std::errc::result_out_of_range) {
+    // from_chars leaves the value alone here; the C library gives infinity
+    // or the nearest tiny value.
+    static const locale_t c_locale = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(0));
+    std::string digits(p, stop);
+    value = strtod_l(digits.c_str(), nullptr, c_locale);
+  }
   return negative ? -value : value;
 }
 

@@ -43,15 +43,14 @@ std::string GrowSpecies1() {
   float step = 360.0f / static_cast<float>(m + 1);
   for (int j = 0; j <= 5; ++j) {
     float f = (j <= 3 ? 0.8f + 0.25f * j : 0.8f + 0.25f * (8 - j)) * 0.2f * s;
-    if (j == 5)
-      work.Append(FormatC(t[4], {f * 3.75f, f * 1.0f, 2}));
-    else
-      work.Append(FormatC(t[4], {f * 6.25f, f * 1.25f, 1}));
+    // A ring goes in whole or not at all.
+    std::string ring = j == 5 ? FormatC(t[4], {f * 3.75f, f * 1.0f, 2}) : FormatC(t[4], {f * 6.25f, f * 1.25f, 1});
     for (int k = 0; k <= 5; ++k) {
       float turn = static_cast<float>(L(40)) + static_cast<float>(k) * step - 20.0f;
       float tilt = j == 5 ? 80.0f : static_cast<float>(L(20) + 27 * j - 65 - 10);
-      work.Append(FormatC(t[5], {turn, tilt}));
+      ring += FormatC(t[5], {turn, tilt});
     }
+    work.Append(ring);
   }
   return work.str();
 }
@@ -112,6 +111,7 @@ namespace {
 // One ring of species 10's stems around the centre.
 void AppendStemRing(BoundedText& work, const char* format, int n, float radius, float s, float first_base,
                     float first_spread) {
+  std::string ring;  // goes in whole or not at all
   for (int i = 0; i < n; ++i) {
     float theta = kTwoPi / static_cast<float>(n) * static_cast<float>(i);
     float phi = theta + R(0.00000915555f);
@@ -120,8 +120,9 @@ void AppendStemRing(BoundedText& work, const char* format, int n, float radius, 
     float first = (first_base + first_spread * R(0.0000305185f)) * s;
     float turn = (R(0.0000305185f) - 0.5f) * 50.0f + phi * kDegreesPerRadian;
     float second = (18.0f + 3.0f * R(0.0000305185f)) * s;
-    work.Append(FormatC(format, {px, py, first, turn, second}));
+    ring += FormatC(format, {px, py, first, turn, second});
   }
+  work.Append(ring);
 }
 }  // namespace
 
