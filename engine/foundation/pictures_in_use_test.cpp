@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <thread>
@@ -41,6 +42,20 @@ class PicturesInUseTest : public ::testing::Test {
     SetCheminInEngine("");
   }
 };
+
+// Images held in statics die after main returns, in no order the list can
+// count on. The child process runs only this test, so the image below is made
+// before the list's first use and destroyed after anything made with it.
+TEST(PicturesInUseAtExit, AnImageDestroyedLateStillReleasesIntoTheList) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        static Image late;
+        Load(late, "late.bmp", kColourImage);
+        std::exit(PicturesInUseSnapshot().size() == 1 ? 0 : 2);
+      },
+      testing::ExitedWithCode(0), "");
+}
 
 TEST_F(PicturesInUseTest, ADefaultImageIsOneBlackPixelOfItsOwn) {
   Image image;
