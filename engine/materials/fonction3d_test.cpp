@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -215,6 +216,32 @@ TEST_F(Functions, PreparerComputesTheRenderValues) {
   EXPECT_FLOAT_EQ(f[3].origin.y, 2.1f - 0.37f * 10 * 4.5f / 2);
   EXPECT_FLOAT_EQ(f[4].origin.z, 0.3f - 3.3f * 10 * 4.5f / 2);
   EXPECT_EQ(f[5].scale, (VECFLOAT{1e19f, 0.37f, 1}));
+
+  // A fractal Blend layer is divided by the weight sum of the octaves the
+  // evaluator really adds: the count clamped to 0..32.
+  const struct {
+    int octaves;
+    float factor;
+  } counts[] = {{-3, 0.5f}, {0, 0.5f}, {2, -0.5f}, {5, 1}, {40, 0.9f}};
+  for (const auto& c : counts) {
+    Fonction3D g;
+    g[0].noiseCode = 1;
+    g[0].fractalOn = 1;
+    g[0].fractalMode = 0;
+    g[0].octaves = c.octaves;
+    g[0].amplitudeFactor = c.factor;
+    g.Preparer(VECFLOAT{1, 1, 1}, 1);
+    double sum = 0, w = 1;
+    for (int k = 0; k <= std::clamp(c.octaves, 0, 32); ++k, w *= std::fabs(c.factor)) sum += w;
+    EXPECT_NEAR(g[0].amplitude, 1 / sum, 1e-6) << c.octaves;
+  }
+
+  // Factor 0 leaves the origin and the turbulence alone; the sizes are 0.
+  Fonction3D still = MixedFunction(1, 1);
+  still.Preparer(VECFLOAT{2, 1, 0}, 0);
+  EXPECT_EQ(still[0].origin, (VECFLOAT{1, 2, 3}));
+  EXPECT_EQ(still[0].turbulence.frequency, 0.5f);
+  EXPECT_EQ(still[0].scale, (VECFLOAT{1e19f, 2e19f, 4e19f}));
 
   // Blend and Add differ by that normalisation.
   Fonction3D blend, add;

@@ -115,6 +115,10 @@ TEST_F(NoisePatterns, ClosedFormsAgainstDoubleArithmetic) {
       // Granite is six equal terms at four times the point, not octaves.
       const double g = GradientNoise(4 * x, 4 * y, 4 * z);
       EXPECT_NEAR(BasePattern(14, x, y, z), std::fmin(-1 + 6 * std::fabs(0.5 - g), 1.0), 1e-5);
+      // The three-octave gradient noise: weights 1, 0.5, 0.3 over their sum 1.8.
+      const double v12 = (GradientNoise(x, y, z) + 0.5 * GradientNoise(2 * x, 2 * y, 2 * z) +
+                          0.3 * GradientNoise(4 * x, 4 * y, 4 * z)) / 1.8;
+      EXPECT_NEAR(BasePattern(21, x, y, z), v12, 1e-6);
       // Step: the sign of each axis, with 0.00001 still on the negative side.
       const auto s = [](float t) { return t > 0.00001f ? 1 : -1; };
       EXPECT_EQ(BasePattern(22, x, y, z), s(x) * s(y) * s(z));
