@@ -86,13 +86,16 @@ TEST(Aggregate, TransformsTurnChildrenAboutTheCentre) {
   g->Rotate(static_cast<float>(held.x), static_cast<float>(held.y), static_cast<float>(held.z), nullptr, true);
   EXPECT_TRUE(b->center.ApproxEqual({1, 1, 0}));
 
-  g->Scale(2, 1, 1, nullptr, false);
-  EXPECT_TRUE(b->center.ApproxEqual({1, 1, 0}));
+  // Scaling spreads the children about the centre, and scales each of them.
+  g->Scale(1, 2, 1, nullptr, false);
+  EXPECT_TRUE(b->center.ApproxEqual({1, 2, 0}));
+  EXPECT_TRUE(a->center.ApproxEqual({1, -2, 0}));
+  EXPECT_TRUE(g->scale.ApproxEqual({1, 2, 1}));
   g->MoveTo(11, 0, 0, nullptr);
-  EXPECT_TRUE(b->center.ApproxEqual({11, 1, 0}));
+  EXPECT_TRUE(b->center.ApproxEqual({11, 2, 0}));
   EXPECT_TRUE(g->box.min.ApproxEqual({9, -1, -1}));  // the box moved along
   g->MoveOf(0, 0, 5, nullptr);
-  EXPECT_TRUE(a->center.ApproxEqual({11, -1, 5}));
+  EXPECT_TRUE(a->center.ApproxEqual({11, -2, 5}));
 }
 
 TEST(Aggregate, GroupRaysPickingAndTheBoxOnlyFlag) {

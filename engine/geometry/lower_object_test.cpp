@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "bounding_volume.h"
 #include "csg.h"
 #include "cube.h"
 #include "flatten_aggregates.h"
@@ -91,11 +92,17 @@ TEST(FlattenAggregates, LeavesInOrderAtEveryDepth) {
   renderList.Add(&loose);
   renderList.Add(&group);
   renderList.Add(d);
+  // A render's volumes list the scene's objects without owning them.
+  Sph e(0);
+  ObjectsList volumeList;
+  volumeList.Add(&e);
+  TBoundingVolume volume(&volumeList);
+  renderList.Add(&volume);
   const TArray<TObject3D*> flat = FlattenAggregates(renderList);
-  ASSERT_EQ(flat.Count(), 5);
-  const TObject3D* expected[5] = {&loose, a, b, c, d};
-  for (int i = 0; i < 5; ++i) EXPECT_EQ(flat[i], expected[i]) << i;
-  EXPECT_EQ(renderList.Count(), 3);  // the caller's list is left as it was
+  ASSERT_EQ(flat.Count(), 6);
+  const TObject3D* expected[6] = {&loose, a, b, c, d, &e};
+  for (int i = 0; i < 6; ++i) EXPECT_EQ(flat[i], expected[i]) << i;
+  EXPECT_EQ(renderList.Count(), 4);  // the caller's list is left as it was
   delete d;
 }
 

@@ -5,6 +5,7 @@
 #include <memory>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "bounding_box.h"
 #include "cone.h"
@@ -112,6 +113,15 @@ double RefPyramid(const VECTEUR& o, const VECTEUR& d, double limit) {
   return c.best;
 }
 
+double RefPlane(const VECTEUR& o, const VECTEUR& d, double limit) {
+  Crossings c{limit};
+  PlaneCrossing({0, 0, 1}, 0, o, d, [&](double t) {
+    const VECTEUR p = At(o, d, t);
+    c.Offer(t, std::fabs(p.x) <= 22.5 + kSlack && std::fabs(p.y) <= 22.5 + kSlack);
+  });
+  return c.best;
+}
+
 struct Kind {
   const char* name;
   std::function<std::unique_ptr<Obj>()> make;
@@ -126,12 +136,17 @@ const Kind kKinds[] = {
     {"cone", [] { return std::make_unique<TCone>(0); }, RefCone, true},
     {"pyramid", [] { return std::make_unique<TPyramide>(0); }, RefPyramid, false},
 };
+// The finite plane has no inside, so it is only in the nearest-hit check.
+const Kind kPlaneKind = {"plane", [] { return std::make_unique<TPlane>(0); }, RefPlane, true};
 
 TEST(Primitives, NearestHitMatchesClosedFormForRandomRays) {
   TestScene scene;
   std::mt19937 gen(12345);
   std::uniform_real_distribution<double> u(-1, 1);
-  for (const Kind& kind : kKinds) {
+  std::vector<const Kind*> kinds = {&kPlaneKind};
+  for (const Kind& kind : kKinds) kinds.push_back(&kind);
+  for (const Kind* kindPtr : kinds) {
+    const Kind& kind = *kindPtr;
     SCOPED_TRACE(kind.name);
     for (int shape = 0; shape < 4; ++shape) {
       std::unique_ptr<Obj> o = kind.make();
