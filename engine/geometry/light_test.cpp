@@ -6,6 +6,7 @@
 #include "bounding_box.h"
 #include "camera.h"
 #include "draw_info.h"
+#include "engine_link.h"
 #include "environment.h"
 #include "light_directional.h"
 #include "light_laser.h"
