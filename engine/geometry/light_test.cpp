@@ -6,6 +6,8 @@
 #include "bounding_box.h"
 #include "camera.h"
 #include "draw_info.h"
+#include "engine_link.h"
+#include "environment.h"
 #include "light_directional.h"
 #include "light_laser.h"
 #include "light_point.h"
@@ -219,6 +221,15 @@ TEST(Lights, PickingSpheresAndSpotBoxNeverWhileRendering) {
 }
 
 TEST(Lights, DirectionalLightFollowsTheCamera) {
+  // A new directional light takes the follow switch of the render settings.
+  TEnvironment& env = EngineEnvironment();
+  const std::uint8_t saved = env.pointsAtCamera;
+  for (std::uint8_t initial : {0, 1}) {
+    env.pointsAtCamera = initial;
+    EXPECT_EQ(TDirectionLight().pointsAtCamera, initial);
+  }
+  env.pointsAtCamera = saved;
+
   TCamera camera(nullptr);
   camera.center = {0, 0, 0};
   TDrawInfo info;

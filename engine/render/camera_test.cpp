@@ -286,6 +286,30 @@ TEST(Camera, RotationsKeepLevelAndTurnTheAttachedSun) {
   f.objects.Flush();
 }
 
+// On a path the angles of an absolute rotation are taken relative to the
+// direction of travel, and the key holds that relative rotation.
+TEST(Camera, AbsoluteRotationOnAPathIsRelativeToIt) {
+  SceneFixture f;
+  f.scene.currentTime = 5;
+  TCamera camera(nullptr);
+  camera.keepLevel = false;
+  camera.positionKeys.SetValue(10, TPositionFrame(VECTEUR{100, 0, 0}));
+  camera.Rotate(10, 20, 30, &f.info, true);
+  Matrix r;
+  BuildRotationMatrix(r, 10, 20, 30);
+  // Along +x the path's axes are side +y, up +z, view +x.
+  const VECTEUR side{0, 1, 0}, up{0, 0, 1}, view{1, 0, 0};
+  for (int j = 0; j < 3; ++j) {
+    const VECTEUR expected = r.m[0][j] * side + r.m[1][j] * up + r.m[2][j] * view;
+    EXPECT_NEAR(camera.forward.m[0][j], expected.x, 1e-5) << j;
+    EXPECT_NEAR(camera.forward.m[1][j], expected.y, 1e-5) << j;
+    EXPECT_NEAR(camera.forward.m[2][j], expected.z, 1e-5) << j;
+  }
+  TMatrixFrame key;
+  camera.orientationKeys.GetValue(5, key);
+  EXPECT_TRUE(key.value.ApproxEqual(r));
+}
+
 TEST(Camera, MovesCarryTheFollowingLightsAndStopAtTheGround) {
   TEnvironment& env = EngineEnvironment();
   const TEnvironment saved = env;

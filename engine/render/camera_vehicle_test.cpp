@@ -273,6 +273,21 @@ TEST(Vehicle, LiftBlendsThePitch) {
   const double p = pitchWith(0, 15, 20);
   ASSERT_GT(p, 5);
   ASSERT_LT(p, 40);
+  {
+    // Without lift: atan of a tenth of the acceleration along the path, taken
+    // from the path's speeds over the next two quarter seconds.
+    TCamera path(nullptr);
+    path.positionKeys.SetValue(10, TPositionFrame(VECTEUR{1000, 0, 0}));
+    path.positionKeys.SetSpeedMode(1);
+    auto at = [&](float t) {
+      TPositionFrame frame(VECTEUR{});
+      path.positionKeys.GetValue(t, frame);
+      return frame.position;
+    };
+    const VECTEUR u1 = 4.0 * (at(2.25f) - at(2)), u2 = 4.0 * (at(2.5f) - at(2.25f));
+    const double a = Dot(4.0 * (u2 - u1), u1) / Length(u1);
+    EXPECT_NEAR(p, 0.25 * 180 / 3.141592653589793 * std::atan(0.1 * a), 1e-3);
+  }
   const double mid = p - 0.5;  // a blend interval of 1 degree with the pitch half-way in
   const double s = 0.5 * 0.5 * (3 - 2 * 0.5);
   struct Case {
