@@ -541,6 +541,22 @@ TEST_F(TextureTest, FailedPreparationIsUndoneToo) {
   EXPECT_FALSE(m.material2->IsPrepared());  // a missing first leaves the second alone
   m.DePreparer(2);
   EXPECT_TRUE(SnapshotTree(m) == before);
+  // Partly prepared: the first sub-material is, the broken second one fails.
+  Texture* partial = BuildTree();
+  partial->material1->scale = 0;
+  partial->material2->material1->scale = 0;
+  Texture* powder = partial->material2->material2;
+  partial->material2->material2 = nullptr;
+  const std::vector<Snapshot> partialBefore = SnapshotTree(*partial);
+  EXPECT_FALSE(partial->Preparer(nullptr, nullptr, 2));
+  EXPECT_TRUE(partial->material1->IsPrepared());
+  EXPECT_FALSE(partial->Preparer(nullptr, nullptr, 2));
+  partial->DePreparer(2);
+  EXPECT_TRUE(SnapshotTree(*partial) == partialBefore);
+  partial->DePreparer(2);
+  EXPECT_TRUE(SnapshotTree(*partial) == partialBefore);
+  ReleaseMaterial(partial);
+  ReleaseMaterial(powder);
   // Never prepared: nothing to undo.
   Texture idle;
   idle.scale = 0;
