@@ -162,7 +162,10 @@ void Texture::CopyFrom(const Texture& o) {
   worldCoordinates = o.worldCoordinates;
   colourTransmittedLight = o.colourTransmittedLight;
   // The functions and owned materials of a prepared source copy as the
-  // user's values; the record's own fields must agree with them.
+  // user's values; the record's own fields must agree with them. So does a
+  // prepared target: its functions are no longer prepared, and undoing the
+  // render later must not bring back what it held before.
+  saved_ = Saved();
   if (o.saved_.active) RestoreUserValues(o.saved_);
 }
 

@@ -102,7 +102,8 @@ class Texture {
   // sub-material. Preparing again before DePreparer changes nothing.
   bool Preparer(TPaysage* scene, TArray<TObject3D*>* renderList, float factor);
   // Gives back exactly the values Preparer kept; nothing when not prepared.
-  // A copy of a prepared material holds the user's values, not prepared.
+  // A copy of a prepared material holds the user's values, not prepared;
+  // so does a prepared material assigned to, which this then leaves alone.
   // The factor is that of Preparer, which the kept values already carry.
   void DePreparer(float factor);
   bool IsPrepared() const { return saved_.active; }

@@ -541,11 +541,60 @@ TEST_F(TextureTest, FailedPreparationIsUndoneToo) {
   EXPECT_FALSE(m.material2->IsPrepared());  // a missing first leaves the second alone
   m.DePreparer(2);
   EXPECT_TRUE(SnapshotTree(m) == before);
+  // Partly prepared: the first sub-material is, the broken second one fails.
+  Texture* partial = BuildTree();
+  partial->material1->scale = 0;
+  partial->material2->material1->scale = 0;
+  Texture* powder = partial->material2->material2;
+  partial->material2->material2 = nullptr;
+  const std::vector<Snapshot> partialBefore = SnapshotTree(*partial);
+  EXPECT_FALSE(partial->Preparer(nullptr, nullptr, 2));
+  EXPECT_TRUE(partial->material1->IsPrepared());
+  EXPECT_FALSE(partial->Preparer(nullptr, nullptr, 2));
+  partial->DePreparer(2);
+  EXPECT_TRUE(SnapshotTree(*partial) == partialBefore);
+  partial->DePreparer(2);
+  EXPECT_TRUE(SnapshotTree(*partial) == partialBefore);
+  ReleaseMaterial(partial);
+  ReleaseMaterial(powder);
   // Never prepared: nothing to undo.
   Texture idle;
   idle.scale = 0;
   idle.DePreparer(2);
   EXPECT_EQ(idle.scale, 0.0f);
+}
+
+// An edit assigned to a material during its render is what the user now has:
+// the end of the render leaves it as assigned.
+TEST_F(TextureTest, AssignmentDuringARenderIsKept) {
+  const struct {
+    const char* what;
+    bool mixed;
+  } cases[] = {{"simple", false}, {"mixed", true}};
+  for (const auto& c : cases) {
+    Texture* m = c.mixed ? BuildTree() : Named("Plain");
+    Texture* edit = c.mixed ? BuildTree() : Named("Edit");
+    for (Texture* t : {m, edit}) {
+      t->turbulenceOn = 1;
+      t->bumpGain = 0;
+      t->bumpFunction[0] = Noise(9, 2);
+    }
+    edit->scale = 0.25f;
+    edit->bumpGain = 2;
+    edit->functionScale = {3, 4, 5};
+    edit->turbulence.frequency = 0.7f;
+    if (c.mixed) edit->material1->transparency.underlyingMaterial->scale = 6;
+    const std::vector<Snapshot> wanted = SnapshotTree(*edit);
+
+    ASSERT_TRUE(m->Preparer(nullptr, nullptr, 3)) << c.what;
+    *m = *edit;
+    EXPECT_FALSE(m->IsPrepared()) << c.what;
+    m->DePreparer(3);
+    EXPECT_TRUE(SnapshotTree(*m) == wanted) << c.what;
+    EXPECT_EQ(*m, *edit) << c.what;
+    ReleaseMaterial(m);
+    ReleaseMaterial(edit);
+  }
 }
 
 // A scene object whose box spans a height range; records the box flags.
