@@ -27,7 +27,8 @@ void BM_SamplePicture(benchmark::State& state) {
   float u = 0.1f;
   for (auto _ : state) {
     benchmark::DoNotOptimize(SamplePicture(&picture, code, true, false, u, 0.7f * u));
-    u += 0.0137f;
+    // Wrapped, so that u keeps its fraction however long the run.
+    if ((u += 0.0137f) > 4) u -= 4;
   }
 }
 BENCHMARK(BM_SamplePicture)->DenseRange(0, 3);
@@ -40,7 +41,8 @@ void BM_SamplePictureColour(benchmark::State& state) {
   for (auto _ : state) {
     SamplePictureColour(&picture, code, false, true, u, 0.7f * u, out);
     benchmark::DoNotOptimize(out);
-    u += 0.0137f;
+    // Wrapped, so that u keeps its fraction however long the run.
+    if ((u += 0.0137f) > 4) u -= 4;
   }
 }
 BENCHMARK(BM_SamplePictureColour)->DenseRange(0, 3);

@@ -19,7 +19,8 @@ float ClampUnit(float r) {
 }
 
 float Cubic(const FLTRLISSE& c, float x) {
-  const float t = (x - static_cast<float>(c.x0)) * 0.0001f;
+  // The product is rounded once: a float constant would round it twice.
+  const float t = static_cast<float>(static_cast<double>(x - static_cast<float>(c.x0)) * 0.0001);
   const float t2 = t * t;
   float r = c.a * t * t2;
   r += c.b * t2;
@@ -28,9 +29,12 @@ float Cubic(const FLTRLISSE& c, float x) {
   return ClampUnit(r);
 }
 
+// A key's value on the 0..1 scale, rounded once.
+float KeyValue(const FLTR& p) { return static_cast<float>(p.y * 0.0001); }
+
 float LastKeyValue(const FiltreNumerique& f) {
   const FILTRE& last = f[f.Count() - 1];
-  return f.smooth ? ClampUnit(last.smooth.d) : static_cast<float>(last.point.y) * 0.0001f;
+  return f.smooth ? ClampUnit(last.smooth.d) : KeyValue(last.point);
 }
 
 }  // namespace
@@ -48,16 +52,17 @@ float ExtraireFiltre(float x, FiltreNumerique* filter) {
   }
   const FLTR& first = f[0].point;
   if (n <= first.x) {
-    const float y0 = static_cast<float>(first.y);
-    if (first.x == 0) return y0 * 0.0001f;
-    return y0 * x * 0.0001f / static_cast<float>(first.x);
+    if (first.x == 0) return KeyValue(first);
+    // Far below, the line stops at -2^31 so that a key value of 0 never meets -inf.
+    const double at = x < -2147483648.0f ? -2147483648.0 : x;
+    return static_cast<float>(static_cast<double>(first.y) * at * 0.0001 / first.x);
   }
   for (int i = 1; i < count; ++i) {
     const FLTR& b = f[i].point;
     if (b.x < n) continue;
     // Every key before b lies below n, so the segment has width.
     const FLTR& a = f[i - 1].point;
-    const float k = 0.0001f / static_cast<float>(b.x - a.x);
+    const float k = static_cast<float>(0.0001 / (b.x - a.x));
     const float fromA = x - static_cast<float>(a.x);
     const float toB = static_cast<float>(b.x) - x;
     const float rising = static_cast<float>(b.y) * fromA;

@@ -64,13 +64,22 @@ TEST(ExtraireFiltre, StraightCurvesFollowTheirSegments) {
   for (FiltreNumerique* f : {&identity, &falling, &late, &peak, &steps})
     for (float x = -700; x <= 10000; x += 37.25f)
       ASSERT_NEAR(ExtraireFiltre(x, f), LinearReference(*f, x), 2e-6) << x;
-  // The rounding order, pinned bit for bit.
+  // The rounding order, pinned bit for bit; at 302 and 1000 a factor 0.0001f
+  // rounded before the division would give one unit less.
   const float pinned[][2] = {{300.5f, 0x1.9a485cp-4f}, {2345.678f, 0x1.14d6fcp-1f}, {9999.25f, 0x1.6668dcp-1f},
-                             {7777.7f, 0x1.11167ep-1f}};
+                             {7777.7f, 0x1.11167ep-1f}, {302, 0x1.ccb5c4p-1f},      {1000, 0x1.8de92ap-1f}};
   for (const auto& p : pinned) EXPECT_EQ(ExtraireFiltre(p[0], &steps), p[1]) << p[0];
   // At a key the value is the key's own.
   for (int i = 0; i < steps.Count(); ++i)
     EXPECT_FLOAT_EQ(ExtraireFiltre(steps[i].point.x, &steps), steps[i].point.y / 10000.0f);
+  // On and before the first key the value is y / 10000 rounded once, exactly.
+  FiltreNumerique atZero = Curve({{0, 4000}, {10000, 1234}}, false);
+  const struct {
+    FiltreNumerique* f;
+    float x, expected;
+  } exact[] = {{&atZero, 0, 0.4f}, {&atZero, -3, 0.4f},  {&late, 2000, 0.4f}, {&late, 1000, 0.2f},
+               {&late, -500, -0.1f}, {&steps, 10001, 1}};
+  for (const auto& c : exact) EXPECT_EQ(ExtraireFiltre(c.x, c.f), c.expected) << c.x;
 }
 
 TEST(ExtraireFiltre, SmoothCurvesEvaluateTheCubicOfTheNextKeyAndClamp) {
@@ -88,12 +97,15 @@ TEST(ExtraireFiltre, SmoothCurvesEvaluateTheCubicOfTheNextKeyAndClamp) {
   EXPECT_EQ(ExtraireFiltre(4000, &f), 0.0f);
   // The integer part picks the key: 5000.9 still uses the first cubic.
   EXPECT_NEAR(ExtraireFiltre(5000.9f, &f), 0.02 + 0.9 / 10000, 1e-6);
+  // t = (x - x0) x 0.0001 rounded once; a factor 0.0001f would end on 0x1.fb648p-12.
+  EXPECT_EQ(ExtraireFiltre(0x1.2c4d6cp+12f, &f), 0x1.fb64p-12f);
 }
 
 TEST(ExtraireFiltre, PositionsOutsideTheCurveNeverReadPastIt) {
   FiltreNumerique straight = Curve({{2000, 4000}, {8000, 6000}}, false);
   FiltreNumerique smooth = Curve({{2000, 4000, 0, 0, 1, 0.4f}, {8000, 6000, 0, 0, 0.5f, 0.6f}}, true);
   FiltreNumerique empty = Curve({}, false);
+  FiltreNumerique zeroFirst = Curve({{2000, 0}, {10000, 10000}}, false);
   struct Case {
     FiltreNumerique* f;
     float x, expected;
@@ -102,7 +114,9 @@ TEST(ExtraireFiltre, PositionsOutsideTheCurveNeverReadPastIt) {
       {&straight, 8001, 0.6f},  {&straight, 3e9f, 0.6f},  {&straight, kInf, 0.6f}, {&straight, kNaN, 0.6f},
       {&smooth, 8001, 0.6f},    {&smooth, 1e30f, 0.6f},   {&smooth, kNaN, 0.6f},
       // Far below, the straight curve keeps extrapolating; the smooth one is clamped.
-      {&straight, -1e6f, -200}, {&straight, -kInf, -kInf}, {&smooth, -kInf, 0},
+      // It stops at -2^31, so a first key of value 0 gives 0, never NaN.
+      {&straight, -1e6f, -200}, {&straight, -kInf, -2147483648.0f / 5000}, {&zeroFirst, -kInf, 0},
+      {&zeroFirst, -1e30f, 0}, {&smooth, -kInf, 0},
       {&empty, 5000, 0},        {&empty, kNaN, 0},
   };
   for (const auto& c : cases) {

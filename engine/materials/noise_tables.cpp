@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kor_message.h"
 #include "kor_random.h"
+#include "out_of_memory.h"
 
 namespace {
 
@@ -32,9 +32,7 @@ constexpr std::array<std::uint16_t, 256> kCrc16Table = MakeCrc16Table();
 
 // The engine's out-of-memory box, then the table's name on standard output.
 void ReportOutOfMemory(const char* tableName) {
-  KorShowMessage("Korvandelmir",
-                 "Out of memory ! Crash imminent... Save your landscape immediately under a new name, then exit.",
-                 KorMessageKind::Error);
+  MessageOutOfmemory();
   std::fputs(tableName, stdout);
   std::fputc('\n', stdout);
   std::fflush(stdout);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
@@ -240,6 +241,40 @@ TEST(PictureSampling, BicubicOvershootsOnlyInColour) {
   SamplePictureColour(&colourDip, 3, false, false, 1.0f / 4, 1.5f / 4, out);
   EXPECT_EQ(out.r, 0);
   EXPECT_EQ(SamplePicture(&greyDip, 3, false, false, 1.0f / 4, 1.5f / 4), 0);
+}
+
+// Near the far edge the second neighbour is column (row) 1, not the modulo:
+// at x = width - 1.5 bicubic reads c0 + 1 and then 1. The pixel is a sum of a
+// column and a row part, so the expected value splits into a Hermite cubic
+// across and a Catmull-Rom cubic down.
+TEST(PictureSampling, BicubicNeighboursFollowTheEdgeRule) {
+  const double A[4] = {40, 200, 60, 120}, B[4] = {0, 30, 5, 20};
+  const auto value = [&](int c, int r, int k) { return static_cast<int>(A[c] + B[r]) + 10 * k; };
+  const Image grey = MakePicture(4, 4, kGrey, value), colour = MakePicture(4, 4, kColourImage, value);
+  struct Case {
+    float x, y;
+    int cm, c0, c1, c2, rm, r0, r1, r2;
+  } const cases[] = {
+      {0.5f, 0.5f, 3, 0, 1, 2, 3, 0, 1, 2},  {1.5f, 2.5f, 0, 1, 2, 3, 1, 2, 3, 1},
+      {2.5f, 0.5f, 1, 2, 3, 1, 3, 0, 1, 2},  {2.5f, 2.5f, 1, 2, 3, 1, 1, 2, 3, 1},
+      {3.5f, 3.5f, 2, 3, 0, 1, 2, 3, 0, 1},  {2.25f, 2.75f, 1, 2, 3, 1, 1, 2, 3, 1},
+  };
+  for (const Case& c : cases) {
+    const double fx = c.x - c.c0, fy = c.y - c.r0;
+    const double m0 = (A[c.c1] - A[c.cm]) / 2, m1 = (A[c.c2] - A[c.c0]) / 2;
+    const double across = A[c.c0] + m0 * fx + (3 * A[c.c1] - 3 * A[c.c0] - 2 * m0 - m1) * fx * fx +
+                          (2 * A[c.c0] - 2 * A[c.c1] + m0 + m1) * fx * fx * fx;
+    const double q0 = B[c.rm], q1 = B[c.r0], q2 = B[c.r1], q3 = B[c.r2];
+    const double down = q1 + (q2 - q0) / 2 * fy + (q0 - 2.5 * q1 + 2 * q2 - 0.5 * q3) * fy * fy +
+                        (-0.5 * q0 + 1.5 * q1 - 1.5 * q2 + 0.5 * q3) * fy * fy * fy;
+    const float u = c.x / 4, v = c.y / 4;
+    CLRINT out;
+    SamplePictureColour(&colour, 3, false, false, u, v, out);
+    EXPECT_EQ(out.b, static_cast<int>(across + down)) << c.x << "," << c.y;
+    EXPECT_EQ(out.r, static_cast<int>(across + down + 20)) << c.x << "," << c.y;
+    EXPECT_EQ(SamplePicture(&grey, 3, false, false, u, v), std::clamp(static_cast<int>(across + down), 0, 255))
+        << c.x << "," << c.y;
+  }
 }
 
 TEST(PictureSampling, DegeneratePicturesReadNothingOutside) {
