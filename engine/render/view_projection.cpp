@@ -70,8 +70,9 @@ void PreparerAffichage(TDrawInfo* context, TPaysage* scene, EViewType view, TRec
   context->viewType = view;
   context->detailLevel = detail;
   context->viewScale = scene ? scene->viewScale : 1.0f;
-  context->centreX = rect.Width() / 2 + 1;
-  context->centreY = rect.Height() / 2 + 1;
+  // In 64 bits: an extreme rectangle must not overflow its width.
+  context->centreX = TruncToInt(static_cast<double>((std::int64_t{rect.right} - rect.left) / 2 + 1));
+  context->centreY = TruncToInt(static_cast<double>((std::int64_t{rect.bottom} - rect.top) / 2 + 1));
 
   GetActiveCamera(context);
 

@@ -231,3 +231,11 @@ TEST(DrawClippedLine3D, CameraViewDropsSegmentsNextToTheEye) {
 }
 
 }  // namespace
+
+TEST(PreparerAffichage, ExtremeRectangleKeepsTheCentreInRange) {
+  TPaysage scene;
+  TDrawInfo info;
+  PreparerAffichage(&info, &scene, ViewTop, {INT32_MIN, INT32_MIN, INT32_MAX, INT32_MAX}, 1, 1);
+  EXPECT_EQ(info.centreX, INT32_MAX);
+  EXPECT_EQ(info.centreY, INT32_MAX);
+}
