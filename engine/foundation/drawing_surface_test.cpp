@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <set>
 #include <utility>
 #include <vector>
@@ -183,6 +184,41 @@ TEST(RasterSurface, RowsAreBlittedBottomUp) {
   EXPECT_TRUE(pic.At(3, 0) == (CLR{20, 20, 20}));
   s.DrawRows(0, 0, 2, 2, colour, 5, false);  // rows shorter than the pixels: refused
   EXPECT_FALSE(pic.Set(0, 0));
+}
+
+// Projected boxes and blits may lie anywhere in int range; only what lands
+// on the picture is drawn, and no sum overflows on the way.
+TEST(RasterSurface, FarOffShapesDrawOnlyTheirVisiblePart) {
+  constexpr int kMin = std::numeric_limits<int>::min(), kMax = std::numeric_limits<int>::max();
+  enum Shape { Box, Round, Blit };
+  const struct {
+    Shape shape;
+    int pen, left, top, right, bottom;
+    std::set<std::pair<int, int>> expected;
+  } cases[] = {
+      {Box, PenSelected, kMin, 2, kMax, 4, {{0, 2}, {1, 2}, {2, 2}, {3, 2}, {0, 3}, {1, 3}, {2, 3}, {3, 3}}},
+      {Box, PenSelectedDotted, kMin, 2, kMax, 4, {{0, 2}, {2, 2}, {1, 3}, {3, 3}}},
+      {Box, PenSelected, kMin, kMin, kMax, kMax, {}},
+      {Box, PenSelected, kMin, 1, 2, kMax, {{0, 1}, {1, 1}, {1, 2}, {1, 3}}},
+      // The picture lies near the centre of the ellipse: inside, no outline.
+      {Round, PenSelected, kMin, kMin, kMax, kMax, {}},
+      {Round, PenSelected, kMax - 10, kMax - 10, kMax, kMax, {}},
+      // Four grey pixels a row: only the last lands on column 0.
+      {Blit, 0, -3, 0, 4, 1, {{0, 0}}},
+      {Blit, 0, kMax - 1, 0, 4, 1, {}},
+      {Blit, 0, 0, kMax - 1, 4, 2, {}},
+  };
+  const std::uint8_t grey[8] = {9, 9, 9, 9, 9, 9, 9, 9};
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    const auto& c = cases[i];
+    Picture pic(4, 4);
+    RasterSurface s(pic.Buffer());
+    s.SelectPen(c.pen);
+    if (c.shape == Box) s.Rectangle(c.left, c.top, c.right, c.bottom);
+    if (c.shape == Round) s.Ellipse(c.left, c.top, c.right, c.bottom);
+    if (c.shape == Blit) s.DrawRows(c.left, c.top, c.right, c.bottom, grey, 4, true);
+    EXPECT_EQ(pic.Drawn(), c.expected) << i;
+  }
 }
 
 TEST(RecordingSurface, RecordsEveryCallInOrder) {

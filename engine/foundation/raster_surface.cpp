@@ -22,6 +22,8 @@ void RasterSurface::Plot(int x, int y) {
 }
 
 void RasterSurface::PlotOutline(int x, int y) {
+  // Outline coordinates may lie far off the picture: test before adding them.
+  if (!target_.Contains(x, y)) return;
   if (pen_.dotted && ((x + y) & 1)) return;
   Plot(x, y);
 }
@@ -96,7 +98,7 @@ void RasterSurface::LineTo(int x, int y) {
 void RasterSurface::Rectangle(int left, int top, int right, int bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  if (right - left < 1 || bottom - top < 1) return;
+  if (left == right || top == bottom) return;
   // Only the part of the outline that can show is walked.
   const int x0 = std::max(left, -1), x1 = std::min(right - 1, target_.width);
   const int y0 = std::max(top, -1), y1 = std::min(bottom - 1, target_.height);
@@ -113,9 +115,11 @@ void RasterSurface::Rectangle(int left, int top, int right, int bottom) {
 void RasterSurface::Ellipse(int left, int top, int right, int bottom) {
   if (left > right) std::swap(left, right);
   if (top > bottom) std::swap(top, bottom);
-  if (right - left < 1 || bottom - top < 1) return;
-  const double cx = (left + right) * 0.5, cy = (top + bottom) * 0.5;
-  const double a = (right - left) * 0.5, b = (bottom - top) * 0.5;
+  if (left == right || top == bottom) return;
+  // In doubles: the box of a far-off ellipse overflows int sums.
+  const double l = left, r = right, t = top, bt = bottom;
+  const double cx = (l + r) * 0.5, cy = (t + bt) * 0.5;
+  const double a = (r - l) * 0.5, b = (bt - t) * 0.5;
   auto inside = [&](int x, int y) {
     if (x < left || x >= right || y < top || y >= bottom) return false;
     const double u = (x + 0.5 - cx) / a, v = (y + 0.5 - cy) / b;
@@ -140,15 +144,17 @@ void RasterSurface::SetPixel(int x, int y, CLR colour) {
 }
 
 void RasterSurface::DrawRows(int x, int y, int width, int height, const std::uint8_t* rows, int rowSize, bool grey) {
-  if (!rows || width <= 0 || height <= 0 || rowSize < (grey ? width : width * 3)) return;
+  if (!rows || !target_.bits || width <= 0 || height <= 0 || rowSize < (grey ? 1LL : 3LL) * width) return;
+  // Only the columns and rows that land on the picture are visited; the sums
+  // are wide because the place may be far off.
+  const long long firstColumn = std::max(0LL, -static_cast<long long>(x));
+  const long long endColumn = std::min<long long>(width, static_cast<long long>(target_.width) - x);
   for (int r = 0; r < height; ++r) {
-    const int sy = y + height - 1 - r;
+    const long long sy = static_cast<long long>(y) + height - 1 - r;
     if (sy < 0 || sy >= target_.height) continue;
     const std::uint8_t* src = rows + static_cast<std::size_t>(r) * static_cast<std::size_t>(rowSize);
-    for (int c = 0; c < width; ++c) {
-      const int sx = x + c;
-      if (sx < 0 || sx >= target_.width || !target_.bits) continue;
-      std::uint8_t* p = target_.PixelAt(sx, sy);
+    for (long long c = firstColumn; c < endColumn; ++c) {
+      std::uint8_t* p = target_.PixelAt(static_cast<int>(x + c), static_cast<int>(sy));
       if (grey) {
         p[0] = p[1] = p[2] = src[c];
       } else {
