@@ -6,42 +6,18 @@
 #include "fonction3d.h"
 #include "layer_evaluation.h"
 #include "noise_tables.h"
+#include "point_samples.h"
 #include "perturbation.h"
 
 namespace {
 
-const std::vector<float>& Points() {
-  static const std::vector<float> c = [] {
-    std::vector<float> v(3 * 1024);
-    std::uint32_t s = 7;
-    for (float& f : v) f = ((s = s * 1664525u + 1013904223u) >> 8) * (40.0f / 16777216.0f) - 20;
-    return v;
-  }();
-  return c;
-}
-
-void EnsureTables() {
-  static const bool built = InitNoise();
-  (void)built;
-}
-
-template <typename Sample>
-void Run(benchmark::State& state, Sample sample) {
-  EnsureTables();
-  const std::vector<float>& c = Points();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sample(c[i], c[i + 1], c[i + 2]));
-    i = (i + 3) % c.size();
-  }
-  state.SetItemsProcessed(state.iterations());
-}
+using bench::RunOverPoints;
 
 // One plain layer of each noise type, as a function preview evaluates it.
 void BM_LayerType(benchmark::State& state) {
   Fonction3D f;
   f[0].noiseCode = static_cast<std::uint8_t>(state.range(0));
-  Run(state, [&](float x, float y, float z) { return ExtraireFNCT(x, y, z, VECTEUR{}, &f, 0, nullptr, false); });
+  RunOverPoints(state, [&](float x, float y, float z) { return ExtraireFNCT(x, y, z, VECTEUR{}, &f, 0, nullptr, false); });
 }
 BENCHMARK(BM_LayerType)->DenseRange(1, 44);
 
@@ -61,7 +37,7 @@ void BM_ThreeLayerFractalFunction(benchmark::State& state) {
   }
   f[0].turbulenceOn = 1;
   f.Preparer(VECFLOAT{2, 2, 2}, 3);
-  Run(state, [&](float x, float y, float z) { return f.ExtraireFonction(x, y, z, VECTEUR{}, nullptr, false); });
+  RunOverPoints(state, [&](float x, float y, float z) { return f.ExtraireFonction(x, y, z, VECTEUR{}, nullptr, false); });
 }
 BENCHMARK(BM_ThreeLayerFractalFunction);
 
@@ -72,7 +48,7 @@ void BM_Perturbation(benchmark::State& state) {
   t.octaves = 3;
   t.noise = static_cast<std::int32_t>(state.range(0));
   t.combination = 1;
-  Run(state, [&](float x, float y, float z) {
+  RunOverPoints(state, [&](float x, float y, float z) {
     VECTEUR out;
     ExtrairePerturbation(&out, x, y, z, &t);
     return out.x;

@@ -6,40 +6,14 @@
 #include "filter_evaluation.h"
 #include "noise_kernels.h"
 #include "noise_tables.h"
+#include "point_samples.h"
 
 namespace {
 
-// Points spread over a few hundred cells, so the tables are read as in a render.
-const std::vector<float>& Coordinates() {
-  static const std::vector<float> c = [] {
-    std::vector<float> v(3 * 1024);
-    std::uint32_t s = 1;
-    for (float& f : v) f = ((s = s * 1664525u + 1013904223u) >> 8) * (40.0f / 16777216.0f) - 20;
-    return v;
-  }();
-  return c;
-}
-
-void EnsureTables() {
-  static const bool built = InitNoise();
-  (void)built;
-}
-
-template <typename Sample>
-void Run(benchmark::State& state, Sample sample) {
-  EnsureTables();
-  const std::vector<float>& c = Coordinates();
-  std::size_t i = 0;
-  for (auto _ : state) {
-    benchmark::DoNotOptimize(sample(c[i], c[i + 1], c[i + 2]));
-    i = (i + 3) % c.size();
-  }
-  // ns per sample is the reported time per iteration.
-  state.SetItemsProcessed(state.iterations());
-}
+using bench::RunOverPoints;
 
 using Kernel = float (*)(float, float, float);
-void BM_Kernel(benchmark::State& state, Kernel f) { Run(state, f); }
+void BM_Kernel(benchmark::State& state, Kernel f) { RunOverPoints(state, f); }
 
 BENCHMARK_CAPTURE(BM_Kernel, Gradient, GradientNoise);
 BENCHMARK_CAPTURE(BM_Kernel, LinearValue, LinearValueNoise);
@@ -62,7 +36,7 @@ BENCHMARK_CAPTURE(BM_Kernel, SquareBlobs, SquareBlobsNoise);
 BENCHMARK_CAPTURE(BM_Kernel, SquareStones, SquareStonesNoise);
 
 void BM_GradientVector(benchmark::State& state) {
-  Run(state, [](float x, float y, float z) {
+  RunOverPoints(state, [](float x, float y, float z) {
     VECTEUR v;
     GradientVectorNoise(v, x, y, z);
     return v.x;
@@ -71,12 +45,12 @@ void BM_GradientVector(benchmark::State& state) {
 BENCHMARK(BM_GradientVector);
 
 void BM_RadialSine(benchmark::State& state) {
-  Run(state, [](float x, float y, float z) { return RadialSineNoise(x, y, z, 1.5f, 0.75f); });
+  RunOverPoints(state, [](float x, float y, float z) { return RadialSineNoise(x, y, z, 1.5f, 0.75f); });
 }
 BENCHMARK(BM_RadialSine);
 
 void BM_FastRandom(benchmark::State& state) {
-  Run(state, [](float, float, float) { return FastRandom(1000); });
+  RunOverPoints(state, [](float, float, float) { return FastRandom(1000); });
 }
 BENCHMARK(BM_FastRandom);
 
@@ -91,7 +65,7 @@ void BM_FilterAndColourMap(benchmark::State& state) {
   TableDeCouleurs map;
   map.Flush();
   for (std::int16_t p : {0, 2500, 5000, 7500, 10000}) map.Add({p, {static_cast<std::uint8_t>(p / 40), 128, 30}});
-  Run(state, [&](float x, float, float) {
+  RunOverPoints(state, [&](float x, float, float) {
     CLRINT c;
     ExtraireCouleur(static_cast<int>(ExtraireFiltre((x + 20) * 250, &filter) * 10000), &map, c);
     return c.r;
