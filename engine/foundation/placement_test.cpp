@@ -11,20 +11,10 @@
 #include "draw_info.h"
 #include "obj.h"
 #include "recording_surface.h"
+#include "test_obj.h"
 #include "view_projection.h"
 
 namespace {
-
-class TestObj : public Obj {
- public:
-  TestObj() { type = TypeSphere; }
-  BasicObject* FindNearestIntersection(Ray*, TDrawInfo*, double&, VECTEUR&, VECTEUR&) override { return nullptr; }
-  SPANLIST* FindAllIntersections(Ray*, TDrawInfo*) override { return nullptr; }
-  bool IsInside(const VECTEUR&, TDrawInfo*) override { return false; }
-  void DrawWireFrame(TDrawInfo*, bool) override {}
-  void IncludeObjectInBox(TBoundingBox&, bool, bool) override {}
-  int GetNumberOfPolygons() override { return 0; }
-};
 
 // Rotation by the angle triple written out axis by axis: about x by a, then
 // about y by -b, then about z by c.

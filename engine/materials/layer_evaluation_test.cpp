@@ -13,6 +13,7 @@
 #include "image.h"
 #include "obj.h"
 #include "rotation.h"
+#include "test_obj.h"
 
 namespace {
 
@@ -204,16 +205,7 @@ TEST_F(LayerEvaluation, TurbulenceIsDividedByTheScale) {
 }
 
 // An object that only has a centre and a type.
-class PlacedObj : public Obj {
- public:
-  PlacedObj() { type = TypeSphere; }
-  BasicObject* FindNearestIntersection(Ray*, TDrawInfo*, double&, VECTEUR&, VECTEUR&) override { return nullptr; }
-  SPANLIST* FindAllIntersections(Ray*, TDrawInfo*) override { return nullptr; }
-  bool IsInside(const VECTEUR&, TDrawInfo*) override { return false; }
-  void DrawWireFrame(TDrawInfo*, bool) override {}
-  void IncludeObjectInBox(TBoundingBox&, bool, bool) override {}
-  int GetNumberOfPolygons() override { return 0; }
-};
+using PlacedObj = TestObj;
 
 // A grey picture filled by value(column, stored row).
 template <class F>

@@ -15,19 +15,10 @@
 #include "paysage.h"
 #include "ray.h"
 #include "rotation.h"
+#include "camera_test_support.h"
 
 namespace {
 
-// A scene with its object list; the objects are the test's own.
-struct SceneFixture {
-  ObjectsList objects;
-  TPaysage scene;
-  TDrawInfo info;
-  SceneFixture() {
-    scene.objects = &objects;
-    info.scene = &scene;
-  }
-};
 
 VECTEUR Position(const TCamera& c, int key) { return c.positionKeys.Keys()[key].value.position; }
 

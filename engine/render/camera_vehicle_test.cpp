@@ -8,18 +8,10 @@
 #include "objects_list.h"
 #include "paysage.h"
 #include "rotation.h"
+#include "camera_test_support.h"
 
 namespace {
 
-struct SceneFixture {
-  ObjectsList objects;
-  TPaysage scene;
-  TDrawInfo info;
-  SceneFixture() {
-    scene.objects = &objects;
-    info.scene = &scene;
-  }
-};
 
 void ExpectNear(const VECTEUR& a, const VECTEUR& b, double tolerance, const char* what) {
   EXPECT_NEAR(a.x, b.x, tolerance) << what;
