@@ -22,5 +22,4 @@ extern "C" void KorSrand(int seed) {
 
 namespace kor {
 std::uint32_t RandomState() { return state.load(std::memory_order_relaxed); }
-void SetRandomState(std::uint32_t s) { state.store(s, std::memory_order_relaxed); }
 }  // namespace kor

@@ -19,5 +19,4 @@ void KorSrand(int seed);
 namespace kor {
 // The state, for tests that pin how many draws a routine takes.
 std::uint32_t RandomState();
-void SetRandomState(std::uint32_t state);
 }
