@@ -2,7 +2,8 @@
 # Installs what a fresh Debian 12 machine lacks, then configures and builds.
 #   ./setup.sh          install, configure, build
 #   ./setup.sh --test   the same, then run the whole test suite, plain and under
-#                       AddressSanitizer + UBSan (build-asan)
+#                       AddressSanitizer + UBSan (build-asan), and the tests that
+#                       run threads under ThreadSanitizer (build-tsan)
 #   ./setup.sh --asan   only build build-asan
 set -euo pipefail
 cd "$(dirname "$0")"
@@ -59,14 +60,22 @@ build() {  # build DIR [cmake options...]
   cmake --build "$dir" -j "$(nproc)"
 }
 
-# The test suite runs twice: as built for users, and under AddressSanitizer +
-# UndefinedBehaviorSanitizer, which catch the memory faults a plain run hides.
+# The test suite runs as built for users, then under AddressSanitizer +
+# UndefinedBehaviorSanitizer, which catch the memory faults a plain run hides;
+# the tests that run threads run once more under ThreadSanitizer. The test
+# command's builds treat warnings as errors.
+strict=()
+[ "$run_tests" -eq 1 ] && strict=(-DKOR_WERROR=ON)
 if [ "$asan_only" -eq 0 ]; then
-  build build
+  build build "${strict[@]}"
   [ "$run_tests" -eq 1 ] && ctest --test-dir build --output-on-failure -j "$(nproc)"
 fi
 if [ "$asan_only" -eq 1 ] || [ "$run_tests" -eq 1 ]; then
-  build build-asan -DKOR_SANITIZE=ON -DKOR_BUILD_BENCH=OFF
+  build build-asan -DKOR_SANITIZE=address -DKOR_BUILD_BENCH=OFF "${strict[@]}"
   [ "$run_tests" -eq 1 ] && ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
+fi
+if [ "$run_tests" -eq 1 ]; then
+  build build-tsan -DKOR_SANITIZE=thread -DKOR_BUILD_BENCH=OFF "${strict[@]}"
+  ctest --test-dir build-tsan --output-on-failure -j "$(nproc)"
 fi
 exit 0

@@ -3,11 +3,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "fonction3d.h"
-#include "layer_evaluation.h"
-#include "noise_tables.h"
-#include "point_samples.h"
-#include "perturbation.h"
+#include "bench/point_samples.h"
+#include "engine/materials/fonction3d.h"
+#include "engine/materials/layer_evaluation.h"
+#include "engine/materials/noise_tables.h"
+#include "engine/materials/perturbation.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "matrix.h"
+#include "engine/foundation/matrix.h"
 
 namespace {
 void BM_MatrixTimesVector(benchmark::State& state) {

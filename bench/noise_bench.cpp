@@ -2,11 +2,11 @@
 
 #include <vector>
 
-#include "colour_map_lookup.h"
-#include "filter_evaluation.h"
-#include "noise_kernels.h"
-#include "noise_tables.h"
-#include "point_samples.h"
+#include "bench/point_samples.h"
+#include "engine/materials/colour_map_lookup.h"
+#include "engine/materials/filter_evaluation.h"
+#include "engine/materials/noise_kernels.h"
+#include "engine/materials/noise_tables.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "picture_mapping.h"
+#include "engine/materials/picture_mapping.h"
 
 namespace {
 

@@ -3,8 +3,8 @@
 
 #include <vector>
 
-#include "kor_random.h"
-#include "ruzoviviv.h"
+#include "runtime/kor_random.h"
+#include "ruzoviviv/ruzoviviv.h"
 
 namespace {
 void BM_GrowPlant(benchmark::State& state) {

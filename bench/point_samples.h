@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "noise_tables.h"
+#include "engine/materials/noise_tables.h"
 
 namespace bench {
 

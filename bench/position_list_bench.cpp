@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "position_list.h"
+#include "engine/foundation/position_list.h"
 
 namespace {
 // A winding path of `keys` keys over one minute at 30 frames per second.

@@ -5,18 +5,18 @@
 #include <memory>
 #include <vector>
 
-#include "bounding_volume.h"
-#include "cone.h"
-#include "cube.h"
-#include "cylinder.h"
-#include "draw_info.h"
-#include "kor_random.h"
-#include "objects_list.h"
-#include "plane.h"
-#include "pyramid.h"
-#include "ray.h"
-#include "span.h"
-#include "sphere.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/bounding_volume.h"
+#include "engine/geometry/cone.h"
+#include "engine/geometry/cube.h"
+#include "engine/geometry/cylinder.h"
+#include "engine/geometry/plane.h"
+#include "engine/geometry/pyramid.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/sphere.h"
+#include "runtime/kor_random.h"
 
 namespace {
 

@@ -9,11 +9,16 @@ function(kor_sources out)
   set(${out} ${result} PARENT_SCOPE)
 endfunction()
 
-# Tests of a folder: every *_test.cpp.
+# Tests of a folder: every *_test.cpp; in the thread-sanitizer build only the
+# tests that run threads (*_threads_test.cpp), which is all that build is for.
 function(kor_tests out)
   set(result)
+  set(pattern *_test.cpp)
+  if(KOR_SANITIZE STREQUAL "thread")
+    set(pattern *_threads_test.cpp)
+  endif()
   foreach(dir IN LISTS ARGN)
-    file(GLOB found CONFIGURE_DEPENDS ${dir}/*_test.cpp)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/${pattern})
     list(APPEND result ${found})
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
@@ -29,4 +34,28 @@ function(kor_test_binary name)
   target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "KOR_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
+endfunction()
+
+# Headers are included by their path from one root ("engine/geometry/sphere.h",
+# "runtime/kor_random.h"). Each target publishes only its own folder under that
+# root, through a link in the build tree, so a target sees exactly the folders of
+# the targets it links: an include against the layers finds no file.
+# kor_header_root(target prefix [folder]): folder defaults to the current source folder.
+function(kor_header_root target prefix)
+  set(folder ${CMAKE_CURRENT_SOURCE_DIR})
+  if(ARGC GREATER 2)
+    set(folder ${ARGV2})
+  endif()
+  set(root ${CMAKE_BINARY_DIR}/include/${target})
+  get_filename_component(parent ${root}/${prefix} DIRECTORY)
+  file(MAKE_DIRECTORY ${parent})
+  if(NOT EXISTS ${root}/${prefix})
+    file(CREATE_LINK ${folder} ${root}/${prefix} SYMBOLIC)
+  endif()
+  get_target_property(kind ${target} TYPE)
+  if(kind STREQUAL "INTERFACE_LIBRARY")
+    target_include_directories(${target} INTERFACE ${root})
+  else()
+    target_include_directories(${target} PUBLIC ${root})
+  endif()
 endfunction()

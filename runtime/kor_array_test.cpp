@@ -1,4 +1,4 @@
-#include "kor_array.h"
+#include "runtime/kor_array.h"
 
 #include <gtest/gtest.h>
 

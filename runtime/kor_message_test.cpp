@@ -1,4 +1,4 @@
-#include "kor_message.h"
+#include "runtime/kor_message.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "kor_random.h"
+#include "runtime/kor_random.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "bounded_text.h"
+#include "ruzoviviv/bounded_text.h"
 
 bool BoundedText::Append(std::string_view piece) {
   if (!Fits(piece.size())) {

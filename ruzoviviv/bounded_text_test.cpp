@@ -1,4 +1,4 @@
-#include "bounded_text.h"
+#include "ruzoviviv/bounded_text.h"
 
 #include <gtest/gtest.h>
 

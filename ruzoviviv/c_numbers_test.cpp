@@ -1,4 +1,4 @@
-#include "c_numbers.h"
+#include "ruzoviviv/c_numbers.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
-#include "kor_message.h"
-#include "ruzoviviv.h"
-#include "species.h"
+#include "runtime/kor_message.h"
+#include "ruzoviviv/ruzoviviv.h"
+#include "ruzoviviv/species.h"
 
 bool GrowSpeciesText(std::uint32_t species, std::string& result) {
   switch (species) {

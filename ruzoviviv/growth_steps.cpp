@@ -1,4 +1,4 @@
-#include "species.h"
+#include "ruzoviviv/species.h"
 
 void EmptyRuleLists() {
   GrowthRules->SetCount(0);

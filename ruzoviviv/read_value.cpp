@@ -1,8 +1,8 @@
 #include <cstring>
 
-#include "c_numbers.h"
-#include "kor_random.h"
-#include "ruzoviviv.h"
+#include "runtime/kor_random.h"
+#include "ruzoviviv/c_numbers.h"
+#include "ruzoviviv/ruzoviviv.h"
 
 namespace {
 // A range's bounds must lie within this many bytes of their opening byte.

@@ -3,8 +3,8 @@
 #include <cstring>
 #include <string>
 
-#include "kor_random.h"
-#include "ruzoviviv.h"
+#include "runtime/kor_random.h"
+#include "ruzoviviv/ruzoviviv.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "rule_engine.h"
+#include "ruzoviviv/rule_engine.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
 
-#include "c_numbers.h"
-#include "kor_random.h"
-#include "ruzoviviv.h"
+#include "runtime/kor_random.h"
+#include "ruzoviviv/c_numbers.h"
+#include "ruzoviviv/ruzoviviv.h"
 
 TListOfRules* GrowthRules = nullptr;
 TListOfRules* FinishRules = nullptr;

@@ -4,8 +4,8 @@
 // values substituted in.
 #include <vector>
 
-#include "bounded_text.h"
-#include "kor_array.h"
+#include "runtime/kor_array.h"
+#include "ruzoviviv/bounded_text.h"
 
 using RulePredicate = bool (*)(const float* parameters);
 using RuleWeight = float (*)(const float* parameters);

@@ -1,4 +1,4 @@
-#include "rule_engine.h"
+#include "ruzoviviv/rule_engine.h"
 
 #include <gtest/gtest.h>
 
@@ -6,8 +6,8 @@
 #include <cmath>
 #include <string>
 
-#include "kor_random.h"
-#include "simple_rules.h"
+#include "runtime/kor_random.h"
+#include "ruzoviviv/simple_rules.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "simple_rules.h"
+#include "ruzoviviv/simple_rules.h"
 
 #include <string>
 

@@ -2,8 +2,8 @@
 // Plain rewriting: a rule is a text whose first byte is the symbol and whose
 // successor is everything from its third byte on (the arrow's blank-led tail
 // travels into the string with it). The first matching rule wins.
-#include "bounded_text.h"
-#include "kor_array.h"
+#include "runtime/kor_array.h"
+#include "ruzoviviv/bounded_text.h"
 
 using TListOfSimpleRules = TArray<const char*>;
 

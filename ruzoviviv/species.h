@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "bounded_text.h"
-#include "kor_random.h"
-#include "rule_engine.h"
+#include "runtime/kor_random.h"
+#include "ruzoviviv/bounded_text.h"
+#include "ruzoviviv/rule_engine.h"
 
 // R(k): a draw of the shared sequence scaled by k, in single precision.
 inline float R(float k) { return static_cast<float>(KorRand()) * k; }

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <cstdlib>
 
-#include "c_numbers.h"
-#include "simple_rules.h"
-#include "species.h"
-#include "species_texts.h"
+#include "ruzoviviv/c_numbers.h"
+#include "ruzoviviv/simple_rules.h"
+#include "ruzoviviv/species.h"
+#include "ruzoviviv/species_texts.h"
 
 namespace {
 constexpr float kTwoPi = 6.283185308f;

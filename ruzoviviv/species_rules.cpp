@@ -1,8 +1,8 @@
 // The species grown by parametric rewriting alone, with a header of turtle
 // commands in front where they have one.
-#include "c_numbers.h"
-#include "species.h"
-#include "species_texts.h"
+#include "ruzoviviv/c_numbers.h"
+#include "ruzoviviv/species.h"
+#include "ruzoviviv/species_texts.h"
 
 namespace {
 // Header and work string together stay within the caller's buffer: the passes

@@ -9,10 +9,10 @@
 #include <string>
 #include <vector>
 
-#include "kor_message.h"
-#include "kor_random.h"
-#include "ruzoviviv.h"
-#include "species_texts.h"
+#include "runtime/kor_message.h"
+#include "runtime/kor_random.h"
+#include "ruzoviviv/ruzoviviv.h"
+#include "ruzoviviv/species_texts.h"
 
 namespace {
 

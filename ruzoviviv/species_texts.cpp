@@ -1,4 +1,4 @@
-#include "species_texts.h"
+#include "ruzoviviv/species_texts.h"
 
 #include <iterator>
 

@@ -1,4 +1,4 @@
-#include "basic_object.h"
+#include "engine/foundation/basic_object.h"
 
 #include <cstring>
 #include <set>

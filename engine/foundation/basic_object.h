@@ -4,8 +4,8 @@
 // deliverables: append new operations only in derived classes.
 #include <cstdint>
 
-#include "kor_array.h"
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
+#include "runtime/kor_array.h"
 
 class Ray;
 struct TDrawInfo;

@@ -5,11 +5,11 @@
 #include <string>
 #include <vector>
 
-#include "obj.h"
-#include "objects_list.h"
-#include "ray.h"
-#include "rotation.h"
-#include "test_obj.h"
+#include "engine/foundation/obj.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/ray.h"
+#include "engine/foundation/rotation.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "block_object.h"
+#include "engine/foundation/block_object.h"
 
 BlockObject::~BlockObject() {
   // Unlocked and freed, whatever uses were left open.

@@ -2,7 +2,7 @@
 // Holder of one movable memory block for classes that keep their bulk data in
 // one (terrains). The block is freed with the holder; holders are never
 // assigned: owners copy the block themselves.
-#include "memory_block.h"
+#include "engine/foundation/memory_block.h"
 
 class BlockObject {
  public:

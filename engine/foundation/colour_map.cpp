@@ -1,4 +1,4 @@
-#include "colour_map.h"
+#include "engine/foundation/colour_map.h"
 
 TableDeCouleurs::TableDeCouleurs() : TArray<VALCLR>(1, 0, 1) { RAZ(); }
 

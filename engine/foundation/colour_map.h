@@ -1,7 +1,7 @@
 #pragma once
 // A colour map: keys in ascending position, looked up at positions 0..10000.
-#include "colour.h"
-#include "kor_array.h"
+#include "engine/foundation/colour.h"
+#include "runtime/kor_array.h"
 
 class TableDeCouleurs : public TArray<VALCLR> {
  public:

@@ -1,10 +1,10 @@
-#include "dib24.h"
+#include "engine/foundation/dib24.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "drawing_surface.h"
-#include "out_of_memory.h"
+#include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/out_of_memory.h"
 
 namespace {
 void FillInfo(BitmapInfo& info, int width, int height) {

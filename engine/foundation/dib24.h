@@ -5,8 +5,8 @@
 // draws into.
 #include <cstdint>
 
-#include "memory_block.h"
-#include "pixel_buffer.h"
+#include "engine/foundation/memory_block.h"
+#include "engine/foundation/pixel_buffer.h"
 
 class DrawingSurface;
 

@@ -3,9 +3,9 @@
 #include <cstring>
 #include <vector>
 
-#include "dib24.h"
-#include "kor_message.h"
-#include "raster_surface.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/raster_surface.h"
+#include "runtime/kor_message.h"
 
 namespace {
 

@@ -1,3 +1,3 @@
-#include "drawing_surface.h"
+#include "engine/foundation/drawing_surface.h"
 
 DrawingSurface::~DrawingSurface() = default;

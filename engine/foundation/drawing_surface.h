@@ -11,7 +11,7 @@
 // the inside as it is; a dotted pen draws their pixels where x + y is even.
 #include <cstdint>
 
-#include "colour.h"
+#include "engine/foundation/colour.h"
 
 class DrawingSurface {
  public:

@@ -7,11 +7,11 @@
 #include <utility>
 #include <vector>
 
-#include "kor_random.h"
-#include "pixel_buffer.h"
-#include "raster_surface.h"
-#include "recording_surface.h"
-#include "wireframe_pens.h"
+#include "engine/foundation/pixel_buffer.h"
+#include "engine/foundation/raster_surface.h"
+#include "engine/foundation/wireframe_pens.h"
+#include "engine/test_support/recording_surface.h"
+#include "runtime/kor_random.h"
 
 namespace {
 

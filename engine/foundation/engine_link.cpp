@@ -1,11 +1,11 @@
-#include "engine_link.h"
+#include "engine/foundation/engine_link.h"
 
 #include <cmath>
 
-#include "basic_object.h"
-#include "environment.h"
-#include "objects_list.h"
-#include "scene_window.h"
+#include "engine/foundation/basic_object.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/scene_window.h"
 
 namespace {
 // Built by the static constructors of the library, before Connect; it takes

@@ -5,15 +5,15 @@
 #include <string>
 #include <vector>
 
-#include "engine_link.h"
-#include "environment.h"
-#include "kor_message.h"
-#include "obj.h"
-#include "objects_list.h"
-#include "out_of_memory.h"
-#include "paysage.h"
-#include "scene_window.h"
-#include "test_obj.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/obj.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/out_of_memory.h"
+#include "engine/foundation/paysage.h"
+#include "engine/foundation/scene_window.h"
+#include "engine/test_support/test_obj.h"
+#include "runtime/kor_message.h"
 
 namespace {
 

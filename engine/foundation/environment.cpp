@@ -1,12 +1,12 @@
-#include "environment.h"
+#include "engine/foundation/environment.h"
 
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
-#include "byte_stream.h"
-#include "kor_random.h"
+#include "engine/foundation/byte_stream.h"
+#include "runtime/kor_random.h"
 
 namespace {
 TRenderQuality MakeQuality(std::initializer_list<std::uint8_t> flags, std::int32_t samples, float threshold,

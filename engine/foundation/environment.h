@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 enum TWhichRenderSetting : std::int32_t {
   RenderSketch = 0,

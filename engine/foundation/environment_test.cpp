@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "environment.h"
-#include "kor_random.h"
+#include "engine/foundation/environment.h"
+#include "runtime/kor_random.h"
 
 namespace {
 

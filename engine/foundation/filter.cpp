@@ -1,4 +1,4 @@
-#include "filter.h"
+#include "engine/foundation/filter.h"
 
 #include <cmath>
 

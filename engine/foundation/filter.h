@@ -3,7 +3,7 @@
 // cubic segments.
 #include <cstdint>
 
-#include "kor_array.h"
+#include "runtime/kor_array.h"
 
 struct FLTR {
   std::int16_t x = 0, y = 0;

@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "engine/foundation/frame.h"
 
 #include <cmath>
 

@@ -5,8 +5,8 @@
 #include <memory>
 #include <vector>
 
-#include "matrix.h"
-#include "vecteur.h"
+#include "engine/foundation/matrix.h"
+#include "engine/foundation/vecteur.h"
 
 // The spline parameter of every frame of a position path, frame 0 first. One
 // table is shared, read-only, by the path and all of its keys.

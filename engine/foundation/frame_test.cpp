@@ -1,4 +1,4 @@
-#include "frame.h"
+#include "engine/foundation/frame.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <limits>
 #include <type_traits>
 
-#include "time_variable_param.h"
+#include "engine/foundation/time_variable_param.h"
 
 namespace {
 

@@ -1,13 +1,13 @@
-#include "image.h"
+#include "engine/foundation/image.h"
 
 #include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <new>
 
-#include "drawing_surface.h"
-#include "out_of_memory.h"
-#include "pictures_in_use.h"
+#include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/out_of_memory.h"
+#include "engine/foundation/pictures_in_use.h"
 
 namespace {
 constexpr const char* kNoFile = "None";

@@ -7,8 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "memory_block.h"
-#include "rect.h"
+#include "engine/foundation/memory_block.h"
+#include "engine/foundation/rect.h"
 
 class DrawingSurface;
 

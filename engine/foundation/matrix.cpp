@@ -1,4 +1,4 @@
-#include "matrix.h"
+#include "engine/foundation/matrix.h"
 
 #include <cmath>
 

@@ -2,7 +2,7 @@
 // The 3 x 3 rotation-scale matrix with the rotation and slant angle triples it
 // was built from. m[i][j] is row i, column j; it multiplies column vectors.
 // The triples are descriptive only: no product reads them.
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 struct Matrix {
   float m[3][3] = {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}};

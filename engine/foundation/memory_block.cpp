@@ -1,4 +1,4 @@
-#include "memory_block.h"
+#include "engine/foundation/memory_block.h"
 
 #include <cstdlib>
 #include <cstring>

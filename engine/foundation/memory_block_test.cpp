@@ -4,8 +4,8 @@
 #include <thread>
 #include <vector>
 
-#include "block_object.h"
-#include "memory_block.h"
+#include "engine/foundation/block_object.h"
+#include "engine/foundation/memory_block.h"
 
 namespace {
 

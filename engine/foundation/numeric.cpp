@@ -1,4 +1,4 @@
-#include "numeric.h"
+#include "engine/foundation/numeric.h"
 
 #include <climits>
 #include <cstring>

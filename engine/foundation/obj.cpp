@@ -1,10 +1,10 @@
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "ray.h"
-#include "rotation.h"
+#include "engine/foundation/ray.h"
+#include "engine/foundation/rotation.h"
 
 namespace {
 double ColumnLength(const Matrix& m, int j) {

@@ -2,8 +2,8 @@
 // A scene object with its own object-to-world matrix: primitives, terrains,
 // meshes, plants, lights and the camera. `inverse` is kept the inverse of
 // `forward` after every operation that changes it.
-#include "matrix.h"
-#include "object3d.h"
+#include "engine/foundation/matrix.h"
+#include "engine/foundation/object3d.h"
 
 class Obj : public TObject3D {
  public:

@@ -1,4 +1,4 @@
-#include "object3d.h"
+#include "engine/foundation/object3d.h"
 
 TObject3D::TObject3D(unsigned int material) : material(static_cast<std::uint16_t>(material)) { flags = 0; }
 

@@ -3,7 +3,7 @@
 // bare base.
 #include <cstdint>
 
-#include "basic_object.h"
+#include "engine/foundation/basic_object.h"
 
 class TObject3D : public BasicObject {
  public:

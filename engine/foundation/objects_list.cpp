@@ -1,4 +1,4 @@
-#include "objects_list.h"
+#include "engine/foundation/objects_list.h"
 
 bool ObjectsList::operator==(const ObjectsList& other) const {
   if (GetItemsInContainer() != other.GetItemsInContainer()) return false;

@@ -1,8 +1,8 @@
 #pragma once
 // The engine's list of scene-object pointers: the scene's objects, selections,
 // the children of aggregates, render lists. It never deletes what it lists.
-#include "basic_object.h"
-#include "kor_array.h"
+#include "engine/foundation/basic_object.h"
+#include "runtime/kor_array.h"
 
 class ObjectsList : public TArray<BasicObject*> {
  public:

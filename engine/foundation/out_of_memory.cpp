@@ -1,5 +1,5 @@
-#include "out_of_memory.h"
+#include "engine/foundation/out_of_memory.h"
 
-#include "kor_message.h"
+#include "runtime/kor_message.h"
 
 void MessageOutOfmemory() { KorShowMessage(kOutOfMemoryCaption, kOutOfMemoryText, KorMessageKind::Error); }

@@ -1,4 +1,4 @@
-#include "paths.h"
+#include "engine/foundation/paths.h"
 
 #include <cstring>
 #include <filesystem>

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <string>
 
-#include "paths.h"
+#include "engine/foundation/paths.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "paysage.h"
+#include "engine/foundation/paysage.h"
 
 std::int32_t TPaysage::GetLayerStatus(unsigned int layer) const {
   return layer < static_cast<unsigned int>(kLayers) ? layerStatus[layer] : kLayerHidden;

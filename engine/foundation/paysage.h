@@ -4,8 +4,8 @@
 // drawing. The scene code completes the record (constructor, copy, files).
 #include <cstdint>
 
-#include "kor_array.h"
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
+#include "runtime/kor_array.h"
 
 class ObjectsList;
 class Texture;

@@ -1,8 +1,8 @@
-#include "pictures_in_use.h"
+#include "engine/foundation/pictures_in_use.h"
 
 #include <cstring>
 
-#include "paths.h"
+#include "engine/foundation/paths.h"
 
 namespace {
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }

@@ -15,8 +15,8 @@
 #include <string>
 #include <vector>
 
-#include "image.h"
-#include "kor_array.h"
+#include "engine/foundation/image.h"
+#include "runtime/kor_array.h"
 
 struct TKorImageListElement {
   static constexpr std::size_t kNameSize = 260;

@@ -6,12 +6,12 @@
 #include <thread>
 #include <vector>
 
-#include "dib24.h"
-#include "image.h"
-#include "kor_message.h"
-#include "paths.h"
-#include "pictures_in_use.h"
-#include "raster_surface.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/image.h"
+#include "engine/foundation/paths.h"
+#include "engine/foundation/pictures_in_use.h"
+#include "engine/foundation/raster_surface.h"
+#include "runtime/kor_message.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "placement.h"
+#include "engine/foundation/placement.h"
 
 #include <cmath>
 
-#include "basic_object.h"
-#include "rotation.h"
-#include "view_projection.h"
+#include "engine/foundation/basic_object.h"
+#include "engine/foundation/rotation.h"
+#include "engine/foundation/view_projection.h"
 
 void RotateObjectAroundPoint(BasicObject* object, VECTEUR& point, float a, float b, float c, TDrawInfo* info) {
   if (!object) return;

@@ -1,7 +1,7 @@
 #pragma once
 // Placement and drawing helpers shared by the objects, the camera and the
 // program. Angles in degrees.
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 class BasicObject;
 struct TDrawInfo;

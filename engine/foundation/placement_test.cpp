@@ -1,4 +1,4 @@
-#include "placement.h"
+#include "engine/foundation/placement.h"
 
 #include <gtest/gtest.h>
 
@@ -8,11 +8,11 @@
 #include <utility>
 #include <vector>
 
-#include "draw_info.h"
-#include "obj.h"
-#include "recording_surface.h"
-#include "test_obj.h"
-#include "view_projection.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/obj.h"
+#include "engine/foundation/view_projection.h"
+#include "engine/test_support/recording_surface.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 

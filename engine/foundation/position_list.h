@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <memory>
 
-#include "frame.h"
-#include "time_variable_param.h"
+#include "engine/foundation/frame.h"
+#include "engine/foundation/time_variable_param.h"
 
 // Frame rates are held to this range, the range the animation settings allow.
 inline constexpr int kMinFramesPerSecond = 1;

@@ -1,4 +1,4 @@
-#include "position_list.h"
+#include "engine/foundation/position_list.h"
 
 #include <gtest/gtest.h>
 

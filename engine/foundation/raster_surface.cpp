@@ -1,4 +1,4 @@
-#include "raster_surface.h"
+#include "engine/foundation/raster_surface.h"
 
 #include <algorithm>
 #include <cstdlib>

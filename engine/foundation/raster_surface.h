@@ -2,9 +2,9 @@
 // A drawing surface that rasterises into a 24-bit picture in memory (views'
 // off-screen pictures, the drawing thread, tests). Everything outside the
 // picture is clipped.
-#include "drawing_surface.h"
-#include "pixel_buffer.h"
-#include "wireframe_pens.h"
+#include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/pixel_buffer.h"
+#include "engine/foundation/wireframe_pens.h"
 
 class RasterSurface : public DrawingSurface {
  public:

@@ -1,7 +1,7 @@
 #pragma once
 // Rotation and transform matrices from angle triples (degrees), their
 // decomposition, and the sine/cosine tables of the round wireframe outlines.
-#include "matrix.h"
+#include "engine/foundation/matrix.h"
 
 inline constexpr double kDegToRad = 0.017453292522222223;
 inline constexpr double kRadToDeg = 57.29577950560105;

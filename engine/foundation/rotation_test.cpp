@@ -1,4 +1,4 @@
-#include "rotation.h"
+#include "engine/foundation/rotation.h"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "time_variable_param.h"
+#include "engine/foundation/time_variable_param.h"
 
 // The four kinds of animated property the engine knows.
 template class TTimeVariableParam<TPositionFrame>;

@@ -5,8 +5,8 @@
 #include <cstdint>
 #include <utility>
 
-#include "frame.h"
-#include "kor_array.h"
+#include "engine/foundation/frame.h"
+#include "runtime/kor_array.h"
 
 // Key times beyond a day are refused: the frame table of a path grows with the
 // time of its last key.

@@ -1,4 +1,4 @@
-#include "time_variable_param.h"
+#include "engine/foundation/time_variable_param.h"
 
 #include <gtest/gtest.h>
 

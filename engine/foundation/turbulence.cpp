@@ -1,4 +1,4 @@
-#include "turbulence.h"
+#include "engine/foundation/turbulence.h"
 
 #include <cmath>
 

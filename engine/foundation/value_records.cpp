@@ -1,4 +1,4 @@
-#include "value_records.h"
+#include "engine/foundation/value_records.h"
 
 void Write(ByteWriter& w, const VECFLOAT& v) {
   w.F32(v.x);

@@ -1,12 +1,12 @@
 #pragma once
 // The stored (packed, little-endian) form of the value records, written and
 // read field by field. The sizes are those of the files.
-#include "byte_stream.h"
-#include "colour.h"
-#include "filter.h"
-#include "matrix.h"
-#include "turbulence.h"
-#include "vecteur.h"
+#include "engine/foundation/byte_stream.h"
+#include "engine/foundation/colour.h"
+#include "engine/foundation/filter.h"
+#include "engine/foundation/matrix.h"
+#include "engine/foundation/turbulence.h"
+#include "engine/foundation/vecteur.h"
 
 namespace record {
 inline constexpr std::size_t kVecFloatSize = 12;

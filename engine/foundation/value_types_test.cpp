@@ -3,13 +3,13 @@
 #include <cmath>
 #include <vector>
 
-#include "colour_map.h"
-#include "filter.h"
-#include "matrix.h"
-#include "numeric.h"
-#include "turbulence.h"
-#include "value_records.h"
-#include "vecteur.h"
+#include "engine/foundation/colour_map.h"
+#include "engine/foundation/filter.h"
+#include "engine/foundation/matrix.h"
+#include "engine/foundation/numeric.h"
+#include "engine/foundation/turbulence.h"
+#include "engine/foundation/value_records.h"
+#include "engine/foundation/vecteur.h"
 
 namespace {
 

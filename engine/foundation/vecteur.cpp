@@ -1,4 +1,4 @@
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 #include <cmath>
 

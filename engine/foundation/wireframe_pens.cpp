@@ -1,4 +1,4 @@
-#include "wireframe_pens.h"
+#include "engine/foundation/wireframe_pens.h"
 
 #include <atomic>
 

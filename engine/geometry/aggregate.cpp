@@ -1,14 +1,14 @@
-#include "aggregate.h"
+#include "engine/geometry/aggregate.h"
 
 #include <cmath>
 
-#include "draw_info.h"
-#include "engine_link.h"
-#include "geometry_utils.h"
-#include "objects_list.h"
-#include "placement.h"
-#include "rotation.h"
-#include "wireframe_pen.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/placement.h"
+#include "engine/foundation/rotation.h"
+#include "engine/geometry/geometry_utils.h"
+#include "engine/geometry/wireframe_pen.h"
 
 TAggregate::TAggregate(ObjectsList* list) : TObject3D(0), children(new ObjectsList(1, 0, 1)) {
   if (!list) return;

@@ -3,9 +3,9 @@
 // applied to every child about the aggregate's centre and accumulated in
 // rotation, scale and the slants, so that the box built before them can still
 // be drawn and picked in its transformed place.
-#include "bounding_box.h"
-#include "matrix.h"
-#include "object3d.h"
+#include "engine/foundation/matrix.h"
+#include "engine/foundation/object3d.h"
+#include "engine/geometry/bounding_box.h"
 
 class ObjectsList;
 

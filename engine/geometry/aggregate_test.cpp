@@ -3,13 +3,13 @@
 #include <memory>
 #include <vector>
 
-#include "cube.h"
-#include "engine_link.h"
-#include "geometry_test_support.h"
-#include "group.h"
-#include "objects_list.h"
-#include "span.h"
-#include "sphere.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/cube.h"
+#include "engine/geometry/group.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/sphere.h"
+#include "engine/test_support/geometry_test_support.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "bounding_box.h"
+#include "engine/geometry/bounding_box.h"
 
 #include <algorithm>
 
-#include "ray.h"
+#include "engine/foundation/ray.h"
 
 namespace {
 constexpr double kWorld = 100000;

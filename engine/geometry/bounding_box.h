@@ -1,7 +1,7 @@
 #pragma once
 // Axis-aligned box. The empty box has min +100000 and max -100000 (the extent
 // of the world for boxes), so the first Include sets both corners.
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 struct Ray;
 
@@ -11,7 +11,9 @@ class TBoundingBox {
   TBoundingBox(const VECTEUR& min, const VECTEUR& max) : min(min), max(max) {}
   TBoundingBox(const TBoundingBox&) = default;
   TBoundingBox& operator=(const TBoundingBox&) = default;
-  // No virtual destructor: the box is never deleted through this base.
+  // Virtual: a bounding volume is a box, and must never be half-destroyed
+  // through it.
+  virtual ~TBoundingBox() = default;
 
   VECTEUR GetMin() const { return min; }
   VECTEUR GetMax() const { return max; }

@@ -1,4 +1,4 @@
-#include "bounding_box.h"
+#include "engine/geometry/bounding_box.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <cmath>
 #include <random>
 
-#include "ray.h"
+#include "engine/foundation/ray.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "bounding_volume.h"
+#include "engine/geometry/bounding_volume.h"
 
 #include <algorithm>
 
-#include "objects_list.h"
+#include "engine/foundation/objects_list.h"
 
 namespace {
 // The ordered lists of every level of one search share this stack, so a

@@ -4,8 +4,8 @@
 // (owned). After SeparateUnboundeds the leaf children come first.
 #include <vector>
 
-#include "bounding_box.h"
-#include "group.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/group.h"
 
 class TBoundingVolume;
 

@@ -4,15 +4,15 @@
 #include <random>
 #include <vector>
 
-#include "bounding_volume.h"
-#include "cone.h"
-#include "cube.h"
-#include "cylinder.h"
-#include "geometry_test_support.h"
-#include "infinite_plane.h"
-#include "objects_list.h"
-#include "span.h"
-#include "sphere.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/bounding_volume.h"
+#include "engine/geometry/cone.h"
+#include "engine/geometry/cube.h"
+#include "engine/geometry/cylinder.h"
+#include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/sphere.h"
+#include "engine/test_support/geometry_test_support.h"
 
 namespace {
 

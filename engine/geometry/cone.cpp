@@ -1,10 +1,10 @@
-#include "cone.h"
+#include "engine/geometry/cone.h"
 
 #include <cmath>
 #include <utility>
 
-#include "bounding_box.h"
-#include "primitive_queries.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/primitive_queries.h"
 
 namespace {
 constexpr double kSlopeXY = 0.894427191;  // 2 / sqrt(5)

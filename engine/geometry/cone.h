@@ -1,6 +1,6 @@
 #pragma once
 // The cone with apex (0, 0, 1) and base disc of radius 1 at z = -1.
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 class TCone : public Obj {
  public:

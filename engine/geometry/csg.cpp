@@ -1,11 +1,11 @@
-#include "csg.h"
+#include "engine/geometry/csg.h"
 
-#include "geometry_utils.h"
-#include "group.h"
-#include "material_flags.h"
-#include "objects_list.h"
-#include "ray.h"
-#include "span_merge.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/geometry_utils.h"
+#include "engine/geometry/group.h"
+#include "engine/geometry/material_flags.h"
+#include "engine/geometry/span_merge.h"
 
 BasicObject* TCSG::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal) {
   SPANLIST* list = FindAllIntersections(ray, info);

@@ -2,7 +2,7 @@
 // Boolean combinations of solids. The children's interval lists are merged in
 // child order; for the difference the first child is the solid from which all
 // later children are carved.
-#include "aggregate.h"
+#include "engine/geometry/aggregate.h"
 
 class TCSG : public TAggregate {
  public:

@@ -3,14 +3,14 @@
 #include <memory>
 #include <random>
 
-#include "csg.h"
-#include "geometry_test_support.h"
-#include "group.h"
-#include "infinite_plane.h"
-#include "objects_list.h"
-#include "span_merge.h"
-#include "sphere.h"
-#include "test_obj.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/csg.h"
+#include "engine/geometry/group.h"
+#include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/span_merge.h"
+#include "engine/geometry/sphere.h"
+#include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "cube.h"
+#include "engine/geometry/cube.h"
 
 #include <cmath>
 
-#include "bounding_box.h"
-#include "primitive_queries.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/primitive_queries.h"
 
 TCube::TCube(unsigned int material) : Obj(material) {
   type = TypeCube;

@@ -1,6 +1,6 @@
 #pragma once
 // The cube -1 ≤ x, y, z ≤ 1, placed by its matrix and centre.
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 class TCube : public Obj {
  public:

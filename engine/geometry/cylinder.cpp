@@ -1,9 +1,9 @@
-#include "cylinder.h"
+#include "engine/geometry/cylinder.h"
 
 #include <cmath>
 
-#include "bounding_box.h"
-#include "primitive_queries.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/primitive_queries.h"
 
 Cyl::Cyl(unsigned int material) : Obj(material) {
   type = TypeCylinder;

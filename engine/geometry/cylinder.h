@@ -1,6 +1,6 @@
 #pragma once
 // The cylinder x² + y² ≤ 1, -1 ≤ z ≤ 1, placed by its matrix and centre.
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 class Cyl : public Obj {
  public:

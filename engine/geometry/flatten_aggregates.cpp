@@ -1,7 +1,7 @@
-#include "flatten_aggregates.h"
+#include "engine/geometry/flatten_aggregates.h"
 
-#include "aggregate.h"
-#include "objects_list.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/aggregate.h"
 
 namespace {
 void AppendLeaves(TArray<TObject3D*>& out, BasicObject* o, int depth) {

@@ -2,7 +2,7 @@
 // A render list with every aggregate (group, boolean object, bounding volume)
 // replaced by its children, at any depth, in place and in order: the leaf
 // objects that actually carry materials.
-#include "kor_array.h"
+#include "runtime/kor_array.h"
 
 class TObject3D;
 

@@ -1,9 +1,9 @@
-#include "group.h"
+#include "engine/geometry/group.h"
 
-#include "draw_info.h"
-#include "objects_list.h"
-#include "ray.h"
-#include "span_merge.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/span_merge.h"
 
 Group::Group(ObjectsList* list) : TAggregate(list) {
   type = TypeGroup;

@@ -1,7 +1,7 @@
 #pragma once
 // The user's group of objects. In the views a box-only group is picked as its
 // box alone; otherwise the first child that answers is picked.
-#include "aggregate.h"
+#include "engine/geometry/aggregate.h"
 
 class Group : public TAggregate {
  public:

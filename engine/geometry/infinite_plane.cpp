@@ -1,12 +1,12 @@
-#include "infinite_plane.h"
+#include "engine/geometry/infinite_plane.h"
 
 #include <cmath>
 
-#include "bounding_box.h"
-#include "draw_info.h"
-#include "material_flags.h"
-#include "ray.h"
-#include "span.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/material_flags.h"
+#include "engine/geometry/span.h"
 
 InfinitePlane::InfinitePlane(unsigned int material) : Planar(material) {
   type = TypeInfinitePlane;

@@ -1,7 +1,7 @@
 #pragma once
 // The unbounded plane through the centre, perpendicular to `normal`; its
 // inside is the half-space opposite to the normal. It answers in scene space.
-#include "planar.h"
+#include "engine/geometry/planar.h"
 
 class InfinitePlane : public Planar {
  public:

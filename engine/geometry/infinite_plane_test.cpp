@@ -2,9 +2,9 @@
 
 #include <memory>
 
-#include "geometry_test_support.h"
-#include "infinite_plane.h"
-#include "span.h"
+#include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/span.h"
+#include "engine/test_support/geometry_test_support.h"
 
 namespace {
 

@@ -1,9 +1,9 @@
-#include "light.h"
+#include "engine/geometry/light.h"
 
-#include "bounding_box.h"
-#include "draw_info.h"
-#include "span.h"
-#include "wireframe_pens.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/wireframe_pens.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/span.h"
 
 TLight::TLight() : Planar(0) {}
 

@@ -3,8 +3,8 @@
 // others (named, layered, moved, saved) whose direction is the Planar normal
 // and whose in-plane axes u and v are the first two columns of the forward
 // matrix. Render rays never hit a light; only picking in the views does.
-#include "planar.h"
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
+#include "engine/geometry/planar.h"
 
 class Texture;
 struct TGlobalInfo;

@@ -1,16 +1,16 @@
-#include "light_directional.h"
+#include "engine/geometry/light_directional.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "camera.h"
-#include "draw_info.h"
-#include "drawing_surface.h"
-#include "engine_link.h"
-#include "environment.h"
-#include "geometry_utils.h"
-#include "ray.h"
-#include "view_projection.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/ray.h"
+#include "engine/foundation/view_projection.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/geometry_utils.h"
 
 TDirectionLight::TDirectionLight() : pointsAtCamera(EngineEnvironment().pointsAtCamera) {
   type = TypeDirectionalLight;

@@ -3,7 +3,7 @@
 // fall-off. The first one of a scene is its sun.
 #include <cstdint>
 
-#include "light.h"
+#include "engine/geometry/light.h"
 
 class TDirectionLight : public TLight {
  public:

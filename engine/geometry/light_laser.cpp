@@ -1,8 +1,8 @@
-#include "light_laser.h"
+#include "engine/geometry/light_laser.h"
 
-#include "draw_info.h"
-#include "light_point.h"
-#include "ray.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/light_point.h"
 
 TLaserLight::TLaserLight() {
   type = TypeLaserLight;

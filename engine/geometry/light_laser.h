@@ -1,7 +1,7 @@
 #pragma once
 // The laser light (type 18): picked like a point light, lights nothing and
 // draws nothing. Its two settings are only copied and saved.
-#include "light.h"
+#include "engine/geometry/light.h"
 
 class TLaserLight : public TLight {
  public:

@@ -1,12 +1,12 @@
-#include "light_point.h"
+#include "engine/geometry/light_point.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "draw_info.h"
-#include "drawing_surface.h"
-#include "ray.h"
-#include "view_projection.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/ray.h"
+#include "engine/foundation/view_projection.h"
 
 bool PickLightSphere(const Ray& ray, const VECTEUR& centre, double& t) {
   const VECTEUR o = ray.origin - centre;

@@ -1,7 +1,7 @@
 #pragma once
 // The point light (type 16): light from its centre in every direction,
 // falling off as power / distance.
-#include "light.h"
+#include "engine/geometry/light.h"
 
 class TPointLight : public TLight {
  public:

@@ -1,15 +1,15 @@
-#include "light_spot.h"
+#include "engine/geometry/light_spot.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "draw_info.h"
-#include "drawing_surface.h"
-#include "geometry_utils.h"
-#include "light_point.h"
-#include "placement.h"
-#include "ray.h"
-#include "view_projection.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/placement.h"
+#include "engine/foundation/ray.h"
+#include "engine/foundation/view_projection.h"
+#include "engine/geometry/geometry_utils.h"
+#include "engine/geometry/light_point.h"
 
 namespace {
 // The picking box in the frame (u, v, normal), ahead of the centre.

@@ -1,7 +1,7 @@
 #pragma once
 // The spot light (type 17): a cone of light around its normal that fades in
 // over its outer part, falling off as power / distance.
-#include "light.h"
+#include "engine/geometry/light.h"
 
 class TSpotLight : public TLight {
  public:

@@ -3,19 +3,19 @@
 #include <cmath>
 #include <memory>
 
-#include "bounding_box.h"
-#include "camera.h"
-#include "draw_info.h"
-#include "engine_link.h"
-#include "environment.h"
-#include "light_directional.h"
-#include "light_laser.h"
-#include "light_point.h"
-#include "light_spot.h"
-#include "ray.h"
-#include "recording_surface.h"
-#include "span.h"
-#include "wireframe_pens.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/ray.h"
+#include "engine/foundation/wireframe_pens.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/light_directional.h"
+#include "engine/geometry/light_laser.h"
+#include "engine/geometry/light_point.h"
+#include "engine/geometry/light_spot.h"
+#include "engine/geometry/span.h"
+#include "engine/test_support/recording_surface.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
-#include "lower_object.h"
+#include "engine/geometry/lower_object.h"
 
-#include "draw_info.h"
-#include "obj.h"
-#include "objects_list.h"
-#include "paysage.h"
-#include "ray.h"
-#include "span.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/obj.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/span.h"
 
 BasicObject* GetLowerObjectInformation(TPaysage* scene, VECTEUR point, VECTEUR* hit, VECTEUR* normal) {
   Ray ray;

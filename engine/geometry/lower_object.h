@@ -1,7 +1,7 @@
 #pragma once
 // The object under a point: what a ray straight down from it meets first.
 // Used to drop objects and the camera onto the ground.
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 class BasicObject;
 struct TPaysage;

@@ -2,17 +2,17 @@
 
 #include <cmath>
 
-#include "bounding_volume.h"
-#include "csg.h"
-#include "cube.h"
-#include "flatten_aggregates.h"
-#include "group.h"
-#include "infinite_plane.h"
-#include "lower_object.h"
-#include "objects_list.h"
-#include "paysage.h"
-#include "sphere.h"
-#include "test_obj.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
+#include "engine/geometry/bounding_volume.h"
+#include "engine/geometry/csg.h"
+#include "engine/geometry/cube.h"
+#include "engine/geometry/flatten_aggregates.h"
+#include "engine/geometry/group.h"
+#include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/lower_object.h"
+#include "engine/geometry/sphere.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 

@@ -1,9 +1,8 @@
-#include "material_flags.h"
+#include "engine/geometry/material_flags.h"
 
-#include "basic_object.h"
-#include "draw_info.h"
-#include "paysage.h"
-#include "texture.h"
+#include "engine/foundation/basic_object.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/paysage.h"
 
 MaterialFlags SceneMaterialFlags(const TDrawInfo* info, unsigned int index) {
   if (!info || !info->scene || !info->scene->materials) return {};
@@ -11,7 +10,7 @@ MaterialFlags SceneMaterialFlags(const TDrawInfo* info, unsigned int index) {
   if (index >= static_cast<unsigned int>(list.GetItemsInContainer())) return {};
   const Texture* material = list[static_cast<int>(index)];
   if (!material) return {};
-  return {material->oneSided != 0, material->castShadows != 0};
+  return ReadMaterialFlags(*material);
 }
 
 MaterialFlags ObjectMaterialFlags(const TDrawInfo* info, BasicObject* object) {

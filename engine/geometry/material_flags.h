@@ -1,16 +1,11 @@
 #pragma once
-// The two material switches that the ray queries obey: a one-sided material
-// lets a ray leaving the solid pass, and a material that casts no shadows lets
-// shadow rays pass. Objects carry a 16-bit index into the scene's material
-// list, which files and the program write, so the index is checked here.
-class Texture;
+// The material switches of a scene's material, by index. Objects carry a
+// 16-bit index into the scene's material list, which files and the program
+// write, so the index is checked here.
+#include "engine/foundation/material_switches.h"
+
 struct TDrawInfo;
 class BasicObject;
-
-struct MaterialFlags {
-  bool oneSided = false;
-  bool castShadows = true;
-};
 
 // Flags of the scene's material at index; the defaults (two-sided, casting
 // shadows) for a null context or scene, an index outside the list or a null entry.

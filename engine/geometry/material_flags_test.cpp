@@ -1,11 +1,11 @@
-#include "material_flags.h"
+#include "engine/geometry/material_flags.h"
 
 #include <gtest/gtest.h>
 
-#include "draw_info.h"
-#include "paysage.h"
-#include "test_obj.h"
-#include "texture.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/paysage.h"
+#include "engine/materials/texture.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
-#include "planar.h"
+#include "engine/geometry/planar.h"
 
 #include <cmath>
 
-#include "rotation.h"
+#include "engine/foundation/rotation.h"
 
 Planar::Planar(unsigned int material) : Obj(material) {}
 Planar::~Planar() = default;

@@ -2,7 +2,7 @@
 // Objects defined by a position and one direction (lights, the camera, the
 // infinite plane). Their matrix keeps unit columns: they cannot be enlarged
 // and slanting does nothing. `normal` is always the matrix's z column.
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 class Planar : public Obj {
  public:

@@ -1,10 +1,10 @@
-#include "plane.h"
+#include "engine/geometry/plane.h"
 
 #include <cmath>
 
-#include "bounding_box.h"
-#include "draw_info.h"
-#include "primitive_queries.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/primitive_queries.h"
 
 namespace {
 constexpr double kHalf = 22.5;

@@ -1,6 +1,6 @@
 #pragma once
 // The finite square -22.5 ≤ x, y ≤ 22.5 at z = 0: a surface without inside.
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 class TPlane : public Obj {
  public:

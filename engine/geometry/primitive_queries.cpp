@@ -1,7 +1,7 @@
-#include "primitive_queries.h"
+#include "engine/geometry/primitive_queries.h"
 
-#include "bounding_box.h"
-#include "object3d.h"
+#include "engine/foundation/object3d.h"
+#include "engine/geometry/bounding_box.h"
 
 const VECTEUR kCubeCorners[8] = {{1, 1, 1},  {1, -1, 1},  {-1, 1, 1},  {-1, -1, 1},
                                  {1, 1, -1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, -1}};

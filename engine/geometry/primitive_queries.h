@@ -4,10 +4,10 @@
 // it, and intervals and the inside test are built from the nearest hit.
 #include <cmath>
 
-#include "material_flags.h"
-#include "obj.h"
-#include "ray.h"
-#include "span.h"
+#include "engine/foundation/obj.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/material_flags.h"
+#include "engine/geometry/span.h"
 
 // What a candidate test writes when it accepts a distance.
 struct UnitHit {

@@ -1,18 +1,18 @@
 // The wireframes of the primitives and of the infinite plane. Round outlines
 // come from the two 17-entry angle tables, so drawing calls no trigonometry.
-#include "cone.h"
-#include "cube.h"
-#include "cylinder.h"
-#include "draw_info.h"
-#include "infinite_plane.h"
-#include "placement.h"
-#include "plane.h"
-#include "primitive_queries.h"
-#include "pyramid.h"
-#include "rotation.h"
-#include "sphere.h"
-#include "view_projection.h"
-#include "wireframe_pen.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/placement.h"
+#include "engine/foundation/rotation.h"
+#include "engine/foundation/view_projection.h"
+#include "engine/geometry/cone.h"
+#include "engine/geometry/cube.h"
+#include "engine/geometry/cylinder.h"
+#include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/plane.h"
+#include "engine/geometry/primitive_queries.h"
+#include "engine/geometry/pyramid.h"
+#include "engine/geometry/sphere.h"
+#include "engine/geometry/wireframe_pen.h"
 
 namespace {
 // Draws the object's segments in scene space.

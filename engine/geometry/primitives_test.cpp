@@ -7,15 +7,15 @@
 #include <string>
 #include <vector>
 
-#include "bounding_box.h"
-#include "cone.h"
-#include "cube.h"
-#include "cylinder.h"
-#include "geometry_test_support.h"
-#include "plane.h"
-#include "pyramid.h"
-#include "span.h"
-#include "sphere.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/cone.h"
+#include "engine/geometry/cube.h"
+#include "engine/geometry/cylinder.h"
+#include "engine/geometry/plane.h"
+#include "engine/geometry/pyramid.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/sphere.h"
+#include "engine/test_support/geometry_test_support.h"
 
 namespace {
 

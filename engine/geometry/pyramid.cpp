@@ -1,9 +1,9 @@
-#include "pyramid.h"
+#include "engine/geometry/pyramid.h"
 
 #include <cmath>
 
-#include "bounding_box.h"
-#include "primitive_queries.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/primitive_queries.h"
 
 namespace {
 const VECTEUR kApexAndBase[5] = {{0, 0, 1}, {1, 1, -1}, {1, -1, -1}, {-1, 1, -1}, {-1, -1, -1}};

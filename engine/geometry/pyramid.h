@@ -1,6 +1,6 @@
 #pragma once
 // The pyramid with apex (0, 0, 1) over the square base -1 ≤ x, y ≤ 1 at z = -1.
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 class TPyramide : public Obj {
  public:

@@ -1,8 +1,8 @@
 #pragma once
 // Interval answers of the ray queries: one SPAN per stretch of a ray inside a
 // solid, listed in a SPANLIST owned by whoever asked for it.
-#include "kor_array.h"
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
+#include "runtime/kor_array.h"
 
 class BasicObject;
 

@@ -1,4 +1,4 @@
-#include "span_merge.h"
+#include "engine/geometry/span_merge.h"
 
 namespace {
 constexpr double kShrink = 0.000001;

@@ -1,7 +1,7 @@
 #pragma once
 // Boolean merges of interval lists, each list ascending by entry distance.
 // Earlier lists win ties: on equal distances the first operand keeps its end.
-#include "span.h"
+#include "engine/geometry/span.h"
 
 // Union: overlapping or touching intervals are joined.
 SPANLIST UnionOfSpans(const SPANLIST& p, const SPANLIST& q);

@@ -1,9 +1,9 @@
-#include "sphere.h"
+#include "engine/geometry/sphere.h"
 
 #include <cmath>
 
-#include "bounding_box.h"
-#include "primitive_queries.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/primitive_queries.h"
 
 Sph::Sph(unsigned int material) : Obj(material) {
   type = TypeSphere;

@@ -1,6 +1,6 @@
 #pragma once
 // The unit sphere x² + y² + z² ≤ 1, placed by its matrix and centre.
-#include "obj.h"
+#include "engine/foundation/obj.h"
 
 class Sph : public Obj {
  public:

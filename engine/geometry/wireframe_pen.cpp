@@ -1,9 +1,9 @@
-#include "wireframe_pen.h"
+#include "engine/geometry/wireframe_pen.h"
 
-#include "basic_object.h"
-#include "draw_info.h"
-#include "drawing_surface.h"
-#include "wireframe_pens.h"
+#include "engine/foundation/basic_object.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/wireframe_pens.h"
 
 int WireframePenFor(BasicObject* object, bool ghost, bool dotted) {
   if (ghost) return dotted ? PenGhostDotted : PenGhost;

@@ -6,18 +6,18 @@
 #include <memory>
 #include <vector>
 
-#include "cone.h"
-#include "cube.h"
-#include "cylinder.h"
-#include "draw_info.h"
-#include "group.h"
-#include "infinite_plane.h"
-#include "objects_list.h"
-#include "plane.h"
-#include "pyramid.h"
-#include "recording_surface.h"
-#include "sphere.h"
-#include "wireframe_pens.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/wireframe_pens.h"
+#include "engine/geometry/cone.h"
+#include "engine/geometry/cube.h"
+#include "engine/geometry/cylinder.h"
+#include "engine/geometry/group.h"
+#include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/plane.h"
+#include "engine/geometry/pyramid.h"
+#include "engine/geometry/sphere.h"
+#include "engine/test_support/recording_surface.h"
 
 namespace {
 

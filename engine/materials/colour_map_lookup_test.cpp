@@ -1,4 +1,4 @@
-#include "colour_map_lookup.h"
+#include "engine/materials/colour_map_lookup.h"
 
 #include <gtest/gtest.h>
 

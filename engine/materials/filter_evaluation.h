@@ -1,6 +1,6 @@
 #pragma once
 // The value of a filter curve at a position on the 0..10000 scale.
-#include "filter.h"
+#include "engine/foundation/filter.h"
 
 // Straight segments between the keys (below the first key, the line from the
 // origin, unclamped) or, when the curve is smoothed, the cubic of the first

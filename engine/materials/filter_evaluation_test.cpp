@@ -1,4 +1,4 @@
-#include "filter_evaluation.h"
+#include "engine/materials/filter_evaluation.h"
 
 #include <gtest/gtest.h>
 

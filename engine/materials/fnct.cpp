@@ -1,4 +1,4 @@
-#include "fnct.h"
+#include "engine/materials/fnct.h"
 
 #include <cmath>
 

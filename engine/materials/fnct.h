@@ -4,11 +4,11 @@
 // A plain value class: the editors set the fields and compare copies.
 #include <cstdint>
 
-#include "filter.h"
-#include "image.h"
-#include "matrix.h"
-#include "turbulence.h"
-#include "vecteur.h"
+#include "engine/foundation/filter.h"
+#include "engine/foundation/image.h"
+#include "engine/foundation/matrix.h"
+#include "engine/foundation/turbulence.h"
+#include "engine/foundation/vecteur.h"
 
 struct FNCT {
   FNCT();

@@ -1,11 +1,11 @@
-#include "fonction3d.h"
+#include "engine/materials/fonction3d.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "engine_link.h"
-#include "fractal_noise.h"
-#include "layer_evaluation.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/materials/fractal_noise.h"
+#include "engine/materials/layer_evaluation.h"
 
 Fonction3D::Fonction3D() : TArray<FNCT>(1, 0, 1) {
   Add(FNCT());

@@ -5,11 +5,11 @@
 #include <cstdint>
 #include <vector>
 
-#include "filter.h"
-#include "fnct.h"
-#include "function_options.h"
-#include "kor_array.h"
-#include "vecteur.h"
+#include "engine/foundation/filter.h"
+#include "engine/foundation/vecteur.h"
+#include "engine/materials/fnct.h"
+#include "engine/materials/function_options.h"
+#include "runtime/kor_array.h"
 
 class BasicObject;
 

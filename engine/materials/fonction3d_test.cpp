@@ -1,4 +1,4 @@
-#include "fonction3d.h"
+#include "engine/materials/fonction3d.h"
 
 #include <gtest/gtest.h>
 
@@ -9,9 +9,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine_link.h"
-#include "environment.h"
-#include "noise_tables.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/materials/noise_tables.h"
 
 namespace {
 

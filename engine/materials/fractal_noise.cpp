@@ -1,9 +1,9 @@
-#include "fractal_noise.h"
+#include "engine/materials/fractal_noise.h"
 
 #include <algorithm>
 #include <cmath>
 
-#include "noise_kernels.h"
+#include "engine/materials/noise_kernels.h"
 
 int ClampOctaves(int count) { return std::clamp(count, 0, kMaxOctaves); }
 

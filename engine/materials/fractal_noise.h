@@ -2,8 +2,8 @@
 // Octave sums driven by a turbulence block: a scalar sum of gradient noise
 // (the turbulence of the agate and marble layers) and the displacement vector
 // of a perturbed point.
-#include "turbulence.h"
-#include "vecteur.h"
+#include "engine/foundation/turbulence.h"
+#include "engine/foundation/vecteur.h"
 
 // The highest octave count evaluated; the editors offer 1..5.
 constexpr int kMaxOctaves = 32;

@@ -1,4 +1,4 @@
-#include "function_options.h"
+#include "engine/materials/function_options.h"
 
 #include <mutex>
 

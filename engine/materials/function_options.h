@@ -3,7 +3,7 @@
 // background behind it, and the colour map that shows a function's value.
 #include <cstdint>
 
-#include "colour_map.h"
+#include "engine/foundation/colour_map.h"
 
 struct Options {
   Options();

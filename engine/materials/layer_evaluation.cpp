@@ -1,16 +1,16 @@
-#include "layer_evaluation.h"
+#include "engine/materials/layer_evaluation.h"
 
 #include <cmath>
 
-#include "filter_evaluation.h"
-#include "fnct.h"
-#include "fonction3d.h"
-#include "fractal_noise.h"
-#include "noise_kernels.h"
-#include "noise_patterns.h"
-#include "perturbation.h"
-#include "picture_mapping.h"
-#include "basic_object.h"
+#include "engine/foundation/basic_object.h"
+#include "engine/materials/filter_evaluation.h"
+#include "engine/materials/fnct.h"
+#include "engine/materials/fonction3d.h"
+#include "engine/materials/fractal_noise.h"
+#include "engine/materials/noise_kernels.h"
+#include "engine/materials/noise_patterns.h"
+#include "engine/materials/perturbation.h"
+#include "engine/materials/picture_mapping.h"
 
 float UsableScale(float scale) { return std::fabs(scale) < 1e-8f ? 1e19f : scale; }
 

@@ -2,7 +2,7 @@
 // The value of one layer of a function at a point: rotation, then the picture
 // projection or the procedural template (local point, turbulence, scale,
 // pattern, fractal octaves, clamp and filter, amplitude).
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 class BasicObject;
 class Fonction3D;

@@ -1,19 +1,19 @@
-#include "layer_evaluation.h"
+#include "engine/materials/layer_evaluation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "fonction3d.h"
-#include "noise_kernels.h"
-#include "noise_patterns.h"
-#include "noise_tables.h"
-#include "perturbation.h"
-#include "image.h"
-#include "obj.h"
-#include "rotation.h"
-#include "test_obj.h"
+#include "engine/foundation/image.h"
+#include "engine/foundation/obj.h"
+#include "engine/foundation/rotation.h"
+#include "engine/materials/fonction3d.h"
+#include "engine/materials/noise_kernels.h"
+#include "engine/materials/noise_patterns.h"
+#include "engine/materials/noise_tables.h"
+#include "engine/materials/perturbation.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 

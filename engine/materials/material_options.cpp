@@ -1,8 +1,8 @@
-#include "material_options.h"
+#include "engine/materials/material_options.h"
 
 #include <mutex>
 
-#include "function_options.h"
+#include "engine/materials/function_options.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "material_params.h"
+#include "engine/materials/material_params.h"
 
 #include <cmath>
 
-#include "engine_link.h"
-#include "filter_evaluation.h"
-#include "texture.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/materials/filter_evaluation.h"
+#include "engine/materials/texture.h"
 
 namespace {
 

@@ -5,10 +5,10 @@
 // maxima are the uniform values.
 #include <cstdint>
 
-#include "colour.h"
-#include "filter.h"
-#include "fonction3d.h"
-#include "vecteur.h"
+#include "engine/foundation/colour.h"
+#include "engine/foundation/filter.h"
+#include "engine/foundation/vecteur.h"
+#include "engine/materials/fonction3d.h"
 
 class BasicObject;
 class Texture;

@@ -1,13 +1,13 @@
-#include "material_params.h"
+#include "engine/materials/material_params.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "engine_link.h"
-#include "environment.h"
-#include "texture.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/materials/texture.h"
 
 namespace {
 

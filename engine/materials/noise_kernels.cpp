@@ -1,11 +1,11 @@
-#include "noise_kernels.h"
+#include "engine/materials/noise_kernels.h"
 
 #include <algorithm>
 #include <climits>
 #include <cmath>
 #include <cstdint>
 
-#include "noise_tables.h"
+#include "engine/materials/noise_tables.h"
 
 int TruncateLatticeCoordinate(float x) {
   if (x != x) return 0;

@@ -4,7 +4,7 @@
 // thread may call them once InitNoise has run. Every kernel shifts its input
 // by a fixed offset, rounds to single precision and truncates: the quantised
 // fraction inside a cell is part of the look.
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 float GradientNoise(float x, float y, float z);              // smooth, at most 1
 void GradientVectorNoise(VECTEUR& out, float x, float y, float z);  // three smooth components

@@ -1,4 +1,4 @@
-#include "noise_kernels.h"
+#include "engine/materials/noise_kernels.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <limits>
 #include <vector>
 
-#include "debug_png.h"
-#include "noise_tables.h"
+#include "engine/materials/noise_tables.h"
+#include "engine/test_support/debug_png.h"
 
 namespace {
 

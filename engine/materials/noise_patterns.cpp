@@ -1,9 +1,9 @@
-#include "noise_patterns.h"
+#include "engine/materials/noise_patterns.h"
 
 #include <cmath>
 
-#include "noise_kernels.h"
-#include "numeric.h"
+#include "engine/foundation/numeric.h"
+#include "engine/materials/noise_kernels.h"
 
 float PatternFraction(float u) {
   if (std::fabs(u) >= 2147483648.0f) return 0;

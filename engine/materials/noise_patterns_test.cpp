@@ -1,4 +1,4 @@
-#include "noise_patterns.h"
+#include "engine/materials/noise_patterns.h"
 
 #include <gtest/gtest.h>
 
@@ -11,11 +11,11 @@
 #include <utility>
 #include <vector>
 
-#include "debug_png.h"
-#include "fonction3d.h"
-#include "layer_evaluation.h"
-#include "noise_kernels.h"
-#include "noise_tables.h"
+#include "engine/materials/fonction3d.h"
+#include "engine/materials/layer_evaluation.h"
+#include "engine/materials/noise_kernels.h"
+#include "engine/materials/noise_tables.h"
+#include "engine/test_support/debug_png.h"
 
 namespace {
 

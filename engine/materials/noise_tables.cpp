@@ -1,4 +1,4 @@
-#include "noise_tables.h"
+#include "engine/materials/noise_tables.h"
 
 #include <array>
 #include <atomic>
@@ -6,8 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "kor_random.h"
-#include "out_of_memory.h"
+#include "engine/foundation/out_of_memory.h"
+#include "runtime/kor_random.h"
 
 namespace {
 

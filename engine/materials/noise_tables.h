@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "vecteur.h"
+#include "engine/foundation/vecteur.h"
 
 // Builds the tables. Leaves the shared KorRand sequence reseeded with 0 and
 // advanced by 4096 draws, and the fast random index at 0. Called again, it

@@ -1,4 +1,4 @@
-#include "noise_tables.h"
+#include "engine/materials/noise_tables.h"
 
 #include <gtest/gtest.h>
 
@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "kor_message.h"
-#include "kor_random.h"
+#include "runtime/kor_message.h"
+#include "runtime/kor_random.h"
 
 namespace {
 

@@ -1,10 +1,10 @@
-#include "perturbation.h"
+#include "engine/materials/perturbation.h"
 
 #include <cmath>
 
-#include "fractal_noise.h"
-#include "noise_kernels.h"
-#include "noise_patterns.h"
+#include "engine/materials/fractal_noise.h"
+#include "engine/materials/noise_kernels.h"
+#include "engine/materials/noise_patterns.h"
 
 namespace {
 

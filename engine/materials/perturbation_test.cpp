@@ -1,14 +1,14 @@
-#include "perturbation.h"
+#include "engine/materials/perturbation.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <limits>
 
-#include "fractal_noise.h"
-#include "noise_kernels.h"
-#include "noise_patterns.h"
-#include "noise_tables.h"
+#include "engine/materials/fractal_noise.h"
+#include "engine/materials/noise_kernels.h"
+#include "engine/materials/noise_patterns.h"
+#include "engine/materials/noise_tables.h"
 
 namespace {
 

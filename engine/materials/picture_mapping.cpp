@@ -1,4 +1,4 @@
-#include "picture_mapping.h"
+#include "engine/materials/picture_mapping.h"
 
 #include <algorithm>
 #include <cmath>

@@ -6,9 +6,9 @@
 // colour ones.
 #include <cstdint>
 
-#include "colour.h"
-#include "image.h"
-#include "vecteur.h"
+#include "engine/foundation/colour.h"
+#include "engine/foundation/image.h"
+#include "engine/foundation/vecteur.h"
 
 enum PictureMappingCode : std::int32_t {
   MappingFlat = 0,         // "Flat (vertical)"

@@ -9,8 +9,8 @@
 #include <thread>
 #include <vector>
 
-#include "debug_png.h"
-#include "picture_mapping.h"
+#include "engine/materials/picture_mapping.h"
+#include "engine/test_support/debug_png.h"
 
 namespace {
 

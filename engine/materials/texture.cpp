@@ -1,16 +1,17 @@
-#include "texture.h"
+#include "engine/materials/texture.h"
 
 #include <cmath>
 #include <cstring>
 #include <vector>
 
-#include "basic_object.h"
-#include "bounding_box.h"
-#include "engine_link.h"
-#include "flatten_aggregates.h"
-#include "material_options.h"
-#include "object3d.h"
-#include "paysage.h"
+#include "engine/foundation/basic_object.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/material_switches.h"
+#include "engine/foundation/object3d.h"
+#include "engine/foundation/paysage.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/flatten_aggregates.h"
+#include "engine/materials/material_options.h"
 
 namespace {
 
@@ -61,6 +62,12 @@ std::vector<TObject3D*> SurfaceObjects(const TArray<TObject3D*>& list) {
   return leaves;
 }
 
+
+// The ray queries, below this layer, read a material's switches through this.
+MaterialFlags ReadTextureFlags(const Texture& material) {
+  return {material.oneSided != 0, material.castShadows != 0};
+}
+[[maybe_unused]] const bool flagsReaderInstalled = (SetMaterialFlagsReader(ReadTextureFlags), true);
 }  // namespace
 
 Texture::Texture() : name{}, preview(kPreviewSize, kPreviewSize) {

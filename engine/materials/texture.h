@@ -6,16 +6,16 @@
 // through the material deleter of the engine link.
 #include <cstdint>
 
-#include "colour_map.h"
-#include "dib24.h"
-#include "filter.h"
-#include "fonction3d.h"
-#include "image.h"
-#include "kor_array.h"
-#include "material_params.h"
-#include "matrix.h"
-#include "turbulence.h"
-#include "vecteur.h"
+#include "engine/foundation/colour_map.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/filter.h"
+#include "engine/foundation/image.h"
+#include "engine/foundation/matrix.h"
+#include "engine/foundation/turbulence.h"
+#include "engine/foundation/vecteur.h"
+#include "engine/materials/fonction3d.h"
+#include "engine/materials/material_params.h"
+#include "runtime/kor_array.h"
 
 struct TPaysage;
 class TObject3D;

@@ -1,4 +1,4 @@
-#include "texture.h"
+#include "engine/materials/texture.h"
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@
 #include <thread>
 #include <vector>
 
-#include "dib24.h"
-#include "engine_link.h"
-#include "environment.h"
-#include "group.h"
-#include "material_options.h"
-#include "objects_list.h"
-#include "paysage.h"
-#include "test_obj.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
+#include "engine/geometry/group.h"
+#include "engine/materials/material_options.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 

@@ -1,0 +1,28 @@
+#pragma once
+// The render-wide shading state of one renderer (render dialog, material,
+// function and object previews).
+#include <cstdint>
+
+#include "engine/foundation/vecteur.h"
+#include "runtime/kor_array.h"
+
+class BasicObject;
+class Texture;
+class TLight;
+struct TPaysage;
+
+struct TGlobalInfo {
+  static constexpr int kLevels = 16;
+
+  std::int32_t mode = 0;  // 0 scene, 1 preview shape, 2 preview object
+  std::int32_t shape = 0;
+  BasicObject* previewObject = nullptr;
+  float previewScale = 0;
+  float floorAltitude = 0;
+  bool previewFlag = false;
+  Texture* material = nullptr;
+  TPaysage* scene = nullptr;
+  TArray<TLight*>* lights = nullptr;  // copies made for the render
+  TLight* sun = nullptr;              // the first directional light, or null
+  VECTEUR levelPoints[kLevels];       // unit-space hit point of each ray level
+};
