@@ -3,6 +3,8 @@
 #include <cstring>
 #include <set>
 
+#include "engine/foundation/fixed_name.h"
+
 namespace {
 constexpr char kObjectNames[BasicObject::kObjectTypeCount][BasicObject::kNameSize] = {
     "Bounding volume", "Infinite plane", "Plane",        "Cylinder",          "Sphere",
@@ -32,8 +34,7 @@ BasicObject& BasicObject::operator=(const BasicObject& o) {
 BasicObject::~BasicObject() = default;
 
 void BasicObject::SetName(const char* text) {
-  std::memset(name, 0, sizeof name);
-  if (text) std::strncpy(name, text, kNameSize - 1);
+  SetFixedName(name, text);
 }
 
 void BasicObject::SetTexture(unsigned int) {}

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/fixed_name.h"
 #include "engine/foundation/out_of_memory.h"
 #include "engine/foundation/pictures_in_use.h"
 
@@ -130,8 +131,7 @@ void Image::Display(DrawingSurface* surface, TRect rect) const {
 }
 
 void Image::SetName(const char* fileName) {
-  std::memset(name, 0, sizeof name);
-  if (fileName) std::memcpy(name, fileName, strnlen(fileName, kNameSize - 1));
+  SetFixedName(name, fileName);
 }
 
 int Image::RowSizeFor(int width, ImageType type) {

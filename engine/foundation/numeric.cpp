@@ -17,6 +17,9 @@ int E(float x) {
 }
 
 void MyCopyMemory(char* destination, const char* source, long count) {
+  // The pieces are the system's own (its copy once took at most 100000 bytes
+  // at a time); they change nothing for the caller, and are kept so that a
+  // copy is done exactly as the system does it.
   while (count > 100000) {
     std::memcpy(destination, source, 100000);
     destination += 100000;

@@ -226,7 +226,8 @@ TEST(Turbulence, FrequencyComparedWithinTolerance) {
   EXPECT_FALSE(a == b);
 }
 
-// Writes a record, checks its stored size, reads it back.
+// Writes a record, checks its stored size (the file format's, not the code's
+// constant), reads it back.
 template <class T>
 T RoundTrip(const T& value, std::size_t size) {
   ByteWriter w;
@@ -242,35 +243,37 @@ T RoundTrip(const T& value, std::size_t size) {
 
 TEST(ValueRecords, RoundTripAtTheStoredSizes) {
   VECFLOAT vf{1.5f, -2, 3e7f};
-  EXPECT_EQ(RoundTrip(vf, record::kVecFloatSize), vf);
+  EXPECT_EQ(RoundTrip(vf, 12), vf);
   VECTEUR v{1.25, -1e300, 0.1};
-  EXPECT_EQ(RoundTrip(v, record::kVecteurSize), v);
+  EXPECT_EQ(RoundTrip(v, 24), v);
   Matrix m = FromRows({1, 2, 3, 4, 5, 6, 7, 8, 9});
   m.rotation[1] = 30;
   m.slant[2] = -4;
-  Matrix mb = RoundTrip(m, record::kMatrixSize);
+  Matrix mb = RoundTrip(m, 60);
   EXPECT_EQ(mb, m);
   EXPECT_EQ(mb.rotation[1], 30);
   EXPECT_EQ(mb.slant[2], -4);
   CLR c{1, 2, 3};
-  EXPECT_EQ(RoundTrip(c, record::kClrSize), c);
+  EXPECT_EQ(RoundTrip(c, 3), c);
   CLRINT ci{300, 2, 65535};
-  CLRINT cib = RoundTrip(ci, record::kClrIntSize);
+  CLRINT cib = RoundTrip(ci, 6);
   EXPECT_EQ(cib.r, 300);
   EXPECT_EQ(cib.b, 65535);
   VALCLR k{-3, {9, 8, 7}};
-  EXPECT_EQ(RoundTrip(k, record::kValClrSize), k);
+  EXPECT_EQ(RoundTrip(k, 5), k);
+  FLTR p{-2, 10000};
+  EXPECT_EQ(RoundTrip(p, 4), p);
   FLLISIBLE fl{-1, 2, 3, 4, 0.5f, -0.25f, 1};
-  FLLISIBLE flb = RoundTrip(fl, record::kFlLisibleSize);
+  FLLISIBLE flb = RoundTrip(fl, 17);
   EXPECT_EQ(flb.xPrevious, -1);
   EXPECT_EQ(flb.slopePrevious, 0.5f);
   EXPECT_EQ(flb.smoothJoint, 1);
   FLTRFLT ff{-7, 3.5f};
-  EXPECT_EQ(RoundTrip(ff, record::kFltrFltSize), ff);
+  EXPECT_EQ(RoundTrip(ff, 6), ff);
   FLTRLISSE fs{100, 1, 2, 3, 4};
-  EXPECT_EQ(RoundTrip(fs, record::kFltrLisseSize), fs);
+  EXPECT_EQ(RoundTrip(fs, 18), fs);
   TurbParams t{1, 2, 3, -4, 5, -6};
-  EXPECT_EQ(RoundTrip(t, record::kTurbParamsSize), t);
+  EXPECT_EQ(RoundTrip(t, 22), t);
 }
 
 TEST(ValueRecords, FilterKeyPartsAtTheirOffsets) {
@@ -281,12 +284,12 @@ TEST(ValueRecords, FilterKeyPartsAtTheirOffsets) {
   f.smooth = {0x0c0d, 1, 2, 3, 4};
   ByteWriter w;
   Write(w, f);
-  ASSERT_EQ(w.Size(), record::kFiltreSize);
+  ASSERT_EQ(w.Size(), 45u);
   const auto& b = w.Data();
   EXPECT_EQ(b[0], 0x02);
-  EXPECT_EQ(b[record::kFiltreReadableOffset], 0xff);
-  EXPECT_EQ(b[record::kFiltreExtraOffset], 0x0b);
-  EXPECT_EQ(b[record::kFiltreSmoothOffset], 0x0d);
+  EXPECT_EQ(b[4], 0xff);
+  EXPECT_EQ(b[21], 0x0b);
+  EXPECT_EQ(b[27], 0x0d);
   ByteReader r(b);
   FILTRE back;
   Read(r, back);

@@ -114,7 +114,7 @@ bool Fonction3D::operator==(const Fonction3D& o) const {
 }
 
 float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, BasicObject* object,
-                                   bool flag) const {
+                                   bool centredOnObject) const {
   const int n = Count();
   float acc;
   switch (combination) {
@@ -125,7 +125,7 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, Ba
     default: acc = 0; break;
   }
   for (int i = 0; i < n; ++i) {
-    const float e = (*this)[i].offset + ExtraireFNCT(x, y, z, normal, this, i, object, flag);
+    const float e = (*this)[i].offset + ExtraireFNCT(x, y, z, normal, this, i, object, centredOnObject);
     switch (combination) {
       case kMultiply: acc = (e + 1) * acc; break;
       case kMax:
@@ -152,14 +152,14 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, Ba
   return r > 1 ? 1.0f : r;
 }
 
-float Fonction3D::ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool flag) const {
+float Fonction3D::ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool centredOnObject) const {
   return ExtraireFonction(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z),
-                          normal, object, flag);
+                          normal, object, centredOnObject);
 }
 
 float Fonction3D::ExtraireFonction(float x, float y, float z, float nx, float ny, float nz, BasicObject* object,
-                                   bool flag) const {
-  return ExtraireFonction(x, y, z, VECTEUR{nx, ny, nz}, object, flag);
+                                   bool centredOnObject) const {
+  return ExtraireFonction(x, y, z, VECTEUR{nx, ny, nz}, object, centredOnObject);
 }
 
 void Fonction3D::RAZ() { *this = Fonction3D(); }

@@ -27,10 +27,10 @@ class Fonction3D : public TArray<FNCT> {
   bool operator==(const Fonction3D& o) const;
   bool operator!=(const Fonction3D& o) const { return !(*this == o); }
 
-  float ExtraireFonction(float x, float y, float z, VECTEUR normal, BasicObject* object, bool flag) const;
-  float ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool flag) const;
+  float ExtraireFonction(float x, float y, float z, VECTEUR normal, BasicObject* object, bool centredOnObject) const;
+  float ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool centredOnObject) const;
   float ExtraireFonction(float x, float y, float z, float nx, float ny, float nz, BasicObject* object,
-                         bool flag) const;
+                         bool centredOnObject) const;
 
   void RAZ();
 

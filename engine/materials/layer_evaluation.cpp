@@ -199,9 +199,9 @@ float Procedural(const FNCT& l, float px, float py, float pz) {
 
 // A grey picture projected onto the object: no amplitude, clamp or filter.
 float Picture(const FNCT& l, float x, float y, float z, const VECTEUR& normal, const Fonction3D* function,
-              BasicObject* object, bool relative) {
+              BasicObject* object, bool centredOnObject) {
   VECTEUR centre;
-  if (object && relative) centre = object->GetCenter();
+  if (object && centredOnObject) centre = object->GetCenter();
   VECTEUR R{x - centre.x, y - centre.y, z - centre.z};
   if (l.turbulenceOn) {
     const VECTEUR d =
@@ -223,11 +223,11 @@ float Picture(const FNCT& l, float x, float y, float z, const VECTEUR& normal, c
 }  // namespace
 
 float ExtraireFNCT(float x, float y, float z, VECTEUR normal, const Fonction3D* function, int layer,
-                   BasicObject* object, bool flag) {
+                   BasicObject* object, bool centredOnObject) {
   if (!function || layer < 0 || layer >= function->Count()) return 0;
   const FNCT& l = (*function)[layer];
   if (l.rotationOn) Rotate(l, x, y, z);
-  if (l.kind == 1) return Picture(l, x, y, z, normal, function, object, flag);
+  if (l.kind == 1) return Picture(l, x, y, z, normal, function, object, centredOnObject);
   if (l.kind != 0) return 0;
   return Procedural(l, x, y, z);
 }

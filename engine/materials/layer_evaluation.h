@@ -9,9 +9,10 @@ class Fonction3D;
 struct FNCT;
 
 // layer counts from 0; an index outside the function reads a null layer (0).
-// normal, object and flag serve picture layers only.
+// normal, object and centredOnObject serve picture layers only: with
+// centredOnObject a picture is laid about the object's centre.
 float ExtraireFNCT(float x, float y, float z, VECTEUR normal, const Fonction3D* function, int layer,
-                   BasicObject* object, bool flag);
+                   BasicObject* object, bool centredOnObject);
 
 // One fractal octave t = w x n combined into v by a fractal mode code.
 float CombineOctave(int mode, float v, float t);

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/basic_object.h"
 #include "engine/foundation/engine_link.h"
+#include "engine/foundation/fixed_name.h"
 #include "engine/foundation/material_switches.h"
 #include "engine/foundation/object3d.h"
 #include "engine/foundation/paysage.h"
@@ -90,8 +91,7 @@ Texture::~Texture() {
 }
 
 void Texture::SetName(const char* text) {
-  std::memset(name, 0, sizeof name);
-  if (text) std::strncpy(name, text, kNameSize - 1);
+  SetFixedName(name, text);
 }
 
 Texture& Texture::operator=(const Texture& o) {
