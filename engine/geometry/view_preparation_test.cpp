@@ -219,11 +219,19 @@ TEST(DrawClippedLine3D, CameraViewDropsSegmentsNextToTheEye) {
     EXPECT_EQ(surface.Calls().size(), c.drawn ? 2u : 0u) << c.nearY << " " << c.farY;
   }
 
-  // A render's context has no surface and a view without projection draws nothing.
+  // A render's context has no surface: nothing is even projected. A view
+  // without projection draws nothing.
   TDrawInfo info;
-  info.project = ProjectPlain;
+  static int projected;
+  projected = 0;
+  info.project = [](TDrawInfo*, float& x, float& y, VECTEUR p) {
+    ++projected;
+    x = static_cast<float>(p.x);
+    y = static_cast<float>(p.y);
+  };
   info.viewDirection = {0, 1, 0};
   DrawClippedLine3D(&info, {0, 10, 0}, {0, 20, 0});
+  EXPECT_EQ(projected, 0);
   RecordingSurface surface;
   info.surface = &surface;
   info.project = nullptr;
