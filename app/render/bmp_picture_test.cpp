@@ -368,4 +368,97 @@ TEST(BmpReader, ReadsFilesAndRefusesWhatIsNotThere) {
   EXPECT_EQ(picture.width, 4);
 }
 
+const std::string kPpmToBmp = "/usr/bin/ppmtobmp";
+
+// 13 x 9 pixels of many colours; few enough for every palette kind.
+std::vector<Bgr> SourcePixels(int colours) {
+  std::vector<Bgr> pixels;
+  for (int y = 0; y < 9; ++y)
+    for (int x = 0; x < 13; ++x) {
+      const int i = (x * 5 + y * 3) % colours;
+      pixels.push_back({static_cast<std::uint8_t>(i * 37), static_cast<std::uint8_t>(255 - i * 11), static_cast<std::uint8_t>(i * 91)});
+    }
+  return pixels;
+}
+
+TEST(BmpOutsideTools, DecodeOurFilesToOurPixels) {
+  ASSERT_TRUE(ToolPresent(kConvert));
+  ASSERT_TRUE(ToolPresent(kPython));
+  TempFolder folder;
+  for (int width : {1, 2, 3, 5, 37, 1000}) {
+    const int height = width == 1000 ? 2 : 5;
+    const Image picture = MakePicture(width, height, [](int x, int y) {
+      return Bgr{static_cast<std::uint8_t>(x * 3 + y), static_cast<std::uint8_t>(y * 50), static_cast<std::uint8_t>(x ^ 0x5a)};
+    });
+    for (int depth : {8, 24})
+      for (bool dither : {false, true}) {
+        if (depth == 24 && dither) continue;
+        const std::string path = folder.File("ours.bmp");
+        ASSERT_TRUE(WritePicture(picture, path.c_str(), depth, kFormatBmp, dither, 85));
+        Image ours;
+        ASSERT_TRUE(ReadBmpPicture(ours, false, path.c_str()));
+        if (depth == 24) {
+          EXPECT_EQ(PixelsOf(ours), PixelsOf(picture)) << width;
+        }
+        Ppm im, pil;
+        ASSERT_TRUE(DecodeWithImageMagick(path, im)) << width;
+        ASSERT_TRUE(DecodeWithPil(path, pil)) << width;
+        EXPECT_EQ(im.pixels, PixelsOf(ours)) << width << " " << depth << " " << dither;
+        EXPECT_EQ(pil.pixels, PixelsOf(ours)) << width << " " << depth << " " << dither;
+      }
+  }
+}
+
+TEST(BmpOutsideTools, OurReaderDecodesTheToolsKinds) {
+  ASSERT_TRUE(ToolPresent(kConvert));
+  ASSERT_TRUE(ToolPresent(kPpmToBmp));
+  TempFolder folder;
+  struct Case {
+    const char* name;
+    int colours;
+    std::vector<std::string> command;  // {} around the source and target paths
+    std::uint32_t headerSize, bits, compression;
+  };
+  const std::string in = folder.File("in.ppm"), out = folder.File("out.bmp");
+  const Case cases[] = {
+      {"ImageMagick's default", 500, {kConvert, in, out}, 124, 24, 0},
+      {"ImageMagick, 40-byte header", 500, {kConvert, in, "BMP3:" + out}, 40, 24, 0},
+      {"ImageMagick, run length", 40, {kConvert, in, "-type", "Palette", "-compress", "RLE", out}, 124, 8, 1},
+      {"ImageMagick, 8 bits", 40, {kConvert, in, "-type", "Palette", "-compress", "None", out}, 124, 8, 0},
+      {"ImageMagick, 4 bits", 9, {kConvert, in, "-type", "Palette", out}, 124, 4, 0},
+      {"ImageMagick, 1 bit", 2, {kConvert, in, "-type", "Palette", out}, 124, 1, 0},
+      {"ImageMagick, 5-6-5", 500, {kConvert, in, "-define", "bmp:subtype=RGB565", out}, 124, 16, 3},
+      {"ImageMagick, 5-5-5", 500, {kConvert, in, "-define", "bmp:subtype=RGB555", out}, 124, 16, 3},
+      {"ImageMagick, 32 bits", 500, {kConvert, in, "-alpha", "set", "-define", "bmp:subtype=ARGB8888", out}, 124, 32, 3},
+      {"netpbm, 24 bits", 500, {kPpmToBmp, "-bpp", "24", in}, 40, 24, 0},
+      {"netpbm, 8 bits", 40, {kPpmToBmp, "-bpp", "8", in}, 40, 8, 0},
+      {"netpbm, 4 bits", 9, {kPpmToBmp, "-bpp", "4", in}, 40, 4, 0},
+      {"netpbm, 1 bit", 2, {kPpmToBmp, "-bpp", "1", in}, 40, 1, 0},
+  };
+  for (const Case& c : cases) {
+    const std::vector<Bgr> source = SourcePixels(c.colours);
+    ASSERT_TRUE(WriteFileBytes(in, EncodePpm(13, 9, source)));
+    std::string output;
+    ASSERT_EQ(RunProgram(c.command, &output), 0) << c.name;
+    if (c.command[0] == kPpmToBmp) {
+      ASSERT_TRUE(WriteFileBytes(out, std::vector<std::uint8_t>(output.begin(), output.end())));
+    }
+    const std::vector<std::uint8_t> f = ReadFileBytes(out);
+    ASSERT_GT(f.size(), 54u) << c.name;
+    // The tool wrote the kind the case is about.
+    EXPECT_EQ(f[14] | f[15] << 8, static_cast<int>(c.headerSize)) << c.name;
+    EXPECT_EQ(f[28], c.bits) << c.name;
+    EXPECT_EQ(f[30], c.compression) << c.name;
+    Image ours;
+    ASSERT_TRUE(ReadBmpPicture(ours, false, out.c_str())) << c.name;
+    Ppm im;
+    ASSERT_TRUE(DecodeWithImageMagick(out, im)) << c.name;
+    EXPECT_EQ(PixelsOf(ours), im.pixels) << c.name;
+    // The palette and 8-bit kinds hold the source exactly.
+    if (c.bits != 16) {
+      EXPECT_EQ(PixelsOf(ours), source) << c.name;
+    }
+  }
+}
+
 }  // namespace
