@@ -69,6 +69,9 @@ void TWindow::DestroyWindow() {
   CleanupWindow();
   QWidget* widget = widget_;
   ForgetWindow();
+  // As the system does: the activation goes back to the owner, not to
+  // whichever window the platform picks next.
+  if (widget->isActiveWindow() && widget->parentWidget()) widget->parentWidget()->window()->activateWindow();
   widget->hide();
   widget->deleteLater();
 }
