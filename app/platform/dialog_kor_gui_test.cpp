@@ -13,6 +13,7 @@
 #include <utility>
 #include <vector>
 
+#include "app/platform/answerer.h"
 #include "app/platform/controls.h"
 #include "app/platform/dialog_kor.h"
 #include "app/platform/key_state.h"
@@ -261,6 +262,29 @@ TEST(DialogKor, AModalOverrideOfCmOkRunsOnlyWhereTheTableSendsIt) {
   gui::OnNextModal([&](QWidget* modal) { modal->close(); });
   EXPECT_EQ(dialog.Execute(), kIdCancel);
   EXPECT_EQ(dialog.commands, (std::vector<Command>{{1, 0}, {2, 0}, {2, 0}}));
+}
+
+// A dialog that carries out work, as the render pilot.
+class WorkDialog final : public TDialogKor {
+ public:
+  WorkDialog(TWindow* parent) : TDialogKor(parent, "Calcul", 0) {}
+  bool RunsWork() const override { return true; }
+};
+
+TEST(DialogKor, BatchModeCancelsModalDialogsUnseenButThoseThatRunWork) {
+  TestFrame frame;
+  BatchAnswerer batch;
+  Answerer* previous = InstallAnswerer(&batch);
+  OverridingDialog preferences(&frame);
+  EXPECT_EQ(preferences.Execute(), kIdCancel);
+  EXPECT_TRUE(preferences.commands.empty());  // never built, never shown
+  WorkDialog pilot(&frame);
+  gui::OnNextModal([&](QWidget* modal) {
+    EXPECT_EQ(modal, pilot.Widget());
+    pilot.EndDialog(kIdOk);
+  });
+  EXPECT_EQ(pilot.Execute(), kIdOk);
+  InstallAnswerer(previous);
 }
 
 TEST(DialogKor, ControlsReportTheirNotificationsOnlyAsTheSystemsDo) {

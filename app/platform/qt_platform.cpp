@@ -1,5 +1,6 @@
 #include "app/platform/qt_platform.h"
 
+#include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
@@ -17,6 +18,7 @@
 #include "app/platform/answerer.h"
 #include "app/platform/clock.h"
 #include "app/platform/gui_thread.h"
+#include "app/platform/idle.h"
 #include "app/platform/key_state.h"
 #include "app/platform/message_box.h"
 #include "app/platform/progress_window.h"
@@ -31,6 +33,9 @@ struct PlatformState {
   bool pumping = false;
   std::vector<std::function<void()>> deferred;  // queued calls that met a pump
   QTimer* timerDriver = nullptr;
+  QTimer* idleWakeup = nullptr;  // the idle hook runs at least once a second
+  QObject* idleWaker = nullptr;  // receives the repeats of the idle hook
+  bool eventCame = true;
   QObject* filter = nullptr;
   HelpOpener helpOpener;
   UiContext* previousContext = nullptr;
@@ -75,6 +80,7 @@ class KeyFilter final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (watched != State().idleWaker) State().eventCame = true;
     if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat()) Record(key->key(), type == QEvent::KeyPress);
@@ -95,6 +101,17 @@ class KeyFilter final : public QObject {
     }
   }
 };
+
+// The queue has emptied: one idle step, and a wake-up for the next one while
+// the hook wants more.
+void IdleStep() {
+  PlatformState& state = State();
+  const bool nested = QThread::currentThread()->loopLevel() > 1 || QApplication::activeModalWidget() ||
+                      QApplication::activePopupWidget() || state.pumping;
+  const bool eventCame = std::exchange(state.eventCame, false);
+  if (RunIdleStep(eventCame, nested) && state.idleWaker)
+    QCoreApplication::postEvent(state.idleWaker, new QEvent(QEvent::User));
+}
 
 void ArmTimerDriver() {
   QTimer* driver = State().timerDriver;
@@ -253,6 +270,11 @@ void InstallQtPlatform() {
   state.timerDriver->setSingleShot(true);
   QObject::connect(state.timerDriver, &QTimer::timeout, [] { FireDueTimers(Now()); });
   SetTimersChangedHook(ArmTimerDriver);
+  state.idleWaker = new QObject;
+  state.idleWakeup = new QTimer;
+  state.idleWakeup->start(1000);
+  QObject::connect(QAbstractEventDispatcher::instance(), &QAbstractEventDispatcher::aboutToBlock, state.idleWaker,
+                   IdleStep);
   state.previousContext = InstallUiContext(&Context());
   state.previousHook = KorSetMessageHandler(MessageHook);
 }
@@ -263,11 +285,17 @@ void UninstallQtPlatform() {
   KorSetMessageHandler(state.previousHook);
   InstallUiContext(state.previousContext);
   SetTimersChangedHook(nullptr);
+  delete state.idleWakeup;
+  state.idleWakeup = nullptr;
+  delete state.idleWaker;
+  state.idleWaker = nullptr;
   delete state.timerDriver;
   state.timerDriver = nullptr;
   qApp->removeEventFilter(state.filter);
   delete state.filter;
   state.filter = nullptr;
 }
+
+void RunIdleNow() { IdleStep(); }
 
 void SetHelpOpener(HelpOpener opener) { State().helpOpener = std::move(opener); }

@@ -26,6 +26,9 @@ class QtUiContext final : public UiContext {
 void InstallQtPlatform();
 void UninstallQtPlatform();
 
+// The step the event loop takes when its queue empties (idle.h), for tests.
+void RunIdleNow();
+
 // How a found help page is opened: the desktop's browser unless a test
 // records it (null: the browser again).
 using HelpOpener = std::function<bool(const std::string& path)>;
