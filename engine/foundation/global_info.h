@@ -10,6 +10,7 @@ class BasicObject;
 class Texture;
 class TLight;
 struct TPaysage;
+struct TracingTable;
 
 struct TGlobalInfo {
   static constexpr int kLevels = 16;
@@ -25,4 +26,5 @@ struct TGlobalInfo {
   TArray<TLight*>* lights = nullptr;  // copies made for the render
   TLight* sun = nullptr;              // the first directional light, or null
   VECTEUR levelPoints[kLevels];       // unit-space hit point of each ray level
+  const TracingTable* tracing = nullptr;  // null: the engine's own tracing functions
 };
