@@ -190,3 +190,173 @@ TEST_F(MaterialShadingTest, AVeryNearLightSaturatesTheChannels) {
 }
 
 }  // namespace
+
+namespace {
+
+// A mix of a red and a blue material over a constant distribution value.
+class MixedShadingTest : public MaterialShadingTest {
+ protected:
+  MixedShadingTest() {
+    mixed.kind = Texture::KindMixed;
+    mixed.material1 = new Texture;
+    mixed.material2 = new Texture;
+    MakeOneColour(*mixed.material1, Rgb(240, 0, 20));
+    MakeOneColour(*mixed.material2, Rgb(0, 60, 250));
+    mixed.specular.SetSpecularParams(0, 0.35f, false);  // its own highlight shows where m is 0
+    MakeOneColour(first, Rgb(240, 0, 20));
+    MakeOneColour(second, Rgb(0, 60, 250));
+    FNCT& layer = mixed.colourFunction[mixed.colourFunction.LowerBound()];
+    layer.noiseCode = 17;  // the layer's amplitude everywhere
+    layer.amplitude = 0.3f;
+    mixed.mixStripWidth = 0.2f;
+    SunAt(0.4);
+  }
+  // The distribution value the mix reads at the shaded point.
+  float Distribution(VECTEUR n = {0, 0, 1}) {
+    return ExtraireFiltre(mixed.colourFunction.ExtraireFonction(VECTEUR{}, n, &object, true) * 10000.0f,
+                          &mixed.colourFilter);
+  }
+  static void ExpectSame(const CLRINT& a, const CLRINT& b) {
+    EXPECT_EQ(a.r, b.r);
+    EXPECT_EQ(a.g, b.g);
+    EXPECT_EQ(a.b, b.b);
+  }
+
+  Texture mixed;
+  Texture first, second;  // the two sub-materials shaded alone
+};
+
+// Below the strip the first material shows alone, from its end the second
+// (but the colour-and-lighting blend keeps blending); at the threshold the
+// blend has weight 0, which "Cover" turns into the second material's colour.
+TEST_F(MixedShadingTest, EachEndOfTheStrip) {
+  const float f = Distribution();
+  ASSERT_GT(f, 0.3f);
+  float atEnd = f - mixed.mixStripWidth;
+  while (atEnd + mixed.mixStripWidth > f) atEnd = std::nextafter(atEnd, 0.0f);
+  ASSERT_TRUE(f >= atEnd + mixed.mixStripWidth);
+  const CLRINT alone1 = Shade(first, {0, 0, 1}, &object);
+  const CLRINT alone2 = Shade(second, {0, 0, 1}, &object);
+  for (int method = 0; method <= 4; ++method) {
+    SCOPED_TRACE(testing::Message() << "method " << method);
+    mixed.mixingMethod = method;
+    mixed.mixThreshold = f + 0.01f;
+    ExpectSame(Shade(mixed, {0, 0, 1}, &object), alone1);
+    mixed.mixThreshold = f;
+    ExpectSame(Shade(mixed, {0, 0, 1}, &object), method == 3 ? alone2 : alone1);
+    if (method == 4) continue;  // it keeps blending, with m = 1 up to rounding
+    mixed.mixThreshold = atEnd;
+    ExpectSame(Shade(mixed, {0, 0, 1}, &object), alone2);
+  }
+}
+
+// Above the strip "Color && lighting blend only" takes the second material's
+// colour and lighting but the first one's reflection.
+TEST_F(MixedShadingTest, ColourAndLightingBlendAboveTheStripKeepsTheFirstReflection) {
+  mixed.mixingMethod = 4;
+  mixed.mixThreshold = Distribution() - 0.5f;
+  mixed.material1->reflection.reflectivity = 0.5f;
+  second.reflection.reflectivity = 0.5f;
+  tracer.answer = {90, 90, 90};
+  const CLRINT expected = Shade(second, {0, 0, 1}, &object);
+  ASSERT_EQ(tracer.SecondaryRays().size(), 1u);
+  tracer.rays.clear();
+  ExpectSame(Shade(mixed, {0, 0, 1}, &object), expected);
+  const std::vector<TracedRay> reflected = tracer.SecondaryRays();
+  ASSERT_EQ(reflected.size(), 1u);
+  EXPECT_FLOAT_EQ(reflected[0].weight, 0.5f);
+}
+
+// The surface colour of each blend inside the strip (read in bake mode),
+// against the closed forms of the weight m = (F - threshold) / width, with
+// F moved by the slope of an environment spread.
+TEST_F(MixedShadingTest, BlendWeightsInsideTheStrip) {
+  EngineEnvironment().BakeMode = 1;
+  mixed.environmentDistribution = 1;
+  mixed.slopeInfluence = 0.5f;
+  mixed.altitudeInfluence = 0;
+  mixed.orientationInfluence = 0;
+  const double c1[3] = {240, 0, 20}, c2[3] = {0, 60, 250};
+  for (const double nz : {1.0, 0.8}) {
+    const VECTEUR n{std::sqrt(1 - nz * nz), 0, nz};
+    const float f = Distribution(n) + static_cast<float>(0.5 * nz);
+    for (const double m : {0.1, 0.5, 0.85}) {
+      mixed.mixThreshold = static_cast<float>(f - m * mixed.mixStripWidth);
+      for (int method = 1; method <= 4; ++method) {
+        SCOPED_TRACE(testing::Message() << "n.z " << nz << ", m " << m << ", method " << method);
+        mixed.mixingMethod = method;
+        const double w = method == 2 ? m * m * (3 - 2 * m) : method == 3 ? 1.0 : m;
+        const CLRINT out = Shade(mixed, n, &object);
+        EXPECT_NEAR(out.r, std::floor((1 - w) * c1[0] + w * c2[0]), 1.0);
+        EXPECT_NEAR(out.g, std::floor((1 - w) * c1[1] + w * c2[1]), 1.0);
+        EXPECT_NEAR(out.b, std::floor((1 - w) * c1[2] + w * c2[2]), 1.0);
+      }
+    }
+  }
+}
+
+// The plain blend shades both materials in full and mixes the results.
+TEST_F(MixedShadingTest, SimpleBlendMixesTheTwoShadedColours) {
+  mixed.mixingMethod = 0;
+  const CLRINT c1 = Shade(first, {0, 0, 1}, &object);
+  const CLRINT c2 = Shade(second, {0, 0, 1}, &object);
+  for (const double m : {0.25, 0.5, 0.75}) {
+    SCOPED_TRACE(m);
+    mixed.mixThreshold = static_cast<float>(Distribution() - m * mixed.mixStripWidth);
+    const CLRINT out = Shade(mixed, {0, 0, 1}, &object);
+    EXPECT_NEAR(out.r, std::floor(c2.r * m + c1.r * (1 - m)), 1.0);
+    EXPECT_NEAR(out.g, std::floor(c2.g * m + c1.g * (1 - m)), 1.0);
+    EXPECT_NEAR(out.b, std::floor(c2.b * m + c1.b * (1 - m)), 1.0);
+  }
+}
+
+// A mix read from a damaged file may lack a sub-material: the one it has
+// shades it; without either it shades as a simple material; a strip of no
+// width is a step at the threshold.
+TEST_F(MixedShadingTest, MissingSubMaterialsAndAStripOfNoWidth) {
+  mixed.mixingMethod = 1;
+  mixed.mixThreshold = Distribution() - 0.05f;
+  Texture* keep2 = mixed.material2;
+  mixed.material2 = nullptr;
+  ExpectSame(Shade(mixed, {0, 0, 1}, &object), Shade(first, {0, 0, 1}, &object));
+  mixed.material2 = keep2;
+  Texture* keep1 = mixed.material1;
+  mixed.material1 = nullptr;
+  ExpectSame(Shade(mixed, {0, 0, 1}, &object), Shade(second, {0, 0, 1}, &object));
+  mixed.material2 = nullptr;
+  MakeOneColour(mixed, Rgb(10, 20, 30));
+  Texture own;
+  MakeOneColour(own, Rgb(10, 20, 30));
+  ExpectSame(Shade(mixed, {0, 0, 1}, &object), Shade(own, {0, 0, 1}, &object));
+  mixed.material1 = keep1;
+  mixed.material2 = keep2;
+
+  mixed.mixStripWidth = 0;
+  mixed.mixThreshold = Distribution();
+  ExpectSame(Shade(mixed, {0, 0, 1}, &object), Shade(second, {0, 0, 1}, &object));
+  mixed.mixThreshold = std::nextafter(Distribution(), 1.0f);
+  ExpectSame(Shade(mixed, {0, 0, 1}, &object), Shade(first, {0, 0, 1}, &object));
+}
+
+// A bump function without any layer counts as the null noise: no bumps on a
+// simple material, the neutral 0.5 in a mix.
+TEST_F(MixedShadingTest, BumpFunctionWithoutLayersIsTheNullNoise) {
+  material.reflection.reflectivity = 1;
+  const VECTEUR n = Normalized({0.3, 0.1, 1});
+  Shade(material, n, &object);
+  material.bumpFunction.Flush();
+  Shade(material, n, &object);
+  mixed.mixingMethod = 1;
+  mixed.mixThreshold = Distribution() - 0.1f;
+  mixed.material1->reflection.reflectivity = mixed.material2->reflection.reflectivity = 1;
+  Shade(mixed, n, &object);
+  mixed.material1->bumpFunction.Flush();
+  mixed.material2->bumpFunction.Flush();
+  Shade(mixed, n, &object);
+  const std::vector<TracedRay> r = tracer.SecondaryRays();
+  ASSERT_EQ(r.size(), 4u);
+  EXPECT_EQ(r[1].direction, r[0].direction);
+  EXPECT_EQ(r[3].direction, r[2].direction);
+}
+
+}  // namespace
