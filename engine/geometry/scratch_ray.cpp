@@ -37,14 +37,6 @@ void CopyFields(Ray& dst, const Ray& src) {
   dst.distributed = src.distributed;
 }
 
-TArray<TObject3D*>& EmptiedList(Ray& dst) {
-  if (dst.skipList)
-    dst.skipList->Flush();
-  else
-    dst.skipList = new TArray<TObject3D*>(1, 0, 1);
-  return *dst.skipList;
-}
-
 }  // namespace scratch_ray_detail
 
 void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
@@ -52,22 +44,15 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
 }
 
 bool InsideListHas(const Ray& ray, const TObject3D* object) {
-  if (!ray.skipList) return false;
-  for (const TObject3D* o : *ray.skipList)
-    if (o == object) return true;
-  return false;
+  return ray.skipList && ray.skipList.HasMember(const_cast<TObject3D*>(object));
 }
 
-bool InsideListEmpty(const Ray& ray) { return !ray.skipList || ray.skipList->GetItemsInContainer() == 0; }
+bool InsideListEmpty(const Ray& ray) { return !ray.skipList || ray.skipList.IsEmpty(); }
 
-void InsideListAdd(Ray& ray, TObject3D* object) {
-  if (!ray.skipList) ray.skipList = new TArray<TObject3D*>(1, 0, 1);
-  ray.skipList->Add(object);
-}
+void InsideListAdd(Ray& ray, TObject3D* object) { ray.skipList.Add(object); }
 
 void InsideListRemove(Ray& ray, const TObject3D* object) {
   if (!ray.skipList) return;
-  TArray<TObject3D*>& list = *ray.skipList;
-  for (int i = list.UpperBound(); i >= list.LowerBound(); --i)
-    if (list[i] == object) list.Detach(i);
+  for (int i = ray.skipList.UpperBound(); i >= ray.skipList.LowerBound(); --i)
+    if (ray.skipList[i] == object) ray.skipList.Detach(i);
 }

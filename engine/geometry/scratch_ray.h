@@ -1,10 +1,11 @@
 #pragma once
 // Child and shadow rays without allocation per ray. Shading launches several
-// rays per hit, each a copy of its parent with the parent's inside list; a
-// fresh Ray would allocate that list on every copy. A ScratchRay borrows a
-// ray from a per-thread pool for one scope instead, and the copies below keep
-// the borrowed ray's list storage, so once the pool has grown to the deepest
-// recursion seen, nothing is allocated.
+// rays per hit, each a copy of its parent with the parent's inside list. A
+// ray keeps a short list inline; a longer one lives on the heap, and a fresh
+// ray would allocate it on every copy. A ScratchRay borrows a ray from a
+// per-thread pool for one scope instead, whose list storage the copies below
+// keep, so once the pool has grown to the deepest recursion seen, nothing is
+// allocated however long the lists.
 #include "engine/foundation/ray.h"
 
 class TObject3D;
@@ -24,8 +25,8 @@ class ScratchRay {
   Ray* ray_;
 };
 
-// dst = src as Ray's assignment (travelled is not copied), but dst keeps its
-// list storage: an empty list stands for none.
+// dst = src as Ray's assignment (travelled is not copied); dst keeps its
+// list storage.
 void CopyRayKeepingStorage(Ray& dst, const Ray& src);
 // The same, with only the inside entries for which keep(entry) holds.
 template <class Keep>
@@ -41,16 +42,13 @@ void InsideListRemove(Ray& ray, const TObject3D* object);
 
 namespace scratch_ray_detail {
 void CopyFields(Ray& dst, const Ray& src);
-TArray<TObject3D*>& EmptiedList(Ray& dst);
 }  // namespace scratch_ray_detail
 
 template <class Keep>
 void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep) {
   if (&dst == &src) return;
   scratch_ray_detail::CopyFields(dst, src);
-  if (!src.skipList && !dst.skipList) return;
-  TArray<TObject3D*>& list = scratch_ray_detail::EmptiedList(dst);
-  if (src.skipList)
-    for (TObject3D* o : *src.skipList)
-      if (keep(o)) list.Add(o);
+  dst.skipList.CopyFrom(src.skipList);  // keeps dst's room
+  for (int i = dst.skipList.UpperBound(); i >= dst.skipList.LowerBound(); --i)
+    if (!keep(dst.skipList[i])) dst.skipList.Detach(i);
 }
