@@ -44,15 +44,14 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
 }
 
 bool InsideListHas(const Ray& ray, const TObject3D* object) {
-  return ray.skipList && ray.skipList.HasMember(const_cast<TObject3D*>(object));
+  return ray.skipList.HasMember(const_cast<TObject3D*>(object));
 }
 
-bool InsideListEmpty(const Ray& ray) { return !ray.skipList || ray.skipList.IsEmpty(); }
+bool InsideListEmpty(const Ray& ray) { return ray.skipList.IsEmpty(); }
 
 void InsideListAdd(Ray& ray, TObject3D* object) { ray.skipList.Add(object); }
 
 void InsideListRemove(Ray& ray, const TObject3D* object) {
-  if (!ray.skipList) return;
   for (int i = ray.skipList.UpperBound(); i >= ray.skipList.LowerBound(); --i)
     if (ray.skipList[i] == object) ray.skipList.Detach(i);
 }

@@ -32,6 +32,8 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src);
 template <class Keep>
 void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep);
 
+// The inside list is read through its own calls only: applying ! or && to
+// it would take it for a heap list and move it to the heap.
 bool InsideListHas(const Ray& ray, const TObject3D* object);
 bool InsideListEmpty(const Ray& ray);
 void InsideListAdd(Ray& ray, TObject3D* object);

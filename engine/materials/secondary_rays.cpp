@@ -123,7 +123,6 @@ bool FadeOf(const Texture* m, float t, float& f, CLR& fade, CLR& light) {
 // takes their fade and light colours.
 CLRINT ShadowTint(const ShadingState& s) {
   CLRINT tint{255, 255, 255};
-  if (!s.ray->skipList) return tint;
   for (TObject3D* entry : *s.ray->skipList) {
     float f;
     CLR fade, light;
@@ -238,7 +237,6 @@ void TraceReflection(const Texture& m, ShadingState& s, CLRINT& out) {
 }
 
 void FadeInsideObjects(const ShadingState& s, CLRINT& out) {
-  if (!s.ray->skipList) return;
   for (TObject3D* entry : *s.ray->skipList) {
     float f;
     CLR fade, light;

@@ -51,10 +51,12 @@ void NearestHitTracer::Trace(Ray* ray, TDrawInfo* info, float maxDistance, CLRIN
   NearestHitTracer* self = current;
   if (!self) return;
   ++self->traced;
-  Traced record{ray->origin, ray->direction, ray->level, ray->shadowRay, {}};
-  if (ray->skipList)
-    for (TObject3D* o : *ray->skipList) record.inside.push_back(o);
-  self->rays.push_back(record);
+  if (self->record) {
+    Traced record{ray->origin, ray->direction, ray->level, ray->shadowRay, {}};
+    if (ray->skipList)
+      for (TObject3D* o : *ray->skipList) record.inside.push_back(o);
+    self->rays.push_back(record);
+  }
 
   double t = maxDistance;
   VECTEUR point, normal;

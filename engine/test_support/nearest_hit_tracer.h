@@ -24,6 +24,7 @@ class NearestHitTracer {
   CLRINT sky{0, 0, 0};
   float bumpStep = 0.01f;  // handed to shading
   int traced = 0;
+  bool record = true;  // off: nothing but the count is kept (no allocation)
   // Each traced ray's origin, direction and inside list, in order.
   struct Traced {
     VECTEUR origin, direction;
