@@ -19,11 +19,12 @@ float JitterConeDirection(float angle, VECTEUR* directions, int n) {
   for (int i = 0; i < 5; ++i) {
     const double phi = KorRand() * 0.00019175339082219803;
     const double theta = KorRand() * perStep;
-    const VECTEUR c{std::cos(phi) * std::sin(theta), -std::sin(phi) * std::sin(theta), std::cos(theta)};
-    const float w = static_cast<float>(std::exp(-theta * theta / a2));
+    const double sinTheta = std::sin(theta);
+    const VECTEUR c{std::cos(phi) * sinTheta, -std::sin(phi) * sinTheta, std::cos(theta)};
+    const auto weightOf = [&] { return static_cast<float>(std::exp(-theta * theta / a2)); };
     if (n == 0) {
       directions[0] = c;
-      return w;
+      return weightOf();
     }
     if (i == 0) first = c;
     double nearest = 100000000;
@@ -34,7 +35,7 @@ float JitterConeDirection(float angle, VECTEUR* directions, int n) {
     if (nearest > best) {
       directions[n] = c;
       best = nearest;
-      weight = w;
+      weight = weightOf();
       stored = true;
     }
   }
