@@ -175,6 +175,93 @@ TEST_F(MaterialShadingTest, BakeModeGivesColourAndBumpValue) {
   }
 }
 
+// The bumped normal, read back from the mirror direction of the reflected
+// ray: N lies along M - D.
+class BumpedNormalTest : public MaterialShadingTest {
+ protected:
+  BumpedNormalTest() {
+    lights.Flush();
+    material.reflection.reflectivity = 1;
+  }
+  VECTEUR NormalSeen(Texture& m, VECTEUR n0, TObject3D* obj) {
+    tracer.rays.clear();
+    Shade(m, n0, obj);
+    const auto r = tracer.SecondaryRays();
+    EXPECT_EQ(r.size(), 1u);
+    return r.empty() ? VECTEUR{} : Normalized(r[0].direction - VECTEUR{0, 0, -1});
+  }
+  FNCT& BumpLayer(Texture& m) { return m.bumpFunction[m.bumpFunction.LowerBound()]; }
+};
+
+// A bumped normal within 0.9999 of straight up is straight up; an unbumped
+// one is left as the query gave it.
+TEST_F(BumpedNormalTest, NearlyVerticalBumpedNormalsAreVertical) {
+  const VECTEUR n0 = Normalized({0.01, 0, 1});
+  ASSERT_GT(n0.z, 0.9999);
+  const VECTEUR plain = NormalSeen(material, n0, &object);
+  EXPECT_NEAR(plain.x, n0.x, 1e-9);
+  BumpLayer(material).noiseCode = 17;  // a bump of the same height everywhere: no slope
+  const VECTEUR flat = NormalSeen(material, n0, &object);
+  EXPECT_NEAR(flat.x, 0, 1e-9);
+  EXPECT_NEAR(flat.z, 1, 1e-12);
+  const VECTEUR tilted = Normalized({0.1, 0, 1});
+  EXPECT_NEAR(NormalSeen(material, tilted, &object).x, tilted.x, 1e-9) << "not near vertical: unchanged";
+}
+
+// A bump gain of 0 shows no bumps once prepared; a preview shape (no object)
+// tilts its normal along the slope, an object against it.
+TEST_F(BumpedNormalTest, GainZeroAndTheSideOfTheTilt) {
+  BumpLayer(material).noiseCode = 1;
+  BumpLayer(material).scale = {0.3f, 0.3f, 0.3f};
+  const VECTEUR n0{0, 0, 1};
+  Texture noGain(material);
+  noGain.bumpGain = 0;
+  ASSERT_TRUE(noGain.Preparer(&scene, nullptr, 1));
+  const VECTEUR none = NormalSeen(noGain, n0, &object);
+  EXPECT_NEAR(none.x, 0, 1e-12);
+  EXPECT_NEAR(none.y, 0, 1e-12);
+  noGain.DePreparer(1);
+
+  material.bumpGain = 0.05f;
+  const VECTEUR onObject = NormalSeen(material, n0, &object);
+  const VECTEUR onPreview = NormalSeen(material, n0, nullptr);
+  ASSERT_GT(std::fabs(onObject.x) + std::fabs(onObject.y), 1e-4) << "the bumps tilt the normal";
+  EXPECT_LT(onObject.x * onPreview.x, 0);
+  EXPECT_LT(onObject.y * onPreview.y, 0);
+}
+
+// Light seen through a transparent surface near the light's direction: a
+// flare growing from the span to the light, none at a span of 1 or more.
+TEST_F(MaterialShadingTest, FlareTowardsTheLight) {
+  material.transparency.globalTransparency = 0.5f;
+  material.transparency.refractionIndex = 1;
+  material.transparency.flareIntensity = 8;
+  tracer.answer = {0, 0, 0};
+  const auto shadeLookingAt = [&](double a) {
+    sun.normal = {-std::sin(a), 0, std::cos(a)};  // the light lies along D turned by a
+    return Shade(material, {0, 0, 1}, &object);
+  };
+  material.transparency.flareSpan = 0.9f;
+  for (const double a : {0.0, 0.2, 0.4, 0.5}) {
+    SCOPED_TRACE(a);
+    material.transparency.flareIntensity = 0;
+    const CLRINT without = shadeLookingAt(a);
+    material.transparency.flareIntensity = 8;
+    const CLRINT with = shadeLookingAt(a);
+    const double e = std::cos(a);
+    const double flare = e > 0.9 ? 25.5 * 8 * ((e - 0.9) / (1 - 0.9)) * 0.5 * 0.5 : 0;
+    EXPECT_NEAR(with.r - without.r, std::floor(flare * 1.0), 1.0);
+  }
+  for (const float span : {1.0f, 1.5f}) {
+    material.transparency.flareSpan = span;
+    material.transparency.flareIntensity = 0;
+    const CLRINT without = shadeLookingAt(0);
+    material.transparency.flareIntensity = 8;
+    const CLRINT with = shadeLookingAt(0);
+    EXPECT_EQ(with.r, without.r) << span;
+  }
+}
+
 // A light store past the 16-bit channel saturates instead of wrapping.
 TEST_F(MaterialShadingTest, AVeryNearLightSaturatesTheChannels) {
   lights.Flush();

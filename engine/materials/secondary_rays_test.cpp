@@ -426,6 +426,35 @@ TEST_F(SecondaryRaysTest, TransparencyAtAHit) {
     const double s = m <= 0 ? 0 : m >= 1 ? 1 : m * m * (3 - 2 * m);
     EXPECT_NEAR(mixed.ExtraireTransparence(hit, &object), 0.2 * (1 - s) + 0.8 * s, 1e-5);
   }
+  // A mix lacking a sub-material answers with the one it has.
+  Texture* second = mixed.material2;
+  mixed.material2 = nullptr;
+  EXPECT_FLOAT_EQ(mixed.ExtraireTransparence(hit, &object), 0.2f);
+  mixed.material2 = second;
+}
+
+// An index outside what the editor allows is held to 0.01..1000, and NaN
+// counts as 1 (straight through).
+TEST_F(SecondaryRaysTest, RefractionIndexOutsideTheEditorsRange) {
+  glass.transparency.reflectiveWithAngle = 0;
+  const VECTEUR n{0, 0, 1}, d = Normalized({0.3, 0, -1});
+  // The secondary rays, as (direction, weight) pairs.
+  const auto children = [&](float index) {
+    glass.transparency.refractionIndex = index;
+    tracer.rays.clear();
+    Shade(glass, n, d);
+    std::vector<std::pair<VECTEUR, float>> out;
+    for (const TracedRay& r : tracer.SecondaryRays()) out.emplace_back(r.direction, r.weight);
+    return out;
+  };
+  const auto straight = children(std::nanf(""));
+  ASSERT_EQ(straight.size(), 1u);
+  EXPECT_EQ(straight[0].first, d);
+  EXPECT_EQ(children(5000), children(1000));
+  EXPECT_EQ(children(1e30f), children(1000));
+  EXPECT_EQ(children(0.0001f), children(0.01f));
+  EXPECT_EQ(children(-3), children(0.01f));
+  EXPECT_NE(children(1000), children(2));
 }
 
 }  // namespace
