@@ -35,6 +35,7 @@ void CopyFields(Ray& dst, const Ray& src) {
   dst.contribution = src.contribution;
   dst.shadowRay = src.shadowRay;
   dst.distributed = src.distributed;
+  dst.travelled = 0;  // as a fresh copy: never the borrowed ray's last value
 }
 
 }  // namespace scratch_ray_detail

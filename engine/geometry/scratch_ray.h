@@ -25,8 +25,8 @@ class ScratchRay {
   Ray* ray_;
 };
 
-// dst = src as Ray's assignment (travelled is not copied); dst keeps its
-// list storage.
+// dst = src as a fresh copy (travelled is not copied: it is 0); dst keeps
+// its list storage.
 void CopyRayKeepingStorage(Ray& dst, const Ray& src);
 // The same, with only the inside entries for which keep(entry) holds.
 template <class Keep>

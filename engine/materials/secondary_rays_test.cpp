@@ -457,4 +457,34 @@ TEST_F(SecondaryRaysTest, RefractionIndexOutsideTheEditorsRange) {
   EXPECT_NE(children(1000), children(2));
 }
 
+// The distance travelled from the eye: reflected and transmitted rays carry
+// the parent's, a ray passing a surface adds the distance to it, and shadow
+// rays start afresh, whatever ray of the pool they borrowed last.
+TEST_F(SecondaryRaysTest, TravelledDistance) {
+  TDirectionLight sun;
+  sun.normal = {0, 0, -1};
+  lights.Add(&sun);
+  glass.transparency.refractionIndex = 1;
+  glass.transparency.globalTransparency = 0.5f;
+  glass.reflection.reflectivity = 0.5f;
+  Texture oneSided(glass);
+  oneSided.oneSided = 1;
+  for (Texture* m : {&glass, &oneSided}) {
+    const bool passes = m == &oneSided;
+    SCOPED_TRACE(passes ? "passing through" : "reflected and transmitted");
+    ImpactInfo hit;
+    hit.worldNormal = hit.objectNormal = {0, 0, 1};
+    Ray ray = RayFrom({0, 0, 5}, {0, 0, -1});
+    ray.travelled = 7;
+    if (passes) InsideListAdd(ray, &object);
+    CLRINT out;
+    tracer.rays.clear();
+    m->ExtraireAspect(hit, 5, &ray, out, &global, &info, &object, 0.01f);
+    ASSERT_EQ(tracer.SecondaryRays().size(), passes ? 1u : 2u);
+    for (const TracedRay& r : tracer.SecondaryRays()) EXPECT_FLOAT_EQ(r.travelled, passes ? 12.0f : 7.0f);
+    for (const TracedRay& r : tracer.ShadowRays()) EXPECT_EQ(r.travelled, 0.0f);
+    EXPECT_EQ(tracer.ShadowRays().size(), passes ? 0u : 1u);
+  }
+}
+
 }  // namespace
