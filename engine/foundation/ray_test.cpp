@@ -205,6 +205,20 @@ TEST(Ray, SkipListOperationsAgreeWithAVector) {
   }
 }
 
+// Asking whether a ray has a list reads it where it is.
+TEST(Ray, TestingForAListKeepsItInline) {
+  Ray ray;
+  ray.skipList->Add(Fake(1));
+  const bool has = static_cast<bool>(ray.skipList);
+  const bool hasNone = !ray.skipList;
+  bool branched = false;
+  if (ray.skipList) branched = true;
+  EXPECT_TRUE(has);
+  EXPECT_FALSE(hasNone);
+  EXPECT_TRUE(branched);
+  EXPECT_TRUE(ray.skipList->IsInline());
+}
+
 TEST(Ray, SettingNoListDropsIt) {
   Ray ray;
   ray.skipList->Add(Fake(1));

@@ -92,6 +92,8 @@ TEST(QueryAllocations, NoneOnceWarm) {
   for (TObject3D* o : std::initializer_list<TObject3D*>{&sphere, group.get(), difference.get()})
     skipping.skipList->Add(o);
   SPANLIST kept;  // the caller's list, reused from call to call
+  // Calls with a skip list take a fresh copy of the ray, so that a query that
+  // moved its list to the heap would show on every call.
 
   struct Row {
     const char* query;
@@ -99,18 +101,32 @@ TEST(QueryAllocations, NoneOnceWarm) {
   };
   const Row rows[] = {
       {"sphere intervals", [&] { FindIntervals(&sphere, &plain, info, kept); }},
-      {"sphere intervals with a skip list", [&] { FindIntervals(&sphere, &skipping, info, kept); }},
+      {"sphere intervals with a skip list",
+       [&] {
+         Ray fresh(skipping);
+         FindIntervals(&sphere, &fresh, info, kept);
+       }},
       {"sphere inside", [&] { Use(sphere.IsInside({0.5, 0, 0}, info)); }},
       {"group inside", [&] { Use(group->IsInside({0.5, 0, 0}, info)); }},
       {"difference nearest hit",
        [&] {
          double t = kFarDistance;
          VECTEUR p, n;
-         Use(difference->FindNearestIntersection(&skipping, info, t, p, n) != nullptr);
+         Ray fresh(skipping);
+         Use(difference->FindNearestIntersection(&fresh, info, t, p, n) != nullptr);
        }},
       {"difference inside", [&] { Use(difference->IsInside({-2, 0, 0}, info)); }},
-      {"difference intervals", [&] { FindIntervals(difference.get(), &skipping, info, kept); }},
+      {"difference intervals",
+       [&] {
+         Ray fresh(skipping);
+         FindIntervals(difference.get(), &fresh, info, kept);
+       }},
       {"ray copy with a skip list", [&] { Ray copy(skipping); }},
+      {"asking a copy for its skip list",
+       [&] {
+         Ray copy(skipping);
+         Use(copy.skipList && !!copy.skipList && copy.skipList != nullptr);
+       }},
       {"ray assignment with a skip list",
        [&] {
          Ray target;
