@@ -4,7 +4,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <random>
 #include <vector>
 
@@ -70,17 +69,6 @@ TEST(ScratchBuffer, AScopeGivesBackItsMemoryForTheNextOne) {
     for (int k = 0; k < 50; ++k) buffer.Alloc<double>(1000);
   }
   EXPECT_EQ(buffer.Capacity(), grown);
-}
-
-TEST(ScratchBuffer, AFailedRequestChangesNothing) {
-  ScratchBuffer buffer;
-  int* before = buffer.Alloc<int>(10);
-  const ScratchBuffer::Mark mark = buffer.GetMark();
-  EXPECT_THROW(buffer.Alloc(std::numeric_limits<std::size_t>::max() / 2, 8), std::bad_alloc);
-  EXPECT_EQ(buffer.GetMark().block, mark.block);
-  EXPECT_EQ(buffer.GetMark().offset, mark.offset);
-  int* after = buffer.Alloc<int>(1);
-  EXPECT_EQ(after, before + 10);
 }
 
 TEST(ScratchBuffer, AScopeOfTheCallingThreadReturnsItsBufferToWhereItOpened) {

@@ -1,6 +1,8 @@
-// The queries a render makes per ray allocate nothing once warm. The global
-// operator new of this test binary is replaced: it counts the calls made on
-// the calling thread while an AllocationCounter lives there.
+// The queries a render makes per ray allocate nothing once warm, and what
+// they keep between calls survives a failed allocation. The global operator
+// new of this test binary is replaced: it counts the calls made on the
+// calling thread while an AllocationCounter lives there, and fails them while
+// a FailedAllocations lives there.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -12,6 +14,7 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/ray.h"
 #include "engine/foundation/scratch_buffer.h"
+#include "engine/geometry/bounding_volume.h"
 #include "engine/geometry/csg.h"
 #include "engine/geometry/cube.h"
 #include "engine/geometry/group.h"
@@ -24,10 +27,11 @@
 namespace {
 thread_local bool tCounting = false;
 thread_local long tAllocations = 0;
+thread_local bool tFailing = false;
 
 void* Allocate(std::size_t n) {
   if (tCounting) ++tAllocations;
-  return std::malloc(n ? n : 1);
+  return tFailing ? nullptr : std::malloc(n ? n : 1);
 }
 void* AllocateOrThrow(std::size_t n) {
   if (void* p = Allocate(n)) return p;
@@ -61,6 +65,13 @@ class AllocationCounter {
 
 volatile bool gSink;
 void Use(bool answer) { gSink = answer; }
+
+// Every allocation of this thread fails during its life.
+class FailedAllocations {
+ public:
+  FailedAllocations() { tFailing = true; }
+  ~FailedAllocations() { tFailing = false; }
+};
 
 // Allocations of one call of f, after two calls that let buffers grow.
 long AllocationsPerCall(const std::function<void()>& f) {
@@ -160,6 +171,51 @@ TEST(QueryAllocations, TheVirtualQueryAllocatesOnlyTheListItReturns) {
       EXPECT_EQ(AllocationsPerCall([&] { delete o->FindAllIntersections(&ray, &scene.info); }), ownList);
     }
   }
+}
+
+TEST(QueryAllocations, AScratchBufferThatCannotGrowChangesNothing) {
+  ScratchBuffer buffer;
+  int* before = buffer.Alloc<int>(10);
+  const ScratchBuffer::Mark mark = buffer.GetMark();
+  {
+    FailedAllocations failing;
+    EXPECT_THROW(buffer.Alloc(1 << 20, 8), std::bad_alloc);
+  }
+  EXPECT_EQ(buffer.GetMark().block, mark.block);
+  EXPECT_EQ(buffer.GetMark().offset, mark.offset);
+  EXPECT_EQ(buffer.Alloc<int>(1), before + 10);
+  EXPECT_NE(buffer.Alloc(1 << 20, 8), nullptr);
+}
+
+// The tree search's stack grows while a search runs; when it cannot, the
+// search fails and the stack is as it was, so the next search is exact.
+TEST(QueryAllocations, ASearchWhoseStackCannotGrowLeavesItClean) {
+  TestScene scene;
+  constexpr int kVolumes = 4096;  // more than any other search of these tests holds
+  std::vector<std::unique_ptr<Sph>> spheres;
+  TBoundingVolume root(nullptr);
+  for (int k = 0; k < kVolumes; ++k) {
+    spheres.emplace_back(SphereAt(3.0 * k, 1));
+    ObjectsList one;
+    one.Add(spheres.back().get());
+    root.children->Add(new TBoundingVolume(&one));
+  }
+  root.SeparateUnboundeds();
+  const std::size_t before = SearchStackSize();
+  Ray along = MakeRay({-10, 0, 0}, {1, 0, 0});
+  double t = kFarDistance;
+  VECTEUR p, n;
+  TObject3D* hit = nullptr;
+  {
+    FailedAllocations failing;
+    EXPECT_THROW(root.FindNearestBoundedIntersection(&along, &scene.info, t, p, n, hit), std::bad_alloc);
+  }
+  EXPECT_EQ(SearchStackSize(), before);
+  t = kFarDistance;
+  root.FindNearestBoundedIntersection(&along, &scene.info, t, p, n, hit);
+  EXPECT_EQ(hit, spheres[0].get());
+  EXPECT_NEAR(t, 9, 1e-9);
+  EXPECT_EQ(SearchStackSize(), before);
 }
 
 }  // namespace
