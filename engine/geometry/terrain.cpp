@@ -25,7 +25,6 @@ void Merge(TerrainCluster& into, const TerrainCluster& r) {
   into.max = std::max(into.max, r.max);
   into.min = std::min(into.min, r.min);
 }
-constexpr TerrainCluster kEmptyCluster{-32768, 32767};
 }  // namespace
 
 TerrainClusterLayout::TerrainClusterLayout(unsigned width, unsigned height) {
@@ -142,7 +141,7 @@ void Terrain::PrepareClusters() {
   TerrainCluster* level[3] = {clusters + layout.start[0], clusters + layout.start[1], clusters + layout.start[2]};
   for (int r = 0; r < layout.rows[0]; ++r)
     for (int c = 0; c < layout.columns[0]; ++c) {
-      TerrainCluster k = kEmptyCluster;
+      TerrainCluster k = kEmptyTerrainCluster;
       for (int dy = 0; dy <= 4 && 4 * r + dy < h; ++dy)
         for (int dx = 0; dx <= 4 && 4 * c + dx < w; ++dx) {
           const int a = GetAltitude(4 * c + dx, 4 * r + dy);
@@ -156,7 +155,7 @@ void Terrain::PrepareClusters() {
     const int span = lv == 1 ? 4 : 16;  // points per record below
     for (int r = 0; r < layout.rows[lv]; ++r)
       for (int c = 0; c < layout.columns[lv]; ++c) {
-        TerrainCluster k = kEmptyCluster;
+        TerrainCluster k = kEmptyTerrainCluster;
         for (int dy = 0; dy < 4; ++dy)
           for (int dx = 0; dx < 4; ++dx) {
             const int row = 4 * r + dy, column = 4 * c + dx;

@@ -18,6 +18,7 @@ struct TerrainCluster {
   std::int32_t max;
   std::int32_t min;
 };
+inline constexpr TerrainCluster kEmptyTerrainCluster{-32768, 32767};
 
 // The dimensions of the three cluster levels and where each starts.
 struct TerrainClusterLayout {

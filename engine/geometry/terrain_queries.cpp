@@ -91,13 +91,14 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
   VECTEUR entryNormal;
   if (!(inFootprint(O) && O.z >= zFloor && O.z <= zTop)) {
     tEnter = limit;
-    // The side walls: x = 0, x = width, y = 0, y = height.
+    // The side walls x = 0, x = width, y = 0, y = height, each entered from
+    // its outer side only: a far wall is never an entry, even where the near
+    // one lies too close to count.
     for (int axis = 0; axis < 2; ++axis) {
       const double o = Component(O, axis), d = Component(D, axis), size = axis == 0 ? W : H;
       for (int side = 0; side < 2; ++side) {
         const double k = side == 0 ? 0 : size;
-        const bool applies = side == 0 ? (d > 0.00001 && o < 0) || (d < -0.00001 && o > 0)
-                                       : (d > 0.00001 && o < size) || (d < -0.00001 && o >= size);
+        const bool applies = side == 0 ? d > 0.00001 && o < 0 : d < -0.00001 && o >= size;
         if (!applies) continue;
         const double s = (k - o) / d;
         if (!(s > 0.00001 && s < tEnter)) continue;

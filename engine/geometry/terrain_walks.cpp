@@ -93,8 +93,9 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
   Vec<Real> p16 = At(w.o, w.d, t16);
   do {
     const int i = TruncInt(p16.x) / 16, j = TruncInt(p16.y) / 16;
+    // Past the table's last column or row the walk crosses nothing.
     const TerrainCluster* c16 = view.Level2(i, j);
-    if (!c16) return CellResult::Missed;
+    if (!c16) c16 = &kEmptyTerrainCluster;
     Real sx, sy;
     ClusterExits(w, w.step16, p16, 16, i, j, sx, sy);
     const Real bound16 = static_cast<Real>((above ? c16->max : c16->min) * kScale);
@@ -107,7 +108,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
       do {
         const int i4 = TruncInt(p4.x) / 4, j4 = TruncInt(p4.y) / 4;
         const TerrainCluster* c4 = view.Level1(i4, j4);
-        if (!c4) return CellResult::Missed;
+        if (!c4) c4 = &kEmptyTerrainCluster;
         Real sx4, sy4;
         ClusterExits(w, w.step4, p4, 4, i4, j4, sx4, sy4);
         const Real bound4 = static_cast<Real>((above ? c4->max : c4->min) * kScale);
