@@ -11,6 +11,7 @@
 #include "engine/foundation/block_object.h"
 #include "engine/foundation/memory_block.h"
 #include "engine/foundation/obj.h"
+#include "engine/geometry/span_run.h"
 
 // One record of the cluster table: the altitude range of the points it covers
 // (max -32768 and min 32767 when it covers none).
@@ -89,6 +90,10 @@ class Terrain : public Obj, public BlockObject {
   // width x height x 2, saturated to the int range.
   int GetNumberOfPolygons() override;
   void ComputeObjectSize() override;
+
+  // The intervals in the thread's scratch memory (no heap once it has grown),
+  // ascending; FindAllIntersections copies them into a new list.
+  SpanRun Intervals(Ray* ray, TDrawInfo* info);
 
  private:
   // Allocates both blocks for the current size, reporting what fails.

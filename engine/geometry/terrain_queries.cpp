@@ -7,8 +7,10 @@
 
 #include "engine/foundation/ray.h"
 #include "engine/geometry/material_flags.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/span.h"
+#include "engine/geometry/span_run.h"
 #include "engine/geometry/terrain.h"
 #include "engine/geometry/terrain_grid.h"
 
@@ -175,15 +177,14 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
   return nullptr;
 }
 
-SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
-  auto* list = new SPANLIST;
+SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
   // Entries behind the origin are found from a ray moved this far back.
   constexpr double kBack = 100000;
   const GridRay g = ToGridSpace(this, ray->origin - kBack * ray->direction, ray->direction);
-  if (g.len == 0) return list;
+  if (g.len == 0) return {};
   TerrainAccess access(*this);
   const TerrainView& v = access.View();
-  if (!v.Traceable()) return list;
+  if (!v.Traceable()) return {};
   const VECTEUR& O = g.o;
   const VECTEUR& D = g.d;
   const double invLen = 1.0 / g.len;
@@ -236,7 +237,7 @@ SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
   }
   auto onFootprint = [&](const VECTEUR& p) { return p.x >= 0 && p.x <= W1 && p.y >= 0 && p.y <= H1; };
   if ((D.z > 0.00001 && O.z < zLow) || (D.z < -0.00001 && O.z > zLow)) {
-    if (StartsInside(ray, this) && ObjectMaterialFlags(info, this).oneSided) return list;
+    if (StartsInside(ray, this) && ObjectMaterialFlags(info, this).oneSided) return {};
     const double c = (zLow - O.z) / D.z;
     const VECTEUR p = O + c * D;
     if (onFootprint(p)) {
@@ -254,10 +255,10 @@ SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
     const double c = (zTop - O.z) / D.z;
     if (onFootprint(O + c * D)) offer(5, c, {}, {}, true);
   }
-  if (!any) return list;
+  if (!any) return {};
 
   const VECTEUR Pe = O + tEntry * D;
-  if ((Pe.x > width - 0.01 && D.x > 0) || (Pe.y > height - 0.01 && D.y > 0)) return list;
+  if ((Pe.x > width - 0.01 && D.x > 0) || (Pe.y > height - 0.01 && D.y > 0)) return {};
   // Through a wall below the surface's edge the ray enters the solid there.
   if (!inside && entryFace >= 0 && entryFace < 4 &&
       Pe.z < WallGround(v, Pe, entryFace < 2, entryFace >= 2)) {
@@ -266,6 +267,13 @@ SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
     s.nIn = nE;
     inside = true;
   }
+  // What lies below the clip altitude is not part of the solid: each interval
+  // is cut where the ray crosses it, or dropped when wholly below, as it closes.
+  const double tc = D.z != 0 ? world((clipZ - 0.00001 - Pe.z) / D.z + tEntry) : 0;
+  const VECTEUR pc = alongCaller(tc);
+  // A level ray below the clip altitude runs wholly in the part cut away.
+  const bool levelBelowClip = D.z == 0 && Pe.z < clipZ - 0.00001;
+  SpanRunBuilder run(2);
   auto close = [&](double tOut, const VECTEUR& pOut, const VECTEUR& nOut) {
     s.tOut = tOut;
     s.pOut = pOut;
@@ -276,8 +284,17 @@ SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
       s.nIn = nOut;
       startedInside = false;
     }
-    list->Add(s);
     inside = false;
+    SPAN k = s;
+    if (levelBelowClip) return;
+    if (D.z > 0 && k.tIn < tc) {
+      if (k.tOut < tc) return;
+      k.tIn = tc, k.pIn = pc, k.nIn = {0, 0, -1};
+    } else if (D.z < 0 && k.tOut > tc) {
+      if (k.tIn > tc) return;
+      k.tOut = tc, k.pOut = pc, k.nOut = {0, 0, 1};
+    }
+    run.Add(k);
   };
 
   // Every cell along the ray, from Pe, to the grid's far edge.
@@ -371,44 +388,19 @@ SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
     close(tOut, alongCaller(tOut), nX == VECTEUR{} ? VECTEUR{0, 0, 1} : nX);
   }
 
-  // Cut at the clip altitude: what lies below it is not part of the solid.
-  if (D.z != 0) {
-    const double tc = world((clipZ - 0.00001 - Pe.z) / D.z + tEntry);
-    const VECTEUR pc = alongCaller(tc);
-    for (int i = 0; i < list->Count();) {
-      SPAN& k = (*list)[i];
-      bool removed = false;
-      if (D.z > 0 && k.tIn < tc) {
-        if (k.tOut < tc)
-          removed = true;
-        else
-          k.tIn = tc, k.pIn = pc, k.nIn = {0, 0, -1};
-      } else if (D.z < 0 && k.tOut > tc) {
-        if (k.tIn > tc)
-          removed = true;
-        else
-          k.tOut = tc, k.pOut = pc, k.nOut = {0, 0, 1};
-      }
-      if (removed)
-        list->Detach(i);
-      else
-        ++i;
-    }
-  } else if (Pe.z < clipZ - 0.00001) {
-    // A level ray below the clip altitude runs wholly in the part cut away.
-    list->Flush();
-  }
-  return list;
+  return run.Run();
+}
+
+SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return Intervals(ray, info); });
 }
 
 bool Terrain::IsInside(const VECTEUR& p, TDrawInfo* info) {
+  ScratchScope scope;
   Ray probe;
   probe.origin = p;
   probe.direction = {0, 0, 1};
-  SPANLIST* list = FindAllIntersections(&probe, info);
-  bool result = false;
-  for (const SPAN& s : *list)
-    if (s.tIn < 0 && s.tOut > 0) result = true;
-  delete list;
-  return result;
+  for (const SPAN& s : Intervals(&probe, info))
+    if (s.tIn < 0 && s.tOut > 0) return true;
+  return false;
 }
