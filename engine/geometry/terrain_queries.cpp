@@ -196,11 +196,9 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
 
   SPAN s;
   s.objIn = s.objOut = this;
-  bool inside = false, startedInside = false;
-  if (StartsInside(ray, this)) {
-    s.tIn = kStartedInside;
-    inside = startedInside = true;
-  }
+  // A ray that starts inside is walked as any other; the interval around its
+  // origin then starts at kStartedInside, and what lies behind it is dropped.
+  bool inside = false, startedInside = StartsInside(ray, this);
 
   // Where the ray crosses the block 0..width-1, 0..height-1, -0.0005..zTop.
   double tEntry = 1e8, tExit = 0;
@@ -278,15 +276,17 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
     s.tOut = tOut;
     s.pOut = pOut;
     s.nOut = nOut;
-    // An interval that starts inside has no entry point of its own.
-    if (startedInside) {
-      s.pIn = pOut;
-      s.nIn = nOut;
-      startedInside = false;
-    }
     inside = false;
     SPAN k = s;
-    if (levelBelowClip) return;
+    if (startedInside) {
+      if (tOut <= 0) return;  // behind the origin
+      startedInside = false;
+      // Around the origin, or where the ray leaves the surface it starts on.
+      if (k.tIn <= 10 * kMinHitDistance) k.tIn = kStartedInside;
+    }
+    // The walk runs a cell past the block's far edge: an entry found there
+    // would close at the block's exit, before it opens.
+    if (levelBelowClip || k.tIn > k.tOut) return;
     if (D.z > 0 && k.tIn < tc) {
       if (k.tOut < tc) return;
       k.tIn = tc, k.pIn = pc, k.nIn = {0, 0, -1};
@@ -294,6 +294,8 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
       if (k.tIn > tc) return;
       k.tOut = tc, k.pOut = pc, k.nOut = {0, 0, 1};
     }
+    // An interval that starts inside has no entry point of its own: its exit's.
+    if (k.tIn == kStartedInside) k.pIn = k.pOut, k.nIn = k.nOut;
     run.Add(k);
   };
 
