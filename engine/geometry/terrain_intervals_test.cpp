@@ -14,6 +14,7 @@
 #include "engine/geometry/terrain.h"
 #include "engine/test_support/geometry_test_support.h"
 #include "engine/test_support/terrain_test_support.h"
+#include "engine/test_support/vector_expect.h"
 
 namespace {
 
@@ -25,12 +26,6 @@ std::vector<SPAN> Intervals(BasicObject& o, TDrawInfo* info, VECTEUR origin, VEC
   std::vector<SPAN> v(list->begin(), list->end());
   delete list;
   return v;
-}
-
-void ExpectNear(const VECTEUR& a, const VECTEUR& b, double tolerance) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 TEST(TerrainIntervals, Cases) {

@@ -11,6 +11,7 @@
 #include "engine/geometry/terrain.h"
 #include "engine/test_support/geometry_test_support.h"
 #include "engine/test_support/terrain_test_support.h"
+#include "engine/test_support/vector_expect.h"
 
 namespace {
 
@@ -32,12 +33,6 @@ Hit Nearest(Terrain& terrain, TDrawInfo* info, VECTEUR origin, VECTEUR direction
   h.t = limit;
   h.hit = terrain.FindNearestIntersection(&ray, info, h.t, h.point, h.normal) == &terrain;
   return h;
-}
-
-void ExpectNear(const VECTEUR& a, const VECTEUR& b, double tolerance) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 // Material 0 casts no shadows, 1 is one-sided, 2 is the default.

@@ -10,6 +10,7 @@
 #include "engine/geometry/terrain_grid.h"
 #include "engine/test_support/geometry_test_support.h"
 #include "engine/test_support/terrain_test_support.h"
+#include "engine/test_support/vector_expect.h"
 
 namespace {
 
@@ -30,12 +31,6 @@ CellHit Cell(Terrain& terrain, double x, double y, VECTEUR o, VECTEUR d, double 
   h.point.x = x;
   h.point.y = y;
   return h;
-}
-
-void ExpectNear(const VECTEUR& a, const VECTEUR& b, double tolerance) {
-  EXPECT_NEAR(a.x, b.x, tolerance);
-  EXPECT_NEAR(a.y, b.y, tolerance);
-  EXPECT_NEAR(a.z, b.z, tolerance);
 }
 
 TEST(TerrainCell, FlatCellUnderAVerticalRay) {

@@ -9,39 +9,13 @@
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/wireframe_pens.h"
 #include "engine/geometry/terrain.h"
-#include "engine/test_support/recording_surface.h"
 #include "engine/test_support/terrain_test_support.h"
+#include "engine/test_support/wireframe_capture.h"
 
 namespace {
 
-// The world points handed to the projection, two per drawn segment.
-std::vector<VECTEUR> projected;
-void Record(TDrawInfo*, float& x, float& y, VECTEUR p) {
-  projected.push_back(p);
-  x = 10;
-  y = 10;
-}
-
-struct Drawing {
-  std::vector<std::pair<VECTEUR, VECTEUR>> segments;
-  std::vector<int> pens;
-};
-
-Drawing Draw(Terrain& t, int detail, bool ghost = false) {
-  projected.clear();
-  RecordingSurface surface;
-  TDrawInfo info;
-  info.surface = &surface;
-  info.project = Record;
-  info.viewType = ViewTop;
-  info.detailLevel = detail;
-  t.DrawWireFrame(&info, ghost);
-  Drawing d;
-  for (std::size_t i = 0; i + 1 < projected.size(); i += 2) d.segments.push_back({projected[i], projected[i + 1]});
-  for (const auto& c : surface.Calls())
-    if (c.kind == RecordingSurface::Kind::Pen) d.pens.push_back(c.a);
-  return d;
-}
+using Drawing = WireframeDrawing;
+Drawing Draw(Terrain& t, int detail, bool ghost = false) { return DrawWireframeForTest(t, detail, ghost); }
 
 TEST(TerrainWireframe, BoxAloneWithTheBoxOnlyFlagOrNoDetail) {
   auto t = FlatTerrain(10, 7, 300, 100);
