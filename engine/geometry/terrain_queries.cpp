@@ -307,6 +307,14 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
   double tEnd = D.x >= 0 ? (width - 0.01 - Pe.x) * iD.x : -Pe.x * iD.x;
   const double ty = D.y >= 0 ? (height - 0.01 - Pe.y) * iD.y : -Pe.y * iD.y;
   if (ty > 0 && ty < tEnd) tEnd = ty;
+  // A steep ray leaves the block's heights long before its far edge, and a
+  // vertical one, which never gets there, would step through one column of
+  // cells for ever: the walk also ends well above the top or below the floor.
+  constexpr double kHeightMargin = 10;
+  const double tz = D.z > 0 ? (zTop + kHeightMargin - Pe.z) * iD.z
+                   : D.z < 0 ? (zLow - kHeightMargin - Pe.z) * iD.z
+                             : tEnd;
+  tEnd = std::min(tEnd, tz);
   auto pick = [](double sx, double sy) { return sx > sy && sy > 0 ? sy : sx; };
   auto exits = [&](const VECTEUR& p, const double* step, double bx, double by, double& sx, double& sy) {
     sx = (bx + step[0] - p.x) * iD.x;
