@@ -1,7 +1,9 @@
 #pragma once
-// For tests: counts the heap allocations (every form of operator new) that
-// the current thread makes while a counter lives. Linking this in replaces
-// the global operator new and delete of the test program.
+// For tests: the global operator new and delete of a test program that
+// links this are replaced, so that a test can count the heap allocations the
+// current thread makes (every form of operator new) while an
+// AllocationCounter lives, and make them fail while a FailedAllocations
+// lives (nullptr from the nothrow forms, std::bad_alloc from the others).
 class AllocationCounter {
  public:
   AllocationCounter();
@@ -10,4 +12,12 @@ class AllocationCounter {
   AllocationCounter& operator=(const AllocationCounter&) = delete;
 
   long Count() const;
+};
+
+class FailedAllocations {
+ public:
+  FailedAllocations();
+  ~FailedAllocations();
+  FailedAllocations(const FailedAllocations&) = delete;
+  FailedAllocations& operator=(const FailedAllocations&) = delete;
 };
