@@ -13,6 +13,7 @@
 #include "app/render/bmp_picture.h"
 #include "app/render/picture_writer.h"
 #include "app/test_support/picture_fixtures.h"
+#include "app/test_support/quantizer_reference.h"
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
 
@@ -122,6 +123,43 @@ TEST(PictureWriter, EightBitsMapEachColourToItsCellCentre) {
                         static_cast<std::uint8_t>((expected.r & ~7) + 4)};
           ASSERT_EQ(pixels[static_cast<std::size_t>(y * width + x)], expected) << width << " " << depth << " " << x << "," << y;
         }
+    }
+  }
+}
+
+TEST(PictureWriter, EightBitBmpRowsAreMappedBottomUp) {
+  // Dithering carries errors from row to row, so the order of the mapping
+  // pass shows in the indices: a BMP maps its rows in the file's order.
+  TempFolder folder;
+  for (int width : {1, 2, 3, 5, 37, 1000}) {
+    const int height = 6;
+    auto colour = [](int x, int y) {
+      return Bgr{static_cast<std::uint8_t>(x * 13 + y * 40), static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(200 - y * 30)};
+    };
+    const Image picture = MakePicture(width, height, colour);
+    const std::string path = folder.File("d.bmp");
+    ASSERT_TRUE(WritePicture(picture, path.c_str(), 8, kFormatBmp, true, 85));
+    const std::vector<std::uint8_t> f = ReadFileBytes(path);
+    PicturePalette palette;
+    palette.count = static_cast<int>(Field(f, 46, 4));
+    for (int i = 0; i < palette.count; ++i) {
+      palette.blue[i] = f[54 + 4 * static_cast<std::size_t>(i)];
+      palette.green[i] = f[55 + 4 * static_cast<std::size_t>(i)];
+      palette.red[i] = f[56 + 4 * static_cast<std::size_t>(i)];
+    }
+    std::vector<std::vector<QuantizerColour>> rows;  // bottom row first
+    for (int y = height - 1; y >= 0; --y) {
+      rows.emplace_back();
+      for (int x = 0; x < width; ++x) {
+        const Bgr c = colour(x, y);
+        rows.back().push_back({c.b, c.g, c.r});
+      }
+    }
+    const auto expected = ReferenceDither(rows, palette);
+    const std::size_t offset = Field(f, 10, 4), rowSize = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    for (int r = 0; r < height; ++r) {
+      const auto* stored = &f[offset + static_cast<std::size_t>(r) * rowSize];
+      EXPECT_EQ(std::vector<int>(stored, stored + width), expected[static_cast<std::size_t>(r)]) << width << " row " << r;
     }
   }
 }
