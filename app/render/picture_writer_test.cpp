@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -12,6 +13,7 @@
 
 #include "app/render/bmp_picture.h"
 #include "app/render/picture_writer.h"
+#include "app/scene/data_stream.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/quantizer_reference.h"
 #include "app/test_support/recording_ui.h"
@@ -283,6 +285,42 @@ TEST(PictureWriter, AFailedWriteLeavesThePreviousFile) {
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].text, "Unable to create file " + nowhere + ".");
   ExpectUntouched(folder, "picture.bmp", previous);
+}
+
+TEST(PictureWriter, ACallersStreamGetsTheSameBytesAsAFile) {
+  // The native files' preview writes its GIF into the file's own stream.
+  TempFolder folder;
+  const Image picture = MakePicture(23, 11, Gradient);
+  ASSERT_TRUE(WritePicture(picture, folder.File("file.gif").c_str(), 8, kFormatGif, true, 85));
+  const int fd = open(folder.File("stream.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  TDataStream stream;
+  stream.AttachFile(fd);
+  ASSERT_EQ(stream.Write("head", 4), 4);
+  {
+    PictureWriter writer;
+    writer.params.depth = 8;
+    writer.dither = 1;
+    ASSERT_TRUE(SelectPictureWriter(writer, kFormatGif));
+    writer.output.UseStream(&stream);
+    EXPECT_TRUE(WritePictureRows(writer, picture, nullptr));
+    EXPECT_TRUE(writer.output.Close());  // nothing of its own to close
+  }
+  ASSERT_EQ(stream.Write("tail", 4), 4);  // the stream is still the caller's
+  close(fd);
+  std::vector<std::uint8_t> expected = {'h', 'e', 'a', 'd'};
+  const std::vector<std::uint8_t> gif = ReadFileBytes(folder.File("file.gif"));
+  expected.insert(expected.end(), gif.begin(), gif.end());
+  expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+  EXPECT_EQ(ReadFileBytes(folder.File("stream.bin")), expected);
+
+  // Without a stream every write fails.
+  PictureWriter lost;
+  lost.params.depth = 24;
+  ASSERT_TRUE(SelectPictureWriter(lost, kFormatBmp));
+  EXPECT_FALSE(WritePictureRows(lost, picture, nullptr));
+  EXPECT_TRUE(lost.output.Failed());
+  EXPECT_FALSE(lost.output.Close());
 }
 
 TEST(PictureWriter, APictureWithoutRowsWritesNothing) {
