@@ -3,6 +3,7 @@
 // that every library can use it without linking anything. Entries are indexed
 // from the lower bound; reading or writing through operator[] past the end
 // grows the array with value-initialised entries, as the class library does.
+// At reads without ever growing: use it for any index that comes from outside.
 #include <algorithm>
 #include <cstddef>
 #include <utility>
@@ -75,10 +76,16 @@ class TArray {
     return items_[static_cast<std::size_t>(i)];
   }
   // Read-only access never grows: an index outside the array reads an empty entry.
-  const T& operator[](int loc) const {
-    int i = loc - lower_;
-    if (i < 0 || static_cast<std::size_t>(i) >= items_.size()) return Empty();
-    return items_[static_cast<std::size_t>(i)];
+  const T& operator[](int loc) const { return At(loc); }
+  // The entry at loc, or an empty (value-initialised) entry when loc is
+  // outside the array (null in an array of pointers); never grows, const or not.
+  const T& At(int loc) const {
+    return HasIndex(loc) ? items_[static_cast<std::size_t>(loc - lower_)] : Empty();
+  }
+  // Whether loc names an entry.
+  bool HasIndex(int loc) const {
+    const long long i = static_cast<long long>(loc) - lower_;
+    return i >= 0 && static_cast<unsigned long long>(i) < items_.size();
   }
 
   T* Data() { return items_.data(); }

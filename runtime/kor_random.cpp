@@ -5,15 +5,13 @@
 namespace {
 // Constant-initialised: static objects of the libraries may draw while they load.
 constinit std::atomic<std::uint32_t> state{1};
-
-constexpr std::uint32_t Step(std::uint32_t s) { return s * 22695477u + 1u; }
 }  // namespace
 
 extern "C" int KorRand() {
   std::uint32_t old = state.load(std::memory_order_relaxed);
-  std::uint32_t next = Step(old);
-  while (!state.compare_exchange_weak(old, next, std::memory_order_relaxed)) next = Step(old);
-  return static_cast<int>((next >> 16) & 0x7fffu);
+  std::uint32_t next = kor::NextRandomState(old);
+  while (!state.compare_exchange_weak(old, next, std::memory_order_relaxed)) next = kor::NextRandomState(old);
+  return kor::RandomValueOf(next);
 }
 
 extern "C" void KorSrand(int seed) {

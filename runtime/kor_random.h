@@ -19,4 +19,9 @@ void KorSrand(int seed);
 namespace kor {
 // The state, for tests that pin how many draws a routine takes.
 std::uint32_t RandomState();
-}
+
+// The recurrence itself, for tables built at compile time from a fixed seed
+// without moving the shared sequence: the next state, and the value it gives.
+constexpr std::uint32_t NextRandomState(std::uint32_t s) { return s * 22695477u + 1u; }
+constexpr int RandomValueOf(std::uint32_t state) { return static_cast<int>((state >> 16) & 0x7fffu); }
+}  // namespace kor

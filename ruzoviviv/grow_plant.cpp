@@ -1,8 +1,18 @@
+#include <mutex>
+
 #include "runtime/kor_message.h"
 #include "ruzoviviv/ruzoviviv.h"
 #include "ruzoviviv/species.h"
 
+namespace {
+// The species procedures share the library's rule lists and the count kept
+// by AllowThreeTimes: one growth at a time, whichever thread asks. A growth
+// then also takes its draws of the shared sequence in one run.
+constinit std::mutex growthMutex;
+}  // namespace
+
 bool GrowSpeciesText(std::uint32_t species, std::string& result) {
+  std::lock_guard<std::mutex> growing(growthMutex);
   switch (species) {
     case 0: result = GrowSpecies0(); return true;
     case 1: result = GrowSpecies1(); return true;

@@ -15,6 +15,7 @@ inline float R(float k) { return static_cast<float>(KorRand()) * k; }
 inline int L(int n) { return KorRand() % n; }
 
 // The procedure of `species`; false for a number without one (13, 22 and above).
+// One growth runs at a time: the procedures share the library's rule lists.
 bool GrowSpeciesText(std::uint32_t species, std::string& result);
 
 // Shared steps of the rule-grown species.

@@ -76,7 +76,9 @@ class BasicObject {
   // 10-17
   virtual VECTEUR GetCenter() = 0;
   virtual void DrawWireFrame(TDrawInfo* info, bool ghost) = 0;
-  virtual void IncludeObjectInBox(TBoundingBox& box, bool flag1, bool flag2) = 0;
+  // Grows box by the object's extent: its detailed box (the picking slab of a
+  // plane) when detailed is set, placed at its centre when world is set.
+  virtual void IncludeObjectInBox(TBoundingBox& box, bool detailed, bool world) = 0;
   virtual void GetTransformParameters(VECTEUR& rotation, VECTEUR& scale, float& slantX, float& slantY,
                                       float& slantZ) = 0;
   virtual int GetNumberOfChildren() = 0;

@@ -11,9 +11,9 @@ class Texture;
 class TLight;
 struct TPaysage;
 
+// The hit points of a ray's levels are per ray tree, not per render: they
+// live in each tracing thread's TRayLevelPoints (ray_level_points.h).
 struct TGlobalInfo {
-  static constexpr int kLevels = 16;
-
   std::int32_t mode = 0;  // 0 scene, 1 preview shape, 2 preview object
   std::int32_t shape = 0;
   BasicObject* previewObject = nullptr;
@@ -24,5 +24,4 @@ struct TGlobalInfo {
   TPaysage* scene = nullptr;
   TArray<TLight*>* lights = nullptr;  // copies made for the render
   TLight* sun = nullptr;              // the first directional light, or null
-  VECTEUR levelPoints[kLevels];       // unit-space hit point of each ray level
 };

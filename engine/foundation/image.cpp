@@ -9,6 +9,7 @@
 #include "engine/foundation/fixed_name.h"
 #include "engine/foundation/out_of_memory.h"
 #include "engine/foundation/pictures_in_use.h"
+#include "engine/foundation/same_path_name.h"
 
 namespace {
 constexpr const char* kNoFile = "None";
@@ -68,7 +69,7 @@ Image& Image::operator=(const Image& other) {
 Image::~Image() { RemoveReferenceToBitBlock(); }
 
 bool Image::operator==(const Image& other) const {
-  return SamePictureName(PictureKeyName(name).c_str(), PictureKeyName(other.name).c_str()) &&
+  return SamePathName(PictureKeyName(name), PictureKeyName(other.name)) &&
          height == other.height && width == other.width && bytesPerRow == other.bytesPerRow && type == other.type;
 }
 

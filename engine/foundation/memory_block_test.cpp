@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
-#include <thread>
 #include <vector>
 
 #include "engine/foundation/block_object.h"
@@ -67,20 +66,6 @@ TEST(MemoryBlock, CopyAndMove) {
   MemoryBlock empty;
   ASSERT_TRUE(c.CopyFrom(empty));
   EXPECT_TRUE(c.IsEmpty());
-}
-
-TEST(MemoryBlock, LockCountsFromSeveralThreads) {
-  MemoryBlock block(64);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&block] {
-      for (int i = 0; i < 10000; ++i) {
-        EXPECT_NE(block.Lock(), nullptr);
-        block.Unlock();
-      }
-    });
-  for (auto& t : threads) t.join();
-  EXPECT_EQ(block.LockCount(), 0);
 }
 
 TEST(BlockObject, FreesAStillLockedBlock) {

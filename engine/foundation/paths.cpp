@@ -2,40 +2,56 @@
 
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <string_view>
 #include <system_error>
+
+#include "engine/foundation/same_path_name.h"
 
 namespace {
 constexpr std::size_t kMaxFolder = 259;
 
-std::string& BaseFolder() {
-  static std::string base;
-  return base;
+// Preview and drawing threads read the base folder while the GUI thread may
+// set it: it is read only as a copy taken under the lock, so a reader never
+// sees a string being replaced.
+std::mutex& BaseFolderMutex() {
+  static std::mutex* mutex = new std::mutex;  // never destroyed: late readers at exit
+  return *mutex;
 }
-
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
+std::string& BaseFolderStorage() {
+  static std::string* base = new std::string;
+  return *base;
+}
+std::string BaseFolder() {
+  std::lock_guard<std::mutex> guard(BaseFolderMutex());
+  return BaseFolderStorage();
+}
 
 bool HasDriveLetter(const std::string& p) {
   return p.size() >= 2 && p[1] == ':' && ((p[0] >= 'a' && p[0] <= 'z') || (p[0] >= 'A' && p[0] <= 'Z'));
 }
 
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
-
-bool SameChar(char a, char b) { return (IsSeparator(a) && IsSeparator(b)) || Lower(a) == Lower(b); }
-
 void ReplaceSeparators(std::string& p, char separator) {
   for (char& c : p)
-    if (IsSeparator(c)) c = separator;
+    if (IsPathSeparator(c)) c = separator;
 }
 
 // Length of the base-folder prefix of path including the separator after
 // it, or npos when the path is not inside the folder.
 std::size_t InsideBase(const std::string& path, const std::string& base) {
   if (base.empty() || path.size() < base.size()) return std::string::npos;
-  for (std::size_t i = 0; i < base.size(); ++i)
-    if (!SameChar(path[i], base[i])) return std::string::npos;
-  if (IsSeparator(base.back())) return base.size();
+  if (!SamePathName(std::string_view(path).substr(0, base.size()), base)) return std::string::npos;
+  if (IsPathSeparator(base.back())) return base.size();
   if (path.size() == base.size()) return base.size();
-  return IsSeparator(path[base.size()]) ? base.size() + 1 : std::string::npos;
+  return IsPathSeparator(path[base.size()]) ? base.size() + 1 : std::string::npos;
+}
+
+bool MakeRelativeTo(std::string& path, const std::string& base) {
+  const std::size_t prefix = InsideBase(path, base);
+  if (prefix == std::string::npos) return false;
+  path.erase(0, prefix);
+  ReplaceSeparators(path, '\\');
+  return true;
 }
 
 bool CopyOut(const std::string& result, char* path, std::size_t size) {
@@ -52,22 +68,21 @@ std::string FromBuffer(const char* path, std::size_t size) {
 
 void SetCheminInEngine(const char* folder) { SetCheminInEngine(std::string(folder ? folder : "")); }
 
-void SetCheminInEngine(const std::string& folder) { BaseFolder() = folder.substr(0, kMaxFolder); }
+void SetCheminInEngine(const std::string& folder) {
+  std::string cut = folder.substr(0, kMaxFolder);
+  std::lock_guard<std::mutex> guard(BaseFolderMutex());
+  BaseFolderStorage().swap(cut);
+}
 
-const std::string& GetCheminInEngine() { return BaseFolder(); }
+std::string GetCheminInEngine() { return BaseFolder(); }
 
 bool IsAbsolutePath(const std::string& path) { return (!path.empty() && path[0] == '/') || HasDriveLetter(path); }
 
-bool MakeRelativePath(std::string& path) {
-  const std::size_t prefix = InsideBase(path, BaseFolder());
-  if (prefix == std::string::npos) return false;
-  path.erase(0, prefix);
-  ReplaceSeparators(path, '\\');
-  return true;
-}
+bool MakeRelativePath(std::string& path) { return MakeRelativeTo(path, BaseFolder()); }
 
 bool MakeAbsolutePath(std::string& path) {
-  const std::string& base = BaseFolder();
+  // One copy for the whole call: the folder may change meanwhile.
+  const std::string base = BaseFolder();
   const bool windowsBase = HasDriveLetter(base);
   const char separator = windowsBase ? '\\' : '/';
   std::string result = path;
@@ -80,12 +95,12 @@ bool MakeAbsolutePath(std::string& path) {
     // A drive-letter base folder makes this a plain string operation: the
     // path is already absolute and stays as the user wrote it.
     if (windowsBase) return true;
-    if (!MakeRelativePath(result)) return false;
+    if (!MakeRelativeTo(result, base)) return false;
   }
   ReplaceSeparators(result, separator);
   if (!base.empty()) {
     std::string joined = base;
-    if (!IsSeparator(joined.back()) && !result.empty()) joined += separator;
+    if (!IsPathSeparator(joined.back()) && !result.empty()) joined += separator;
     joined += result;
     result = std::move(joined);
     if (!windowsBase) ReplaceSeparators(result, '/');
@@ -127,10 +142,7 @@ bool ResolvePathCase(std::string& path) {
       bool found = false;
       for (fs::directory_iterator it(folder, ec), last; !ec && it != last; it.increment(ec)) {
         const std::string name = it->path().filename().string();
-        if (name.size() != part.size()) continue;
-        std::size_t i = 0;
-        while (i < name.size() && Lower(name[i]) == Lower(part[i])) ++i;
-        if (i == name.size()) {
+        if (SamePathName(name, part)) {
           candidate = resolved + name;
           found = true;
           break;

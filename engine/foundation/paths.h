@@ -12,10 +12,12 @@
 #include <cstddef>
 #include <string>
 
-// The base folder, at most 259 characters kept.
+// The base folder, at most 259 characters kept. Any thread may read it while
+// another sets it: it is kept under a lock and handed out by value, and each
+// call below works on one copy of it.
 void SetCheminInEngine(const char* folder);
 void SetCheminInEngine(const std::string& folder);
-const std::string& GetCheminInEngine();
+std::string GetCheminInEngine();
 
 bool IsAbsolutePath(const std::string& path);
 

@@ -3,10 +3,9 @@
 #include <cstring>
 
 #include "engine/foundation/paths.h"
+#include "engine/foundation/same_path_name.h"
 
 namespace {
-bool IsSeparator(char c) { return c == '/' || c == '\\'; }
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 void CopyName(char* to, std::size_t size, const char* from) {
   std::memset(to, 0, size);
@@ -16,14 +15,14 @@ void CopyName(char* to, std::size_t size, const char* from) {
 int FindEntry(const TKorImageList& list, const std::string& key, ImageType type) {
   for (int i = 0; i < list.GetItemsInContainer(); ++i) {
     const TKorImageListElement& e = list[i];
-    if (e.block && e.type == type && SamePictureName(e.name, key.c_str())) return i;
+    if (e.block && e.type == type && SamePathName(e.name, key)) return i;
   }
   return -1;
 }
 }  // namespace
 
 bool TKorImageListElement::operator==(const TKorImageListElement& other) const {
-  return type == other.type && SamePictureName(name, other.name);
+  return type == other.type && SamePathName(name, other.name);
 }
 
 TKorImageList& PicturesInUse() {
@@ -49,13 +48,6 @@ std::string PictureKeyName(const char* fileName) {
   MakeRelativePath(key);
   if (key.size() > TKorImageListElement::kNameSize - 1) key.resize(TKorImageListElement::kNameSize - 1);
   return key;
-}
-
-bool SamePictureName(const char* a, const char* b) {
-  if (!a || !b) return a == b;
-  for (; *a && *b; ++a, ++b)
-    if (!(IsSeparator(*a) && IsSeparator(*b)) && Lower(*a) != Lower(*b)) return false;
-  return *a == *b;
 }
 
 bool CheckIfPictureInUse(Image* image, const char* fileName, ImageType type) {

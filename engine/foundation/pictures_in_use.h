@@ -26,7 +26,7 @@ struct TKorImageListElement {
   MemoryBlock* block = nullptr;
   std::int32_t width = 0, height = 0, bytesPerRow = 0;
 
-  // Same name (case and kind of separator ignored) and same kind.
+  // Same name (SamePathName: case and kind of separator ignored) and same kind.
   bool operator==(const TKorImageListElement& other) const;
 };
 
@@ -51,7 +51,5 @@ void StoreInPicturesInUse(Image* image);
 // The key form of a file name: relative to the base folder when inside it,
 // at most 259 characters.
 std::string PictureKeyName(const char* fileName);
-// Equal file names, ignoring ASCII case and the kind of separator.
-bool SamePictureName(const char* a, const char* b);
 // Removes every entry of the block; the caller holds the mutex.
 void ForgetPictureBlock(const MemoryBlock* block);

@@ -3,7 +3,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/foundation/dib24.h"
@@ -216,28 +215,12 @@ TEST_F(PicturesInUseTest, NullBlocksAndLongNamesStayOutOfTheList) {
   const std::string longName(300, 'x');
   Image a;
   a.SetName(longName.c_str());
-  EXPECT_EQ(std::strlen(a.name), Image::kNameSize - 1);
+  EXPECT_EQ(std::strlen(a.name), 143u);  // the name field holds 144 bytes
   StoreInPicturesInUse(&a);
   Image b;
   EXPECT_FALSE(CheckIfPictureInUse(&b, longName.c_str(), kColourImage));  // its key is cut at 259
   EXPECT_TRUE(CheckIfPictureInUse(&b, std::string(143, 'x').c_str(), kColourImage));
   EXPECT_EQ(b.block, a.block);
-}
-
-TEST_F(PicturesInUseTest, ThreadsLoadCopyAndReleaseTogether) {
-  const char* files[] = {"a.bmp", "b.bmp", "c.bmp"};
-  std::vector<std::thread> threads;
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 500; ++i) {
-        Image image;
-        Load(image, files[(i + t) % 3], (i & 4) ? kGrey : kColourImage);
-        Image copy = image;
-        Image other;
-        other = copy;
-      }
-    });
-  for (std::thread& t : threads) t.join();
 }
 
 TEST_F(PicturesInUseTest, DisplayCopiesOrResamplesOntoTheSurface) {

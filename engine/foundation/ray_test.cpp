@@ -144,7 +144,6 @@ TEST(TGlobalInfo, EverythingZeroed) {
   EXPECT_EQ(g.scene, nullptr);
   EXPECT_EQ(g.lights, nullptr);
   EXPECT_EQ(g.sun, nullptr);
-  for (const VECTEUR& p : g.levelPoints) EXPECT_EQ(p, (VECTEUR{0, 0, 0}));
   ImpactInfo hit;
   EXPECT_EQ(hit.objectNormal, (VECTEUR{0, 0, 0}));
 }

@@ -3,16 +3,28 @@
 #include <algorithm>
 #include <cmath>
 
-float CosTable[17];
-float SinTable[17];
+namespace {
+struct OutlineAngles {
+  std::array<float, 17> cos, sin;
+};
 
-void InitCosSinTables() {
-  const double pi = 3.141592654;
-  for (int i = 0; i <= 16; ++i) {
-    CosTable[i] = static_cast<float>(std::cos((i - 8) * pi / 16));
-    SinTable[i] = static_cast<float>(std::sin((i - 8) * pi / 16));
-  }
+// A function-local static: filled once, by whichever thread comes first.
+const OutlineAngles& Outline() {
+  static const OutlineAngles table = [] {
+    const double pi = 3.141592654;
+    OutlineAngles t;
+    for (int i = 0; i <= 16; ++i) {
+      t.cos[i] = static_cast<float>(std::cos((i - 8) * pi / 16));
+      t.sin[i] = static_cast<float>(std::sin((i - 8) * pi / 16));
+    }
+    return t;
+  }();
+  return table;
 }
+}  // namespace
+
+const std::array<float, 17>& CosTable() { return Outline().cos; }
+const std::array<float, 17>& SinTable() { return Outline().sin; }
 
 namespace {
 // Rows of Z(c) * Y(-b) * X(a) from the sines and cosines, in the precision of T.

@@ -150,15 +150,13 @@ TEST(Rotation, DegenerateMatricesStillWriteEveryOutput) {
 }
 
 TEST(Rotation, CosSinTablesCoverMinus90To90) {
-  InitCosSinTables();
-  InitCosSinTables();
   for (int i = 0; i <= 16; ++i) {
     double a = (i - 8) * 11.25 * M_PI / 180;
-    EXPECT_NEAR(CosTable[i], std::cos(a), 1e-7);
-    EXPECT_NEAR(SinTable[i], std::sin(a), 1e-7);
+    EXPECT_NEAR(CosTable()[i], std::cos(a), 1e-7);
+    EXPECT_NEAR(SinTable()[i], std::sin(a), 1e-7);
   }
-  EXPECT_EQ(SinTable[8], 0.0f);
-  EXPECT_EQ(CosTable[8], 1.0f);
+  EXPECT_EQ(SinTable()[8], 0.0f);
+  EXPECT_EQ(CosTable()[8], 1.0f);
 }
 
 }  // namespace

@@ -29,9 +29,16 @@ TAggregate::~TAggregate() {
 bool TAggregate::Add(BasicObject* child, unsigned int index) {
   if (!children || !child) return false;
   child->IncludeObjectInBox(box, false, true);
-  const bool ok = index == kAppend ? children->Add(child) : children->AddAt(child, static_cast<int>(index));
-  child->parent = this;
-  FindBarycenter(center, children);
+  return InsertChild(this, child, index);
+}
+
+bool InsertChild(TAggregate* self, BasicObject* child, unsigned int index) {
+  ObjectsList& list = *self->children;
+  // Past the count appends: inserting there would pad the list with null children.
+  const bool append = index == kAppend || index >= static_cast<unsigned int>(list.GetItemsInContainer());
+  const bool ok = append ? list.Add(child) : list.AddAt(child, static_cast<int>(index) + list.LowerBound());
+  child->parent = self;
+  FindBarycenter(self->center, self->children);
   return ok;
 }
 

@@ -55,6 +55,11 @@ class TAggregate : public TObject3D {
 
 inline constexpr unsigned int kAppend = 0xFFFFFFFFu;
 
+// Puts child into self's children at index (appended for kAppend or an index
+// past the count), makes self its parent and recomputes self's centre; what
+// the insertion answers. The box is the caller's business.
+bool InsertChild(TAggregate* self, BasicObject* child, unsigned int index);
+
 // m (the identity on entry) becomes diag(scale) * R(-rotation) * S(slants).
 void BuildAggregateMatrix(Matrix& m, const VECTEUR& rotation, const VECTEUR& scale, float slantX, float slantY,
                           float slantZ);

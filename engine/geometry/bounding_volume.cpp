@@ -53,6 +53,13 @@ void TBoundingVolume::FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, 
   // Every box of this node is tested before any child volume is searched.
   std::vector<KayKajiyaNode>& stack = SearchStack();
   const std::size_t base = stack.size();
+  // However the search ends (a failed insert, a throwing nested search), this
+  // level's nodes leave the stack, so that the next search starts clean.
+  struct Restore {
+    std::vector<KayKajiyaNode>& stack;
+    std::size_t base;
+    ~Restore() { stack.erase(stack.begin() + static_cast<std::ptrdiff_t>(base), stack.end()); }
+  } restore{stack, base};
   for (int i = leaves; i < count; ++i) {
     if (child[i]->type != TypeBoundingVolume) {
       // Only before SeparateUnboundeds: a leaf among the volumes is tested as a leaf.
@@ -74,5 +81,6 @@ void TBoundingVolume::FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, 
     if (node.distance > t) break;
     node.volume->FindNearestBoundedIntersection(ray, info, t, point, normal, hit);
   }
-  stack.resize(base);
 }
+
+std::size_t SearchStackSize() { return SearchStack().size(); }

@@ -35,3 +35,6 @@ class TBoundingVolume : public Group, public TBoundingBox {
   void FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
                                       TObject3D*& hit);
 };
+
+// The nodes on the calling thread's search stack: 0 whenever no search runs.
+std::size_t SearchStackSize();

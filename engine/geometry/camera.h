@@ -88,7 +88,7 @@ class TCamera : public Planar {
   void Scale(float a, float b, float c, TDrawInfo* info, bool inWorldAxes) override;
   VECTEUR GetCenter() override;
   void DrawWireFrame(TDrawInfo* info, bool ghost) override;
-  void IncludeObjectInBox(TBoundingBox& box, bool flag1, bool flag2) override;
+  void IncludeObjectInBox(TBoundingBox& box, bool detailed, bool world) override;
   bool IsValidTexture() override;
   void GetNumberOfObjects(int& objects, int& lights) override;
   int GetNumberOfPolygons() override;

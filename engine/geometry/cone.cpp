@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/primitive_queries.h"
 
 namespace {
@@ -73,8 +74,10 @@ BasicObject* TCone::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t
   });
 }
 
-SPANLIST* TCone::FindAllIntersections(Ray* ray, TDrawInfo* info) { return ConvexIntervals(this, ray, info); }
-bool TCone::IsInside(const VECTEUR& p, TDrawInfo* info) { return ConvexIsInside(this, p, info); }
+SPANLIST* TCone::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return ConvexIntervals(this, ray, info); });
+}
+bool TCone::IsInside(const VECTEUR& p, TDrawInfo* info) { return ProbeStartsInside(this, p, info); }
 void TCone::IncludeObjectInBox(TBoundingBox& box, bool, bool world) {
   IncludeCorners(this, kApexAndBase, 5, box, world);
 }

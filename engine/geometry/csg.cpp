@@ -4,15 +4,16 @@
 #include "engine/foundation/ray.h"
 #include "engine/geometry/geometry_utils.h"
 #include "engine/geometry/group.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/material_flags.h"
 #include "engine/geometry/span_merge.h"
 
 BasicObject* TCSG::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal) {
-  SPANLIST* list = FindAllIntersections(ray, info);
   SpanEnd end{};
-  const bool found = NearestSpanEnd(*list, t, end);
-  delete list;
-  if (!found) return nullptr;
+  {
+    ScratchScope scope;
+    if (!NearestSpanEnd(IntervalsOf(this, ray, info), t, end)) return nullptr;
+  }
   if (ray->skipList) {
     bool insideThis = false;
     for (TObject3D* o : *ray->skipList)
@@ -27,15 +28,10 @@ BasicObject* TCSG::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t,
 }
 
 bool TCSG::IsInside(const VECTEUR& p, TDrawInfo* info) {
-  Ray probe;
-  probe.origin = p;
-  probe.direction = {0, 0, 1};
-  SPANLIST* list = FindAllIntersections(&probe, info);
-  bool inside = false;
-  for (const SPAN& s : *list)
-    if (s.tIn < 0 && s.tOut > 0) inside = true;
-  delete list;
-  return inside;
+  ScratchScope scope;
+  for (const SPAN& s : ProbeIntervals(this, p, info))
+    if (s.tIn < 0 && s.tOut > 0) return true;
+  return false;
 }
 
 void TCSG::GetTransformParameters(VECTEUR& r, VECTEUR& s, float& sx, float& sy, float& sz) {
@@ -47,7 +43,9 @@ TCSGUnion::TCSGUnion(ObjectsList* list) : TCSG(list) {
   SetName(ObjectNames(type));
 }
 
-SPANLIST* TCSGUnion::FindAllIntersections(Ray* ray, TDrawInfo* info) { return UnionOfChildren(children, ray, info); }
+SPANLIST* TCSGUnion::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return UnionOfChildren(children, ray, info); });
+}
 
 namespace {
 // Re-adds the children through the derived Add, so that the box follows its rule.
@@ -63,14 +61,6 @@ TBoundingBox BoxOf(BasicObject* o, bool detailed) {
   o->IncludeObjectInBox(b, detailed, true);
   return b;
 }
-
-bool InsertChild(TAggregate* self, BasicObject* child, unsigned int index) {
-  const bool ok =
-      index == kAppend ? self->children->Add(child) : self->children->AddAt(child, static_cast<int>(index));
-  child->parent = self;
-  FindBarycenter(self->center, self->children);
-  return ok;
-}
 }  // namespace
 
 TCSGIntersection::TCSGIntersection(ObjectsList* list) : TCSG(list) {
@@ -79,31 +69,39 @@ TCSGIntersection::TCSGIntersection(ObjectsList* list) : TCSG(list) {
   ReAddChildren(this, list);
 }
 
-SPANLIST* TCSGIntersection::FindAllIntersections(Ray* ray, TDrawInfo* info) {
-  auto* result = new SPANLIST;
-  if (!children || children->IsEmpty()) return result;
+SpanRun IntersectionOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info) {
+  if (!children || children->IsEmpty()) return {};
+  const ScratchBuffer::Mark base = ThreadScratch().GetMark();
+  SpanRun result;
   bool first = true;
   for (BasicObject* o : *children) {
-    SPANLIST* l = o->FindAllIntersections(ray, info);
-    const bool stop = l->IsEmpty();  // later children are not asked
+    const SpanRun l = IntervalsOf(o, ray, info);
+    const bool stop = l.IsEmpty();  // later children are not asked
     if (first)
-      *result = *l;
+      result = l;
     else if (stop)
-      result->Flush();
+      result = {};
     else
-      *result = IntersectionOfSpans(*result, *l);
+      result = KeepOnly(base, IntersectionOfSpans(result, l));
     first = false;
-    delete l;
     if (stop) break;
   }
-  return result;
+  return KeepOnly(base, result);
 }
 
-void TCSGIntersection::IncludeObjectInBox(TBoundingBox& b, bool, bool world) {
+SPANLIST* TCSGIntersection::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return IntersectionOfChildren(children, ray, info); });
+}
+
+void TCSGIntersection::IncludeObjectInBox(TBoundingBox& b, bool /*detailed*/, bool world) {
   if (!children || children->IsEmpty()) return;
   TBoundingBox running;
   bool first = true;
   for (BasicObject* o : *children) {
+    // Not a slip: a combination measures its children in world position, with
+    // their detailed box whenever its caller asks for world positions. That is
+    // the combinations' box rule (a plane child gives its slab, not its flat
+    // render square), which the views and the render tree are built on.
     const TBoundingBox child = BoxOf(o, world);
     if (first)
       running = child;
@@ -131,31 +129,38 @@ TCSGDifference::TCSGDifference(ObjectsList* list) : TCSG(list) {
   ReAddChildren(this, list);
 }
 
-SPANLIST* TCSGDifference::FindAllIntersections(Ray* ray, TDrawInfo* info) {
-  auto* result = new SPANLIST;
-  if (!children || children->IsEmpty()) return result;
+SpanRun DifferenceOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info) {
+  if (!children || children->IsEmpty()) return {};
+  const ScratchBuffer::Mark base = ThreadScratch().GetMark();
+  SpanRun result;
   bool first = true;
   for (BasicObject* o : *children) {
-    SPANLIST* l = o->FindAllIntersections(ray, info);
-    const bool missedSolid = first && l->IsEmpty();
+    const SpanRun l = IntervalsOf(o, ray, info);
+    const bool missedSolid = first && l.IsEmpty();
     if (first)
-      *result = *l;
-    else if (!l->IsEmpty())
-      *result = DifferenceOfSpans(*result, *l);
+      result = l;
+    else if (!l.IsEmpty())
+      result = KeepOnly(base, DifferenceOfSpans(result, l));
     first = false;
-    delete l;
     if (missedSolid) break;
   }
-  return result;
+  return KeepOnly(base, result);
 }
 
-void TCSGDifference::IncludeObjectInBox(TBoundingBox& b, bool, bool world) {
+SPANLIST* TCSGDifference::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return DifferenceOfChildren(children, ray, info); });
+}
+
+void TCSGDifference::IncludeObjectInBox(TBoundingBox& b, bool /*detailed*/, bool world) {
   if (!children || children->IsEmpty()) return;
-  (*children)[children->LowerBound()]->IncludeObjectInBox(b, world, true);
+  // The caller's world flag as the detailed flag: the combinations' box rule,
+  // as for the intersection above.
+  children->At(children->LowerBound())->IncludeObjectInBox(b, world, true);
 }
 
 bool TCSGDifference::Add(BasicObject* child, unsigned int index) {
   if (!children || !child) return false;
-  if (index == 0 || (index == kAppend && children->IsEmpty())) box = BoxOf(child, false);
+  // The new first child sets the box (an index past the count appends).
+  if (index == 0 || children->IsEmpty()) box = BoxOf(child, false);
   return InsertChild(this, child, index);
 }

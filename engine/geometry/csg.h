@@ -3,6 +3,7 @@
 // child order; for the difference the first child is the solid from which all
 // later children are carved.
 #include "engine/geometry/aggregate.h"
+#include "engine/geometry/span_run.h"
 
 class TCSG : public TAggregate {
  public:
@@ -39,3 +40,7 @@ class TCSGDifference : public TCSG {
   void IncludeObjectInBox(TBoundingBox& box, bool detailed, bool world) override;
   bool Add(BasicObject* child, unsigned int index) override;
 };
+
+// The merged interval lists of the children, in the thread's scratch memory.
+SpanRun IntersectionOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info);
+SpanRun DifferenceOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info);

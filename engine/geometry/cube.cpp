@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/primitive_queries.h"
 
 TCube::TCube(unsigned int material) : Obj(material) {
@@ -28,8 +29,10 @@ BasicObject* TCube::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t
   });
 }
 
-SPANLIST* TCube::FindAllIntersections(Ray* ray, TDrawInfo* info) { return ConvexIntervals(this, ray, info); }
-bool TCube::IsInside(const VECTEUR& p, TDrawInfo* info) { return ConvexIsInside(this, p, info); }
+SPANLIST* TCube::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return ConvexIntervals(this, ray, info); });
+}
+bool TCube::IsInside(const VECTEUR& p, TDrawInfo* info) { return ProbeStartsInside(this, p, info); }
 void TCube::IncludeObjectInBox(TBoundingBox& box, bool, bool world) {
   IncludeCorners(this, kCubeCorners, 8, box, world);
 }

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/primitive_queries.h"
 
 Cyl::Cyl(unsigned int material) : Obj(material) {
@@ -36,7 +37,9 @@ BasicObject* Cyl::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, 
   });
 }
 
-SPANLIST* Cyl::FindAllIntersections(Ray* ray, TDrawInfo* info) { return ConvexIntervals(this, ray, info); }
-bool Cyl::IsInside(const VECTEUR& p, TDrawInfo* info) { return ConvexIsInside(this, p, info); }
+SPANLIST* Cyl::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return ConvexIntervals(this, ray, info); });
+}
+bool Cyl::IsInside(const VECTEUR& p, TDrawInfo* info) { return ProbeStartsInside(this, p, info); }
 void Cyl::IncludeObjectInBox(TBoundingBox& box, bool, bool world) { IncludeCorners(this, kCubeCorners, 8, box, world); }
 int Cyl::GetNumberOfPolygons() { return 32; }

@@ -89,12 +89,12 @@ void FindBarycenter(VECTEUR& centre, ObjectsList* list) {
   centre = sum * inv;
 }
 
-void FindBoundingBox(VECTEUR& min, VECTEUR& max, ObjectsList* list, bool flag) {
+void FindBoundingBox(VECTEUR& min, VECTEUR& max, ObjectsList* list, bool detailed) {
   TBoundingBox box;
   min = box.min;
   max = box.max;
   if (!list || list->IsEmpty()) return;
-  for (BasicObject* o : *list) o->IncludeObjectInBox(box, flag, true);
+  for (BasicObject* o : *list) o->IncludeObjectInBox(box, detailed, true);
   min = box.min;
   max = box.max;
 }

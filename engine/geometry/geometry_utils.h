@@ -24,6 +24,7 @@ bool RayHitsBoxFace(Ray* ray, double& t, VECTEUR& P, VECTEUR& Q, VECTEUR& N, VEC
 void BuildBase(VECTEUR direction, VECTEUR& first, VECTEUR& second, VECTEUR& third);
 // The mean of the listed objects' centres; (0, 0, 0) for a null or empty list.
 void FindBarycenter(VECTEUR& centre, ObjectsList* list);
-// The corners of the box of the listed objects (world positions); the empty
-// corners (+100000, -100000) for a null or empty list.
-void FindBoundingBox(VECTEUR& min, VECTEUR& max, ObjectsList* list, bool flag);
+// The corners of the box of the listed objects (world positions, their
+// detailed boxes when detailed is set); the empty corners (+100000, -100000)
+// for a null or empty list.
+void FindBoundingBox(VECTEUR& min, VECTEUR& max, ObjectsList* list, bool detailed);

@@ -3,6 +3,7 @@
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/ray.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/span_merge.h"
 
 Group::Group(ObjectsList* list) : TAggregate(list) {
@@ -36,31 +37,25 @@ BasicObject* Group::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t
   return nullptr;
 }
 
-SPANLIST* UnionOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info) {
-  auto* result = new SPANLIST;
-  if (!children) return result;
+SpanRun UnionOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info) {
+  if (!children) return {};
+  const ScratchBuffer::Mark base = ThreadScratch().GetMark();
+  SpanRun result;
   bool first = true;
   for (BasicObject* o : *children) {
-    SPANLIST* l = o->FindAllIntersections(ray, info);
+    const SpanRun l = IntervalsOf(o, ray, info);
     if (first) {
-      *result = *l;
+      result = l;
       first = false;
-    } else if (!l->IsEmpty()) {
-      *result = result->IsEmpty() ? *l : UnionOfSpans(*result, *l);
+    } else if (!l.IsEmpty()) {
+      result = result.IsEmpty() ? l : KeepOnly(base, UnionOfSpans(result, l));
     }
-    delete l;
   }
-  return result;
+  return KeepOnly(base, result);
 }
 
-SPANLIST* Group::FindAllIntersections(Ray* ray, TDrawInfo* info) { return UnionOfChildren(children, ray, info); }
-
-bool Group::IsInside(const VECTEUR& p, TDrawInfo* info) {
-  Ray probe;
-  probe.origin = p;
-  probe.direction = {0, 0, 1};
-  SPANLIST* list = FindAllIntersections(&probe, info);
-  const bool inside = !list->IsEmpty() && (*list)[0].tIn == kStartedInside;
-  delete list;
-  return inside;
+SPANLIST* Group::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return UnionOfChildren(children, ray, info); });
 }
+
+bool Group::IsInside(const VECTEUR& p, TDrawInfo* info) { return ProbeStartsInside(this, p, info); }

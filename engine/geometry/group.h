@@ -2,6 +2,7 @@
 // The user's group of objects. In the views a box-only group is picked as its
 // box alone; otherwise the first child that answers is picked.
 #include "engine/geometry/aggregate.h"
+#include "engine/geometry/span_run.h"
 
 class Group : public TAggregate {
  public:
@@ -15,5 +16,6 @@ class Group : public TAggregate {
   bool IsInside(const VECTEUR& point, TDrawInfo* info) override;
 };
 
-// The union of the children's interval lists, in child order.
-SPANLIST* UnionOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info);
+// The union of the children's interval lists, in child order, in the
+// thread's scratch memory.
+SpanRun UnionOfChildren(ObjectsList* children, Ray* ray, TDrawInfo* info);

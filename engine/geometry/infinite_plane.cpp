@@ -5,6 +5,7 @@
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/material_flags.h"
 #include "engine/geometry/span.h"
 
@@ -48,15 +49,16 @@ BasicObject* InfinitePlane::FindNearestIntersection(Ray* ray, TDrawInfo* info, d
   return this;
 }
 
-SPANLIST* InfinitePlane::FindAllIntersections(Ray* ray, TDrawInfo*) {
-  auto* list = new SPANLIST;
+SpanRun InfinitePlaneIntervals(InfinitePlane* self, Ray* ray) {
   const VECTEUR& o = ray->origin;
   const VECTEUR& d = ray->direction;
+  const VECTEUR& normal = self->normal;
+  const VECTEUR& center = self->center;
   const double den = Dot(normal, d);
-  if (std::fabs(den) <= 0.00001) return list;
+  if (std::fabs(den) <= 0.00001) return {};
   const double s = Dot(center - o, normal) / den;
   SPAN span;
-  span.objIn = span.objOut = this;
+  span.objIn = span.objOut = self;
   // Both ends carry the outward normal of the half-space (also the open end).
   span.nIn = span.nOut = normal;
   if (den > 0) {
@@ -68,8 +70,11 @@ SPANLIST* InfinitePlane::FindAllIntersections(Ray* ray, TDrawInfo*) {
   }
   span.pIn = o + span.tIn * d - center;
   span.pOut = o + span.tOut * d - center;
-  list->Add(span);
-  return list;
+  return CopyToScratch(&span, 1);
+}
+
+SPANLIST* InfinitePlane::FindAllIntersections(Ray* ray, TDrawInfo*) {
+  return NewListOf([&] { return InfinitePlaneIntervals(this, ray); });
 }
 
 bool InfinitePlane::IsInside(const VECTEUR& p, TDrawInfo*) { return Dot(center - p, normal) > 0; }

@@ -2,6 +2,7 @@
 // The unbounded plane through the centre, perpendicular to `normal`; its
 // inside is the half-space opposite to the normal. It answers in scene space.
 #include "engine/geometry/planar.h"
+#include "engine/geometry/span_run.h"
 
 class InfinitePlane : public Planar {
  public:
@@ -19,3 +20,7 @@ class InfinitePlane : public Planar {
   bool IsValidTexture() override;
   int GetNumberOfPolygons() override;
 };
+
+// The half-space's one interval along ray (none parallel to the plane), in
+// the thread's scratch memory.
+SpanRun InfinitePlaneIntervals(InfinitePlane* self, Ray* ray);

@@ -4,6 +4,7 @@
 
 #include "engine/foundation/draw_info.h"
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/primitive_queries.h"
 
 namespace {
@@ -36,13 +37,16 @@ BasicObject* TPlane::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& 
   });
 }
 
-SPANLIST* TPlane::FindAllIntersections(Ray* ray, TDrawInfo* info) {
-  auto* list = new SPANLIST;
+SpanRun PlaneIntervals(TPlane* self, Ray* ray, TDrawInfo* info) {
   double t = kFarDistance;
   VECTEUR p, n;
-  if (!FindNearestIntersection(ray, info, t, p, n)) return list;
-  list->Add(SPAN{t, t + kMinHitDistance, this, this, p, p, n, n});
-  return list;
+  if (!self->FindNearestIntersection(ray, info, t, p, n)) return {};
+  const SPAN span{t, t + kMinHitDistance, self, self, p, p, n, n};
+  return CopyToScratch(&span, 1);
+}
+
+SPANLIST* TPlane::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return PlaneIntervals(this, ray, info); });
 }
 
 bool TPlane::IsInside(const VECTEUR&, TDrawInfo*) { return false; }

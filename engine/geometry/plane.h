@@ -1,6 +1,7 @@
 #pragma once
 // The finite square -22.5 ≤ x, y ≤ 22.5 at z = 0: a surface without inside.
 #include "engine/foundation/obj.h"
+#include "engine/geometry/span_run.h"
 
 class TPlane : public Obj {
  public:
@@ -15,3 +16,7 @@ class TPlane : public Obj {
   void IncludeObjectInBox(TBoundingBox& box, bool detailed, bool world) override;
   int GetNumberOfPolygons() override;
 };
+
+// The plane's one interval (entered and left at its hit), or none, in the
+// thread's scratch memory.
+SpanRun PlaneIntervals(TPlane* self, Ray* ray, TDrawInfo* info);

@@ -14,17 +14,16 @@ bool RejectedByMaterial(BasicObject* object, const Ray* ray, const TDrawInfo* in
   return ray->shadowRay && !ObjectMaterialFlags(info, object).castShadows;
 }
 
-SPANLIST* ConvexIntervals(BasicObject* self, Ray* ray, TDrawInfo* info) {
-  auto* list = new SPANLIST;
+SpanRun ConvexIntervals(BasicObject* self, Ray* ray, TDrawInfo* info) {
   double t = kFarDistance;
   VECTEUR p, n;
-  if (!self->FindNearestIntersection(ray, info, t, p, n)) return list;
+  if (!self->FindNearestIntersection(ray, info, t, p, n)) return {};
   SPAN span;
   span.tIn = t;
   span.objIn = self;
   span.pIn = p;
   span.nIn = n;
-  Ray beyond(*ray);
+  Ray beyond(*ray);  // a short skip list is copied inline
   beyond.origin = ray->origin + (t + kMinHitDistance) * ray->direction;
   double t2 = kExitSearchDistance;
   if (self->FindNearestIntersection(&beyond, info, t2, p, n)) {
@@ -40,18 +39,7 @@ SPANLIST* ConvexIntervals(BasicObject* self, Ray* ray, TDrawInfo* info) {
     span.nOut = span.nIn;
     span.tIn = kStartedInside;
   }
-  list->Add(span);
-  return list;
-}
-
-bool ConvexIsInside(BasicObject* self, const VECTEUR& p, TDrawInfo* info) {
-  Ray probe;
-  probe.origin = p;
-  probe.direction = {0, 0, 1};
-  SPANLIST* list = self->FindAllIntersections(&probe, info);
-  const bool inside = !list->IsEmpty() && (*list)[0].tIn == kStartedInside;
-  delete list;
-  return inside;
+  return CopyToScratch(&span, 1);
 }
 
 void IncludeCorners(Obj* self, const VECTEUR* corners, int count, TBoundingBox& box, bool world) {

@@ -8,6 +8,7 @@
 #include "engine/foundation/ray.h"
 #include "engine/geometry/material_flags.h"
 #include "engine/geometry/span.h"
+#include "engine/geometry/span_run.h"
 
 // What a candidate test writes when it accepts a distance.
 struct UnitHit {
@@ -66,10 +67,8 @@ void TryAxisFace(int axis, double k, const VECTEUR& o, const VECTEUR& d, UnitHit
   hit.Take(s, h, n);
 }
 
-// One interval of a convex solid, or none.
-SPANLIST* ConvexIntervals(BasicObject* self, Ray* ray, TDrawInfo* info);
-// Inside when a ray straight up from p starts inside the solid.
-bool ConvexIsInside(BasicObject* self, const VECTEUR& p, TDrawInfo* info);
+// One interval of a convex solid, or none, in the thread's scratch memory.
+SpanRun ConvexIntervals(BasicObject* self, Ray* ray, TDrawInfo* info);
 // The 8 corners of the unit cube in the order the box drawer expects.
 extern const VECTEUR kCubeCorners[8];
 // Grows box by corners turned by the object's matrix (and moved to its centre).

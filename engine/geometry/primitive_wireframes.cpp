@@ -34,7 +34,6 @@ class Pencil {
 
 // Picks the pen and tells whether the round shapes are to be drawn as boxes.
 bool Begin(Obj* object, TDrawInfo* info, bool ghost) {
-  InitCosSinTables();
   SelectWireframePen(info, WireframePenFor(object, ghost, false));
   return object->IsBoxOnly() || !info || info->detailLevel <= 0;
 }
@@ -45,10 +44,10 @@ template <class Point>
 void HalfCircleWalk(int s, Point&& point) {
   int m = 0;
   for (int i = s; i <= 16; i += s) {
-    point(CosTable[i], SinTable[i]);
+    point(CosTable()[i], SinTable()[i]);
     m = i;
   }
-  for (int i = m - s; i >= s; i -= s) point(-CosTable[i], SinTable[i]);
+  for (int i = m - s; i >= s; i -= s) point(-CosTable()[i], SinTable()[i]);
 }
 }  // namespace
 
@@ -60,7 +59,7 @@ void Sph::DrawWireFrame(TDrawInfo* info, bool ghost) {
     for (double side : {1.0, -1.0}) {
       VECTEUR prev{0, 0, -1};
       for (int i = s; i < 16; i += s) {
-        const VECTEUR p{side * CosTable[j] * CosTable[i], side * SinTable[j] * CosTable[i], SinTable[i]};
+        const VECTEUR p{side * CosTable()[j] * CosTable()[i], side * SinTable()[j] * CosTable()[i], SinTable()[i]};
         pen.Line(prev, p);
         prev = p;
       }
@@ -68,7 +67,7 @@ void Sph::DrawWireFrame(TDrawInfo* info, bool ghost) {
     }
   }
   for (int j = s; j < 16; j += s) {
-    const double r = CosTable[j], z = SinTable[j];
+    const double r = CosTable()[j], z = SinTable()[j];
     const VECTEUR start{0, -r, z};
     VECTEUR prev = start;
     HalfCircleWalk(s, [&](double c, double sn) {

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/primitive_queries.h"
 
 namespace {
@@ -48,8 +49,10 @@ BasicObject* TPyramide::FindNearestIntersection(Ray* ray, TDrawInfo* info, doubl
   });
 }
 
-SPANLIST* TPyramide::FindAllIntersections(Ray* ray, TDrawInfo* info) { return ConvexIntervals(this, ray, info); }
-bool TPyramide::IsInside(const VECTEUR& p, TDrawInfo* info) { return ConvexIsInside(this, p, info); }
+SPANLIST* TPyramide::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return ConvexIntervals(this, ray, info); });
+}
+bool TPyramide::IsInside(const VECTEUR& p, TDrawInfo* info) { return ProbeStartsInside(this, p, info); }
 void TPyramide::IncludeObjectInBox(TBoundingBox& box, bool, bool world) {
   IncludeCorners(this, kApexAndBase, 5, box, world);
 }

@@ -1,6 +1,9 @@
 #pragma once
 // Interval answers of the ray queries: one SPAN per stretch of a ray inside a
-// solid, listed in a SPANLIST owned by whoever asked for it.
+// solid, listed in a SPANLIST owned by whoever asked for it (or in a SpanRun
+// of scratch memory between the allocation-free queries).
+#include <type_traits>
+
 #include "engine/foundation/vecteur.h"
 #include "runtime/kor_array.h"
 
@@ -46,3 +49,7 @@ struct SPANLIST : public TArray<SPAN> {
     return true;
   }
 };
+
+// Scratch memory copies intervals bytewise and never destroys them.
+static_assert(std::is_trivially_copyable_v<SPAN> && std::is_trivially_destructible_v<SPAN>);
+

@@ -1,6 +1,18 @@
 #include "engine/geometry/span_merge.h"
 
 namespace {
+// The merges read p and q as arrays and hand each result interval to out
+// (a SPANLIST or a run in scratch memory).
+struct Spans {
+  const SPAN* data;
+  int count;
+  const SPAN& operator[](int i) const { return data[i]; }
+  const SPAN* begin() const { return data; }
+  const SPAN* end() const { return data + count; }
+};
+Spans Of(const SPANLIST& l) { return {l.Data(), l.Count()}; }
+Spans Of(const SpanRun& r) { return {r.data, r.count}; }
+
 constexpr double kShrink = 0.000001;
 
 void Extend(SPAN& m, const SPAN& x) {
@@ -23,11 +35,10 @@ void LeaveAtEntryOf(SPAN& a, const SPAN& b) {
   a.pOut = b.pIn;
   a.nOut = b.nIn;
 }
-}  // namespace
 
-SPANLIST UnionOfSpans(const SPANLIST& p, const SPANLIST& q) {
-  SPANLIST out;
-  const int np = p.Count(), nq = q.Count();
+template <class Out>
+void Union(Spans p, Spans q, Out& out) {
+  const int np = p.count, nq = q.count;
   int i = 0, j = 0;
   bool held = false;
   SPAN m;
@@ -58,12 +69,11 @@ SPANLIST UnionOfSpans(const SPANLIST& p, const SPANLIST& q) {
     }
   }
   if (held) out.Add(m);
-  return out;
 }
 
-SPANLIST IntersectionOfSpans(const SPANLIST& p, const SPANLIST& q) {
-  SPANLIST out;
-  const int np = p.Count(), nq = q.Count();
+template <class Out>
+void Intersection(Spans p, Spans q, Out& out) {
+  const int np = p.count, nq = q.count;
   int i = 0, j = 0;
   SPAN a;
   int shrunk = -1;  // the index of p held in a
@@ -90,11 +100,10 @@ SPANLIST IntersectionOfSpans(const SPANLIST& p, const SPANLIST& q) {
       ++j;
     }
   }
-  return out;
 }
 
-SPANLIST DifferenceOfSpans(const SPANLIST& p, const SPANLIST& q) {
-  SPANLIST out;
+template <class Out>
+void Difference(Spans p, Spans q, Out& out) {
   for (const SPAN& source : p) {
     SPAN a = source;
     a.tIn += kShrink;
@@ -121,10 +130,9 @@ SPANLIST DifferenceOfSpans(const SPANLIST& p, const SPANLIST& q) {
     }
     if (!gone) out.Add(a);
   }
-  return out;
 }
 
-bool NearestSpanEnd(const SPANLIST& list, double limit, SpanEnd& end) {
+bool NearestEnd(Spans list, double limit, SpanEnd& end) {
   bool found = false;
   double best = limit;
   for (const SPAN& s : list) {
@@ -141,3 +149,28 @@ bool NearestSpanEnd(const SPANLIST& list, double limit, SpanEnd& end) {
   }
   return found;
 }
+
+// Union and intersection give at most one interval per input interval; a
+// difference that splits more grows its run.
+template <void (*Merge)(Spans, Spans, SPANLIST&)>
+SPANLIST IntoList(const SPANLIST& p, const SPANLIST& q) {
+  SPANLIST out;
+  Merge(Of(p), Of(q), out);
+  return out;
+}
+template <void (*Merge)(Spans, Spans, SpanRunBuilder&)>
+SpanRun IntoRun(const SpanRun& p, const SpanRun& q) {
+  SpanRunBuilder out(p.count + q.count);
+  Merge(Of(p), Of(q), out);
+  return out.Run();
+}
+}  // namespace
+
+SPANLIST UnionOfSpans(const SPANLIST& p, const SPANLIST& q) { return IntoList<Union>(p, q); }
+SPANLIST IntersectionOfSpans(const SPANLIST& p, const SPANLIST& q) { return IntoList<Intersection>(p, q); }
+SPANLIST DifferenceOfSpans(const SPANLIST& p, const SPANLIST& q) { return IntoList<Difference>(p, q); }
+SpanRun UnionOfSpans(const SpanRun& p, const SpanRun& q) { return IntoRun<Union>(p, q); }
+SpanRun IntersectionOfSpans(const SpanRun& p, const SpanRun& q) { return IntoRun<Intersection>(p, q); }
+SpanRun DifferenceOfSpans(const SpanRun& p, const SpanRun& q) { return IntoRun<Difference>(p, q); }
+bool NearestSpanEnd(const SPANLIST& list, double limit, SpanEnd& end) { return NearestEnd(Of(list), limit, end); }
+bool NearestSpanEnd(const SpanRun& list, double limit, SpanEnd& end) { return NearestEnd(Of(list), limit, end); }

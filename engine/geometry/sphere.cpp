@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/primitive_queries.h"
 
 Sph::Sph(unsigned int material) : Obj(material) {
@@ -29,7 +30,9 @@ BasicObject* Sph::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, 
   });
 }
 
-SPANLIST* Sph::FindAllIntersections(Ray* ray, TDrawInfo* info) { return ConvexIntervals(this, ray, info); }
-bool Sph::IsInside(const VECTEUR& p, TDrawInfo* info) { return ConvexIsInside(this, p, info); }
+SPANLIST* Sph::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return ConvexIntervals(this, ray, info); });
+}
+bool Sph::IsInside(const VECTEUR& p, TDrawInfo* info) { return ProbeStartsInside(this, p, info); }
 void Sph::IncludeObjectInBox(TBoundingBox& box, bool, bool world) { IncludeCorners(this, kCubeCorners, 8, box, world); }
 int Sph::GetNumberOfPolygons() { return 256; }

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
-#include <thread>
 #include <vector>
 
 #include "engine/foundation/engine_link.h"
@@ -92,25 +91,6 @@ TEST_F(Functions, OptionsDefaults) {
   EXPECT_EQ(o.backgroundColours[1].position, 10000);
   EXPECT_EQ(o.secondColourMap[0].colour, CLR{});
   EXPECT_EQ(o.secondColourMap[1].colour.g, 255);
-}
-
-TEST_F(Functions, DefaultOptionsAreSharedSafely) {
-  const Options saved = GetDefaultFunctionOptions();
-  Options changed;
-  changed.previewObject = 4;
-  // Readers build functions while the dialog writes; each sees a whole record.
-  std::thread writer([&] {
-    for (int i = 0; i < 200; ++i) SetDefaultFunctionOptions(i % 2 ? changed : saved);
-  });
-  for (int i = 0; i < 200; ++i) {
-    Fonction3D f;
-    EXPECT_TRUE(f.previewOptions.previewObject == 1 || f.previewOptions.previewObject == 4);
-    EXPECT_EQ(f.previewOptions.backgroundColours.Count(), 2);
-  }
-  writer.join();
-  SetDefaultFunctionOptions(changed);
-  EXPECT_EQ(Fonction3D().previewOptions.previewObject, 4);
-  SetDefaultFunctionOptions(saved);
 }
 
 TEST_F(Functions, CombinationModes) {

@@ -1,7 +1,7 @@
 #pragma once
 // The elementary 3D patterns of the procedural functions. Each is a pure
 // function of a point in noise space that reads only the noise tables, so any
-// thread may call them once InitNoise has run. Every kernel shifts its input
+// thread may call them at any time. Every kernel shifts its input
 // by a fixed offset, rounds to single precision and truncates: the quantised
 // fraction inside a cell is part of the look.
 #include "engine/foundation/vecteur.h"

@@ -30,29 +30,41 @@ struct NamedKernel {
   float lo, hi;  // the range the kernel promises
 };
 
+// The table values lie in -1..1. Bounds that the code does not state itself:
+// - gradient: 0.5 r0 plus one slope term per axis, weighted by smoothsteps; on
+//   one axis sum over the two corners of w |f - c| = (1 - s) f + s (1 - f),
+//   at most 1/2 (at f = 1/2), so |sum| <= 0.5 + 3 * 0.5 = 2 (clamped above at 1);
+// - lines, fabric: the largest of table values (or gradients, at most 1) less a
+//   square, and -1;
+// - chipped, crystals: the best of (v + 1) / 2 less a distance, at most 1,
+//   started at -1;
+// - drought: the best cell beat -1, so its d2 < (v + 3) / 2 and the result
+//   (2 - v) d2 / 2 < (2 - v)(v + 3) / 4, whose largest value (v = -1/2) is 25/16;
+// - square stones: at most half a cell from an edge, 0.5 * 3.8 * 1.0985 - 1 at
+//   the finest level.
 constexpr float kInf = std::numeric_limits<float>::infinity();
 const NamedKernel kKernels[] = {
-    {"gradient", GradientNoise, -kInf, 1},
-    {"gradient_vector_y", GradientVectorY, -kInf, kInf},
+    {"gradient", GradientNoise, -2, 1},
+    {"gradient_vector_y", GradientVectorY, -2, 2},
     {"linear_value", LinearValueNoise, -1, 1},
     {"flat_value", FlatValueNoise, -1, 1},
     {"vary_block", VaryBlockNoise, -1, 1},
     {"dots", DotsNoise, -1, 1},
     {"squares", SquaresNoise, -1, 1},
     {"cubelets", CubeletsNoise, -1, 1},
-    {"lines", LinesNoise, -1, kInf},
-    {"fabric", FabricNoise, -1, kInf},
-    {"chipped", ChippedNoise, -kInf, 1},
-    {"crystals", CrystalsNoise, -1, kInf},
+    {"lines", LinesNoise, -1, 1},
+    {"fabric", FabricNoise, -1, 1},
+    {"chipped", ChippedNoise, -1, 1},
+    {"crystals", CrystalsNoise, -1, 1},
     {"clumps", ClumpsNoise, -1, 1},
     {"cracks", CracksNoise, -1, 1},
-    {"drought", DroughtNoise, -1, kInf},
+    {"drought", DroughtNoise, -1, 25.0f / 16},
     {"water_cress", WaterCressNoise, -1, 1},
     {"pebble", PebbleNoise, -1, 1},
     {"radial_sine", RadialSine, -1, 1},
     {"stones", StonesNoise, -1, 9 * 0.5788125f - 4.25f},
     {"square_blobs", SquareBlobsNoise, -1, 1},
-    {"square_stones", SquareStonesNoise, -1, kInf},
+    {"square_stones", SquareStonesNoise, -1, 0.5f * 3.8f * 1.0985f - 1},
 };
 
 class NoiseKernels : public testing::Test {
@@ -104,13 +116,17 @@ TEST_F(NoiseKernels, ShiftedCoordinatesTruncateTowardZero) {
 
   // Below -10010 the shifted coordinate is negative and truncation keeps cell 0.
   EXPECT_EQ(FlatValueNoise(-10011.2f, -10010.9f, 5), R(0, 0, 10015));
-  // NaN counts as cell 0; beyond the int range the cell saturates. Every
-  // kernel must survive such points.
+  // NaN counts as cell 0; beyond the int range the cell saturates.
   const float nan = std::numeric_limits<float>::quiet_NaN();
   EXPECT_EQ(FlatValueNoise(nan, nan, nan), R(0, 0, 0));
   EXPECT_EQ(FlatValueNoise(1e30f, -1e30f, 0), R(INT_MAX, INT_MIN, 10010));
   for (const auto& k : kKernels) {
-    for (float v : {nan, kInf, -kInf}) (void)k.f(v, -v, v);
+    // A point without a place gives nothing out of range: NaN, or a value
+    // the kernel can give anywhere.
+    for (float v : {nan, kInf, -kInf}) {
+      const float r = k.f(v, -v, v);
+      EXPECT_TRUE(std::isnan(r) || (r >= k.lo && r <= k.hi)) << k.name << " at " << v << " gives " << r;
+    }
     // Finite points far outside the lattice give finite values: fractal sums
     // reach them after enough octaves.
     for (float v : {1e30f, -1e30f, 3e9f, 8.2e9f}) EXPECT_TRUE(std::isfinite(k.f(v, -v, v))) << k.name << " at " << v;

@@ -3,21 +3,10 @@
 #include <array>
 #include <atomic>
 #include <bit>
-#include <cstdio>
-#include <cstdlib>
 
-#include "engine/foundation/out_of_memory.h"
 #include "runtime/kor_random.h"
 
 namespace {
-
-std::int16_t* permutation = nullptr;
-float* rTable = nullptr;
-float fractalPatch[kFractalPatchSize][kFractalPatchSize];
-constinit std::atomic<int> fastRandomIndex{0};
-
-void* DefaultAllocate(std::size_t bytes) { return std::malloc(bytes); }
-NoiseAllocator allocate = &DefaultAllocate;
 
 constexpr std::array<std::uint16_t, 256> MakeCrc16Table() {
   std::array<std::uint16_t, 256> table{};
@@ -30,116 +19,129 @@ constexpr std::array<std::uint16_t, 256> MakeCrc16Table() {
 }
 constexpr std::array<std::uint16_t, 256> kCrc16Table = MakeCrc16Table();
 
-// The engine's out-of-memory box, then the table's name on standard output.
-void ReportOutOfMemory(const char* tableName) {
-  MessageOutOfmemory();
-  std::fputs(tableName, stdout);
-  std::fputc('\n', stdout);
-  std::fflush(stdout);
+constexpr std::uint16_t Crc16(const unsigned char* bytes, int count) {
+  unsigned crc = 0;
+  for (int i = 0; i < count; ++i) crc = kCrc16Table[(crc ^ bytes[i]) & 255u] ^ (crc >> 8);
+  return static_cast<std::uint16_t>(crc);
 }
 
-void BuildPermutation() {
-  KorSrand(0);
-  for (int i = 0; i < kPermutationSize; ++i) permutation[i] = static_cast<std::int16_t>(i);
+// The CRC of the three doubles, each scaled by 0.12345 in place.
+constexpr std::uint16_t HashScaled(double& x, double& y, double& z) {
+  x *= 0.12345;
+  y *= 0.12345;
+  z *= 0.12345;
+  unsigned char bytes[24] = {};
+  const double parts[3] = {x, y, z};
+  for (int n = 0; n < 3; ++n) {
+    const std::uint64_t bits = std::bit_cast<std::uint64_t>(parts[n]);
+    for (int b = 0; b < 8; ++b) bytes[n * 8 + b] = static_cast<unsigned char>(bits >> (8 * b));
+  }
+  return Crc16(bytes, 24);
+}
+
+struct NoiseData {
+  std::int16_t permutation[kPermutationSize] = {};
+  float rTable[kRTableSize] = {};
+  float patch[kFractalPatchSize][kFractalPatchSize] = {};
+};
+
+// The shuffle of the shared sequence seeded with 0, run on a state of its own:
+// the tables are built without moving the sequence.
+constexpr void BuildPermutation(NoiseData& d) {
+  std::uint32_t state = 0;
+  for (int i = 0; i < kPermutationSize; ++i) d.permutation[i] = static_cast<std::int16_t>(i);
   // j spans the whole table at every step, not only 0..i.
   for (int i = kPermutationSize - 1; i >= 0; --i) {
-    int j = KorRand() & 4095;
-    std::int16_t t = permutation[i];
-    permutation[i] = permutation[j];
-    permutation[j] = t;
+    state = kor::NextRandomState(state);
+    const int j = kor::RandomValueOf(state) & 4095;
+    const std::int16_t t = d.permutation[i];
+    d.permutation[i] = d.permutation[j];
+    d.permutation[j] = t;
   }
 }
 
-void BuildRTable() {
+constexpr void BuildRTable(NoiseData& d) {
   for (int i = 0; i < kRTableSize; ++i) {
-    VECTEUR v{static_cast<double>(i), static_cast<double>(i), static_cast<double>(i)};
-    rTable[i] = static_cast<float>(HashVector(v) * 3.0518043793392844e-05 - 1);
+    double x = i, y = i, z = i;
+    d.rTable[i] = static_cast<float>(HashScaled(x, y, z) * 3.0518043793392844e-05 - 1);
   }
 }
 
-float Read(int a, int b) { return GetFromFractalPatch(a, b); }
-
-float Average(float a, float b, float c, float d) { return (((a + b) + c) + d) * 0.25f; }
-
-float Displacement(int amplitude) { return (FastRandomFloat() - 0.5f) * static_cast<float>(amplitude); }
+constexpr float Average(float a, float b, float c, float d) { return (((a + b) + c) + d) * 0.25f; }
 
 // Diamond-square on a grid that wraps at 64; detail only at scales 4, 2 and 1.
-void BuildFractalPatch() {
-  fastRandomIndex.store(0, std::memory_order_relaxed);
-  for (auto& row : fractalPatch)
-    for (float& cell : row) cell = 0;
+// Its random numbers walk the permutation from entry 0, as the fast random
+// family would from a fresh index.
+constexpr void BuildFractalPatch(NoiseData& d) {
+  auto& patch = d.patch;
+  int index = 0;
+  auto displacement = [&](int amplitude) {
+    const float entry = static_cast<float>(d.permutation[index & 4095]) * (1.0f / 4096.0f);
+    index = (index & 4095) + 1;
+    return (entry - 0.5f) * static_cast<float>(amplitude);
+  };
+  auto read = [&](int a, int b) { return patch[a & 63][b & 63]; };
   constexpr int n = 64;
   for (int s = 32; s > 0; s /= 2) {
     const int corner = s < 8 ? s : 0;
     const int edge = s < 8 ? static_cast<int>(0.707 * s) : 0;
     for (int x = s; x <= n; x += 2 * s)
       for (int y = s; y <= n; y += 2 * s)
-        fractalPatch[x][y] =
-            Average(Read(x - s, y - s), Read(x + s, y - s), Read(x - s, y + s), Read(x + s, y + s)) +
-            Displacement(corner);
+        patch[x][y] = Average(read(x - s, y - s), read(x + s, y - s), read(x - s, y + s), read(x + s, y + s)) +
+                      displacement(corner);
     bool startAtS = true;
     for (int x = 0; x <= n; x += s, startAtS = !startAtS)
       for (int y = startAtS ? s : 0; y <= n; y += 2 * s)
-        fractalPatch[x][y] =
-            Average(Read(x, y - s), Read(x + s, y), Read(x, y + s), Read(x - s, y)) + Displacement(edge);
+        patch[x][y] = Average(read(x, y - s), read(x + s, y), read(x, y + s), read(x - s, y)) + displacement(edge);
     for (int x = s; x <= n; x += 2 * s)
       for (int y = s; y <= n; y += 2 * s)
-        fractalPatch[x][y] =
-            Average(Read(x, y - s), Read(x + s, y), Read(x, y + s), Read(x - s, y)) + Displacement(edge);
+        patch[x][y] = Average(read(x, y - s), read(x + s, y), read(x, y + s), read(x - s, y)) + displacement(edge);
     for (int x = 0; x <= n; x += 2 * s)
       for (int y = 0; y <= n; y += 2 * s)
-        fractalPatch[x][y] =
-            Average(Read(x - s, y - s), Read(x + s, y - s), Read(x - s, y + s), Read(x + s, y + s)) +
-            Displacement(corner);
+        patch[x][y] = Average(read(x - s, y - s), read(x + s, y - s), read(x - s, y + s), read(x + s, y + s)) +
+                      displacement(corner);
   }
   float lo = 32000, hi = -32000;
   for (int x = 0; x < n; ++x)
     for (int y = 0; y < n; ++y) {
-      if (fractalPatch[x][y] < lo) lo = fractalPatch[x][y];
-      if (fractalPatch[x][y] > hi) hi = fractalPatch[x][y];
+      if (patch[x][y] < lo) lo = patch[x][y];
+      if (patch[x][y] > hi) hi = patch[x][y];
     }
-  for (auto& row : fractalPatch)
+  for (auto& row : patch)
     for (float& cell : row) cell = (cell - lo) / (hi - lo);
 }
+
+constexpr NoiseData BuildNoiseData() {
+  NoiseData d;
+  BuildPermutation(d);
+  BuildRTable(d);
+  BuildFractalPatch(d);
+  return d;
+}
+
+// Built by the compiler: the tables exist before any code runs, are never
+// written and never freed, so every thread reads them without a lock, even
+// before InitNoise.
+constexpr NoiseData kNoise = BuildNoiseData();
+
+constinit std::atomic<int> fastRandomIndex{0};
 
 }  // namespace
 
 bool InitNoise() {
-  FreeNoiseData();
-  permutation = static_cast<std::int16_t*>(allocate(kPermutationSize * sizeof(std::int16_t)));
-  if (!permutation) {
-    ReportOutOfMemory("table de hachage");
-    return false;
-  }
-  BuildPermutation();
-  rTable = static_cast<float*>(allocate(kRTableSize * sizeof(float)));
-  if (!rTable) {
-    ReportOutOfMemory("RTable");
-    FreeNoiseData();
-    return false;
-  }
-  BuildRTable();
-  BuildFractalPatch();
-  // Building the patch walked the index; callers expect a fresh start.
+  // What building the tables at start-up left behind: the shared sequence
+  // reseeded with 0 and moved on by the permutation's 4096 draws, and the
+  // fast random family starting afresh.
+  KorSrand(0);
+  for (int i = 0; i < kPermutationSize; ++i) KorRand();
   fastRandomIndex.store(0, std::memory_order_relaxed);
   return true;
 }
 
-void FreeNoiseData() {
-  std::free(permutation);
-  std::free(rTable);
-  permutation = nullptr;
-  rTable = nullptr;
-}
+void FreeNoiseData() {}
 
-NoiseAllocator SetNoiseAllocator(NoiseAllocator allocator) {
-  NoiseAllocator previous = allocate;
-  allocate = allocator ? allocator : &DefaultAllocate;
-  return previous;
-}
-
-const std::int16_t* NoisePermutation() { return permutation; }
-const float* NoiseRTable() { return rTable; }
+const std::int16_t* NoisePermutation() { return kNoise.permutation; }
+const float* NoiseRTable() { return kNoise.rTable; }
 
 namespace {
 // Masks the index, reads its entry and leaves the index one past it.
@@ -149,7 +151,7 @@ int NextEntry() {
   do {
     next = (old & 4095) + 1;
   } while (!fastRandomIndex.compare_exchange_weak(old, next, std::memory_order_relaxed));
-  return permutation[old & 4095];
+  return kNoise.permutation[old & 4095];
 }
 }  // namespace
 
@@ -165,23 +167,8 @@ float FastRandomFloat() { return static_cast<float>(NextEntry()) * (1.0f / 4096.
 
 int CurrentFastRandomIndex() { return fastRandomIndex.load(std::memory_order_relaxed); }
 
-float GetFromFractalPatch(int i, int j) { return fractalPatch[i & 63][j & 63]; }
+float GetFromFractalPatch(int i, int j) { return kNoise.patch[i & 63][j & 63]; }
 
-std::uint16_t ComputeCrc16(const unsigned char* bytes, int count) {
-  unsigned crc = 0;
-  for (int i = 0; i < count; ++i) crc = kCrc16Table[(crc ^ bytes[i]) & 255u] ^ (crc >> 8);
-  return static_cast<std::uint16_t>(crc);
-}
+std::uint16_t ComputeCrc16(const unsigned char* bytes, int count) { return Crc16(bytes, count); }
 
-std::uint16_t HashVector(VECTEUR& v) {
-  v.x *= 0.12345;
-  v.y *= 0.12345;
-  v.z *= 0.12345;
-  unsigned char bytes[24];
-  const double parts[3] = {v.x, v.y, v.z};
-  for (int n = 0; n < 3; ++n) {
-    std::uint64_t bits = std::bit_cast<std::uint64_t>(parts[n]);
-    for (int b = 0; b < 8; ++b) bytes[n * 8 + b] = static_cast<unsigned char>(bits >> (8 * b));
-  }
-  return ComputeCrc16(bytes, 24);
-}
+std::uint16_t HashVector(VECTEUR& v) { return HashScaled(v.x, v.y, v.z); }

@@ -3,17 +3,20 @@
 // seeds so that materials look the same at every start: a shuffled
 // permutation of 0..4095, 267 random floats in -1..1 and a 65 x 65 fractal
 // patch. The permutation doubles as a cheap repeatable random source.
-#include <cstddef>
 #include <cstdint>
 
 #include "engine/foundation/vecteur.h"
 
-// Builds the tables. Leaves the shared KorRand sequence reseeded with 0 and
-// advanced by 4096 draws, and the fast random index at 0. Called again, it
-// rebuilds them. On allocation failure it reports out of memory, frees what
-// it built and returns false; the caller decides whether to quit.
+// The tables are built by the compiler: they exist from the moment the
+// library is loaded, are never written and never freed, so any thread reads
+// them without a lock, before InitNoise as well as after it.
+//
+// InitNoise leaves the shared KorRand sequence reseeded with 0 and advanced
+// by 4096 draws, and the fast random index at 0, as building the tables at
+// start-up always did; called again, it does the same again and touches no
+// table. Always true (there is nothing to allocate).
 bool InitNoise();
-// Frees the tables; harmless when they are not built.
+// Nothing to free: kept for the program's shutdown.
 void FreeNoiseData();
 
 // The fast random family walks the permutation table from a shared index.
@@ -37,7 +40,7 @@ constexpr int kPermutationSize = 4096;
 constexpr int kRTableSize = 267;
 constexpr int kFractalPatchSize = 65;
 
-// Read-only views of the built tables; null while not built.
+// Read-only views of the tables, valid as long as the library is loaded.
 const std::int16_t* NoisePermutation();
 const float* NoiseRTable();
 
@@ -48,7 +51,3 @@ inline unsigned LatticeHash(const std::int16_t* p, unsigned i, unsigned j, unsig
                                  (k & 4095u)]) &
          255u;
 }
-
-// Lets tests make the table allocations fail. Null restores the default.
-using NoiseAllocator = void* (*)(std::size_t bytes);
-NoiseAllocator SetNoiseAllocator(NoiseAllocator allocator);

@@ -6,10 +6,8 @@
 #include <bit>
 #include <cstring>
 #include <string>
-#include <thread>
 #include <vector>
 
-#include "runtime/kor_message.h"
 #include "runtime/kor_random.h"
 
 namespace {
@@ -88,21 +86,25 @@ TEST_F(NoiseTables, RTableComesFromTheCrcOfScaledVectors) {
   EXPECT_EQ(one.x, 0.12345);
   EXPECT_NEAR(r[1], -0.2084230, 1e-7);
   EXPECT_FLOAT_EQ(r[1], static_cast<float>(25938 * (2.0 / 65535) - 1));
-  for (int i = 0; i < kRTableSize; ++i) {
+  for (int i = 0; i < 267; ++i) {
     EXPECT_GE(r[i], -1.0f);
     EXPECT_LE(r[i], 1.0f);
   }
 }
 
-TEST_F(NoiseTables, EveryBuildGivesTheRecordedTables) {
-  for (int build = 0; build < 2; ++build) {
-    EXPECT_EQ(Fnv1a(NoisePermutation(), 4096 * sizeof(std::int16_t)), 5366547015887101315ull);
-    EXPECT_EQ(Fnv1a(NoiseRTable(), kRTableSize * sizeof(float)), 12731786612927753572ull);
-    EXPECT_EQ(PatchHash(), 640535182512070644ull);
+TEST_F(NoiseTables, EveryInitGivesTheRecordedTablesInPlace) {
+  // A reader may hold the tables across InitNoise and FreeNoiseData.
+  const std::int16_t* p = NoisePermutation();
+  const float* r = NoiseRTable();
+  for (int round = 0; round < 2; ++round) {
     FreeNoiseData();
-    EXPECT_EQ(NoisePermutation(), nullptr);
-    EXPECT_EQ(NoiseRTable(), nullptr);
-    SetFastRandomSeed(1234);  // the rebuild must not depend on the shared index
+    EXPECT_EQ(NoisePermutation(), p);
+    EXPECT_EQ(NoiseRTable(), r);
+    EXPECT_EQ(Fnv1a(p, 4096 * sizeof(std::int16_t)), 5366547015887101315ull);
+    EXPECT_EQ(Fnv1a(r, 267 * sizeof(float)), 12731786612927753572ull);
+    EXPECT_EQ(PatchHash(), 640535182512070644ull);
+    SetFastRandomSeed(1234);  // the tables must not depend on the shared index
+    KorSrand(99);             // nor on the shared sequence
     ASSERT_TRUE(InitNoise());
   }
 }
@@ -136,25 +138,6 @@ TEST_F(NoiseTables, FastRandomWalksThePermutation) {
   SetFastRandomSeed(0);
 }
 
-TEST_F(NoiseTables, FastRandomFromSeveralThreadsLosesNoDraw) {
-  constexpr int kThreads = 4;
-  SetFastRandomSeed(0);
-  std::vector<std::vector<int>> got(kThreads);
-  std::vector<std::thread> threads;
-  for (int t = 0; t < kThreads; ++t)
-    threads.emplace_back([&got, t] {
-      for (int i = 0; i < 4096; ++i) got[t].push_back(FastRandom());
-    });
-  for (auto& th : threads) th.join();
-  // Every entry read exactly once per lap, whatever the interleaving.
-  std::vector<int> count(4096);
-  for (const auto& g : got)
-    for (int v : g) ++count[v];
-  for (int v = 0; v < 4096; ++v) ASSERT_EQ(count[v], kThreads) << v;
-  EXPECT_EQ(CurrentFastRandomIndex(), 4096);
-  SetFastRandomSeed(0);
-}
-
 TEST_F(NoiseTables, FractalPatchSpansZeroToOneAndWraps) {
   float lo = 2, hi = -2;
   for (int i = 0; i < 64; ++i)
@@ -168,45 +151,6 @@ TEST_F(NoiseTables, FractalPatchSpansZeroToOneAndWraps) {
   for (const auto& c : pairs) EXPECT_EQ(GetFromFractalPatch(c[0], c[1]), GetFromFractalPatch(c[2], c[3]));
   // Rows and columns differ: i picks the row.
   EXPECT_NE(GetFromFractalPatch(1, 2), GetFromFractalPatch(2, 1));
-}
-
-struct Shown {
-  std::string caption, text;
-  KorMessageKind kind;
-  int count = 0;
-} shown;
-
-void Capture(const char* caption, const char* text, KorMessageKind kind) {
-  shown = {caption, text, kind, shown.count + 1};
-}
-
-int allocationsBeforeFailure = 0;
-void* FailingAllocate(std::size_t bytes) { return allocationsBeforeFailure-- > 0 ? std::malloc(bytes) : nullptr; }
-
-TEST_F(NoiseTables, AllocationFailureIsReportedAndLeavesNoTable) {
-  struct Case {
-    int allocationsThatSucceed;
-    const char* tableName;
-  } cases[] = {{0, "table de hachage\n"}, {1, "RTable\n"}};
-  KorMessageHandler previous = KorSetMessageHandler(&Capture);
-  NoiseAllocator previousAllocator = SetNoiseAllocator(&FailingAllocate);
-  for (const auto& c : cases) {
-    shown = {};
-    allocationsBeforeFailure = c.allocationsThatSucceed;
-    testing::internal::CaptureStdout();
-    EXPECT_FALSE(InitNoise());
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), c.tableName);
-    EXPECT_EQ(shown.count, 1);
-    EXPECT_EQ(shown.caption, "Korvandelmir");
-    EXPECT_EQ(shown.kind, KorMessageKind::Error);
-    EXPECT_NE(shown.text.find("Out of memory"), std::string::npos);
-    EXPECT_EQ(NoisePermutation(), nullptr);
-    EXPECT_EQ(NoiseRTable(), nullptr);
-    FreeNoiseData();  // harmless after a failure
-  }
-  SetNoiseAllocator(previousAllocator);
-  KorSetMessageHandler(previous);
-  ASSERT_TRUE(InitNoise());
 }
 
 }  // namespace

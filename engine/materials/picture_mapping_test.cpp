@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <limits>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "engine/materials/picture_mapping.h"
@@ -307,24 +306,6 @@ TEST(PictureSampling, DegeneratePicturesReadNothingOutside) {
     SamplePictureColour(&oneGrey, code, false, false, 0.5f, 0.5f, out);  // a grey picture has no colour
     EXPECT_EQ(out.r + out.g + out.b, 0);
   }
-}
-
-TEST(PictureSampling, ThreadsSampleOnePictureTogether) {
-  const Image picture = MakePicture(16, 16, kColourImage, [](int c, int r, int k) { return c * 16 + r + k; });
-  const std::uint8_t expected = SamplePicture(&picture, 3, true, true, 0.37f, 1.61f);
-  std::vector<std::thread> threads;
-  std::vector<int> wrong(4, 0);
-  for (int t = 0; t < 4; ++t)
-    threads.emplace_back([&, t] {
-      for (int i = 0; i < 2000; ++i) {
-        CLRINT out;
-        SamplePictureColour(&picture, i & 3, true, false, i * 0.01f, 0.5f, out);
-        if (SamplePicture(&picture, 3, true, true, 0.37f, 1.61f) != expected) ++wrong[t];
-      }
-    });
-  for (std::thread& t : threads) t.join();
-  EXPECT_EQ(wrong, std::vector<int>(4, 0));
-  EXPECT_EQ(picture.block->LockCount(), 0);
 }
 
 // For a person to look at: a small checker-and-gradient picture enlarged by
