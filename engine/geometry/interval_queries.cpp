@@ -16,6 +16,7 @@
 #include "engine/geometry/light_laser.h"
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/light_spot.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/pyramid.h"
@@ -33,6 +34,7 @@ template <class Aggregate, SpanRun (*Merge)(ObjectsList*, Ray*, TDrawInfo*)>
 SpanRun Children(BasicObject* o, Ray* ray, TDrawInfo* info) {
   return Merge(static_cast<Aggregate*>(o)->children, ray, info);
 }
+SpanRun Mesh(BasicObject* o, Ray* ray, TDrawInfo* info) { return MeshIntervals(static_cast<TMesh*>(o), ray, info); }
 SpanRun Nothing(BasicObject*, Ray*, TDrawInfo*) { return {}; }
 
 // By object type: the engine's class of that type and its query. The type
@@ -53,7 +55,7 @@ const Kind kKinds[BasicObject::kObjectTypeCount] = {
     {&typeid(TCone), Convex},
     {&typeid(TPyramide), Convex},
     {nullptr, nullptr},  // terrain
-    {nullptr, nullptr},  // mesh
+    {&typeid(TMesh), Mesh},
     {nullptr, nullptr},  // plant
     {&typeid(TCSGUnion), Children<TCSGUnion, UnionOfChildren>},
     {&typeid(TCSGIntersection), Children<TCSGIntersection, IntersectionOfChildren>},

@@ -17,6 +17,7 @@
 #include "engine/foundation/obj.h"
 #include "engine/foundation/vecteur.h"
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/span_run.h"
 
 // A wireframe line between two vertices; equal in either orientation.
 struct Ligne {
@@ -186,6 +187,10 @@ class TMesh : public Obj {
   std::vector<std::uint64_t> marks_;
   bool closed_ = false;
 };
+
+// The intervals of a mesh along a ray, in the thread's scratch memory: each
+// hit enters or leaves by turns, the next search starting just past it.
+SpanRun MeshIntervals(TMesh* self, Ray* ray, TDrawInfo* info);
 
 inline constexpr std::uint32_t kNoVertex = 0xFFFFFFFFu;
 

@@ -8,6 +8,7 @@
 #include "engine/foundation/out_of_memory.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/material_flags.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/mesh_cells.h"
 #include "engine/geometry/mesh_projection.h"
@@ -277,41 +278,45 @@ BasicObject* TMesh::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t
   return this;
 }
 
-SPANLIST* TMesh::FindAllIntersections(Ray* ray, TDrawInfo* info) {
-  auto* list = new SPANLIST;
-  Ray copy(*ray);
-  if (!copy.skipList) copy.skipList = new TArray<TObject3D*>(1, 0, 1);
-  TObject3D* self = this;
+SpanRun MeshIntervals(TMesh* self, Ray* ray, TDrawInfo* info) {
+  SpanRunBuilder list(2);
+  Ray copy(*ray);  // a short skip list is copied inline
+  TObject3D* const me = self;
   SPAN span;
-  bool begun = copy.skipList->HasMember(self);
+  bool begun = copy.skipList && copy.skipList->HasMember(me);
   if (begun) {
     span.tIn = kStartedInside;
-    span.objIn = this;
+    span.objIn = self;
   }
   double travelled = 0;
   for (;;) {
     double best = kExitSearchDistance;
     VECTEUR p, n;
-    if (!FindNearestIntersection(&copy, info, best, p, n)) break;
+    if (!self->FindNearestIntersection(&copy, info, best, p, n)) break;
     travelled += best;
     if (!begun) {
       span.tIn = travelled;
-      span.objIn = this;
+      span.objIn = self;
       span.pIn = p;
       span.nIn = n;
     } else {
       span.tOut = travelled;
-      span.objOut = this;
+      span.objOut = self;
       span.pOut = p;
       span.nOut = n;
-      list->Add(span);
+      list.Add(span);
       span = SPAN{};
     }
     begun = !begun;
     copy.origin = copy.origin + (best + kSurfaceStep) * copy.direction;
-    if (!copy.skipList->DetachItem(self)) copy.skipList->Add(self);
+    // Entering puts the mesh in the ray's inside list, leaving takes it out.
+    if (!copy.skipList->DetachItem(me)) copy.skipList->Add(me);
   }
-  return list;
+  return list.Run();
+}
+
+SPANLIST* TMesh::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return MeshIntervals(this, ray, info); });
 }
 
 bool TMesh::IsInside(const VECTEUR& point, TDrawInfo*) {

@@ -11,6 +11,7 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/csg.h"
 #include "engine/geometry/cube.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/sphere.h"
@@ -471,6 +472,35 @@ TEST(MeshGrid, ASphereMinusTheCubeMeshIsCarvedLikeMinusTheCube) {
     }
   }
   EXPECT_GT(twoPieces, 100);
+}
+
+TEST(MeshGrid, IntervalsInScratchMemoryAreTheListsAndReuseIt) {
+  TestScene scene;
+  TMesh mesh;
+  MakeSphereMesh(mesh, 12, 24, 1.5);
+  auto* hole = new TMesh;
+  MakeCubeMesh(*hole);
+  auto* ball = new Sph;
+  ObjectsList pair;
+  pair.Add(ball);
+  pair.Add(hole);
+  TCSGDifference carved(&pair);
+  std::size_t grown = 0;
+  for (int round = 0; round < 2; ++round)
+    for (Ray ray : RaysThroughTheCube(round == 0 ? 1 : 2, 50)) {
+      ray.skipList = new TArray<TObject3D*>(1, 0, 1);  // lists the sphere: no effect on the mesh
+      ray.skipList->Add(ball);
+      for (BasicObject* o : {static_cast<BasicObject*>(&mesh), static_cast<BasicObject*>(&carved)}) {
+        const std::unique_ptr<SPANLIST> list(o->FindAllIntersections(&ray, &scene.info));
+        ScratchScope scope;
+        const SpanRun run = IntervalsOf(o, &ray, &scene.info);
+        ASSERT_EQ(run.count, list->Count());
+        for (int i = 0; i < run.count; ++i) EXPECT_TRUE(run[i] == (*list)[i]);
+      }
+      // The second round finds the scratch memory grown enough.
+      if (round == 0) grown = ThreadScratch().Capacity();
+      EXPECT_EQ(ThreadScratch().Capacity(), grown);
+    }
 }
 
 TEST(MeshGrid, RepeatedPicksAndCopiesSeeTheMesh) {
