@@ -22,6 +22,20 @@ std::uint64_t NextWalk() { return walkCounter.fetch_add(1, std::memory_order_rel
 
 constexpr double kSurfaceStep = 0.0001;  // how far past a hit the next search starts
 
+// Where the ray enters the box (0 from inside), in double precision: the box
+// test's float distances are too coarse, far from the box, for faces that lie
+// within 0.00002 of its sides.
+double EntryDistance(const TBoundingBox& b, const VECTEUR& o, const VECTEUR& d) {
+  double t = 0;
+  for (int a = 0; a < 3; ++a) {
+    const double da = AxisOf(d, a);
+    if (da == 0) continue;
+    const double t0 = (AxisOf(b.min, a) - AxisOf(o, a)) / da, t1 = (AxisOf(b.max, a) - AxisOf(o, a)) / da;
+    t = std::max(t, std::min(t0, t1));
+  }
+  return t;
+}
+
 bool CornersValid(const Face3& f, std::uint32_t vertices) {
   for (std::int32_t v : {f.vertexA, f.vertexB, f.vertexC})
     if (v < 0 || static_cast<std::uint32_t>(v) >= vertices) return false;
@@ -216,11 +230,12 @@ bool TMesh::NearestTriangle(Ray* ray, double t, bool bothSides, MeshHit& hit, do
   const double len = Length(local.direction);
   if (!(len > 0) || !std::isfinite(len)) return false;
   local.direction = local.direction * (1.0 / len);
-  float tEnter = static_cast<float>(len * t), tExit = 0;
-  if (!box.HitBoundingBoxExtrema(&local, tEnter, tExit)) return false;
+  float nearest = static_cast<float>(len * t), tExit = 0;
+  if (!box.HitBoundingBoxExtrema(&local, nearest, tExit)) return false;
   MeshLock s(*this);
   if (!s->valid) return false;
-  const MeshRay walk(local.origin + static_cast<double>(tEnter) * local.direction, local.direction);
+  const double tEnter = EntryDistance(box, local.origin, local.direction);
+  const MeshRay walk(local.origin + tEnter * local.direction, local.direction);
   const VECTEUR& d = walk.direction;
   double best = len * t - tEnter;
   const double stop = std::min(best, 1.01 * tExit - tEnter);

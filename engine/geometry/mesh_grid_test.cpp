@@ -205,6 +205,22 @@ TEST(MeshGrid, SidesParallelRaysAndTheSurfaceJustLeft) {
   }
 }
 
+TEST(MeshGrid, DistantRaysMeetTheNearFaceAtTheBoxsSide) {
+  // The cube's faces lie 0.00002 inside its box: the walk must start at the
+  // box's side to that precision, however far the ray comes from.
+  TMesh m;
+  MakeCubeMesh(m);
+  for (double far : {10.0, 1000.0, 99999.0, 100000.0, 150000.0})
+    for (const VECTEUR& axis : {VECTEUR{0, 0, 1}, VECTEUR{-1, 0, 0}, VECTEUR{0, 1, 0}}) {
+      SCOPED_TRACE(far);
+      const VECTEUR aside = Cross(axis, {0.3, 0.5, 0.7}) * 0.5;
+      const Found f = Nearest(m, MakeRay(far * axis + aside, axis * -1.0));
+      ASSERT_TRUE(f.hit);
+      EXPECT_NEAR(f.t, far - 1, 1e-9 * far);
+      EXPECT_NEAR(Dot(f.normal, axis), 1, 1e-9);
+    }
+}
+
 TEST(MeshGrid, SmoothCornersTakeTheVertexNormalTurnedToTheFace) {
   struct Row {
     const char* name;
