@@ -2,22 +2,30 @@
 # Installs what a fresh Debian 12 machine lacks, then configures and builds.
 #   ./setup.sh          install, configure, build
 #   ./setup.sh --test   the same, then run the whole test suite, plain and under
-#                       AddressSanitizer + UBSan (build-asan), and the tests that
-#                       run threads under ThreadSanitizer (build-tsan)
+#                       AddressSanitizer + UBSan (build-asan), the tests that
+#                       run threads under ThreadSanitizer (build-tsan), and each
+#                       reader's fuzz target briefly on its seeds (build-fuzz, clang)
 #   ./setup.sh --asan   only build build-asan
+#   ./setup.sh --fuzz   only build build-fuzz and run the fuzz targets
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# imagemagick, python3-pil, netpbm and giflib-tools check the picture files
+# in the tests; clang with its libFuzzer run-time builds the fuzz targets;
+# ccache keeps the four trees' builds short.
 PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg-dev zlib1g-dev
-          locales)
+          locales imagemagick python3-pil netpbm giflib-tools
+          clang libclang-rt-14-dev ccache)
 
 run_tests=0
 asan_only=0
+fuzz_only=0
 for arg in "$@"; do
   case "$arg" in
     --test) run_tests=1 ;;
     --asan) asan_only=1 ;;
+    --fuzz) fuzz_only=1 ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
@@ -49,15 +57,26 @@ fi
 generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
-build() {  # build DIR [cmake options...]
+# The compiler cache: a rebuild of an unchanged file in any tree, or in a
+# fresh clone elsewhere, costs a look-up.
+launcher=()
+if command -v ccache >/dev/null; then
+  launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
+  export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+fi
+
+targets=()
+build() {  # build DIR [cmake options...]; builds ${targets[@]} (default: all)
   local dir=$1; shift
   # Configure every time: new subsystem folders are picked up at configure time.
   if [ -f "$dir/CMakeCache.txt" ]; then
-    cmake -S . -B "$dir" "$@" >/dev/null
+    cmake -S . -B "$dir" "${launcher[@]}" "$@" >/dev/null
   else
-    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@"
+    cmake -S . -B "$dir" "${generator[@]}" -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" "$@"
   fi
-  cmake --build "$dir" -j "$(nproc)"
+  local target_args=()
+  [ ${#targets[@]} -gt 0 ] && target_args=(--target "${targets[@]}")
+  cmake --build "$dir" -j "$(nproc)" "${target_args[@]}"
 }
 
 # The test suite runs as built for users, then under AddressSanitizer +
@@ -66,16 +85,32 @@ build() {  # build DIR [cmake options...]
 # command's builds treat warnings as errors.
 strict=()
 [ "$run_tests" -eq 1 ] && strict=(-DKOR_WERROR=ON)
-if [ "$asan_only" -eq 0 ]; then
+only=$((asan_only + fuzz_only))
+if [ "$only" -eq 0 ]; then
   build build "${strict[@]}"
   [ "$run_tests" -eq 1 ] && ctest --test-dir build --output-on-failure -j "$(nproc)"
 fi
-if [ "$asan_only" -eq 1 ] || [ "$run_tests" -eq 1 ]; then
+if [ "$asan_only" -eq 1 ] || { [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; }; then
   build build-asan -DKOR_SANITIZE=address -DKOR_BUILD_BENCH=OFF "${strict[@]}"
   [ "$run_tests" -eq 1 ] && ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 fi
-if [ "$run_tests" -eq 1 ]; then
+if [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; then
   build build-tsan -DKOR_SANITIZE=thread -DKOR_BUILD_BENCH=OFF "${strict[@]}"
   ctest --test-dir build-tsan --output-on-failure -j "$(nproc)"
+fi
+# The fuzz targets and what they need, nothing else; each runs for a few
+# seconds on its seeds. clang warns about other things than g++, so this
+# tree does not make warnings errors.
+if [ "$fuzz_only" -eq 1 ] || { [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; }; then
+  if command -v clang++ >/dev/null; then
+    targets=(fuzz_targets)
+    build build-fuzz -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_C_COMPILER=clang -DKOR_BUILD_FUZZ=ON \
+          -DKOR_BUILD_TESTS=OFF -DKOR_BUILD_BENCH=OFF
+    targets=()
+    ctest --test-dir build-fuzz --output-on-failure -j "$(nproc)"
+  else
+    echo "clang++ missing: the fuzz targets cannot be built" >&2
+    exit 1
+  fi
 fi
 exit 0

@@ -64,6 +64,8 @@ TEST_F(NoiseTables, PermutationIsTheShuffleOfTheSharedSequenceSeededWithZero) {
     s = s * 22695477u + 1u;
     std::swap(expected[i], expected[((s >> 16) & 0x7fff) & 4095]);
   }
+  SetFastRandomSeed(77);
+  KorSrand(5);
   ASSERT_TRUE(InitNoise());
   const std::int16_t* p = NoisePermutation();
   ASSERT_NE(p, nullptr);
@@ -71,9 +73,9 @@ TEST_F(NoiseTables, PermutationIsTheShuffleOfTheSharedSequenceSeededWithZero) {
   std::sort(sorted.begin(), sorted.end());
   for (int i = 0; i < 4096; ++i) ASSERT_EQ(sorted[i], i);
   for (int i = 0; i < 4096; ++i) ASSERT_EQ(p[i], expected[i]) << i;
-  // The shared sequence: reseeded with 0, then 4096 draws; the patch used the table instead.
+  // What InitNoise leaves: the shared sequence reseeded with 0 and moved on by
+  // the shuffle's 4096 draws, and the fast random family starting afresh.
   EXPECT_EQ(kor::RandomState(), s);
-  // The patch walked the fast index 7083 times; it is reset after the build.
   EXPECT_EQ(CurrentFastRandomIndex(), 0);
 }
 

@@ -1,0 +1,123 @@
+#include "app/platform/message_box.h"
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+struct Message {
+  int id;
+  const char* text;
+};
+
+// The texts exactly as the program has always shown them; there is no 50002.
+constexpr Message kMessages[] = {
+    {50000, "No directional light defined. Cannot modify sun characteristics. Create sun?"},
+    {50001, "No sun light!"},
+    {50003, "Impossible to create file"},
+    {50004, "Group objects before saving?"},
+    {50005, "Nothing to drop object(s) onto!"},
+    {50006, "You are editing a material that belongs to no material; closing editor and destroying material."},
+    {50007,
+     "The picture you are trying to paste into the terrain is either the wrong size, or not in 256 shades of "
+     "gray. Use the predefined terrain style \"Picture\" to import a picture."},
+    {50008, "Generating terrain"},
+    {50009, "The dimensions of the terrain must be greater than 0 and less than 2048."},
+    {50010, "A vital file is damaged or destroyed. Please re-install the software."},
+    {50011,
+     "Korvandelmir will now render a picture of your atmosphere. Please let the picture render completely."},
+    {50012, "The landscape has been modified. Save before closing?"},
+    {50013, "There is more than one editor currently open for this material. Closing old editors."},
+    {50014,
+     "If you lock this layer, all layers will be locked or hidden, which is not allowed. Please activate "
+     "another layer before locking this one."},
+    {50015,
+     "You are about to render a picture that is larger than your display, without saving it to disk as it "
+     "renders. Useless computation will result. Continue anyway?"},
+    {50016, "You cannot make boolean objects using the camera or lights."},
+    {50017, "The camera cannot be grouped with other objects."},
+    {50018, "Saving objects that include a camera is not allowed. Camera will be left out."},
+    {50019, "Unable to export terrain."},
+    {50020,
+     "Grouping or making boolean objects from objects that belong to different groups (or boolean objects) "
+     "is not possible. Check that all selected objects belong to the same parent group."},
+    {50021,
+     "Some of the objects that you have selected are assigned different materials than others. If you "
+     "continue, the material of the first object you selected will be assigned to all other selected "
+     "objects. Continue?"},
+    {50022, "Are you sure you want to abort rendering the animation?"},
+    {50100, "Unable to read file %s."},
+    {50101, "Unable to create file %s."},
+    {50102, "Unable to read file %s. Please remove it from the directory."},
+    {50103, "Unable to find file %s. Please check path validity. Continue anyway?"},
+    {50104, "File %s already exists. Overwrite?"},
+    {50105, "Are you sure you want to delete camera %s?"},
+    {50106, "Are you sure you want to delete browser collection %s?"},
+    {50200, "Unable to find file %s. Use file %s instead?"},
+};
+
+constexpr std::size_t kTextSize = 500;       // a loaded text, terminator included
+constexpr std::size_t kFormattedSize = 1000;  // a formatted message, terminator included
+
+// The texts fill the table's "%s" in order ("%%" is a percent sign); the
+// table's own texts are the only formats, never a caller's text.
+std::string Format(const char* format, const char* const* args, int count) {
+  std::string out;
+  int next = 0;
+  for (const char* p = format; *p; ++p) {
+    if (p[0] == '%' && p[1] == 's') {
+      const char* arg = next < count ? args[next] : nullptr;
+      ++next;
+      if (arg) out += arg;
+      ++p;
+    } else if (p[0] == '%' && p[1] == '%') {
+      out += '%';
+      ++p;
+    } else {
+      out += *p;
+    }
+  }
+  if (out.size() > kFormattedSize - 1) out.resize(kFormattedSize - 1);
+  return out;
+}
+
+int Show(int id, const char* const* args, int count, unsigned flags) {
+  char text[kTextSize];
+  LoadResString(text, id, sizeof text);
+  const std::string message = Format(text, args, count);
+  return CurrentUiContext().ShowMessageBox(ProgramTitle(), message.c_str(), flags);
+}
+
+}  // namespace
+
+const char* ProgramTitle() { return "Korvandelmir"; }
+
+const char* MessageText(int id) {
+  for (const Message& m : kMessages)
+    if (m.id == id) return m.text;
+  return nullptr;
+}
+
+void LoadResString(char* buffer, int id, std::size_t size) {
+  if (!buffer || size == 0) return;
+  const char* text = MessageText(id);
+  const std::size_t n = text ? strnlen(text, size - 1) : 0;
+  if (n) std::memcpy(buffer, text, n);
+  buffer[n] = '\0';
+}
+
+int MessageBoxRes(int id, unsigned flags) {
+  char text[kTextSize];
+  LoadResString(text, id, sizeof text);
+  return CurrentUiContext().ShowMessageBox(ProgramTitle(), text, flags);
+}
+
+int MessageBoxResArg(int id, const char* text, unsigned flags) {
+  const char* args[] = {text};
+  return Show(id, args, 1, flags);
+}
+
+int MessageBoxResArgs(int id, const char* first, const char* second, unsigned flags) {
+  const char* args[] = {first, second};
+  return Show(id, args, 2, flags);
+}

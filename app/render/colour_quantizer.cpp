@@ -1,0 +1,318 @@
+#include "app/render/colour_quantizer.h"
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <new>
+
+#include "engine/foundation/out_of_memory.h"
+
+namespace {
+
+constexpr int kCellCount = ColourQuantizer::kCells0 * ColourQuantizer::kCells1 * ColourQuantizer::kCells2;
+
+// Weighted axis lengths of a box (cells are 8, 4 and 8 levels wide, the
+// weights 2, 3 and 1).
+constexpr int kLength0 = 16, kLength1 = 12, kLength2 = 8;
+
+struct Box {
+  int min0, max0, min1, max1, min2, max2;
+  long long volume;
+  long long colours;  // non-empty cells
+};
+
+constexpr std::array<int, 511> MakeErrorLimits() {
+  std::array<int, 511> table{};
+  for (int e = 0; e <= 255; ++e) {
+    const int limited = e < 16 ? e : e < 48 ? 16 + (e - 16) / 2 : 32;
+    table[255 + e] = limited;
+    table[255 - e] = -limited;
+  }
+  return table;
+}
+constexpr std::array<int, 511> kErrorLimits = MakeErrorLimits();
+
+}  // namespace
+
+int DitherErrorLimit(int e) { return kErrorLimits[static_cast<std::size_t>(std::clamp(e, -255, 255) + 255)]; }
+
+ColourQuantizer::ColourQuantizer(PicturePalette& palette, int width, std::uint8_t dither)
+    : palette_(palette), width_(std::max(width, 0)), dither_(dither) {}
+
+ColourQuantizer::~ColourQuantizer() = default;
+
+bool ColourQuantizer::Init() {
+  histogram_.reset(new (std::nothrow) std::uint16_t[kCellCount]());
+  if (histogram_ && Dithers())
+    errors_.reset(new (std::nothrow) std::int16_t[static_cast<std::size_t>(width_ + 2) * 3]());
+  if (!histogram_ || (Dithers() && !errors_)) {
+    Free();
+    MessageOutOfmemory();
+    return false;
+  }
+  return true;
+}
+
+void ColourQuantizer::Free() {
+  histogram_.reset();
+  errors_.reset();
+}
+
+void ColourQuantizer::StartPass(bool histogram) {
+  histogramPass_ = histogram;
+  if (histogram_) std::fill_n(histogram_.get(), kCellCount, std::uint16_t{0});
+  if (!histogram && errors_) std::fill_n(errors_.get(), static_cast<std::size_t>(width_ + 2) * 3, std::int16_t{0});
+  rightToLeft_ = false;
+}
+
+void ColourQuantizer::QuantizeRow(const std::uint8_t* row, std::uint8_t* out) {
+  if (!histogram_) return;
+  if (histogramPass_) {
+    CountRow(row);
+  } else if (Dithers()) {
+    MapRowDithered(row, out);
+  } else {
+    MapRowPlain(row, out);
+  }
+}
+
+void ColourQuantizer::EndPass() {
+  if (histogramPass_) {
+    SelectColours();
+  } else {
+    Free();
+  }
+}
+
+std::uint16_t& ColourQuantizer::CellRef(int i0, int i1, int i2) const {
+  return histogram_[static_cast<std::size_t>((i0 * kCells1 + i1) * kCells2 + i2)];
+}
+
+std::uint16_t ColourQuantizer::Cell(int i0, int i1, int i2) const { return histogram_ ? CellRef(i0, i1, i2) : 0; }
+
+void ColourQuantizer::CountRow(const std::uint8_t* row) {
+  for (int x = 0; x < width_; ++x, row += 3) {
+    std::uint16_t& cell = CellRef(row[0] >> 3, row[1] >> 2, row[2] >> 3);
+    if (cell < 0xffff) ++cell;
+  }
+}
+
+void ColourQuantizer::SelectColours() {
+  if (!histogram_) return;
+  auto filled = [this](int i0, int i1, int i2) { return CellRef(i0, i1, i2) != 0; };
+  // Moves each bound inwards to the first layer holding a counted cell,
+  // axis by axis in a fixed order, each layer within the bounds so far.
+  auto shrink = [&](Box& b) {
+    auto layer0 = [&](int i0) {
+      for (int i1 = b.min1; i1 <= b.max1; ++i1)
+        for (int i2 = b.min2; i2 <= b.max2; ++i2)
+          if (filled(i0, i1, i2)) return true;
+      return false;
+    };
+    auto layer1 = [&](int i1) {
+      for (int i0 = b.min0; i0 <= b.max0; ++i0)
+        for (int i2 = b.min2; i2 <= b.max2; ++i2)
+          if (filled(i0, i1, i2)) return true;
+      return false;
+    };
+    auto layer2 = [&](int i2) {
+      for (int i0 = b.min0; i0 <= b.max0; ++i0)
+        for (int i1 = b.min1; i1 <= b.max1; ++i1)
+          if (filled(i0, i1, i2)) return true;
+      return false;
+    };
+    auto shrinkAxis = [](int& lo, int& hi, auto&& layer) {
+      if (hi > lo)
+        for (int i = lo; i <= hi; ++i)
+          if (layer(i)) {
+            lo = i;
+            break;
+          }
+      if (hi > lo)
+        for (int i = hi; i >= lo; --i)
+          if (layer(i)) {
+            hi = i;
+            break;
+          }
+    };
+    shrinkAxis(b.min0, b.max0, layer0);
+    shrinkAxis(b.min1, b.max1, layer1);
+    shrinkAxis(b.min2, b.max2, layer2);
+    const long long l0 = (b.max0 - b.min0) * kLength0, l1 = (b.max1 - b.min1) * kLength1,
+                    l2 = (b.max2 - b.min2) * kLength2;
+    b.volume = l0 * l0 + l1 * l1 + l2 * l2;
+    b.colours = 0;
+    for (int i0 = b.min0; i0 <= b.max0; ++i0)
+      for (int i1 = b.min1; i1 <= b.max1; ++i1)
+        for (int i2 = b.min2; i2 <= b.max2; ++i2)
+          if (filled(i0, i1, i2)) ++b.colours;
+  };
+
+  std::array<Box, kColoursWanted> boxes{};
+  boxes[0] = {0, kCells0 - 1, 0, kCells1 - 1, 0, kCells2 - 1, 0, 0};
+  shrink(boxes[0]);
+  int count = 1;
+  while (count < kColoursWanted) {
+    // While boxes are few, split the most populous; later the largest.
+    const bool byColours = kColoursWanted >= 2 * count;
+    Box* chosen = nullptr;
+    long long best = 0;
+    for (int i = 0; i < count; ++i) {
+      Box& b = boxes[static_cast<std::size_t>(i)];
+      if (b.volume == 0 || b.colours == 0) continue;
+      const long long measure = byColours ? b.colours : b.volume;
+      if (measure > best) {
+        best = measure;
+        chosen = &b;
+      }
+    }
+    if (!chosen) break;
+    Box& added = boxes[static_cast<std::size_t>(count++)];
+    added = *chosen;
+    const int l0 = (chosen->max0 - chosen->min0) * kLength0, l1 = (chosen->max1 - chosen->min1) * kLength1,
+              l2 = (chosen->max2 - chosen->min2) * kLength2;
+    if (l2 > l0 && l2 > l1) {
+      chosen->max2 = (chosen->min2 + chosen->max2) / 2;
+      added.min2 = chosen->max2 + 1;
+    } else if (l1 >= l0) {
+      chosen->max1 = (chosen->min1 + chosen->max1) / 2;
+      added.min1 = chosen->max1 + 1;
+    } else {
+      chosen->max0 = (chosen->min0 + chosen->max0) / 2;
+      added.min0 = chosen->max0 + 1;
+    }
+    shrink(*chosen);
+    shrink(added);
+  }
+
+  for (int i = 0; i < count; ++i) {
+    const Box& b = boxes[static_cast<std::size_t>(i)];
+    unsigned long long total = 0, s0 = 0, s1 = 0, s2 = 0;
+    for (int i0 = b.min0; i0 <= b.max0; ++i0)
+      for (int i1 = b.min1; i1 <= b.max1; ++i1)
+        for (int i2 = b.min2; i2 <= b.max2; ++i2) {
+          const unsigned long long n = CellRef(i0, i1, i2);
+          if (!n) continue;
+          total += n;
+          s0 += n * static_cast<unsigned>(8 * i0 + 4);
+          s1 += n * static_cast<unsigned>(4 * i1 + 2);
+          s2 += n * static_cast<unsigned>(8 * i2 + 4);
+        }
+    const unsigned long long half = total / 2, n = total ? total : 1;
+    palette_.blue[i] = static_cast<std::uint8_t>((s0 + half) / n);
+    palette_.green[i] = static_cast<std::uint8_t>((s1 + half) / n);
+    palette_.red[i] = static_cast<std::uint8_t>((s2 + half) / n);
+  }
+  palette_.count = count;
+}
+
+void ColourQuantizer::FillInverseMapBlock(int i0, int i1, int i2) {
+  const int base0 = i0 & ~3, base1 = i1 & ~7, base2 = i2 & ~3;
+  // The centres of the block's cells span these levels on each axis.
+  const int min0 = (i0 >> 2) * 32 + 4, max0 = min0 + 24;
+  const int min1 = (i1 >> 3) * 32 + 2, max1 = min1 + 28;
+  const int min2 = (i2 >> 2) * 32 + 4, max2 = min2 + 24;
+  const int colours = std::clamp(palette_.count, 0, PicturePalette::kMaxColours);
+
+  // Distances from a colour to the nearest and to the farthest point of the
+  // span; a colour nearer than every colour's farthest distance may win a
+  // cell, no other can.
+  auto axis = [](int x, int lo, int hi, int weight, long long& nearest, long long& farthest) {
+    long long n = 0, f;
+    if (x < lo) {
+      n = (x - lo) * weight;
+      f = (x - hi) * weight;
+    } else if (x > hi) {
+      n = (x - hi) * weight;
+      f = (x - lo) * weight;
+    } else {
+      f = std::max(x - lo, hi - x) * weight;
+    }
+    nearest += n * n;
+    farthest += f * f;
+  };
+  std::array<long long, PicturePalette::kMaxColours> nearest{};
+  long long bound = -1;
+  for (int j = 0; j < colours; ++j) {
+    long long n = 0, f = 0;
+    axis(palette_.blue[j], min0, max0, 2, n, f);
+    axis(palette_.green[j], min1, max1, 3, n, f);
+    axis(palette_.red[j], min2, max2, 1, n, f);
+    nearest[static_cast<std::size_t>(j)] = n;
+    if (bound < 0 || f < bound) bound = f;
+  }
+  std::array<std::uint8_t, PicturePalette::kMaxColours> candidates{};
+  int candidateCount = 0;
+  for (int j = 0; j < colours; ++j)
+    if (nearest[static_cast<std::size_t>(j)] <= bound) candidates[static_cast<std::size_t>(candidateCount++)] = static_cast<std::uint8_t>(j);
+
+  for (int a = 0; a < 4; ++a)
+    for (int b = 0; b < 8; ++b)
+      for (int c = 0; c < 4; ++c) {
+        const int x0 = min0 + 8 * a, x1 = min1 + 4 * b, x2 = min2 + 8 * c;
+        int winner = 0;
+        long long best = -1;
+        for (int k = 0; k < candidateCount; ++k) {
+          const int j = candidates[static_cast<std::size_t>(k)];
+          const long long d0 = 2 * (x0 - palette_.blue[j]), d1 = 3 * (x1 - palette_.green[j]),
+                          d2 = x2 - palette_.red[j];
+          const long long d = d0 * d0 + d1 * d1 + d2 * d2;
+          if (best < 0 || d < best) {
+            best = d;
+            winner = j;
+          }
+        }
+        CellRef(base0 + a, base1 + b, base2 + c) = static_cast<std::uint16_t>(winner + 1);
+      }
+}
+
+int ColourQuantizer::MapColour(int c0, int c1, int c2) {
+  if (!histogram_) return 0;
+  const int i0 = c0 >> 3, i1 = c1 >> 2, i2 = c2 >> 3;
+  std::uint16_t& cell = CellRef(i0, i1, i2);
+  if (cell == 0) FillInverseMapBlock(i0, i1, i2);
+  return cell - 1;
+}
+
+void ColourQuantizer::MapRowPlain(const std::uint8_t* row, std::uint8_t* out) {
+  for (int x = 0; x < width_; ++x, row += 3) out[x] = static_cast<std::uint8_t>(MapColour(row[0], row[1], row[2]));
+}
+
+void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out) {
+  if (!errors_ || width_ == 0) return;
+  // Errors in sixteenths of a level. The buffer holds the next row's errors,
+  // one entry per column and one beyond each end: entry k is column k - 1.
+  int step = 1;
+  std::int16_t* error = errors_.get();
+  if (rightToLeft_) {
+    row += static_cast<std::size_t>(width_ - 1) * 3;
+    out += width_ - 1;
+    step = -1;
+    error += static_cast<std::size_t>(width_ + 1) * 3;
+  }
+  rightToLeft_ = !rightToLeft_;
+  const std::uint8_t* colour[3] = {palette_.blue, palette_.green, palette_.red};
+  int carried[3] = {0, 0, 0};  // 7e of the previous pixel
+  int below[3] = {0, 0, 0};    // 1e of the previous pixel, for the next row
+  int behind[3] = {0, 0, 0};   // 5e + 1e waiting for the entry behind
+  for (int x = 0; x < width_; ++x) {
+    int value[3];
+    for (int k = 0; k < 3; ++k) {
+      const int sum = carried[k] + error[3 * step + k];
+      value[k] = std::clamp(row[k] + DitherErrorLimit((sum + 8) >> 4), 0, 255);
+    }
+    const int index = MapColour(value[0], value[1], value[2]);
+    *out = static_cast<std::uint8_t>(index);
+    for (int k = 0; k < 3; ++k) {
+      const int e = value[k] - colour[k][index];
+      error[k] = static_cast<std::int16_t>(behind[k] + 3 * e);
+      behind[k] = below[k] + 5 * e;
+      below[k] = e;
+      carried[k] = 7 * e;
+    }
+    row += 3 * step;
+    out += step;
+    error += 3 * step;
+  }
+  for (int k = 0; k < 3; ++k) error[k] = static_cast<std::int16_t>(behind[k]);
+}

@@ -1,0 +1,260 @@
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <random>
+#include <set>
+#include <tuple>
+#include <vector>
+
+#include "app/render/colour_quantizer.h"
+
+namespace {
+
+using Colour = std::array<int, 3>;  // blue, green, red
+
+std::vector<std::uint8_t> RowOf(const std::vector<Colour>& colours) {
+  std::vector<std::uint8_t> row;
+  for (const Colour& c : colours)
+    for (int k = 0; k < 3; ++k) row.push_back(static_cast<std::uint8_t>(c[k]));
+  return row;
+}
+
+// The palette median cut gives for these pixels, counted as one row.
+PicturePalette PaletteFor(const std::vector<Colour>& pixels) {
+  PicturePalette palette;
+  ColourQuantizer q(palette, static_cast<int>(pixels.size()), 0);
+  EXPECT_TRUE(q.Init());
+  q.StartPass(true);
+  const std::vector<std::uint8_t> row = RowOf(pixels);
+  q.CountRow(row.data());
+  q.EndPass();
+  return palette;
+}
+
+Colour CellCentre(int i0, int i1, int i2) { return {8 * i0 + 4, 4 * i1 + 2, 8 * i2 + 4}; }
+
+// The nearest palette colour by weighted squared distance, the earlier one
+// winning a tie, by looking at every colour.
+int Nearest(const PicturePalette& p, const Colour& c) {
+  int best = 0;
+  long long bestDistance = -1;
+  for (int j = 0; j < p.count; ++j) {
+    const long long d0 = 2 * (c[0] - p.blue[j]), d1 = 3 * (c[1] - p.green[j]), d2 = c[2] - p.red[j];
+    const long long d = d0 * d0 + d1 * d1 + d2 * d2;
+    if (bestDistance < 0 || d < bestDistance) {
+      bestDistance = d;
+      best = j;
+    }
+  }
+  return best;
+}
+
+PicturePalette RandomPalette(int count, unsigned seed) {
+  std::mt19937 random(seed);
+  std::uniform_int_distribution<int> level(0, 255);
+  PicturePalette p;
+  p.count = count;
+  for (int j = 0; j < count; ++j) {
+    // Every fourth colour repeats an earlier one: ties must go to the first.
+    const int from = j >= 4 && j % 4 == 0 ? j / 2 : -1;
+    p.blue[j] = static_cast<std::uint8_t>(from >= 0 ? p.blue[from] : level(random));
+    p.green[j] = static_cast<std::uint8_t>(from >= 0 ? p.green[from] : level(random));
+    p.red[j] = static_cast<std::uint8_t>(from >= 0 ? p.red[from] : level(random));
+  }
+  return p;
+}
+
+TEST(ColourQuantizer, ErrorLimitKeepsSmallErrorsAndHalvesThenCapsLargeOnes) {
+  const std::pair<int, int> cases[] = {{0, 0},     {1, 1},     {15, 15},   {16, 16},  {17, 16},   {18, 17},
+                                       {30, 23},   {47, 31},   {48, 32},   {100, 32}, {255, 32},  {-1, -1},
+                                       {-15, -15}, {-16, -16}, {-19, -17}, {-47, -31}, {-48, -32}, {-255, -32}};
+  for (auto [e, limited] : cases) EXPECT_EQ(DitherErrorLimit(e), limited) << e;
+  for (int e = -255; e < 255; ++e) EXPECT_LE(DitherErrorLimit(e), DitherErrorLimit(e + 1)) << e;
+}
+
+TEST(ColourQuantizer, OneColourBecomesTheCentreOfItsCell) {
+  const std::pair<Colour, Colour> cases[] = {
+      {{255, 255, 255}, {252, 254, 252}},
+      {{0, 0, 0}, {4, 2, 4}},
+      {{9, 130, 77}, {12, 130, 76}},
+  };
+  for (const auto& [colour, centre] : cases) {
+    const PicturePalette p = PaletteFor(std::vector<Colour>(17, colour));
+    ASSERT_EQ(p.count, 1);
+    EXPECT_EQ((Colour{p.blue[0], p.green[0], p.red[0]}), centre);
+  }
+}
+
+TEST(ColourQuantizer, ColoursInDistinctCellsGiveExactlyTheirCentres) {
+  for (int count : {1, 2, 3, 17, 100, 255, 256}) {
+    std::mt19937 random(static_cast<unsigned>(count));
+    std::set<std::tuple<int, int, int>> cells;
+    while (static_cast<int>(cells.size()) < count)
+      cells.insert({static_cast<int>(random() % 32), static_cast<int>(random() % 64), static_cast<int>(random() % 32)});
+    std::vector<Colour> pixels;
+    std::set<Colour> centres;
+    int n = 0;
+    for (auto [i0, i1, i2] : cells) {
+      centres.insert(CellCentre(i0, i1, i2));
+      // Any colour of the cell, as often as we like.
+      const Colour c = {8 * i0 + n % 8, 4 * i1 + n % 4, 8 * i2 + (7 - n % 8)};
+      for (int k = 0; k <= n % 5; ++k) pixels.push_back(c);
+      ++n;
+    }
+    const PicturePalette p = PaletteFor(pixels);
+    ASSERT_EQ(p.count, count);
+    std::set<Colour> chosen;
+    for (int j = 0; j < p.count; ++j) chosen.insert({p.blue[j], p.green[j], p.red[j]});
+    EXPECT_EQ(chosen, centres) << count;
+  }
+}
+
+TEST(ColourQuantizer, ManySeparateColoursFillThePalette) {
+  std::vector<Colour> pixels;
+  for (int i = 0; i < 300; ++i) pixels.push_back({(i % 10) * 28, (i / 10 % 10) * 28, (i / 100) * 80});
+  const PicturePalette p = PaletteFor(pixels);
+  EXPECT_EQ(p.count, 256);
+  // Each colour is a mean of cell centres of the picture, so within its range.
+  for (int j = 0; j < p.count; ++j) EXPECT_LE(p.red[j], 3 * 80 + 4);
+}
+
+TEST(ColourQuantizer, ACountStopsAt65535) {
+  PicturePalette palette;
+  const int width = 70000;
+  ColourQuantizer q(palette, width, 0);
+  ASSERT_TRUE(q.Init());
+  q.StartPass(true);
+  std::vector<Colour> pixels(width, Colour{10, 20, 30});
+  pixels[0] = {200, 200, 200};
+  const std::vector<std::uint8_t> row = RowOf(pixels);
+  q.CountRow(row.data());
+  EXPECT_EQ(q.Cell(10 >> 3, 20 >> 2, 30 >> 3), 65535);
+  q.CountRow(row.data());
+  EXPECT_EQ(q.Cell(10 >> 3, 20 >> 2, 30 >> 3), 65535);
+  EXPECT_EQ(q.Cell(200 >> 3, 200 >> 2, 200 >> 3), 2);
+}
+
+TEST(ColourQuantizer, TheInverseMapIsTheNearestColourOfEveryCellCentre) {
+  for (int count : {1, 2, 7, 64, 256}) {
+    PicturePalette p = RandomPalette(count, 1000u + static_cast<unsigned>(count));
+    ColourQuantizer q(p, 1, 0);
+    ASSERT_TRUE(q.Init());
+    q.StartPass(false);
+    int mismatches = 0;
+    for (int i0 = 0; i0 < 32; ++i0)
+      for (int i1 = 0; i1 < 64; ++i1)
+        for (int i2 = 0; i2 < 32; ++i2) {
+          const Colour c = CellCentre(i0, i1, i2);
+          if (q.MapColour(c[0], c[1], c[2]) != Nearest(p, c)) ++mismatches;
+        }
+    EXPECT_EQ(mismatches, 0) << count;
+  }
+}
+
+TEST(ColourQuantizer, PlainMappingGivesOneIndexPerCell) {
+  PicturePalette p = RandomPalette(40, 7);
+  const int width = 1000;
+  ColourQuantizer q(p, width, 0);
+  ASSERT_TRUE(q.Init());
+  q.StartPass(false);
+  std::mt19937 random(3);
+  std::vector<Colour> pixels;
+  for (int x = 0; x < width; ++x)
+    pixels.push_back({static_cast<int>(random() % 64), static_cast<int>(random() % 32), static_cast<int>(random() % 48)});
+  const std::vector<std::uint8_t> row = RowOf(pixels);
+  std::vector<std::uint8_t> out(width);
+  q.QuantizeRow(row.data(), out.data());
+  for (int x = 0; x < width; ++x) {
+    const Colour& c = pixels[static_cast<std::size_t>(x)];
+    EXPECT_EQ(out[static_cast<std::size_t>(x)], Nearest(p, CellCentre(c[0] >> 3, c[1] >> 2, c[2] >> 3))) << x;
+  }
+}
+
+// Serpentine Floyd-Steinberg written out plainly: whole rows of carried
+// errors in sixteenths, each pixel's error spread 7/16 ahead, 3/16, 5/16 and
+// 1/16 on the next row behind, under and ahead of it.
+std::vector<std::vector<int>> ReferenceDither(const std::vector<std::vector<Colour>>& rows, const PicturePalette& p) {
+  const int width = static_cast<int>(rows[0].size());
+  std::vector<std::vector<int>> out;
+  std::vector<std::array<int, 3>> below(static_cast<std::size_t>(width) + 2);  // column x at x + 1
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    const bool forward = r % 2 == 0;
+    std::vector<std::array<int, 3>> next(static_cast<std::size_t>(width) + 2);
+    std::array<int, 3> ahead{};
+    std::vector<int> indices(static_cast<std::size_t>(width));
+    for (int i = 0; i < width; ++i) {
+      const int x = forward ? i : width - 1 - i;
+      const int d = forward ? 1 : -1;
+      Colour value;
+      for (int k = 0; k < 3; ++k) {
+        const int sum = ahead[k] + below[static_cast<std::size_t>(x + 1)][k];
+        value[k] = std::clamp(rows[r][static_cast<std::size_t>(x)][k] + DitherErrorLimit((sum + 8) >> 4), 0, 255);
+      }
+      const int index = Nearest(p, CellCentre(value[0] >> 3, value[1] >> 2, value[2] >> 3));
+      indices[static_cast<std::size_t>(x)] = index;
+      const Colour chosen = {p.blue[index], p.green[index], p.red[index]};
+      for (int k = 0; k < 3; ++k) {
+        const int e = value[k] - chosen[k];
+        ahead[k] = 7 * e;
+        next[static_cast<std::size_t>(x + 1 - d)][k] += 3 * e;
+        next[static_cast<std::size_t>(x + 1)][k] += 5 * e;
+        next[static_cast<std::size_t>(x + 1 + d)][k] += e;
+      }
+    }
+    below = next;
+    out.push_back(indices);
+  }
+  return out;
+}
+
+TEST(ColourQuantizer, DitheringMatchesPlainFloydSteinberg) {
+  for (int width : {1, 2, 3, 5, 37, 1000}) {
+    PicturePalette p = RandomPalette(24, 50u + static_cast<unsigned>(width));
+    ColourQuantizer q(p, width, 1);
+    ASSERT_TRUE(q.Init());
+    q.StartPass(false);
+    std::mt19937 random(static_cast<unsigned>(width));
+    std::vector<std::vector<Colour>> rows(6);
+    for (auto& row : rows)
+      for (int x = 0; x < width; ++x)
+        row.push_back({static_cast<int>(random() % 256), static_cast<int>(random() % 256), static_cast<int>(random() % 256)});
+    const auto expected = ReferenceDither(rows, p);
+    for (std::size_t r = 0; r < rows.size(); ++r) {
+      const std::vector<std::uint8_t> row = RowOf(rows[r]);
+      std::vector<std::uint8_t> out(static_cast<std::size_t>(width));
+      q.QuantizeRow(row.data(), out.data());
+      EXPECT_EQ(std::vector<int>(out.begin(), out.end()), expected[r]) << width << " row " << r;
+    }
+  }
+}
+
+TEST(ColourQuantizer, AFlatGreyBetweenTwoGreysDithersIntoBothAndKeepsItsMean) {
+  PicturePalette p;
+  p.count = 2;
+  p.blue[0] = p.green[0] = p.red[0] = 96;
+  p.blue[1] = p.green[1] = p.red[1] = 160;
+  const int width = 64, height = 64;
+  for (std::uint8_t dither : {0, 1, 2}) {
+    ColourQuantizer q(p, width, dither);
+    ASSERT_TRUE(q.Init());
+    q.StartPass(false);
+    const std::vector<std::uint8_t> row = RowOf(std::vector<Colour>(width, Colour{120, 120, 120}));
+    int ones = 0;
+    for (int y = 0; y < height; ++y) {
+      std::vector<std::uint8_t> out(width);
+      q.QuantizeRow(row.data(), out.data());
+      for (std::uint8_t i : out) ones += i;
+    }
+    if (dither == 1) {
+      // 120 lies 3/8 of the way from 96 to 160.
+      EXPECT_NEAR(ones / double(width * height), 0.375, 0.01);
+    } else {
+      // Only a flag of exactly 1 dithers.
+      EXPECT_EQ(ones, 0) << int(dither);
+    }
+  }
+}
+
+}  // namespace
