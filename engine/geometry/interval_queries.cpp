@@ -16,10 +16,12 @@
 #include "engine/geometry/light_laser.h"
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/light_spot.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/sphere.h"
+#include "engine/geometry/terrain.h"
 
 namespace {
 using Intervals = SpanRun (*)(BasicObject*, Ray*, TDrawInfo*);
@@ -33,7 +35,9 @@ template <class Aggregate, SpanRun (*Merge)(ObjectsList*, Ray*, TDrawInfo*)>
 SpanRun Children(BasicObject* o, Ray* ray, TDrawInfo* info) {
   return Merge(static_cast<Aggregate*>(o)->children, ray, info);
 }
+SpanRun Mesh(BasicObject* o, Ray* ray, TDrawInfo* info) { return MeshIntervals(static_cast<TMesh*>(o), ray, info); }
 SpanRun Nothing(BasicObject*, Ray*, TDrawInfo*) { return {}; }
+SpanRun Relief(BasicObject* o, Ray* ray, TDrawInfo* info) { return static_cast<Terrain*>(o)->Intervals(ray, info); }
 
 // By object type: the engine's class of that type and its query. The type
 // names the kind, but only an object of exactly that class answers here (a
@@ -52,8 +56,8 @@ const Kind kKinds[BasicObject::kObjectTypeCount] = {
     {&typeid(TCube), Convex},
     {&typeid(TCone), Convex},
     {&typeid(TPyramide), Convex},
-    {nullptr, nullptr},  // terrain
-    {nullptr, nullptr},  // mesh
+    {&typeid(Terrain), Relief},
+    {&typeid(TMesh), Mesh},
     {nullptr, nullptr},  // plant
     {&typeid(TCSGUnion), Children<TCSGUnion, UnionOfChildren>},
     {&typeid(TCSGIntersection), Children<TCSGIntersection, IntersectionOfChildren>},
