@@ -7,6 +7,7 @@
 #include "app/platform/message_box.h"
 #include "app/platform/program_folder.h"
 #include "app/render/bmp_picture.h"
+#include "app/render/dem_picture.h"
 #include "app/render/gif_picture.h"
 #include "app/render/jpeg_picture.h"
 #include "app/render/targa_picture.h"
@@ -119,7 +120,7 @@ bool LoadPicture(std::string& path, Image& result, ImageType type, bool progress
   if (SameText(extension, "tga")) return ReadTargaPicture(result, progress, open);
   if (SameText(extension, "jpg")) return ReadJpegPicture(result, progress, open);
   if (SameText(extension, "gif")) return ReadGifPicture(result, progress, open);
-  (void)rawDem;  // for the DEM reader
+  if (SameText(extension, "dem")) return ReadDemPicture(result, progress, open, rawDem);
   return false;
 }
 
