@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <utility>
 #include <vector>
@@ -288,6 +289,26 @@ TEST(JpegPicture, ReadingShowsItsProgress) {
   EXPECT_EQ(ui.Progresses()[0]->caption, "Reading JPEG picture");
   EXPECT_EQ(ui.Progresses()[0]->maximum, 20.0f);
   EXPECT_EQ(ui.Progresses()[0]->values.back(), 20.0f);
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds, as djpeg decodes them.
+TEST(JpegPicture, SeedsDecodeAsDjpegDecodesThem) {
+  ASSERT_TRUE(ToolPresent(kDjpeg));
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KOR_FUZZ_FILES) + "/corpus/jpeg_reader")) {
+    const std::string path = entry.path().string();
+    Image ours;
+    ASSERT_TRUE(ReadJpegPicture(ours, false, path.c_str())) << path;
+    Ppm theirs;
+    ASSERT_TRUE(DecodeWithDjpeg(path, theirs)) << path;
+    EXPECT_EQ(PixelsOf(ours), theirs.pixels) << path;
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 4);
 }
 
 }  // namespace

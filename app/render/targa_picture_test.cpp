@@ -2,6 +2,7 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
@@ -456,6 +457,28 @@ TEST(TargaPicture, WeReadTheOutsideToolsFiles) {
     ASSERT_TRUE(ReadTargaPicture(picture, false, path.c_str())) << c.name;
     EXPECT_EQ(PixelsOf(picture), *c.pixels) << c.name;
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds, as netpbm decodes them.
+TEST(TargaPicture, SeedsDecodeAsNetpbmDecodesThem) {
+  ASSERT_TRUE(ToolPresent(kTgaToPpm));
+  TempFolder folder;
+  int seeds = 0;
+  for (const auto& entry : std::filesystem::directory_iterator(std::string(KOR_FUZZ_FILES) + "/corpus/targa_reader")) {
+    const std::string path = entry.path().string();
+    Image ours;
+    ASSERT_TRUE(ReadTargaPicture(ours, false, path.c_str())) << path;
+    Ppm theirs;
+    ASSERT_TRUE(DecodeWithNetpbm(folder, path, theirs)) << path;
+    // Five-bit components (the seeds named 16) within 1 of netpbm's rounding.
+    ExpectWithin(PixelsOf(ours), theirs.pixels, path.find("16") != std::string::npos ? 1 : 0, path);
+    ++seeds;
+  }
+  EXPECT_GE(seeds, 6);
 }
 
 }  // namespace
