@@ -1,5 +1,5 @@
 // Rays per second against each primitive and through a tree of 1,000 objects
-// in nested volumes.
+// in nested volumes; nanoseconds per interval query, inside test and ray copy.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -10,12 +10,16 @@
 #include "engine/foundation/ray.h"
 #include "engine/geometry/bounding_volume.h"
 #include "engine/geometry/cone.h"
+#include "engine/geometry/csg.h"
 #include "engine/geometry/cube.h"
 #include "engine/geometry/cylinder.h"
+#include "engine/geometry/group.h"
+#include "engine/geometry/interval_queries.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/sphere.h"
+#include "engine/test_support/solid_fixtures.h"
 #include "runtime/kor_random.h"
 
 namespace {
@@ -106,5 +110,94 @@ void BM_TreeOfThousandObjects(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
 }
 BENCHMARK(BM_TreeOfThousandObjects);
+
+// The queries of CSG, shadow and transparency rays: a sphere, a group of a
+// sphere and a cube, a sphere carved by another, along the fan of rays; each
+// ray carries a skip list of two objects when the argument is 1.
+struct QueryScene {
+  TDrawInfo info;
+  std::unique_ptr<Sph> sphere{SphereAt(0, 1)};
+  std::unique_ptr<Group> group = Of<Group>({SphereAt(0.5, 1), new TCube(0)});
+  std::unique_ptr<TCSGDifference> difference = Of<TCSGDifference>({SphereAt(0, 1), SphereAt(0.6, 0.5)});
+  std::vector<Ray> rays = Fan(256);
+
+  explicit QueryScene(bool skipLists) {
+    info.rendering = true;
+    if (!skipLists) return;
+    for (Ray& r : rays) {
+      r.skipList->Add(group.get());
+      r.skipList->Add(difference.get());
+    }
+  }
+  BasicObject* Object(int which) {
+    return which == 0 ? static_cast<BasicObject*>(sphere.get())
+                      : which == 1 ? static_cast<BasicObject*>(group.get()) : difference.get();
+  }
+};
+
+// Arguments: the object (0 sphere, 1 group, 2 difference), skip lists (0, 1).
+void ObjectsAndSkipLists(benchmark::internal::Benchmark* b) {
+  for (int object : {0, 1, 2})
+    for (int skip : {0, 1}) b->Args({object, skip});
+}
+
+// The virtual query, answering a new list.
+void BM_IntervalsNewList(benchmark::State& state) {
+  QueryScene scene(state.range(1) != 0);
+  BasicObject* o = scene.Object(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) delete o->FindAllIntersections(&scene.rays[i++ & 255], &scene.info);
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IntervalsNewList)->Apply(ObjectsAndSkipLists);
+
+// The allocation-free query, into a list the caller keeps.
+void BM_IntervalsKeptList(benchmark::State& state) {
+  QueryScene scene(state.range(1) != 0);
+  BasicObject* o = scene.Object(static_cast<int>(state.range(0)));
+  SPANLIST kept;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    FindIntervals(o, &scene.rays[i++ & 255], &scene.info, kept);
+    benchmark::DoNotOptimize(kept.Data());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_IntervalsKeptList)->Apply(ObjectsAndSkipLists);
+
+void BM_NearestHitOfObject(benchmark::State& state) {
+  QueryScene scene(state.range(1) != 0);
+  BasicObject* o = scene.Object(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double t = kFarDistance;
+    VECTEUR p, n;
+    benchmark::DoNotOptimize(o->FindNearestIntersection(&scene.rays[i++ & 255], &scene.info, t, p, n));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_NearestHitOfObject)->Apply(ObjectsAndSkipLists);
+
+void BM_InsideTest(benchmark::State& state) {
+  QueryScene scene(false);
+  BasicObject* o = scene.Object(static_cast<int>(state.range(0)));
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(o->IsInside(0.3 * scene.rays[i++ & 255].direction, &scene.info));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_InsideTest)->Arg(0)->Arg(1)->Arg(2);
+
+// A ray copy with a skip list of n entries (inline up to its room).
+void BM_RayCopy(benchmark::State& state) {
+  Ray src = Fan(1)[0];
+  std::vector<Sph> objects(static_cast<std::size_t>(state.range(0)));
+  for (Sph& o : objects) src.skipList->Add(&o);
+  for (auto _ : state) {
+    Ray copy(src);
+    benchmark::DoNotOptimize(copy.skipList.begin());
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_RayCopy)->Arg(0)->Arg(2)->Arg(RaySkipList::kInline)->Arg(2 * RaySkipList::kInline);
 
 }  // namespace

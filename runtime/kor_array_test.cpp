@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -37,6 +38,30 @@ TEST(TArray, IndexPastTheEndGrowsWithEmptyEntries) {
   const TArray<int*>& c = a;
   EXPECT_EQ(c[10], nullptr);  // const access never grows
   EXPECT_EQ(a.Count(), 4);
+}
+
+// At reads whatever index it is given, const or not, and never grows the
+// array: an index outside it reads an empty entry.
+TEST(TArray, AtNeverGrows) {
+  for (int lower : {0, 1, 5}) {
+    TArray<int*> a(3, lower, 1);
+    int v[3] = {};
+    for (int& x : v) a.Add(&x);
+    for (int loc : {-1000000, -1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 1000000, std::numeric_limits<int>::max(),
+                    std::numeric_limits<int>::min()}) {
+      SCOPED_TRACE(testing::Message() << "lower " << lower << ", index " << loc);
+      const long long i = static_cast<long long>(loc) - lower;
+      const bool inside = i >= 0 && i < 3;
+      EXPECT_EQ(a.HasIndex(loc), inside);
+      EXPECT_EQ(a.At(loc), inside ? &v[i] : nullptr);
+      EXPECT_EQ(a.Count(), 3);
+    }
+  }
+  TArray<std::string> names;
+  names.Add("sun");
+  EXPECT_EQ(names.At(0), "sun");
+  EXPECT_EQ(names.At(7), "");
+  EXPECT_EQ(names.Count(), 1);
 }
 
 TEST(TArray, LowerBoundOffsetsIndices) {

@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "app/render/colour_quantizer.h"
+#include "app/test_support/quantizer_reference.h"
 
 namespace {
 
-using Colour = std::array<int, 3>;  // blue, green, red
+using Colour = QuantizerColour;
 
 std::vector<std::uint8_t> RowOf(const std::vector<Colour>& colours) {
   std::vector<std::uint8_t> row;
@@ -31,24 +32,6 @@ PicturePalette PaletteFor(const std::vector<Colour>& pixels) {
   q.CountRow(row.data());
   q.EndPass();
   return palette;
-}
-
-Colour CellCentre(int i0, int i1, int i2) { return {8 * i0 + 4, 4 * i1 + 2, 8 * i2 + 4}; }
-
-// The nearest palette colour by weighted squared distance, the earlier one
-// winning a tie, by looking at every colour.
-int Nearest(const PicturePalette& p, const Colour& c) {
-  int best = 0;
-  long long bestDistance = -1;
-  for (int j = 0; j < p.count; ++j) {
-    const long long d0 = 2 * (c[0] - p.blue[j]), d1 = 3 * (c[1] - p.green[j]), d2 = c[2] - p.red[j];
-    const long long d = d0 * d0 + d1 * d1 + d2 * d2;
-    if (bestDistance < 0 || d < bestDistance) {
-      bestDistance = d;
-      best = j;
-    }
-  }
-  return best;
 }
 
 PicturePalette RandomPalette(int count, unsigned seed) {
@@ -147,7 +130,7 @@ TEST(ColourQuantizer, TheInverseMapIsTheNearestColourOfEveryCellCentre) {
       for (int i1 = 0; i1 < 64; ++i1)
         for (int i2 = 0; i2 < 32; ++i2) {
           const Colour c = CellCentre(i0, i1, i2);
-          if (q.MapColour(c[0], c[1], c[2]) != Nearest(p, c)) ++mismatches;
+          if (q.MapColour(c[0], c[1], c[2]) != NearestPaletteColour(p, c)) ++mismatches;
         }
     EXPECT_EQ(mismatches, 0) << count;
   }
@@ -168,45 +151,8 @@ TEST(ColourQuantizer, PlainMappingGivesOneIndexPerCell) {
   q.QuantizeRow(row.data(), out.data());
   for (int x = 0; x < width; ++x) {
     const Colour& c = pixels[static_cast<std::size_t>(x)];
-    EXPECT_EQ(out[static_cast<std::size_t>(x)], Nearest(p, CellCentre(c[0] >> 3, c[1] >> 2, c[2] >> 3))) << x;
+    EXPECT_EQ(out[static_cast<std::size_t>(x)], NearestPaletteColour(p, CellCentre(c[0] >> 3, c[1] >> 2, c[2] >> 3))) << x;
   }
-}
-
-// Serpentine Floyd-Steinberg written out plainly: whole rows of carried
-// errors in sixteenths, each pixel's error spread 7/16 ahead, 3/16, 5/16 and
-// 1/16 on the next row behind, under and ahead of it.
-std::vector<std::vector<int>> ReferenceDither(const std::vector<std::vector<Colour>>& rows, const PicturePalette& p) {
-  const int width = static_cast<int>(rows[0].size());
-  std::vector<std::vector<int>> out;
-  std::vector<std::array<int, 3>> below(static_cast<std::size_t>(width) + 2);  // column x at x + 1
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    const bool forward = r % 2 == 0;
-    std::vector<std::array<int, 3>> next(static_cast<std::size_t>(width) + 2);
-    std::array<int, 3> ahead{};
-    std::vector<int> indices(static_cast<std::size_t>(width));
-    for (int i = 0; i < width; ++i) {
-      const int x = forward ? i : width - 1 - i;
-      const int d = forward ? 1 : -1;
-      Colour value;
-      for (int k = 0; k < 3; ++k) {
-        const int sum = ahead[k] + below[static_cast<std::size_t>(x + 1)][k];
-        value[k] = std::clamp(rows[r][static_cast<std::size_t>(x)][k] + DitherErrorLimit((sum + 8) >> 4), 0, 255);
-      }
-      const int index = Nearest(p, CellCentre(value[0] >> 3, value[1] >> 2, value[2] >> 3));
-      indices[static_cast<std::size_t>(x)] = index;
-      const Colour chosen = {p.blue[index], p.green[index], p.red[index]};
-      for (int k = 0; k < 3; ++k) {
-        const int e = value[k] - chosen[k];
-        ahead[k] = 7 * e;
-        next[static_cast<std::size_t>(x + 1 - d)][k] += 3 * e;
-        next[static_cast<std::size_t>(x + 1)][k] += 5 * e;
-        next[static_cast<std::size_t>(x + 1 + d)][k] += e;
-      }
-    }
-    below = next;
-    out.push_back(indices);
-  }
-  return out;
 }
 
 TEST(ColourQuantizer, DitheringMatchesPlainFloydSteinberg) {

@@ -7,7 +7,8 @@
 #include <cstdio>
 #include <map>
 #include <random>
-#include <regex>
+#include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/render/picture_writer.h"
 #include "app/scene/data_stream.h"
 #include "app/test_support/picture_fixtures.h"
+#include "app/test_support/quantizer_reference.h"
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
 
@@ -169,6 +171,35 @@ TEST(GifWriter, AFullTableIsClearedAndCodesStayWithinTwelveBits) {
   }
 }
 
+TEST(GifWriter, RowsAreMappedFromTheTopDown) {
+  // Dithering carries errors from row to row: a GIF maps its rows in the
+  // file's order, the top row first.
+  TempFolder folder;
+  for (int width : {1, 2, 3, 5, 37, 1000}) {
+    const int height = std::max(8, 1500 / width);  // pixels enough for 256 colours
+    const Image picture = MakePicture(width, height, Noise);
+    Decoded d;
+    ASSERT_TRUE(DecodeIndependently(WriteGif(folder, picture, true), d));
+    ASSERT_EQ(d.tableEntries, 256) << width;
+    PicturePalette palette;
+    palette.count = 256;
+    for (int i = 0; i < 256; ++i) {
+      palette.blue[i] = d.table[static_cast<std::size_t>(i)].b;
+      palette.green[i] = d.table[static_cast<std::size_t>(i)].g;
+      palette.red[i] = d.table[static_cast<std::size_t>(i)].r;
+    }
+    std::vector<std::vector<QuantizerColour>> rows(static_cast<std::size_t>(height));
+    for (int y = 0; y < height; ++y)
+      for (int x = 0; x < width; ++x) {
+        const Bgr c = Noise(x, y);
+        rows[static_cast<std::size_t>(y)].push_back({c.b, c.g, c.r});
+      }
+    std::vector<int> expected;
+    for (const auto& row : ReferenceDither(rows, palette)) expected.insert(expected.end(), row.begin(), row.end());
+    EXPECT_EQ(d.indices, expected) << width;
+  }
+}
+
 TEST(GifReader, ReadsOurFilesBackForEveryWidth) {
   TempFolder folder;
   for (int width : {1, 2, 3, 5, 37, 1000}) {
@@ -229,14 +260,25 @@ TEST(GifOutsideTools, DecodeOurFilesToOurPixelsAndPalette) {
     EXPECT_NE(text.find("No Image Color Map"), std::string::npos);
     EXPECT_NE(text.find("GIF file terminated normally."), std::string::npos);
     // The table, entry by entry: "  3: 0ah 14h 1eh".
-    const std::regex entry(R"((\d+): ([0-9a-f]{2})h ([0-9a-f]{2})h ([0-9a-f]{2})h)");
+    std::istringstream words(text);
+    std::vector<std::string> w4;
     int listed = 0;
-    for (std::sregex_iterator it(text.begin(), text.end(), entry), stop; it != stop; ++it, ++listed) {
-      const std::size_t i = std::stoul((*it)[1]);
+    auto hex = [](const std::string& t) {
+      return t.size() == 3 && t[2] == 'h' && std::isxdigit(static_cast<unsigned char>(t[0])) &&
+             std::isxdigit(static_cast<unsigned char>(t[1]));
+    };
+    for (std::string word; words >> word;) {
+      w4.push_back(word);
+      if (w4.size() > 4) w4.erase(w4.begin());
+      if (w4.size() < 4 || w4[0].size() < 2 || w4[0].back() != ':' || !hex(w4[1]) || !hex(w4[2]) || !hex(w4[3])) continue;
+      const std::string number = w4[0].substr(0, w4[0].size() - 1);
+      if (number.find_first_not_of("0123456789") != std::string::npos) continue;
+      const std::size_t i = std::stoul(number);
       ASSERT_LT(i, d.table.size());
-      EXPECT_EQ(std::stoi((*it)[2], nullptr, 16), d.table[i].r);
-      EXPECT_EQ(std::stoi((*it)[3], nullptr, 16), d.table[i].g);
-      EXPECT_EQ(std::stoi((*it)[4], nullptr, 16), d.table[i].b);
+      EXPECT_EQ(std::stoi(w4[1], nullptr, 16), d.table[i].r);
+      EXPECT_EQ(std::stoi(w4[2], nullptr, 16), d.table[i].g);
+      EXPECT_EQ(std::stoi(w4[3], nullptr, 16), d.table[i].b);
+      ++listed;
     }
     EXPECT_EQ(listed, d.tableEntries);
   }
@@ -253,25 +295,26 @@ TEST(GifOutsideTools, OurReaderDecodesTheToolsFiles) {
   ASSERT_TRUE(WriteFileBytes(source, EncodePpm(13, 9, pixels)));
   struct Case {
     const char* name;
-    std::vector<std::string> options;
-    std::vector<std::uint8_t> mustHold;  // bytes that show the kind is there
+    std::vector<std::string> settings, options;  // before and after the source
+    std::vector<std::vector<std::uint8_t>> mustHold;  // bytes that show the kind is there
   };
   const Case cases[] = {
-      {"gif87.gif", {"-colors", "50"}, {'G', 'I', 'F', '8', '7', 'a'}},
-      {"gif89.gif", {"-colors", "7", "-delay", "10", "-comment", "a comment"}, {'!', 0xf9}},
-      {"two.gif", {"-colors", "2"}, {}},
-      {"many.gif", {}, {}},
+      {"gif87.gif", {}, {"-colors", "50"}, {{'G', 'I', 'F', '8', '7', 'a'}}},
+      // A graphic control and a comment extension before the image.
+      {"gif89.gif", {"-delay", "10", "-comment", "a comment"}, {"-colors", "7"}, {{'G', 'I', 'F', '8', '9', 'a'}, {'!', 0xf9}, {'!', 0xfe}}},
+      {"two.gif", {}, {"-colors", "2"}, {}},
+      {"many.gif", {}, {}, {}},
   };
   for (const Case& c : cases) {
     const std::string path = folder.File(c.name);
-    std::vector<std::string> argv = {kConvert, source};
+    std::vector<std::string> argv = {kConvert};
+    argv.insert(argv.end(), c.settings.begin(), c.settings.end());
+    argv.push_back(source);
     argv.insert(argv.end(), c.options.begin(), c.options.end());
     argv.push_back(std::string(c.name) == "gif87.gif" ? "GIF87:" + path : path);
     ASSERT_EQ(RunProgram(argv), 0) << c.name;
     const std::vector<std::uint8_t> f = ReadFileBytes(path);
-    if (!c.mustHold.empty()) {
-      EXPECT_NE(std::search(f.begin(), f.end(), c.mustHold.begin(), c.mustHold.end()), f.end()) << c.name;
-    }
+    for (const auto& bytes : c.mustHold) EXPECT_NE(std::search(f.begin(), f.end(), bytes.begin(), bytes.end()), f.end()) << c.name;
     Image ours;
     ASSERT_TRUE(ReadGifPicture(ours, false, path.c_str())) << c.name;
     Ppm im;
@@ -388,6 +431,9 @@ TEST(GifReader, RefusesWhatItCannotReadWithoutTouchingTheResult) {
   }
   Image result;
   EXPECT_FALSE(ReadGifPicture(result, false, folder.File("missing.gif").c_str()));
+  // Any version after "GIF" is read.
+  ASSERT_TRUE(DecodeBytes(folder, Gif(3, 1, 2, 0, Pack({{4, 3}, {1, 3}, {1, 3}, {0, 3}, {5, 3}}), "GIF00z"), result));
+  EXPECT_EQ(PixelsOf(result), (std::vector<Bgr>{{255, 255, 255}, {255, 255, 255}, {0, 0, 0}}));
 }
 
 TEST(GifReader, DamagedDataEndsInColourZero) {

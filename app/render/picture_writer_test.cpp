@@ -2,6 +2,7 @@
 
 #include <signal.h>
 #include <sys/resource.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -15,7 +16,9 @@
 
 #include "app/render/bmp_picture.h"
 #include "app/render/picture_writer.h"
+#include "app/scene/data_stream.h"
 #include "app/test_support/picture_fixtures.h"
+#include "app/test_support/quantizer_reference.h"
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
 
@@ -129,6 +132,43 @@ TEST(PictureWriter, EightBitsMapEachColourToItsCellCentre) {
                         static_cast<std::uint8_t>((expected.r & ~7) + 4)};
           ASSERT_EQ(pixels[static_cast<std::size_t>(y * width + x)], expected) << width << " " << depth << " " << x << "," << y;
         }
+    }
+  }
+}
+
+TEST(PictureWriter, EightBitBmpRowsAreMappedBottomUp) {
+  // Dithering carries errors from row to row, so the order of the mapping
+  // pass shows in the indices: a BMP maps its rows in the file's order.
+  TempFolder folder;
+  for (int width : {1, 2, 3, 5, 37, 1000}) {
+    const int height = 6;
+    auto colour = [](int x, int y) {
+      return Bgr{static_cast<std::uint8_t>(x * 13 + y * 40), static_cast<std::uint8_t>(x * 7), static_cast<std::uint8_t>(200 - y * 30)};
+    };
+    const Image picture = MakePicture(width, height, colour);
+    const std::string path = folder.File("d.bmp");
+    ASSERT_TRUE(WritePicture(picture, path.c_str(), 8, kFormatBmp, true, 85));
+    const std::vector<std::uint8_t> f = ReadFileBytes(path);
+    PicturePalette palette;
+    palette.count = static_cast<int>(Field(f, 46, 4));
+    for (int i = 0; i < palette.count; ++i) {
+      palette.blue[i] = f[54 + 4 * static_cast<std::size_t>(i)];
+      palette.green[i] = f[55 + 4 * static_cast<std::size_t>(i)];
+      palette.red[i] = f[56 + 4 * static_cast<std::size_t>(i)];
+    }
+    std::vector<std::vector<QuantizerColour>> rows;  // bottom row first
+    for (int y = height - 1; y >= 0; --y) {
+      rows.emplace_back();
+      for (int x = 0; x < width; ++x) {
+        const Bgr c = colour(x, y);
+        rows.back().push_back({c.b, c.g, c.r});
+      }
+    }
+    const auto expected = ReferenceDither(rows, palette);
+    const std::size_t offset = Field(f, 10, 4), rowSize = (static_cast<std::size_t>(width) + 3) / 4 * 4;
+    for (int r = 0; r < height; ++r) {
+      const auto* stored = &f[offset + static_cast<std::size_t>(r) * rowSize];
+      EXPECT_EQ(std::vector<int>(stored, stored + width), expected[static_cast<std::size_t>(r)]) << width << " row " << r;
     }
   }
 }
@@ -252,6 +292,42 @@ TEST(PictureWriter, AFailedWriteLeavesThePreviousFile) {
   ASSERT_EQ(ui.Boxes().size(), 1u);
   EXPECT_EQ(ui.Boxes()[0].text, "Unable to create file " + nowhere + ".");
   ExpectUntouched(folder, "picture.bmp", previous);
+}
+
+TEST(PictureWriter, ACallersStreamGetsTheSameBytesAsAFile) {
+  // The native files' preview writes its GIF into the file's own stream.
+  TempFolder folder;
+  const Image picture = MakePicture(23, 11, Gradient);
+  ASSERT_TRUE(WritePicture(picture, folder.File("file.gif").c_str(), 8, kFormatGif, true, 85));
+  const int fd = open(folder.File("stream.bin").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  ASSERT_GE(fd, 0);
+  TDataStream stream;
+  stream.AttachFile(fd);
+  ASSERT_EQ(stream.Write("head", 4), 4);
+  {
+    PictureWriter writer;
+    writer.params.depth = 8;
+    writer.dither = 1;
+    ASSERT_TRUE(SelectPictureWriter(writer, kFormatGif));
+    writer.output.UseStream(&stream);
+    EXPECT_TRUE(WritePictureRows(writer, picture, nullptr));
+    EXPECT_TRUE(writer.output.Close());  // nothing of its own to close
+  }
+  ASSERT_EQ(stream.Write("tail", 4), 4);  // the stream is still the caller's
+  close(fd);
+  std::vector<std::uint8_t> expected = {'h', 'e', 'a', 'd'};
+  const std::vector<std::uint8_t> gif = ReadFileBytes(folder.File("file.gif"));
+  expected.insert(expected.end(), gif.begin(), gif.end());
+  expected.insert(expected.end(), {'t', 'a', 'i', 'l'});
+  EXPECT_EQ(ReadFileBytes(folder.File("stream.bin")), expected);
+
+  // Without a stream every write fails.
+  PictureWriter lost;
+  lost.params.depth = 24;
+  ASSERT_TRUE(SelectPictureWriter(lost, kFormatBmp));
+  EXPECT_FALSE(WritePictureRows(lost, picture, nullptr));
+  EXPECT_TRUE(lost.output.Failed());
+  EXPECT_FALSE(lost.output.Close());
 }
 
 TEST(PictureWriter, APictureWithoutRowsWritesNothing) {

@@ -38,7 +38,9 @@ class RaySkipList {
   // The same from a plain list (the render's list of objects around the camera).
   void CopyFrom(const List* src);
 
+  // Both, so that a test on a non-const list never picks the conversion below.
   explicit operator bool() const { return present_; }
+  explicit operator bool() { return present_; }
   RaySkipList* operator->() { return this; }
   const RaySkipList* operator->() const { return this; }
   RaySkipList& operator*() { return *this; }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
+#include <random>
 #include <type_traits>
+#include <vector>
 
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/global_info.h"
@@ -109,6 +112,128 @@ TEST(Ray, CopyIsAssignmentOntoAFreshRay) {
   ASSERT_NE(copy.skipList, nullptr);
   EXPECT_NE(copy.skipList, src.skipList);
   EXPECT_EQ((*copy.skipList)[0], Fake(5));
+}
+
+// Copies between rays of every list length on both sides of the inline room:
+// the target holds the source's entries in order, in its own storage, inline
+// unless the list is too long or the target already had a heap list.
+TEST(Ray, CopiesOfSkipListsOfEveryLength) {
+  enum Target { Fresh, WithShortList, WithHeapList };
+  for (int n = 0; n <= 3 * RaySkipList::kInline; ++n) {
+    for (Target target : {Fresh, WithShortList, WithHeapList}) {
+      SCOPED_TRACE(testing::Message() << n << " entries, target " << target);
+      Ray src;
+      std::vector<TObject3D*> want;
+      if (n % 2 == 0) src.skipList = new TArray<TObject3D*>(1, 0, 1);  // handed over, or started by Add
+      for (int i = 0; i < n; ++i) {
+        want.push_back(Fake(i));
+        src.skipList->Add(Fake(i));
+      }
+      Ray copy;
+      TArray<TObject3D*>* heap = nullptr;
+      if (target == WithShortList) copy.skipList->Add(Fake(99));
+      if (target == WithHeapList) {
+        heap = new TArray<TObject3D*>(1, 0, 1);
+        copy.skipList = heap;
+      }
+      copy = src;
+      ASSERT_TRUE(copy.skipList);
+      EXPECT_EQ(std::vector<TObject3D*>(copy.skipList->begin(), copy.skipList->end()), want);
+      EXPECT_EQ(copy.skipList->GetItemsInContainer(), n);
+      EXPECT_EQ(copy.skipList->IsInline(), target != WithHeapList && n <= RaySkipList::kInline);
+      if (heap) {
+        EXPECT_EQ(copy.skipList, heap);
+      }
+      // The copy is its own: changing it leaves the source alone.
+      copy.skipList->Add(Fake(50));
+      EXPECT_EQ(src.skipList->GetItemsInContainer(), n);
+      Ray again(copy);
+      EXPECT_EQ(again.skipList->GetItemsInContainer(), n + 1);
+    }
+  }
+}
+
+// The list operations against a plain vector, over long random sequences
+// that cross the inline room both ways and hand the list out as a TArray.
+TEST(Ray, SkipListOperationsAgreeWithAVector) {
+  std::mt19937 g(7);
+  for (int trial = 0; trial < 50; ++trial) {
+    Ray ray;
+    std::vector<TObject3D*> model;
+    bool present = false;
+    ray.skipList->Flush();  // emptying no list leaves no list
+    EXPECT_FALSE(ray.skipList);
+    for (int step = 0; step < 60; ++step) {
+      const unsigned op = g() % 10;
+      TObject3D* o = Fake(static_cast<int>(g() % 6));
+      if (op < 5) {
+        ray.skipList->Add(o);  // starts a list when there is none
+        model.push_back(o);
+        present = true;
+      } else if (op < 7) {
+        const auto at = std::find(model.begin(), model.end(), o);
+        EXPECT_EQ(ray.skipList->DetachItem(o), at != model.end());
+        if (at != model.end()) model.erase(at);
+      } else if (op < 8) {
+        const int loc = static_cast<int>(g() % 8) - 1;
+        const bool there = loc >= 0 && loc < static_cast<int>(model.size());
+        EXPECT_EQ(ray.skipList->Detach(loc), there);
+        if (there) model.erase(model.begin() + loc);
+      } else if (op < 9) {
+        // Handed out as a TArray: the same entries, and the list stays that TArray.
+        TArray<TObject3D*>* list = ray.skipList;
+        ASSERT_EQ(list != nullptr, present);
+        if (list) {
+          EXPECT_EQ(std::vector<TObject3D*>(list->begin(), list->end()), model);
+        }
+        EXPECT_EQ(ray.skipList, list);
+      } else {
+        Ray copy(ray);
+        ray = copy;
+      }
+      ASSERT_EQ(static_cast<bool>(ray.skipList), present);
+      ASSERT_EQ(ray.skipList->Count(), static_cast<int>(model.size()));
+      for (int i = -1; i <= static_cast<int>(model.size()); ++i) {
+        const bool inside = i >= 0 && i < static_cast<int>(model.size());
+        EXPECT_EQ((*ray.skipList)[i], inside ? model[static_cast<std::size_t>(i)] : nullptr);
+      }
+      for (int k = 0; k < 6; ++k) {
+        const auto at = std::find(model.begin(), model.end(), Fake(k));
+        EXPECT_EQ(ray.skipList->Find(Fake(k)), at == model.end() ? -1 : static_cast<int>(at - model.begin()));
+      }
+    }
+  }
+}
+
+// Asking whether a ray has a list reads it where it is.
+TEST(Ray, TestingForAListKeepsItInline) {
+  Ray ray;
+  ray.skipList->Add(Fake(1));
+  const bool has = static_cast<bool>(ray.skipList);
+  const bool hasNone = !ray.skipList;
+  bool branched = false;
+  if (ray.skipList) branched = true;
+  EXPECT_TRUE(has);
+  EXPECT_FALSE(hasNone);
+  EXPECT_TRUE(branched);
+  EXPECT_TRUE(ray.skipList->IsInline());
+}
+
+TEST(Ray, SettingNoListDropsIt) {
+  Ray ray;
+  ray.skipList->Add(Fake(1));
+  ASSERT_TRUE(ray.skipList);
+  ray.skipList = nullptr;
+  EXPECT_EQ(ray.skipList, nullptr);
+  EXPECT_EQ(ray.skipList->Count(), 0);
+  TArray<TObject3D*> render(1, 0, 1);
+  render.Add(Fake(2));
+  ray.skipList.CopyFrom(&render);  // the render's list of objects around the camera
+  ASSERT_TRUE(ray.skipList);
+  EXPECT_TRUE(ray.skipList->IsInline());
+  EXPECT_EQ((*ray.skipList)[0], Fake(2));
+  ray.skipList.CopyFrom(nullptr);
+  EXPECT_FALSE(ray.skipList);
 }
 
 TEST(TDrawInfo, FreshContext) {

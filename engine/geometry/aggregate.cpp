@@ -185,7 +185,7 @@ void TAggregate::SetTexture(unsigned int index) {
 unsigned int TAggregate::GetTexture() {
   if (!children) return 0xFFFFFFFFu;
   if (children->IsEmpty()) return 0;
-  unsigned int first = (*children)[children->LowerBound()]->GetTexture();
+  unsigned int first = children->At(children->LowerBound())->GetTexture();
   for (BasicObject* o : *children)
     if (o->GetTexture() != first) return 0xFFFFFFFFu;
   return first;

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/objects_list.h"
+#include "engine/geometry/csg.h"
 #include "engine/geometry/cube.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/span.h"
@@ -72,6 +74,49 @@ TEST(Aggregate, BuildingAndAnswersFromTheChildren) {
   EXPECT_FALSE(outer->IsSelected());
   outer->SetLayer(5);
   EXPECT_EQ(a->OwnLayer(), 5u);
+}
+
+// Add(child, index) puts the child at that position, or last for kAppend or
+// an index past the count: the children never hold null entries, and the
+// centre and the box follow the children as they stand.
+TEST(Aggregate, AddPastTheCountAppends) {
+  const std::vector<unsigned int> orders[] = {{3}, {0, 0, 0}, {5, 0, 1, 99, kAppend, 2}, {kAppend, 1, 1, 7, 0}};
+  for (const auto& order : orders) {
+    for (int kind = 0; kind < 3; ++kind) {
+      SCOPED_TRACE(testing::Message() << "kind " << kind << ", " << order.size() << " children");
+      std::unique_ptr<TAggregate> a;
+      if (kind == 0) a = std::make_unique<Group>(nullptr);
+      if (kind == 1) a = std::make_unique<TCSGIntersection>(nullptr);
+      if (kind == 2) a = std::make_unique<TCSGDifference>(nullptr);
+      std::vector<BasicObject*> want;
+      double x = 0;
+      for (unsigned int index : order) {
+        TCube* c = CubeAt(x += 0.75);
+        EXPECT_TRUE(a->Add(c, index));
+        want.insert(want.begin() + std::min<std::size_t>(index, want.size()), c);
+      }
+      ASSERT_EQ(a->children->Count(), static_cast<int>(want.size()));
+      VECTEUR sum;
+      double lo = 1e9, hi = -1e9;
+      for (std::size_t i = 0; i < want.size(); ++i) {
+        EXPECT_EQ(a->children->At(static_cast<int>(i)), want[i]);
+        EXPECT_EQ(want[i]->parent, a.get());
+        sum = sum + want[i]->GetCenter();
+        lo = std::min(lo, want[i]->GetCenter().x - 1);
+        hi = std::max(hi, want[i]->GetCenter().x + 1);
+      }
+      EXPECT_TRUE(a->GetCenter().ApproxEqual(sum * (1.0 / static_cast<double>(want.size()))));
+      const double firstX = want[0]->GetCenter().x;
+      if (kind == 0) {  // the union of the children's boxes
+        EXPECT_EQ(a->box.min.x, lo);
+        EXPECT_EQ(a->box.max.x, hi);
+      }
+      if (kind == 2) {  // the first child's box
+        EXPECT_EQ(a->box.min.x, firstX - 1);
+        EXPECT_EQ(a->box.max.x, firstX + 1);
+      }
+    }
+  }
 }
 
 TEST(Aggregate, TransformsTurnChildrenAboutTheCentre) {

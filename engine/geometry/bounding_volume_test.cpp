@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <new>
 #include <random>
 #include <vector>
 
@@ -191,6 +192,50 @@ TEST(BoundingVolume, SeparationAndTheSearchBeforeIt) {
   s = SearchTree(root, ray, &scene.info);
   EXPECT_EQ(s.hit, a.get());
   EXPECT_DOUBLE_EQ(s.t, 19);
+}
+
+// A sphere whose query fails while armed, as one that runs out of memory.
+class Failing : public Sph {
+ public:
+  bool armed = true;
+  BasicObject* FindNearestIntersection(Ray* r, TDrawInfo* i, double& t, VECTEUR& p, VECTEUR& n) override {
+    if (armed) throw std::bad_alloc();
+    return Sph::FindNearestIntersection(r, i, t, p, n);
+  }
+};
+
+// A search that ends by an exception deep in the tree leaves the stack as it
+// found it, and the next search answers as if nothing had happened.
+TEST(BoundingVolume, AFailedSearchLeavesTheStackClean) {
+  TestScene scene;
+  std::unique_ptr<Failing> failing(At(new Failing, 0, 0, 0));
+  std::unique_ptr<Sph> near(At(new Sph(0), 6, 0, 4)), mid(At(new Sph(0), 3, 0, 2)), far(At(new Sph(0), -3, 0, -2));
+  TBoundingVolume root(nullptr);
+  root.children->Add(VolumeOf({VolumeOf({failing.get(), mid.get()}), VolumeOf({far.get()})}));
+  root.children->Add(VolumeOf({near.get()}));
+  root.SeparateUnboundeds();
+  const std::size_t before = SearchStackSize();
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    Ray down = MakeRay({0, 0, 20}, {0, 0, -1});
+    double t = kFarDistance;
+    VECTEUR p, n;
+    TObject3D* hit = nullptr;
+    EXPECT_THROW(root.FindNearestBoundedIntersection(&down, &scene.info, t, p, n, hit), std::bad_alloc);
+    EXPECT_EQ(SearchStackSize(), before);
+  }
+  failing->armed = false;
+  const struct {
+    double x;
+    Sph* hit;
+    double t;
+  } rows[] = {{0, failing.get(), 19}, {3, mid.get(), 17}, {-3, far.get(), 21}, {6, near.get(), 15}};
+  for (const auto& row : rows) {
+    Ray down = MakeRay({row.x, 0, 20}, {0, 0, -1});
+    const Search found = SearchTree(root, down, &scene.info);
+    EXPECT_EQ(found.hit, row.hit);
+    EXPECT_NEAR(found.t, row.t, 1e-9);
+    EXPECT_EQ(SearchStackSize(), before);
+  }
 }
 
 TEST(BoundingVolume, DestructionFreesNestedVolumesButNotSceneObjects) {

@@ -10,6 +10,7 @@
 #include "engine/geometry/span_merge.h"
 #include "engine/geometry/sphere.h"
 #include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/solid_fixtures.h"
 #include "engine/test_support/test_obj.h"
 
 namespace {
@@ -74,20 +75,6 @@ TEST(SpanMerges, AgreeWithPointMembershipAndStayAscending) {
   ASSERT_EQ(joined.Count(), 1);
   EXPECT_EQ(joined[0].tIn, 1);
   EXPECT_EQ(joined[0].tOut, 3);
-}
-
-Sph* SphereAt(double x, double r, unsigned int material = 0) {
-  auto* s = new Sph(material);
-  s->Scale(static_cast<float>(r), static_cast<float>(r), static_cast<float>(r), nullptr, false);
-  s->MoveTo(static_cast<float>(x), 0, 0, nullptr);
-  return s;
-}
-
-template <class Combination>
-std::unique_ptr<Combination> Of(std::initializer_list<BasicObject*> children) {
-  ObjectsList list;
-  for (BasicObject* c : children) list.Add(c);
-  return std::make_unique<Combination>(&list);
 }
 
 std::unique_ptr<SPANLIST> Along(BasicObject& o, TDrawInfo* info, VECTEUR origin = {-10, 0, 0}) {

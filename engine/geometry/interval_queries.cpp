@@ -20,6 +20,7 @@
 #include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/sphere.h"
+#include "engine/geometry/terrain.h"
 
 namespace {
 using Intervals = SpanRun (*)(BasicObject*, Ray*, TDrawInfo*);
@@ -34,6 +35,7 @@ SpanRun Children(BasicObject* o, Ray* ray, TDrawInfo* info) {
   return Merge(static_cast<Aggregate*>(o)->children, ray, info);
 }
 SpanRun Nothing(BasicObject*, Ray*, TDrawInfo*) { return {}; }
+SpanRun Relief(BasicObject* o, Ray* ray, TDrawInfo* info) { return static_cast<Terrain*>(o)->Intervals(ray, info); }
 
 // By object type: the engine's class of that type and its query. The type
 // names the kind, but only an object of exactly that class answers here (a
@@ -52,7 +54,7 @@ const Kind kKinds[BasicObject::kObjectTypeCount] = {
     {&typeid(TCube), Convex},
     {&typeid(TCone), Convex},
     {&typeid(TPyramide), Convex},
-    {nullptr, nullptr},  // terrain
+    {&typeid(Terrain), Relief},
     {nullptr, nullptr},  // mesh
     {nullptr, nullptr},  // plant
     {&typeid(TCSGUnion), Children<TCSGUnion, UnionOfChildren>},

@@ -17,38 +17,12 @@
 #include "engine/geometry/plane.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/sphere.h"
-#include "engine/test_support/recording_surface.h"
+#include "engine/test_support/wireframe_capture.h"
 
 namespace {
 
-// The world points handed to the projection, two per drawn segment.
-std::vector<VECTEUR> projected;
-void Record(TDrawInfo*, float& x, float& y, VECTEUR p) {
-  projected.push_back(p);
-  x = 10;
-  y = 10;
-}
-
-struct Drawing {
-  std::vector<std::pair<VECTEUR, VECTEUR>> segments;
-  std::vector<int> pens;
-};
-
-Drawing Draw(BasicObject& o, int detail, bool ghost = false) {
-  projected.clear();
-  RecordingSurface surface;
-  TDrawInfo info;
-  info.surface = &surface;
-  info.project = Record;
-  info.viewType = ViewTop;
-  info.detailLevel = detail;
-  o.DrawWireFrame(&info, ghost);
-  Drawing d;
-  for (std::size_t i = 0; i + 1 < projected.size(); i += 2) d.segments.push_back({projected[i], projected[i + 1]});
-  for (const auto& c : surface.Calls())
-    if (c.kind == RecordingSurface::Kind::Pen) d.pens.push_back(c.a);
-  return d;
-}
+using Drawing = WireframeDrawing;
+Drawing Draw(BasicObject& o, int detail, bool ghost = false) { return DrawWireframeForTest(o, detail, ghost); }
 
 TEST(Wireframes, SegmentCountsByKindAndDetail) {
   struct Row {

@@ -1,0 +1,107 @@
+// Rays per second against terrains made from the engine's noise: flat and
+// cubic cells, rays from above, grazing ones and ones passing over; and the
+// intervals of one ray.
+#include <benchmark/benchmark.h>
+
+#include <cmath>
+#include <map>
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "bench/point_samples.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/terrain.h"
+#include "engine/materials/noise_kernels.h"
+#include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/terrain_test_support.h"
+#include "runtime/kor_random.h"
+
+namespace {
+
+// Hills from four octaves of gradient noise, 0 .. about 16000.
+Terrain& NoiseTerrain(int size, bool cubic) {
+  static std::map<std::pair<int, bool>, std::unique_ptr<Terrain>> made;
+  auto& t = made[{size, cubic}];
+  if (!t) {
+    bench::EnsureNoiseTables();
+    const float scale = 8.0f / static_cast<float>(size);
+    t = MakeTerrain(size, size, [&](int x, int y) {
+      float sum = 0, amplitude = 1, frequency = 1;
+      for (int o = 0; o < 4; ++o, amplitude *= 0.5f, frequency *= 2)
+        sum += amplitude * GradientNoise(x * scale * frequency, y * scale * frequency, 0.5f);
+      return static_cast<int>(8000 + 7000 * sum);
+    });
+    t->cubicSurface = cubic ? 1 : 0;
+  }
+  return *t;
+}
+
+enum RayKind { FromAbove, Grazing, PassingOver };
+
+double Uniform() { return KorRand() * (1.0 / 32767.0); }
+
+// 1024 rays in world space (the terrain sits untransformed at the origin).
+std::vector<Ray> RaysOver(const Terrain& t, RayKind kind) {
+  KorSrand(23);
+  const double half = t.width / 2.0, top = (t.maxAltitude + 1) * 0.08;
+  std::vector<Ray> rays(1024);
+  for (Ray& r : rays) {
+    const VECTEUR target{(Uniform() - 0.5) * t.width, (Uniform() - 0.5) * t.height, Uniform() * top * 0.5};
+    VECTEUR from;
+    if (kind == FromAbove) from = target + VECTEUR{20 * (Uniform() - 0.5), 20 * (Uniform() - 0.5), top + 50};
+    if (kind == Grazing) from = {-half - 10, (Uniform() - 0.5) * t.height, top * (0.6 + 0.3 * Uniform())};
+    if (kind == PassingOver) from = {-half - 10, (Uniform() - 0.5) * t.height, top + 1};
+    VECTEUR d = Normalized(target - from);
+    if (kind == PassingOver) d = Normalized({1, Uniform() - 0.5, -0.002});
+    r.origin = from;
+    r.direction = d;
+  }
+  return rays;
+}
+
+void BM_TerrainNearestHit(benchmark::State& state) {
+  Terrain& t = NoiseTerrain(static_cast<int>(state.range(0)), state.range(1) != 0);
+  const std::vector<Ray> rays = RaysOver(t, static_cast<RayKind>(state.range(2)));
+  TestScene scene;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Ray& r = const_cast<Ray&>(rays[i++ & 1023]);
+    double d = kFarDistance;
+    VECTEUR p, n;
+    benchmark::DoNotOptimize(t.FindNearestIntersection(&r, &scene.info, d, p, n));
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+// Arguments: size, cubic, ray kind (0 from above, 1 grazing, 2 passing over).
+BENCHMARK(BM_TerrainNearestHit)->ArgsProduct({{256, 1024}, {0, 1}, {FromAbove, Grazing, PassingOver}});
+
+void BM_TerrainIntervals(benchmark::State& state) {
+  Terrain& t = NoiseTerrain(1024, false);
+  const std::vector<Ray> rays = RaysOver(t, static_cast<RayKind>(state.range(0)));
+  TestScene scene;
+  std::size_t i = 0;
+  for (auto _ : state) {
+    Ray& r = const_cast<Ray&>(rays[i++ & 1023]);
+    SPANLIST* list = t.FindAllIntersections(&r, &scene.info);
+    benchmark::DoNotOptimize(list->Count());
+    delete list;
+  }
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TerrainIntervals)->Arg(FromAbove)->Arg(Grazing);
+
+void BM_TerrainInside(benchmark::State& state) {
+  Terrain& t = NoiseTerrain(1024, false);
+  TestScene scene;
+  KorSrand(3);
+  std::vector<VECTEUR> points(1024);
+  for (VECTEUR& p : points) p = {(Uniform() - 0.5) * 1000, (Uniform() - 0.5) * 1000, Uniform() * 1200};
+  std::size_t i = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(t.IsInside(points[i++ & 1023], &scene.info));
+  state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(BM_TerrainInside);
+
+}  // namespace

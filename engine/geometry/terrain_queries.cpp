@@ -1,0 +1,416 @@
+// The terrain's ray queries. The solid lies over the footprint between a
+// floor at the clip altitude and the surface, with vertical walls; every
+// computation runs in grid space (object space shifted so grid point (x, y)
+// stands at x, y). The nearest hit reaches the block, then walks the cluster
+// table; the intervals walk every cell and are cut at the clip altitude after.
+#include <algorithm>
+
+#include "engine/foundation/ray.h"
+#include "engine/geometry/material_flags.h"
+#include "engine/geometry/interval_queries.h"
+#include "engine/geometry/primitive_queries.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/span_run.h"
+#include "engine/geometry/terrain.h"
+#include "engine/geometry/terrain_grid.h"
+
+namespace {
+constexpr double kScale = Terrain::kAltitudeScale;
+
+bool StartsInside(const Ray* ray, const BasicObject* object) {
+  if (!ray->skipList) return false;
+  for (TObject3D* o : *ray->skipList)
+    if (o == object) return true;
+  return false;
+}
+
+// A ray in grid space: the caller's ray through the inverse matrix, its
+// direction made unit (len is what it measured before).
+struct GridRay {
+  VECTEUR o, d;
+  double len = 0;
+};
+
+GridRay ToGridSpace(Terrain* terrain, const VECTEUR& origin, const VECTEUR& direction) {
+  Ray world, local;  // no skip lists: nothing allocated
+  world.origin = origin;
+  world.direction = direction;
+  terrain->AppliquerTransformationInverse(&local, &world);
+  GridRay g;
+  g.len = Length(local.direction);
+  if (g.len == 0) return g;
+  g.d = local.direction * (1.0 / g.len);
+  g.o = local.origin + VECTEUR{static_cast<double>(terrain->width / 2), static_cast<double>(terrain->height / 2), 0};
+  return g;
+}
+
+double Component(const VECTEUR& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
+VECTEUR Axis(int axis, double sign) {
+  VECTEUR n;
+  (axis == 0 ? n.x : axis == 1 ? n.y : n.z) = sign;
+  return n;
+}
+
+// The ground height along the wall at p, read where a wall crosses p.
+double WallGround(const TerrainView& v, const VECTEUR& p, bool xWall, bool yWall) {
+  double ground = -1e9;
+  const int ix = std::clamp(TruncInt(p.x), -1, v.width), iy = std::clamp(TruncInt(p.y), -1, v.height);
+  if (xWall) ground = (v.A(ix, iy) * (iy + 1 - p.y) + v.A(ix, iy + 1) * (p.y - iy)) * kScale;
+  if (yWall) ground = (v.A(ix, iy) * (ix + 1 - p.x) + v.A(ix + 1, iy) * (p.x - ix)) * kScale;
+  return ground;
+}
+}  // namespace
+
+BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point,
+                                              VECTEUR& normal) {
+  const GridRay g = ToGridSpace(this, ray->origin, ray->direction);
+  if (g.len == 0) return nullptr;
+  TerrainAccess access(*this);
+  const TerrainView& v = access.View();
+  if (!v.Traceable()) return nullptr;
+  const VECTEUR& O = g.o;
+  const VECTEUR& D = g.d;
+  const double len = g.len, limit = t * len;
+  const double W = width, H = height;
+  const double clipZ = clipAltitude * kScale;
+  double zFloor = clipZ;
+  const double zTop = static_cast<float>(maxAltitude + 1) * 0.08f;
+  const bool fromTerrain = StartsInside(ray, this);
+  const bool rejected = RejectedByMaterial(this, ray, info);
+  auto hit = [&](double distance, const VECTEUR& p, const VECTEUR& n) -> BasicObject* {
+    if (rejected) return nullptr;
+    t = distance / len;
+    point = p;
+    normal = n;
+    return this;
+  };
+  auto inFootprint = [&](const VECTEUR& p) { return p.x >= 0 && p.x < W && p.y >= 0 && p.y < H; };
+
+  int floorState = -1;  // -1 no floor crossing considered, 0 considered, 1 taken as the entry
+  if (clipAltitude == 0 && (O.z < zFloor || (fromTerrain && D.z < 0))) zFloor -= 0.0005;
+
+  double tEnter = 0.00001;
+  VECTEUR entryNormal;
+  if (!(inFootprint(O) && O.z >= zFloor && O.z <= zTop)) {
+    tEnter = limit;
+    // The side walls x = 0, x = width, y = 0, y = height, each entered from
+    // its outer side only: a far wall is never an entry, even where the near
+    // one lies too close to count.
+    for (int axis = 0; axis < 2; ++axis) {
+      const double o = Component(O, axis), d = Component(D, axis), size = axis == 0 ? W : H;
+      for (int side = 0; side < 2; ++side) {
+        const double k = side == 0 ? 0 : size;
+        const bool applies = side == 0 ? d > 0.00001 && o < 0 : d < -0.00001 && o >= size;
+        if (!applies) continue;
+        const double s = (k - o) / d;
+        if (!(s > 0.00001 && s < tEnter)) continue;
+        const VECTEUR p = O + s * D;
+        const double across = axis == 0 ? p.y : p.x, acrossSize = axis == 0 ? H : W;
+        if (!(across >= 0 && across < acrossSize && p.z >= zFloor && p.z <= zTop)) continue;
+        tEnter = s;
+        entryNormal = Axis(axis, d > 0 ? -1 : 1);
+      }
+    }
+    // The floor.
+    if ((D.z > 0.00001 && O.z < clipZ) || (D.z < -0.00001 && O.z > zFloor)) {
+      floorState = 0;
+      const double s = (zFloor - O.z) / D.z;
+      if (s > 0.00001 && s < tEnter) {
+        if (fromTerrain && ObjectMaterialFlags(info, this).oneSided) return nullptr;
+        const VECTEUR p = O + s * D;
+        if (inFootprint(p)) {
+          tEnter = s;
+          entryNormal = {0, 0, D.z > 0 ? -1.0 : 1.0};
+          floorState = 1;
+          if (D.z > 0.00001 && O.z < zFloor) {
+            // From below: the floor itself, unless the surface over it lies
+            // below the clip altitude.
+            const int ix = TruncInt(p.x), iy = TruncInt(p.y);
+            const int a[4] = {v.A(ix, iy), v.A(ix + 1, iy), v.A(ix, iy + 1), v.A(ix + 1, iy + 1)};
+            const bool allAbove = std::all_of(a, a + 4, [&](int h) { return h > clipAltitude; });
+            const bool someAbove = std::any_of(a, a + 4, [&](int h) { return h > clipAltitude; });
+            if (clipAltitude == 0 || allAbove || (someAbove && SurfaceHeightAt(v, p.x, p.y) > zFloor))
+              return hit(s, p, {0, 0, -1});
+          }
+        }
+      }
+    }
+    // The top: only the entry distance.
+    if ((D.z > 0.00001 && O.z < zTop) || (D.z < -0.00001 && O.z > zTop)) {
+      const double s = (zTop - O.z) / D.z;
+      if (s > 0.00001 && s < tEnter && inFootprint(O + s * D)) tEnter = s;
+    }
+  }
+  if (tEnter >= limit) return nullptr;
+
+  const VECTEUR P = O + tEnter * D;
+  // Entering through a wall below the surface's edge.
+  const bool xWall = P.x <= 0.00001 || P.x >= W, yWall = P.y <= 0.00001 || P.y >= H;
+  if ((xWall || yWall) && P.z <= WallGround(v, P, xWall, yWall)) {
+    VECTEUR n = entryNormal;
+    if (xWall) n = {P.x <= 0.00001 ? -1.0 : 1.0, 0, 0};
+    if (yWall) n = {0, P.y <= 0.00001 ? -1.0 : 1.0, 0};
+    return hit(tEnter, P, n);
+  }
+
+  VECTEUR p, n;
+  double w = 0;
+  if (!fromTerrain) {
+    if (!WalkFromAbove(v, P, D, p, n, w, limit - tEnter)) return nullptr;
+    // The part below the clip altitude is cut away.
+    if (p.z + 0.00001 < clipZ) return nullptr;
+    return hit(w + tEnter, p, n);
+  }
+  if (WalkFromInside(v, P, D, p, n, w, limit - tEnter)) {
+    if (rejected) return nullptr;
+    if (p.z + 0.00001 >= clipZ) return hit(w + tEnter, p, n);
+  }
+  // Leaving through the floor.
+  const VECTEUR floorNormal{0, 0, D.z > 0 ? -1.0 : 1.0};
+  if (floorState == 1 || (floorState == -1 && ((D.z > 0.00001 && P.z < clipZ) || (D.z < -0.00001 && P.z > zFloor)))) {
+    const double s = (zFloor - P.z) / D.z;
+    if (!(s > 0.00001 && tEnter + s < limit)) return nullptr;
+    const VECTEUR f = P + s * D;
+    if (floorState == -1 && !inFootprint(f)) return nullptr;
+    return hit(tEnter + s, f, floorNormal);
+  }
+  return nullptr;
+}
+
+SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
+  // Entries behind the origin are found from a ray moved this far back.
+  constexpr double kBack = 100000;
+  const GridRay g = ToGridSpace(this, ray->origin - kBack * ray->direction, ray->direction);
+  if (g.len == 0) return {};
+  TerrainAccess access(*this);
+  const TerrainView& v = access.View();
+  if (!v.Traceable()) return {};
+  const VECTEUR& O = g.o;
+  const VECTEUR& D = g.d;
+  const double invLen = 1.0 / g.len;
+  auto world = [&](double d) { return d * invLen - kBack; };
+  auto alongCaller = [&](double d) { return ray->origin + d * ray->direction; };
+  const double W1 = width - 1, H1 = height - 1, zLow = -0.0005;
+  const double zTop = static_cast<float>(maxAltitude + 1) * 0.08f;
+  const double clipZ = clipAltitude * kScale;
+
+  SPAN s;
+  s.objIn = s.objOut = this;
+  // A ray that starts inside is walked as any other; the interval around its
+  // origin then starts at kStartedInside, and what lies behind it is dropped.
+  bool inside = false, startedInside = StartsInside(ray, this);
+
+  // Where the ray crosses the block 0..width-1, 0..height-1, -0.0005..zTop.
+  double tEntry = 1e8, tExit = 0;
+  VECTEUR nE, nX;
+  int entryFace = -1;
+  bool any = false;
+  auto offer = [&](int face, double c, const VECTEUR& entryN, const VECTEUR& exitN, bool keepEntryNormal) {
+    const bool first = !any;
+    any = true;
+    if (first || c < tEntry) {
+      tEntry = c;
+      entryFace = face;
+      if (!keepEntryNormal) nE = entryN;
+    }
+    if (first || c > tExit) {
+      tExit = c;
+      nX = exitN;
+    }
+  };
+  for (int axis = 0; axis < 2; ++axis) {
+    const double o = Component(O, axis), d = Component(D, axis), last = axis == 0 ? W1 : H1;
+    const double acrossLast = axis == 0 ? H1 : W1;
+    for (int side = 0; side < 2; ++side) {
+      const bool applies = side == 0 ? (d > 0.00001 && o < 0) || (d < -0.00001 && o > 0)
+                                     : (d > 0.00001 && o <= last) || (d < -0.00001 && o > last);
+      if (!applies) continue;
+      const double c = ((side == 0 ? 0 : last) - o) / d;
+      const VECTEUR p = O + c * D;
+      const double across = axis == 0 ? p.y : p.x;
+      if (!(across >= 0 && across <= acrossLast && p.z >= zLow && p.z <= zTop)) continue;
+      // Normals along the direction of travel on leaving, against it on entering.
+      offer(axis * 2 + side, c, Axis(axis, d > 0 ? -1 : 1), Axis(axis, d > 0 ? 1 : -1), false);
+    }
+  }
+  auto onFootprint = [&](const VECTEUR& p) { return p.x >= 0 && p.x <= W1 && p.y >= 0 && p.y <= H1; };
+  if ((D.z > 0.00001 && O.z < zLow) || (D.z < -0.00001 && O.z > zLow)) {
+    if (StartsInside(ray, this) && ObjectMaterialFlags(info, this).oneSided) return {};
+    const double c = (zLow - O.z) / D.z;
+    const VECTEUR p = O + c * D;
+    if (onFootprint(p)) {
+      const bool becomesEntry = !any || c < tEntry;
+      offer(4, c, {0, 0, D.z > 0 ? -1.0 : 1.0}, {0, 0, D.z > 0 ? 1.0 : -1.0}, false);
+      if (becomesEntry && D.z > 0.00001 && O.z < zLow) {
+        s.tIn = world(c);
+        s.pIn = p;
+        s.nIn = {0, 0, -1};
+        inside = true;
+      }
+    }
+  }
+  if ((D.z > 0.00001 && O.z < zTop) || (D.z < -0.00001 && O.z > zTop)) {
+    const double c = (zTop - O.z) / D.z;
+    if (onFootprint(O + c * D)) offer(5, c, {}, {}, true);
+  }
+  if (!any) return {};
+
+  const VECTEUR Pe = O + tEntry * D;
+  if ((Pe.x > width - 0.01 && D.x > 0) || (Pe.y > height - 0.01 && D.y > 0)) return {};
+  // Through a wall below the surface's edge the ray enters the solid there.
+  if (!inside && entryFace >= 0 && entryFace < 4 &&
+      Pe.z < WallGround(v, Pe, entryFace < 2, entryFace >= 2)) {
+    s.tIn = world(tEntry);
+    s.pIn = Pe;
+    s.nIn = nE;
+    inside = true;
+  }
+  // What lies below the clip altitude is not part of the solid: each interval
+  // is cut where the ray crosses it, or dropped when wholly below, as it closes.
+  const double tc = D.z != 0 ? world((clipZ - 0.00001 - Pe.z) / D.z + tEntry) : 0;
+  const VECTEUR pc = alongCaller(tc);
+  // A level ray below the clip altitude runs wholly in the part cut away.
+  const bool levelBelowClip = D.z == 0 && Pe.z < clipZ - 0.00001;
+  SpanRunBuilder run(2);
+  auto close = [&](double tOut, const VECTEUR& pOut, const VECTEUR& nOut) {
+    s.tOut = tOut;
+    s.pOut = pOut;
+    s.nOut = nOut;
+    inside = false;
+    SPAN k = s;
+    if (startedInside) {
+      if (tOut <= 0) return;  // behind the origin
+      startedInside = false;
+      // Around the origin, or where the ray leaves the surface it starts on.
+      if (k.tIn <= 10 * kMinHitDistance) k.tIn = kStartedInside;
+    }
+    // The walk runs a cell past the block's far edge: an entry found there
+    // would close at the block's exit, before it opens.
+    if (levelBelowClip || k.tIn > k.tOut) return;
+    if (D.z > 0 && k.tIn < tc) {
+      if (k.tOut < tc) return;
+      k.tIn = tc, k.pIn = pc, k.nIn = {0, 0, -1};
+    } else if (D.z < 0 && k.tOut > tc) {
+      if (k.tIn > tc) return;
+      k.tOut = tc, k.pOut = pc, k.nOut = {0, 0, 1};
+    }
+    // An interval that starts inside has no entry point of its own: its exit's.
+    if (k.tIn == kStartedInside) k.pIn = k.pOut, k.nIn = k.nOut;
+    run.Add(k);
+  };
+
+  // Every cell along the ray, from Pe, to the grid's far edge.
+  const VECTEUR iD{D.x != 0 ? 1 / D.x : 1e8, D.y != 0 ? 1 / D.y : 1e8, D.z != 0 ? 1 / D.z : 1e8};
+  const double step16[2] = {D.x >= 0 ? 16.0001 : -0.0001, D.y >= 0 ? 16.0001 : -0.0001};
+  const double step4[2] = {D.x >= 0 ? 4.0001 : -0.0001, D.y >= 0 ? 4.0001 : -0.0001};
+  const double step1[2] = {D.x >= 0 ? 1.0001 : -0.0001, D.y >= 0 ? 1.0001 : -0.0001};
+  double tEnd = D.x >= 0 ? (width - 0.01 - Pe.x) * iD.x : -Pe.x * iD.x;
+  const double ty = D.y >= 0 ? (height - 0.01 - Pe.y) * iD.y : -Pe.y * iD.y;
+  if (ty > 0 && ty < tEnd) tEnd = ty;
+  // A steep ray leaves the block's heights long before its far edge, and a
+  // vertical one, which never gets there, would step through one column of
+  // cells for ever: the walk also ends well above the top or below the floor.
+  constexpr double kHeightMargin = 10;
+  const double tz = D.z > 0 ? (zTop + kHeightMargin - Pe.z) * iD.z
+                   : D.z < 0 ? (zLow - kHeightMargin - Pe.z) * iD.z
+                             : tEnd;
+  tEnd = std::min(tEnd, tz);
+  auto pick = [](double sx, double sy) { return sx > sy && sy > 0 ? sy : sx; };
+  auto exits = [&](const VECTEUR& p, const double* step, double bx, double by, double& sx, double& sy) {
+    sx = (bx + step[0] - p.x) * iD.x;
+    sy = (by + step[1] - p.y) * iD.y;
+  };
+  // One cell: every crossing of its surface; false ends the walk.
+  auto cell = [&](double t) {
+    const VECTEUR P = Pe + t * D;
+    const int X = TruncInt(P.x), Y = TruncInt(P.y);
+    if (X > width || X < 0 || Y > height || Y < 0) return false;
+    double tMin = t;
+    for (;;) {
+      double x = X, y = Y, z = 0, u = 0;
+      VECTEUR n;
+      if (!CellSurfaceHit(v, Pe, D, x, y, z, u, tMin, 100000, n)) return true;
+      if (!(x >= 0 && x < width && y >= 0 && y < height)) return false;
+      if (inside) {
+        close(world(u + tEntry), {x, y, z}, n * -1.0);
+      } else {
+        s.tIn = world(u + tEntry);
+        s.pIn = {x, y, z};
+        s.nIn = n;
+        inside = true;
+      }
+      tMin = u;
+    }
+  };
+  if (tEnd > 0) {
+    double t16 = 0;
+    VECTEUR p16 = Pe;
+    bool walking = true;
+    do {
+      double sx, sy;
+      exits(p16, step16, 16.0 * (TruncInt(p16.x) / 16), 16.0 * (TruncInt(p16.y) / 16), sx, sy);
+      if (!(std::min(sx, sy) > 0)) break;
+      const double end4 = t16 + std::min(sx, sy) - 0.0001;
+      double t4 = t16;
+      VECTEUR p4 = p16;
+      do {
+        double sx4, sy4;
+        exits(p4, step4, 4.0 * (TruncInt(p4.x) / 4), 4.0 * (TruncInt(p4.y) / 4), sx4, sy4);
+        if (!(std::min(sx4, sy4) > 0)) {
+          walking = false;
+          break;
+        }
+        double t = t4;
+        const double endCell = t + std::min(sx4, sy4) - 0.0001;
+        do {
+          if (!cell(t)) {
+            walking = false;
+            break;
+          }
+          const VECTEUR P = Pe + t * D;
+          double sx1, sy1;
+          exits(P, step1, FloorInt(P.x), FloorInt(P.y), sx1, sy1);
+          const double step = pick(sx1, sy1);
+          if (!(step > 0)) {
+            walking = false;
+            break;
+          }
+          t += step;
+        } while (t < endCell);
+        if (!walking) break;
+        const double step = pick(sx4, sy4);
+        if (!(step > 0)) {
+          walking = false;
+          break;
+        }
+        t4 += step;
+        p4 = Pe + t4 * D;
+      } while (t4 < end4);
+      if (!walking) break;
+      const double step = pick(sx, sy);
+      if (!(step > 0)) break;
+      t16 += step;
+      p16 = Pe + t16 * D;
+    } while (t16 < tEnd);
+  }
+  if (inside) {
+    const double tOut = world(tExit);
+    close(tOut, alongCaller(tOut), nX == VECTEUR{} ? VECTEUR{0, 0, 1} : nX);
+  }
+
+  return run.Run();
+}
+
+SPANLIST* Terrain::FindAllIntersections(Ray* ray, TDrawInfo* info) {
+  return NewListOf([&] { return Intervals(ray, info); });
+}
+
+bool Terrain::IsInside(const VECTEUR& p, TDrawInfo* info) {
+  ScratchScope scope;
+  Ray probe;
+  probe.origin = p;
+  probe.direction = {0, 0, 1};
+  for (const SPAN& s : Intervals(&probe, info))
+    if (s.tIn < 0 && s.tOut > 0) return true;
+  return false;
+}

@@ -1,0 +1,172 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ray.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/terrain.h"
+#include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/terrain_test_support.h"
+#include "engine/test_support/vector_expect.h"
+
+namespace {
+
+struct Hit {
+  bool hit = false;
+  double t = 0;
+  VECTEUR point, normal;
+};
+
+Hit Nearest(Terrain& terrain, TDrawInfo* info, VECTEUR origin, VECTEUR direction, bool fromInside = false,
+            bool shadow = false, double limit = kFarDistance) {
+  Ray ray = MakeRay(origin, direction);
+  if (fromInside) {
+    ray.skipList = new TArray<TObject3D*>(1, 0, 1);
+    ray.skipList->Add(&terrain);
+  }
+  ray.shadowRay = shadow;
+  Hit h;
+  h.t = limit;
+  h.hit = terrain.FindNearestIntersection(&ray, info, h.t, h.point, h.normal) == &terrain;
+  return h;
+}
+
+// Material 0 casts no shadows, 1 is one-sided, 2 is the default.
+TestScene& Scene() {
+  static TestScene scene({{false, false}, {true, true}, {false, true}});
+  return scene;
+}
+
+TEST(TerrainNearestHit, Cases) {
+  TDrawInfo* info = &Scene().info;
+  // 20 x 20 points at altitude 100 (height 8); grid space is the object's
+  // shifted by (10, 10).
+  auto flat = FlatTerrain(20, 20, 100, 0, false, 2);
+  auto clipped = FlatTerrain(20, 20, 100, 50, false, 2);
+  auto oneSided = FlatTerrain(20, 20, 100, 0, false, 1);
+  auto noShadow = FlatTerrain(20, 20, 100, 0, false, 0);
+  // A pit of altitude 10 in the middle, under the clip altitude 50.
+  auto pit = MakeTerrain(20, 20, [](int x, int y) { return x >= 8 && x <= 12 && y >= 8 && y <= 12 ? 10 : 100; },
+                         50, false, 2);
+  auto doubled = FlatTerrain(20, 20, 100, 0, false, 2);
+  doubled->Scale(2, 2, 2, nullptr, false);
+  const VECTEUR down{0, 0, -1}, up{0, 0, 1};
+  struct Row {
+    const char* name;
+    Terrain* terrain;
+    VECTEUR origin, direction;
+    bool fromInside, shadow;
+    double limit;
+    bool hit;
+    double t;
+    VECTEUR normal;
+  };
+  const Row rows[] = {
+      {"vertical from above", flat.get(), {0.3, 0.2, 20}, down, false, false, kFarDistance, true, 12, up},
+      {"over the cluster maxima", flat.get(), {-12, 0.3, 8.062}, Normalized({1, 0.1, -0.001}), false, false,
+       kFarDistance, false, 0, {}},
+      {"wall x = 0 below the edge", flat.get(), {-15, 0.3, 4}, {1, 0, 0}, false, false, kFarDistance, true, 5,
+       {-1, 0, 0}},
+      {"wall x = 0 beside the first row", flat.get(), {-15, -9.5, 4}, {1, 0, 0}, false, false, kFarDistance, true,
+       5, {-1, 0, 0}},
+      {"wall y = height below the edge", flat.get(), {0.3, 15, 4}, {0, -1, 0}, false, false, kFarDistance, true, 5,
+       {0, 1, 0}},
+      {"floor from below", flat.get(), {0.3, 0.2, -5}, up, false, false, kFarDistance, true, 4.9995, {0, 0, -1}},
+      {"surface only below the clip", pit.get(), {0.3, 0.2, 20}, down, false, false, kFarDistance, false, 0, {}},
+      {"beside the pit", pit.get(), {-5.5, 0.2, 20}, down, false, false, kFarDistance, true, 12, up},
+      {"inside, down to the floor", flat.get(), {0.3, 0.2, 5}, down, true, false, kFarDistance, true, 5.0005, up},
+      {"inside, down to the clip floor", clipped.get(), {0.3, 0.2, 5}, down, true, false, kFarDistance, true, 1,
+       up},
+      {"inside, a wall first", flat.get(), {9.5, 0.2, 5}, Normalized({1, 0, -0.1}), true, false, kFarDistance, true,
+       0.5 * std::sqrt(1.01), {-1, 0, 0}},
+      {"inside, out through the surface", flat.get(), {0.3, 0.2, 5}, up, true, false, kFarDistance, true, 3,
+       {0, 0, -1}},
+      {"inside a one-sided terrain", oneSided.get(), {0.3, 0.2, 5}, up, true, false, kFarDistance, false, 0, {}},
+      {"shadow ray, no shadows cast", noShadow.get(), {0.3, 0.2, 20}, down, false, true, kFarDistance, false, 0, {}},
+      {"shadow ray, shadows cast", flat.get(), {0.3, 0.2, 20}, down, false, true, kFarDistance, true, 12, up},
+      {"hit exactly at the limit", flat.get(), {0.3, 0.2, 20}, down, false, false, 12, false, 0, {}},
+      {"hit just inside the limit", flat.get(), {0.3, 0.2, 20}, down, false, false, 12.000001, true, 12, up},
+      {"wall at 0.000005", flat.get(), {-10.000005, 0.3, 4}, {1, 0, 0}, false, false, kFarDistance, false, 0, {}},
+      {"wall at 0.00002", flat.get(), {-10.00002, 0.3, 4}, {1, 0, 0}, false, false, kFarDistance, true, 0.00002,
+       {-1, 0, 0}},
+      {"below the surface going down", flat.get(), {0.3, 0.2, 5}, down, false, false, kFarDistance, true, 0.00002,
+       up},
+      {"below the surface of a doubled terrain", doubled.get(), {0.6, 0.4, 10}, down, false, false, kFarDistance,
+       true, 0.00004, up},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const Hit h = Nearest(*row.terrain, info, row.origin, row.direction, row.fromInside, row.shadow, row.limit);
+    ASSERT_EQ(h.hit, row.hit);
+    if (!row.hit) {
+      EXPECT_EQ(h.t, row.limit);  // untouched
+      continue;
+    }
+    EXPECT_NEAR(h.t, row.t, 1e-9);
+    ExpectNear(h.normal, row.normal, 1e-9);
+  }
+  // Points come back in grid space.
+  const Hit h = Nearest(*flat, info, {0.3, 0.2, 20}, down);
+  ExpectNear(h.point, {10.3, 10.2, 8}, 1e-9);
+}
+
+TEST(TerrainNearestHit, SurfaceAltitudeAt) {
+  std::mt19937 rng(4);
+  auto random = MakeTerrain(12, 9, [&](int, int) { return static_cast<int>(rng() % 3000); }, 40);
+  std::uniform_real_distribution<double> ux(0, 12), uy(0, 9);
+  random->Lock();
+  for (int k = 0; k < 200; ++k) {
+    const double x = ux(rng), y = uy(rng);
+    const double expected = random->GetAltitude(static_cast<int>(x), static_cast<int>(y)) * 0.08;
+    ASSERT_NEAR(SurfaceAltitudeAt(random.get(), x, y), expected, 1e-9) << x << ", " << y;
+  }
+  random->Unlock();
+  random->cubicSurface = 1;
+  EXPECT_DOUBLE_EQ(SurfaceAltitudeAt(random.get(), 3.5, 4.5), 40 * 0.08);
+  // Outside the terrain: the clip height too.
+  random->cubicSurface = 0;
+  EXPECT_DOUBLE_EQ(SurfaceAltitudeAt(random.get(), -1.5, 4.5), 40 * 0.08);
+}
+
+// On altitudes a x^2 + b y^2 the Catmull-Rom profiles and the cross
+// differences are exact, so the cubic patch is the surface z = 0.08 (a x^2 + b y^2).
+TEST(TerrainNearestHit, CubicSurfaceOfAQuadraticIsExact) {
+  const int n = 40;
+  const double a = 3, b = 5;
+  auto bowl = MakeTerrain(n, n, [&](int x, int y) { return static_cast<int>(a * x * x + b * y * y); }, 0, true);
+  TDrawInfo* info = &Scene().info;
+  std::mt19937 rng(8);
+  std::uniform_real_distribution<double> inner(2.5, n - 4.5), unit(-1, 1), height(0, 40);
+  int checked = 0;
+  for (int k = 0; k < 400; ++k) {
+    // From above the interior to a point on the surface within it.
+    const double hx = inner(rng), hy = inner(rng);
+    const VECTEUR target{hx, hy, 0.08 * (a * hx * hx + b * hy * hy)};
+    VECTEUR o{inner(rng), inner(rng), 0};
+    o.z = 0.08 * (a * o.x * o.x + b * o.y * o.y) + 5 + height(rng);
+    const VECTEUR d = Normalized(target - o);
+    // The closed form: o + t d meets z = 0.08 (a x^2 + b y^2) at the smaller root.
+    const double qa = 0.08 * (a * d.x * d.x + b * d.y * d.y);
+    const double qb = 0.08 * 2 * (a * o.x * d.x + b * o.y * d.y) - d.z;
+    const double qc = 0.08 * (a * o.x * o.x + b * o.y * o.y) - o.z;
+    const double sq = std::sqrt(qb * qb - 4 * qa * qc);
+    const double t1 = (-qb - sq) / (2 * qa), t2 = (-qb + sq) / (2 * qa);
+    const double t = t1 > 0 ? t1 : t2;
+    const VECTEUR p = o + t * d;
+    const VECTEUR normal = Normalized({-0.16 * a * p.x, -0.16 * b * p.y, 1});
+    // The world ray: object space is grid space shifted back by (20, 20).
+    const Hit h = Nearest(*bowl, info, o - VECTEUR{20, 20, 0}, d);
+    ASSERT_TRUE(h.hit) << k;
+    EXPECT_NEAR(h.t, t, 1e-6 * t) << k;
+    EXPECT_NEAR(Length(h.point - p), 0, 1e-6 * Length(p)) << k;
+    EXPECT_NEAR(Length(h.normal - normal), 0, 1e-6) << k;
+    ++checked;
+  }
+  EXPECT_EQ(checked, 400);
+}
+
+}  // namespace

@@ -1,0 +1,207 @@
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <random>
+#include <string>
+
+#include "engine/foundation/ray.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/terrain.h"
+#include "engine/geometry/terrain_grid.h"
+#include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/terrain_test_support.h"
+#include "engine/test_support/vector_expect.h"
+
+namespace {
+
+struct CellHit {
+  bool hit = false;
+  VECTEUR point;
+  double t = 0;
+  VECTEUR normal;
+};
+
+// The cell test on the cell containing (x, y), for a grid-space ray.
+CellHit Cell(Terrain& terrain, double x, double y, VECTEUR o, VECTEUR d, double tmin = 0, double tmax = 100000) {
+  Ray ray = MakeRay(o, Normalized(d));
+  CellHit h;
+  terrain.Lock();
+  h.hit = IntersectCell(&terrain, &ray, x, y, h.point.z, h.t, tmin, tmax, h.normal);
+  terrain.Unlock();
+  h.point.x = x;
+  h.point.y = y;
+  return h;
+}
+
+TEST(TerrainCell, FlatCellUnderAVerticalRay) {
+  auto flat = FlatTerrain(6, 6, 100);
+  const CellHit h = Cell(*flat, 2, 3, {2.3, 3.6, 20}, {0, 0, -1});
+  ASSERT_TRUE(h.hit);
+  EXPECT_DOUBLE_EQ(h.point.z, 8);
+  EXPECT_DOUBLE_EQ(h.t, 12);
+  ExpectNear(h.normal, {0, 0, 1}, 1e-12);
+  // Outside the terrain proper: no cell.
+  EXPECT_FALSE(Cell(*flat, 6, 3, {6.3, 3.6, 20}, {0, 0, -1}).hit);
+  EXPECT_FALSE(Cell(*flat, -1.5, 3, {-1.5, 3.6, 20}, {0, 0, -1}).hit);
+}
+
+TEST(TerrainCell, BothTrianglesReportTheDiagonalAndTheUpperReplacesByItsRule) {
+  // Cell (1, 1): three corners at 0, the far one at 100, so the lower
+  // triangle is the plane z = 0 and the upper one z = 8 (x + y - 3).
+  auto terrain = MakeTerrain(5, 5, [](int x, int y) { return x == 2 && y == 2 ? 100 : 0; });
+  auto upper = [](double u, double v) { return 8 * (u + v - 1); };
+  struct Row {
+    double u, v;  // the vertical ray's position in the cell
+    int clip;
+    double z;
+  };
+  const Row rows[] = {
+      {0.3, 0.4, 0, 0},                                 // lower alone
+      {0.49997, 0.49997, 0, 0},                         // both pass, the lower is nearer
+      {0.50003, 0.50003, 0, upper(0.50003, 0.50003)},   // both pass, the upper is nearer
+      {0.49997, 0.49997, 1, upper(0.49997, 0.49997)},   // the lower lies below the clip: the farther upper
+      {0.5002, 0.5002, 0, upper(0.5002, 0.5002)},       // beyond the lower's margin
+      {0.7, 0.8, 0, upper(0.7, 0.8)},                   // upper alone
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.u) + ", " + std::to_string(row.v) + " clip " + std::to_string(row.clip));
+    terrain->clipAltitude = static_cast<std::int16_t>(row.clip);
+    const CellHit h = Cell(*terrain, 1, 1, {1 + row.u, 1 + row.v, 50}, {0, 0, -1});
+    ASSERT_TRUE(h.hit);
+    EXPECT_NEAR(h.point.z, row.z, 1e-12);
+    EXPECT_NEAR(h.t, 50 - row.z, 1e-12);
+  }
+}
+
+TEST(TerrainCell, RaysParallelToATrianglesPlaneMissIt) {
+  auto flat = FlatTerrain(5, 5, 100);
+  // Level rays in and above the plane of a flat cell.
+  EXPECT_FALSE(Cell(*flat, 2, 2, {1.5, 2.5, 8}, {1, 0, 0}).hit);
+  EXPECT_FALSE(Cell(*flat, 2, 2, {1.5, 2.5, 9}, {1, 0.2, 0}).hit);
+  // Along the upper plane of the tilted cell above, meeting only the lower one.
+  auto terrain = MakeTerrain(5, 5, [](int x, int y) { return x == 2 && y == 2 ? 100 : 0; });
+  const CellHit h = Cell(*terrain, 1, 1, {1.3, 1.2, 0.8}, {-1, 0, -8});
+  ASSERT_TRUE(h.hit);
+  ExpectNear(h.point, {1.2, 1.2, 0}, 1e-12);
+}
+
+TEST(TerrainCell, SmoothNormalOnAUniformSlopeAndTowardsTheEdges) {
+  const int n = 12;
+  auto slope = MakeTerrain(n, n, [](int x, int) { return 10 * x; });
+  const VECTEUR tilted = Normalized({-0.8, 0, 1});
+  std::mt19937 rng(2);
+  std::uniform_real_distribution<double> unit(0.001, 0.999);
+  for (int X = 0; X < n; ++X)
+    for (int k = 0; k < 4; ++k) {
+      const double x = X + unit(rng), y = 5 + unit(rng);
+      const CellHit h = Cell(*slope, x, y, {x, y, 50}, {0, 0, -1});
+      ASSERT_TRUE(h.hit);
+      EXPECT_NEAR(h.point.z, 0.8 * X, 1e-9);  // the lower triangle's plane through the point
+      if (X >= 1 && X <= n - 3) {
+        ExpectNear(h.normal, tilted, 1e-12);
+      } else {
+        // The border repeats the edge: flatter than the slope.
+        EXPECT_GT(h.normal.z, tilted.z + 1e-6) << X;
+        EXPECT_NEAR(Length(h.normal), 1, 1e-12);
+      }
+    }
+  // Straight from the neighbourhood: the same at every point of an interior cell.
+  int P[4][4];
+  for (int i = 0; i < 4; ++i)
+    for (int j = 0; j < 4; ++j) P[i][j] = 10 * i + 40;
+  for (auto [x, y] : {std::pair{3.1, 7.2}, {3.9, 7.9}, {3.5, 7.5}, {3.0, 7.0}}) {
+    VECTEUR normal = Normalized({-0.8, 0, 1});
+    SmoothCellNormal(x, y, P, normal);
+    ExpectNear(normal, tilted, 1e-12);
+  }
+}
+
+TEST(TerrainCell, CubeRoot) {
+  EXPECT_EQ(cubrt(-8), -2);
+  EXPECT_EQ(cubrt(0), 0);
+  for (double d : {1e-9, 0.001, 0.5, 3.0, 27.0, 1e6, 12345.678})
+    for (double sign : {1.0, -1.0}) EXPECT_NEAR(cubrt(sign * d), std::cbrt(sign * d), 1e-14 * std::cbrt(d) + 1e-300);
+}
+
+// The cubic model's chord root on Hermite data from cubics with known roots:
+// h(tau) = c (tau - r1)(tau - r2)(tau - r3), among them rays that nearly touch
+// the patch (two close roots) and a triple root.
+TEST(TerrainCell, ChordRootIsTheSmallestRootWithinTheChord) {
+  struct Row {
+    double c, r1, r2, r3, delta;
+    double root;  // 1e8: none in the chord
+  };
+  const Row rows[] = {
+      {1, 0.2, 0.5, 0.8, 1, 0.2},
+      {-2, 0.7, 1.5, -3, 1, 0.7},
+      {0.5, -0.5, 1.5, 2, 1, 1e8},
+      {1, 0.3, 0.301, 0.9, 1, 0.3},
+      {1, 0.1, 0.6, 0.601, 1, 0.1},
+      {3, 0.25, 0.2501, 5, 0.5, 0.25},
+      {1, 1.0 / 3, 1.0 / 3, 1.0 / 3, 1, 1.0 / 3},
+      {1e-3, 0.45, 0.451, 2.5, 1, 0.45},
+      {1, -0.0000005, 0.6, 4, 1, -0.0000005},  // just before the entry
+      {1, -0.000002, 1.0000005, 4, 1, 1.0000005},  // beyond the entry's margin; just past the exit
+      {1, -0.000002, 1.000002, 4, 1, 1e8},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(std::to_string(row.r1) + " " + std::to_string(row.r2) + " " + std::to_string(row.r3));
+    auto h = [&](double t) { return row.c * (t - row.r1) * (t - row.r2) * (t - row.r3); };
+    auto dh = [&](double t) {
+      return row.c * ((t - row.r2) * (t - row.r3) + (t - row.r1) * (t - row.r3) + (t - row.r1) * (t - row.r2));
+    };
+    const double root = SmallestChordRoot(h(0), dh(0), h(row.delta), dh(row.delta), row.delta);
+    if (row.root == 1e8)
+      EXPECT_EQ(root, 1e8);
+    else
+      EXPECT_NEAR(root, row.root, 2e-5);  // a triple root is found to the cube root of the rounding
+  }
+  // Quadratic and linear heights.
+  EXPECT_NEAR(SmallestChordRoot(0.25, -1, 0.25, 1, 1), 0.5, 1e-6);  // (tau - 0.5)^2 touching
+  EXPECT_NEAR(SmallestChordRoot(0.3, -0.6, -0.3, -0.6, 1), 0.5, 1e-12);
+  EXPECT_EQ(SmallestChordRoot(0.3, 0, 0.3, 0, 1), 1e8);  // level: no crossing, no answer
+}
+
+TEST(TerrainCell, CubicModelCases) {
+  auto flat = FlatTerrain(8, 8, 100, 0, true);
+  const VECTEUR d = Normalized({1, 0.3, -0.2});
+  // A ray through the point (2, 2.5, z) of the entry edge x = 2 of cell (2, 2),
+  // from 10 units before it.
+  auto through = [&](double z) { return VECTEUR{2, 2.5, z} - 10 * d; };
+  const double chord = 1 / d.x;
+  struct Row {
+    const char* name;
+    double tau;  // where the plane z = 8 is met, from the entry edge
+    bool hit;
+  };
+  const Row rows[] = {
+      {"inside the chord", 0.4, true},
+      {"just before the entry", -0.0000005, true},
+      {"before the entry's margin", -0.000002, false},
+      {"just beyond the exit", chord + 0.0000005, true},
+      {"beyond the exit's margin", chord + 0.000002, false},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.name);
+    const VECTEUR o = through(8 - row.tau * d.z);
+    const CellHit h = Cell(*flat, 2, 2, o, d);
+    ASSERT_EQ(h.hit, row.hit);
+    if (!row.hit) continue;
+    EXPECT_NEAR(h.t, 10 + row.tau, 1e-9);
+    EXPECT_NEAR(h.point.z, 8, 1e-9);
+    ExpectNear(h.normal, {0, 0, 1}, 1e-12);
+  }
+  // A level ray over equal altitudes has no crossing.
+  EXPECT_FALSE(Cell(*flat, 2, 2, {1.5, 2.5, 8.5}, {1, 0, 0}).hit);
+  EXPECT_FALSE(Cell(*flat, 2, 2, {1.5, 2.5, 8}, {1, 0, 0}).hit);
+  // Through the corner: a chord shorter than 0.001 gives nothing, even though
+  // the ray meets z = 8 there; a little farther in it does.
+  const VECTEUR corner = Normalized({1, 1, -0.001});
+  for (auto [offset, hit] : {std::pair{0.0003, false}, {0.003, true}}) {
+    // The ray crosses x = 2 at y = 3 - offset and y = 3 at x = 2 + offset.
+    const VECTEUR mid{2 + offset / 2, 3 - offset / 2, 8};
+    EXPECT_EQ(Cell(*flat, 2, 2, mid - 5 * corner, corner).hit, hit) << offset;
+  }
+}
+
+}  // namespace

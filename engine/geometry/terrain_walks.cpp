@@ -1,0 +1,286 @@
+// The two walks of a grid-space ray over the cluster table: from above the
+// surface (skipping clusters the ray passes over) and from inside the solid
+// outward (skipping clusters it passes under). Each steps 16-cell, then
+// 4-cell clusters, then cells, and hands each remaining cell to the cell test.
+#include <algorithm>
+
+#include "engine/foundation/ray.h"
+#include "engine/geometry/terrain.h"
+#include "engine/geometry/terrain_grid.h"
+
+namespace {
+constexpr double kScale = Terrain::kAltitudeScale;
+
+// The walk from above keeps its positions and steps in single precision, the
+// walk from inside in double; both share the stepping rules.
+template <class Real>
+struct Vec {
+  Real x, y, z;
+};
+
+template <class Real>
+Vec<Real> At(const Vec<Real>& o, const Vec<Real>& d, Real t) {
+  return {o.x + t * d.x, o.y + t * d.y, o.z + t * d.z};
+}
+
+// The distance to the next boundary: along y when it comes first (and lies
+// ahead), else along x.
+template <class Real>
+Real NextStep(Real sx, Real sy) {
+  return ((sx > sy && sy > 0) || sx == 0) ? sy : sx;
+}
+
+template <class Real>
+struct WalkSetup {
+  Vec<Real> o, d, inv;
+  Real step16[2], step4[2], step1[2];
+  Real tEnd;
+};
+
+// The common start of both walks: false when the ray leaves at once.
+template <class Real>
+bool Setup(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, WalkSetup<Real>& w) {
+  w.o = {static_cast<Real>(O.x), static_cast<Real>(O.y), static_cast<Real>(O.z)};
+  w.d = {static_cast<Real>(D.x), static_cast<Real>(D.y), static_cast<Real>(D.z)};
+  auto inverse = [](Real c) { return c != 0 ? Real(1) / c : Real(1e8); };
+  w.inv = {inverse(w.d.x), inverse(w.d.y), inverse(w.d.z)};
+  const Real width = static_cast<Real>(view.width), height = static_cast<Real>(view.height);
+  const Real near = static_cast<Real>(0.01);
+  if ((w.o.x > width - near && w.d.x > 0) || (w.o.x < near && w.d.x < 0) || (w.o.y > height - near && w.d.y > 0) ||
+      (w.o.y < near && w.d.y < 0))
+    return false;
+  const Real dirs[2] = {w.d.x, w.d.y};
+  for (int a = 0; a < 2; ++a) {
+    const bool ahead = dirs[a] >= 0;
+    w.step16[a] = ahead ? static_cast<Real>(16.0001) : static_cast<Real>(-0.0001);
+    w.step4[a] = ahead ? static_cast<Real>(4.0001) : static_cast<Real>(-0.0001);
+    w.step1[a] = ahead ? static_cast<Real>(1.0001) : static_cast<Real>(-0.0001);
+  }
+  const Real edge = static_cast<Real>(0.001);
+  w.tEnd = w.d.x >= 0 ? (width - edge - w.o.x) * w.inv.x : -w.o.x * w.inv.x;
+  const Real ty = w.d.y >= 0 ? (height - edge - w.o.y) * w.inv.y : -w.o.y * w.inv.y;
+  if (ty >= 0 && ty < w.tEnd) w.tEnd = ty;
+  return w.tEnd > 0;
+}
+
+// Whether a cluster of size cells at (i, j), entered at p, can be skipped: the
+// ray is beyond the cluster's bound there (above it when above is set, else
+// below) and reaches the bound's height outside the cluster.
+template <class Real>
+bool Skip(const WalkSetup<Real>& w, const Vec<Real>& p, Real bound, bool above, int size, int i, int j) {
+  if (above ? !(p.z > bound) : !(p.z < bound)) return false;
+  const Vec<Real> r = At(w.o, w.d, (bound - w.o.z) * w.inv.z);
+  return TruncInt(r.x) / size != i || TruncInt(r.y) / size != j;
+}
+
+// The distances from p to the far boundaries of the cluster (i, j) of size cells.
+template <class Real>
+void ClusterExits(const WalkSetup<Real>& w, const Real* step, const Vec<Real>& p, int size, int i, int j, Real& sx,
+                  Real& sy) {
+  sx = (static_cast<Real>(size * i) + step[0] - p.x) * w.inv.x;
+  sy = (static_cast<Real>(size * j) + step[1] - p.y) * w.inv.y;
+}
+
+// What a cell reports to its walk, and how a walk ends: Exhausted when it
+// ran out of clusters before its end distance.
+enum class CellResult { Next, Found, Missed, Exhausted };
+
+// The nested walk; cell(p, X, Y, t) handles one cell.
+template <class Real, class Cell>
+CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, Real end16, Real margin, double& t,
+          double tmax, Cell&& cell) {
+  Real t16 = static_cast<Real>(t);
+  Vec<Real> p16 = At(w.o, w.d, t16);
+  do {
+    const int i = TruncInt(p16.x) / 16, j = TruncInt(p16.y) / 16;
+    // Past the table's last column or row the walk crosses nothing.
+    const TerrainCluster* c16 = view.Level2(i, j);
+    if (!c16) c16 = &kEmptyTerrainCluster;
+    Real sx, sy;
+    ClusterExits(w, w.step16, p16, 16, i, j, sx, sy);
+    const Real bound16 = static_cast<Real>((above ? c16->max : c16->min) * kScale);
+    if (!Skip(w, p16, bound16, above, 16, i, j)) {
+      const Real first16 = std::min(sx, sy);
+      if (first16 <= 0) return CellResult::Missed;
+      const Real end4 = t16 + first16 - margin;
+      Real t4 = t16;
+      Vec<Real> p4 = p16;
+      do {
+        const int i4 = TruncInt(p4.x) / 4, j4 = TruncInt(p4.y) / 4;
+        const TerrainCluster* c4 = view.Level1(i4, j4);
+        if (!c4) c4 = &kEmptyTerrainCluster;
+        Real sx4, sy4;
+        ClusterExits(w, w.step4, p4, 4, i4, j4, sx4, sy4);
+        const Real bound4 = static_cast<Real>((above ? c4->max : c4->min) * kScale);
+        if (!Skip(w, p4, bound4, above, 4, i4, j4)) {
+          const Real first4 = std::min(sx4, sy4);
+          if (first4 <= 0) return CellResult::Missed;
+          t = t4;
+          const double endCell = t + first4 - margin;
+          do {
+            const Vec<Real> p = At(w.o, w.d, static_cast<Real>(t));
+            const int X = TruncInt(p.x), Y = TruncInt(p.y);
+            if (X > view.width || X < 0 || Y > view.height || Y < 0) return CellResult::Missed;
+            const CellResult r = cell(p, X, Y, t);
+            if (r != CellResult::Next) return r;
+            // From inside, the next cell is measured from the floor of the position.
+            const Real bx = above ? static_cast<Real>(X) : static_cast<Real>(FloorInt(p.x));
+            const Real by = above ? static_cast<Real>(Y) : static_cast<Real>(FloorInt(p.y));
+            const Real step = NextStep((bx + w.step1[0] - p.x) * w.inv.x, (by + w.step1[1] - p.y) * w.inv.y);
+            // A step that rounds to nothing (far from the origin in single
+            // precision) would never end.
+            if (!(step > 0)) return CellResult::Missed;
+            t += step;
+            if (t >= tmax) return CellResult::Missed;
+          } while (t < endCell);
+        }
+        const Real step4 = NextStep(sx4, sy4);
+        if (!(step4 > 0)) return CellResult::Missed;
+        t4 += step4;
+        p4 = At(w.o, w.d, t4);
+      } while (t4 < end4);
+    }
+    const Real step16 = NextStep(sx, sy);
+    if (!(step16 > 0)) return CellResult::Missed;
+    t16 += step16;
+    p16 = At(w.o, w.d, t16);
+  } while (t16 < end16);
+  return CellResult::Exhausted;
+}
+
+// The four corner heights of the cell under p, floor-indexed.
+template <class Real>
+void CornerHeights(const TerrainView& view, const Vec<Real>& p, double h[4]) {
+  const int x0 = FloorInt(p.x), y0 = FloorInt(p.y), x1 = FloorInt(p.x + 1), y1 = FloorInt(p.y + 1);
+  h[0] = view.Height(x0, y0);
+  h[1] = view.Height(x1, y0);
+  h[2] = view.Height(x1, y1);
+  h[3] = view.Height(x0, y1);
+}
+
+VECTEUR FacingVertical(double dz) { return dz > 0 ? VECTEUR{0, 0, -1} : VECTEUR{0, 0, 1}; }
+
+template <class Real>
+VECTEUR ToVecteur(const Vec<Real>& p) {
+  return {p.x, p.y, p.z};
+}
+
+// The walls and floor that a walk from inside leaves through when it meets no
+// surface: the nearest with 0.00001 < s < tmax.
+bool LeaveThroughWalls(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
+                       VECTEUR& normal, double& t, double tmax) {
+  const double zLow = view.ClipHeight(), zHigh = view.maxAltitude * kScale;
+  const double W = view.width, H = view.height;
+  double best = tmax;
+  bool found = false;
+  auto offer = [&](bool applies, double s, auto&& onFace, const VECTEUR& n) {
+    if (!applies || !(s > 0.00001 && s < best)) return;
+    const VECTEUR p = O + s * D;
+    if (!onFace(p)) return;
+    best = s;
+    point = p;
+    normal = n;
+    found = true;
+  };
+  auto wallX = [&](const VECTEUR& p) { return p.y >= 0 && p.y < H && p.z >= zLow && p.z <= zHigh; };
+  auto wallY = [&](const VECTEUR& p) { return p.x >= 0 && p.x < W && p.z >= zLow && p.z <= zHigh; };
+  auto footprint = [&](const VECTEUR& p) { return p.x >= 0 && p.x < W && p.y >= 0 && p.y < H; };
+  offer(D.x < -0.00001 && O.x > 0, -O.x / D.x, wallX, {1, 0, 0});
+  offer(D.x > 0.00001 && O.x < W, (W - O.x) / D.x, wallX, {-1, 0, 0});
+  offer(D.y < -0.00001 && O.y > 0, -O.y / D.y, wallY, {0, 1, 0});
+  offer(D.y > 0.00001 && O.y < H, (H - O.y) / D.y, wallY, {0, -1, 0});
+  offer(D.z < -0.00001 && O.z > zLow, (zLow - O.z) / D.z, footprint, {0, 0, 1});
+  if (found) t = best;
+  return found;
+}
+}  // namespace
+
+bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point, VECTEUR& normal,
+                   double& t, double tmax) {
+  WalkSetup<float> w;
+  if (!Setup(view, O, D, w)) return false;
+  return Walk(view, w, true, w.tEnd * 0.99999f, 0.01f, t, tmax,
+              [&](const Vec<float>& p, int X, int Y, double& tc) {
+                double x = X, y = Y, z = 0;
+                if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
+                  point = {x, y, z};
+                  return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
+                                                                              : CellResult::Missed;
+                }
+                // Already below all four corners: the ray is under the surface.
+                double h[4];
+                CornerHeights(view, p, h);
+                if (h[0] >= p.z && h[1] >= p.z && h[2] >= p.z && h[3] >= p.z) {
+                  normal = FacingVertical(w.d.z);
+                  point = ToVecteur(p);
+                  tc += 0.00001;
+                  return CellResult::Found;
+                }
+                return CellResult::Next;
+              }) == CellResult::Found;
+}
+
+bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
+                    VECTEUR& normal, double& t, double tmax) {
+  WalkSetup<double> w;
+  if (!Setup(view, O, D, w)) return false;
+  const CellResult end = Walk(view, w, false, w.tEnd, 0.01, t, tmax, [&](const Vec<double>& p, int X, int Y, double& tc) {
+    double x = X, y = Y, z = 0;
+    VECTEUR n;
+    if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, n)) {
+      point = {x, y, z};
+      normal = n * -1.0;
+      return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found : CellResult::Missed;
+    }
+    if (!(p.x >= 0 && p.x < view.width && p.y >= 0 && p.y < view.height)) return CellResult::Missed;
+    // Already above all four corners: the ray has left through the surface.
+    double h[4];
+    CornerHeights(view, p, h);
+    if (h[0] <= p.z && h[1] <= p.z && h[2] <= p.z && h[3] <= p.z) {
+      normal = FacingVertical(D.z);
+      point = ToVecteur(p);
+      tc += 0.00001;
+      return CellResult::Found;
+    }
+    return CellResult::Next;
+  });
+  if (end != CellResult::Exhausted) return end == CellResult::Found;
+  return LeaveThroughWalls(view, O, D, point, normal, t, tmax);
+}
+
+double SurfaceHeightAt(const TerrainView& view, double x, double y) {
+  const VECTEUR O{x, y, view.maxAltitude * kScale + 1}, D{0, 0, -1};
+  double hx = x, hy = y, hz = 0, t = 0;
+  VECTEUR n;
+  return CellSurfaceHit(view, O, D, hx, hy, hz, t, 0, 100000, n) ? hz : view.ClipHeight();
+}
+
+namespace {
+// The exported walks lock the terrain themselves (locks nest).
+template <class WalkFn>
+bool LockedWalk(Terrain* terrain, Ray* ray, WalkFn&& walk) {
+  if (!terrain || !ray) return false;
+  TerrainAccess access(*terrain);
+  if (!access.View().Traceable()) return false;
+  return walk(access.View(), ray->origin, ray->direction);
+}
+}  // namespace
+
+bool inter(Terrain* terrain, Ray* ray, VECTEUR& point, VECTEUR& normal, double& t, double tmax, bool) {
+  return LockedWalk(terrain, ray, [&](const TerrainView& v, const VECTEUR& o, const VECTEUR& d) {
+    return WalkFromAbove(v, o, d, point, normal, t, tmax);
+  });
+}
+
+bool interExit(Terrain* terrain, Ray* ray, VECTEUR& point, VECTEUR& normal, double& t, double tmax, bool) {
+  return LockedWalk(terrain, ray, [&](const TerrainView& v, const VECTEUR& o, const VECTEUR& d) {
+    return WalkFromInside(v, o, d, point, normal, t, tmax);
+  });
+}
+
+double SurfaceAltitudeAt(Terrain* terrain, double x, double y) {
+  if (!terrain) return 0;
+  TerrainAccess access(*terrain);
+  if (!access.View().grid) return terrain->clipAltitude * kScale;
+  return SurfaceHeightAt(access.View(), x, y);
+}

@@ -1,0 +1,189 @@
+#include <gtest/gtest.h>
+
+#include <iostream>
+#include <cmath>
+#include <memory>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/foundation/ray.h"
+#include "engine/geometry/span.h"
+#include "engine/geometry/terrain.h"
+#include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/terrain_test_support.h"
+
+namespace {
+
+// A random terrain: a low plain with a few high peaks, so that the walks both
+// skip clusters and enter them; its edge lines at 0, so no ray from above the
+// ground meets a wall. Some are turned, scaled and moved.
+struct Landscape {
+  std::unique_ptr<Terrain> terrain;
+  double hw, hh;
+
+  explicit Landscape(std::mt19937& rng) {
+    std::uniform_int_distribution<int> side(5, 70), plain(0, 150), peak(400, 3000), chance(0, 99);
+    const int w = side(rng), h = side(rng);
+    terrain = MakeTerrain(w, h, [&](int x, int y) {
+      if (x == 0 || y == 0 || x == w - 1 || y == h - 1) return 0;
+      return chance(rng) < 4 ? peak(rng) : plain(rng);
+    });
+    hw = w / 2;
+    hh = h / 2;
+    if (chance(rng) < 50) {
+      std::uniform_real_distribution<float> angle(-180, 180), scale(0.5f, 2), shift(-30, 30);
+      terrain->Rotate(angle(rng), angle(rng) / 4, angle(rng), nullptr, true);
+      terrain->Scale(scale(rng), scale(rng), scale(rng), nullptr, false);
+      terrain->MoveTo(shift(rng), shift(rng), shift(rng), nullptr);
+    }
+  }
+  Terrain& operator*() const { return *terrain; }
+  Terrain* operator->() const { return terrain.get(); }
+
+  // The world ray through two grid-space points.
+  Ray WorldRay(const VECTEUR& from, const VECTEUR& to) const {
+    VECTEUR o = from - VECTEUR{hw, hh, 0}, d = to - from;
+    terrain->AppliquerTransformation(&o);
+    terrain->AppliquerTransformation(&d);
+    return MakeRay(o + terrain->center, Normalized(d));
+  }
+  double Top() const { return (terrain->maxAltitude + 1) * 0.08; }
+
+  // The height of the two flat triangles of the cell under a grid-space point.
+  double SurfaceAt(double x, double y) const {
+    const int X = static_cast<int>(x), Y = static_cast<int>(y);
+    const double u = x - X, v = y - Y;
+    terrain->Lock();
+    const double a00 = terrain->GetAltitude(X, Y), a10 = terrain->GetAltitude(X + 1, Y),
+                 a01 = terrain->GetAltitude(X, Y + 1), a11 = terrain->GetAltitude(X + 1, Y + 1);
+    terrain->Unlock();
+    const double z = u + v <= 1 ? a00 + u * (a10 - a00) + v * (a01 - a00)
+                                : a11 + (1 - u) * (a01 - a11) + (1 - v) * (a10 - a11);
+    return z * 0.08;
+  }
+  bool InFootprint(const VECTEUR& p) const {
+    return p.x >= 0 && p.x < terrain->width && p.y >= 0 && p.y < terrain->height;
+  }
+};
+
+// The nearest crossing of the grid-space ray with any cell's surface within
+// the terrain proper, over all cells; in the caller's units. 0 when none.
+double NearestOverAllCells(Terrain& terrain, Ray& world, VECTEUR& at) {
+  Ray local;
+  terrain.AppliquerTransformationInverse(&local, &world);
+  const double len = Length(local.direction);
+  local.direction = local.direction * (1 / len);
+  local.origin = local.origin + VECTEUR{static_cast<double>(terrain.width / 2), static_cast<double>(terrain.height / 2), 0};
+  double best = 1e30;
+  terrain.Lock();
+  for (int Y = 0; Y < terrain.height; ++Y)
+    for (int X = 0; X < terrain.width; ++X) {
+      double x = X, y = Y, z, t;
+      VECTEUR n;
+      if (!IntersectCell(&terrain, &local, x, y, z, t, 0, 1e6, n)) continue;
+      if (x < 0 || x >= terrain.width || y < 0 || y >= terrain.height || !(t < best)) continue;
+      best = t;
+      at = {x, y, z};
+    }
+  terrain.Unlock();
+  return best < 1e30 ? best / len : 0;
+}
+
+// Within 0.02 of a cluster boundary (every 4 cells) or of the far edges, moved
+// in by farEdge: where the walks' margins may skip a sliver. On a cell's edge
+// the margins of the cell test let both neighbours answer.
+bool NearBoundary(const VECTEUR& p, const Terrain& t, double farEdge = 0) {
+  auto near = [](double v, double period, double margin) {
+    const double r = std::fmod(v, period);
+    return r < margin || r > period - margin;
+  };
+  return near(p.x, 4, 0.02) || near(p.y, 4, 0.02) || near(p.x, 1, 0.0002) || near(p.y, 1, 0.0002) ||
+         p.x > t.width - farEdge - 0.02 || p.y > t.height - farEdge - 0.02;
+}
+
+// Rays aimed at the footprint, from above (steep to grazing, the slope being
+// the height gained per unit of ground crossed) and from the sides.
+std::vector<Ray> RaysAt(const Landscape& l, std::mt19937& rng, bool sides) {
+  const Terrain& t = *l.terrain;
+  std::uniform_real_distribution<double> ux(0, t.width), uy(0, t.height), unit(0, 1);
+  std::vector<Ray> rays;
+  while (rays.size() < 60) {
+    const VECTEUR to{ux(rng), uy(rng), unit(rng) * l.Top()};
+    const double a = 6.2831853 * unit(rng);
+    const double reach = sides ? std::max(t.width, t.height) + 5.0 : 2 + 30 * unit(rng);
+    const double slope = sides ? 0.3 * unit(rng) : 0.02 * std::pow(100.0, unit(rng));
+    const VECTEUR from{to.x + std::cos(a) * reach, to.y + std::sin(a) * reach, to.z + slope * reach};
+    // Only rays that start above the surface.
+    if (l.InFootprint(from) && from.z <= l.SurfaceAt(from.x, from.y)) continue;
+    rays.push_back(l.WorldRay(from, to));
+  }
+  return rays;
+}
+
+TEST(TerrainWalks, NearestHitIsTheNearestCellCrossingOutsideTheWalksMargins) {
+  std::mt19937 rng(21);
+  TestScene scene;
+  int compared = 0, hits = 0;
+  std::ostringstream disagreements;
+  disagreements.precision(12);
+  int outside = 0;
+  for (int k = 0; k < 40; ++k) {
+    Landscape l(rng);
+    for (bool sides : {false, true})
+      for (Ray& ray : RaysAt(l, rng, sides)) {
+        VECTEUR expectedAt;
+        const double expected = NearestOverAllCells(*l, ray, expectedAt);
+        double t = kFarDistance;
+        VECTEUR p, n;
+        const bool hit = l->FindNearestIntersection(&ray, &scene.info, t, p, n) == l.terrain.get();
+        ++compared;
+        hits += hit;
+        if (hit == (expected > 0) && (!hit || std::fabs(t - expected) <= 1e-5)) continue;
+        // Only where a margin of the walks lets a sliver go.
+        const VECTEUR& where = expected > 0 ? expectedAt : p;
+        disagreements << "terrain " << k << " (" << l->width << " x " << l->height << "): expected "
+                      << expected << " at " << where.x << ", " << where.y << ", found " << (hit ? t : 0) << "\n";
+        if (!NearBoundary(where, *l)) ++outside;
+      }
+  }
+  EXPECT_EQ(outside, 0) << disagreements.str();
+  EXPECT_GT(hits, compared / 4);
+  std::cout << "walk disagreements, all at margins:\n" << disagreements.str();
+}
+
+TEST(TerrainWalks, FirstIntervalEntryAheadIsTheNearestHit) {
+  std::mt19937 rng(33);
+  TestScene scene;
+  std::ostringstream disagreements;
+  disagreements.precision(12);
+  int outside = 0, compared = 0;
+  for (int k = 0; k < 30; ++k) {
+    Landscape l(rng);
+    for (Ray& ray : RaysAt(l, rng, false)) {
+      double t = kFarDistance;
+      VECTEUR p, n;
+      const bool hit = l->FindNearestIntersection(&ray, &scene.info, t, p, n) == l.terrain.get();
+      SPANLIST* list = l->FindAllIntersections(&ray, &scene.info);
+      // The line's intervals behind the origin come first.
+      bool entered = false;
+      double tIn = 0;
+      VECTEUR pIn;
+      for (const SPAN& s : *list)
+        if (!entered && s.tIn > 0) entered = true, tIn = s.tIn, pIn = s.pIn;
+      delete list;
+      ++compared;
+      if (hit == entered && (!hit || std::fabs(t - tIn) <= 1e-5)) continue;
+      const VECTEUR& where = hit ? p : pIn;
+      disagreements << "terrain " << k << ": nearest " << (hit ? t : 0) << ", first entry " << tIn << " at "
+                    << where.x << ", " << where.y << "\n";
+      // The intervals' block ends at the last grid line, a cell short of the footprint.
+      if (!NearBoundary(where, *l, 1)) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0) << disagreements.str();
+  EXPECT_GT(compared, 0);
+}
+
+}  // namespace

@@ -1,0 +1,33 @@
+#include "engine/test_support/wireframe_capture.h"
+
+#include "engine/foundation/basic_object.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/test_support/recording_surface.h"
+
+namespace {
+// The world points handed to the projection, two per drawn segment.
+thread_local std::vector<VECTEUR>* projected = nullptr;
+void Record(TDrawInfo*, float& x, float& y, VECTEUR p) {
+  if (projected) projected->push_back(p);
+  x = 10;
+  y = 10;
+}
+}  // namespace
+
+WireframeDrawing DrawWireframeForTest(BasicObject& o, int detail, bool ghost) {
+  std::vector<VECTEUR> points;
+  projected = &points;
+  RecordingSurface surface;
+  TDrawInfo info;
+  info.surface = &surface;
+  info.project = Record;
+  info.viewType = ViewTop;
+  info.detailLevel = detail;
+  o.DrawWireFrame(&info, ghost);
+  projected = nullptr;
+  WireframeDrawing d;
+  for (std::size_t i = 0; i + 1 < points.size(); i += 2) d.segments.push_back({points[i], points[i + 1]});
+  for (const auto& c : surface.Calls())
+    if (c.kind == RecordingSurface::Kind::Pen) d.pens.push_back(c.a);
+  return d;
+}
