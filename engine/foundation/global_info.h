@@ -10,6 +10,7 @@ class BasicObject;
 class Texture;
 class TLight;
 struct TPaysage;
+struct TracingTable;
 
 // The hit points of a ray's levels are per ray tree, not per render: they
 // live in each tracing thread's TRayLevelPoints (ray_level_points.h).
@@ -24,4 +25,5 @@ struct TGlobalInfo {
   TPaysage* scene = nullptr;
   TArray<TLight*>* lights = nullptr;  // copies made for the render
   TLight* sun = nullptr;              // the first directional light, or null
+  const TracingTable* tracing = nullptr;  // null: the engine's own tracing functions
 };

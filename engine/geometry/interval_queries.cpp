@@ -16,6 +16,7 @@
 #include "engine/geometry/light_laser.h"
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/light_spot.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/pyramid.h"
@@ -34,6 +35,7 @@ template <class Aggregate, SpanRun (*Merge)(ObjectsList*, Ray*, TDrawInfo*)>
 SpanRun Children(BasicObject* o, Ray* ray, TDrawInfo* info) {
   return Merge(static_cast<Aggregate*>(o)->children, ray, info);
 }
+SpanRun Mesh(BasicObject* o, Ray* ray, TDrawInfo* info) { return MeshIntervals(static_cast<TMesh*>(o), ray, info); }
 SpanRun Nothing(BasicObject*, Ray*, TDrawInfo*) { return {}; }
 SpanRun Relief(BasicObject* o, Ray* ray, TDrawInfo* info) { return static_cast<Terrain*>(o)->Intervals(ray, info); }
 
@@ -55,7 +57,7 @@ const Kind kKinds[BasicObject::kObjectTypeCount] = {
     {&typeid(TCone), Convex},
     {&typeid(TPyramide), Convex},
     {&typeid(Terrain), Relief},
-    {nullptr, nullptr},  // mesh
+    {&typeid(TMesh), Mesh},
     {nullptr, nullptr},  // plant
     {&typeid(TCSGUnion), Children<TCSGUnion, UnionOfChildren>},
     {&typeid(TCSGIntersection), Children<TCSGIntersection, IntersectionOfChildren>},

@@ -36,14 +36,6 @@ void TLight::GetNumberOfObjects(int& objects, int& lights) {
 
 int TLight::GetNumberOfPolygons() { return 0; }
 
-// The shading of lights and shadows is built on top of this; until then a
-// light contributes nothing.
-bool TLight::ComputeLightContribution(Texture*, float, Ray*, bool, VECTEUR&, float, VECFLOAT& out, TGlobalInfo*,
-                                      TDrawInfo*, const BasicObject*) {
-  out = VECFLOAT{};
-  return false;
-}
-
 void TLight::PickPens(bool ghost, int& solid, int& dotted) const {
   if (ghost) {
     solid = PenGhost;

@@ -7,6 +7,9 @@
 struct TDrawInfo;
 class BasicObject;
 
+// The scene's material at index; null for a null context or scene, an index
+// outside the list or a null entry.
+Texture* SceneTexture(const TDrawInfo* info, unsigned int index);
 // Flags of the scene's material at index; the defaults (two-sided, casting
 // shadows) for a null context or scene, an index outside the list or a null entry.
 MaterialFlags SceneMaterialFlags(const TDrawInfo* info, unsigned int index);

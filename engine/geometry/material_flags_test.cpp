@@ -28,15 +28,17 @@ TEST(MaterialFlags, ReadTheSceneMaterialAtTheIndex) {
     const TDrawInfo* info;
     unsigned int index;
     bool oneSided, castShadows;
+    const Texture* material;  // what the material lookup by the same rule gives
   } cases[] = {
-      {&info, 0, false, true},    {&info, 1, true, true},       {&info, 2, false, false},
-      {&info, 3, false, true},    {&info, 4, false, true},      {&info, 0xFFFFFFFFu, false, true},
-      {&noScene, 1, false, true}, {nullptr, 1, false, true},
+      {&info, 0, false, true, &plain},      {&info, 1, true, true, &glass},   {&info, 2, false, false, &ghost},
+      {&info, 3, false, true, nullptr},     {&info, 4, false, true, nullptr}, {&info, 0xFFFFFFFFu, false, true, nullptr},
+      {&noScene, 1, false, true, nullptr},  {nullptr, 1, false, true, nullptr},
   };
   for (const auto& c : cases) {
     const MaterialFlags f = SceneMaterialFlags(c.info, c.index);
     EXPECT_EQ(f.oneSided, c.oneSided) << c.index;
     EXPECT_EQ(f.castShadows, c.castShadows) << c.index;
+    EXPECT_EQ(SceneTexture(c.info, c.index), c.material) << c.index;
   }
   TestObj object(2);
   EXPECT_FALSE(ObjectMaterialFlags(&info, &object).castShadows);

@@ -1,8 +1,6 @@
 // The queries a render makes per ray allocate nothing once warm, and what
-// they keep between calls survives a failed allocation. The global operator
-// new of this test binary is replaced: it counts the calls made on the
-// calling thread while an AllocationCounter lives there, and fails them while
-// a FailedAllocations lives there.
+// they keep between calls survives a failed allocation (the test program's
+// operator new is replaced: allocation_counter.h).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -21,57 +19,14 @@
 #include "engine/geometry/interval_queries.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/sphere.h"
+#include "engine/test_support/allocation_counter.h"
 #include "engine/test_support/geometry_test_support.h"
 #include "engine/test_support/solid_fixtures.h"
 
 namespace {
-thread_local bool tCounting = false;
-thread_local long tAllocations = 0;
-thread_local bool tFailing = false;
-
-void* Allocate(std::size_t n) {
-  if (tCounting) ++tAllocations;
-  return tFailing ? nullptr : std::malloc(n ? n : 1);
-}
-void* AllocateOrThrow(std::size_t n) {
-  if (void* p = Allocate(n)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t n) { return AllocateOrThrow(n); }
-void* operator new[](std::size_t n) { return AllocateOrThrow(n); }
-void* operator new(std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void* operator new[](std::size_t n, const std::nothrow_t&) noexcept { return Allocate(n); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-void operator delete(void* p, const std::nothrow_t&) noexcept { std::free(p); }
-void operator delete[](void* p, const std::nothrow_t&) noexcept { std::free(p); }
-
-namespace {
-
-// Counts this thread's allocations during its life.
-class AllocationCounter {
- public:
-  AllocationCounter() {
-    tAllocations = 0;
-    tCounting = true;
-  }
-  ~AllocationCounter() { tCounting = false; }
-  long Count() const { return tAllocations; }
-};
 
 volatile bool gSink;
 void Use(bool answer) { gSink = answer; }
-
-// Every allocation of this thread fails during its life.
-class FailedAllocations {
- public:
-  FailedAllocations() { tFailing = true; }
-  ~FailedAllocations() { tFailing = false; }
-};
 
 // Allocations of one call of f, after two calls that let buffers grow.
 long AllocationsPerCall(const std::function<void()>& f) {

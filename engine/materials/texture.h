@@ -17,8 +17,18 @@
 #include "engine/materials/material_params.h"
 #include "runtime/kor_array.h"
 
+struct CLRINT;
+struct ImpactInfo;
+struct TDrawInfo;
+struct TGlobalInfo;
 struct TPaysage;
+class BasicObject;
+class Ray;
 class TObject3D;
+
+// The side from which a ray meets a surface: inside when the object it
+// belongs to (its outermost CSG combination) is in the ray's inside list.
+enum WhatSide : std::int32_t { SideOutside = 0, SideInside = 1 };
 
 class Texture {
  public:
@@ -115,6 +125,29 @@ class Texture {
 
   // Copies at most 23 characters and always terminates.
   void SetName(const char* text);
+
+  // The colour seen along ray where it hits object (null for the analytic
+  // preview shapes) at distance t, into out; the result is the surface's
+  // transparency (0 opaque). d is the step at which bumps are sampled.
+  // Lights, shadows, reflection and transmission are traced through the
+  // tracing table of gi. The material must be prepared for the render.
+  float ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, TGlobalInfo* gi, TDrawInfo* di,
+                       TObject3D* object, float d);
+  // Shades a shadow ray at the surface: out is the light that comes through
+  // (black when the surface stops it); the result is the transparency.
+  float ExtraireShadow(ImpactInfo& hit, Ray* ray, WhatSide side, float t, CLRINT& out, TGlobalInfo* gi,
+                       TDrawInfo* di, TObject3D* object);
+  // The transparency at a hit, whatever the render settings.
+  float ExtraireTransparence(ImpactInfo& hit, TObject3D* object);
+  // The material's global transformation of a shading point (cycling,
+  // turbulence, rotation, each when switched on), in place.
+  void AppliquerDeplacements(VECTEUR& p) const;
+  // The surface colour at p (procedural or mapped picture).
+  void ExtraireCouleurMatiere(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
+  void ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
+  // The highlight for the mirror direction and the direction to the light.
+  int ExtraireBrillance(const VECTEUR& p, const VECTEUR& mirror, const VECTEUR& toLight, BasicObject* object,
+                        float boost);
 
  private:
   // What Preparer changed in this record, as it was before; the owned

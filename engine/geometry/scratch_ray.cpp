@@ -1,0 +1,58 @@
+#include "engine/geometry/scratch_ray.h"
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct Pool {
+  std::vector<std::unique_ptr<Ray>> rays;
+  std::size_t used = 0;
+};
+
+Pool& ThreadPool() {
+  thread_local Pool pool;
+  return pool;
+}
+
+}  // namespace
+
+ScratchRay::ScratchRay() {
+  Pool& pool = ThreadPool();
+  if (pool.used == pool.rays.size()) pool.rays.push_back(std::make_unique<Ray>());
+  ray_ = pool.rays[pool.used++].get();
+}
+
+ScratchRay::~ScratchRay() { --ThreadPool().used; }
+
+namespace scratch_ray_detail {
+
+void CopyFields(Ray& dst, const Ray& src) {
+  dst.origin = src.origin;
+  dst.direction = src.direction;
+  dst.level = src.level;
+  dst.weight = src.weight;
+  dst.contribution = src.contribution;
+  dst.shadowRay = src.shadowRay;
+  dst.distributed = src.distributed;
+  dst.travelled = 0;  // as a fresh copy: never the borrowed ray's last value
+}
+
+}  // namespace scratch_ray_detail
+
+void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
+  CopyRayKeepingStorage(dst, src, [](const TObject3D*) { return true; });
+}
+
+bool InsideListHas(const Ray& ray, const TObject3D* object) {
+  return ray.skipList.HasMember(const_cast<TObject3D*>(object));
+}
+
+bool InsideListEmpty(const Ray& ray) { return ray.skipList.IsEmpty(); }
+
+void InsideListAdd(Ray& ray, TObject3D* object) { ray.skipList.Add(object); }
+
+void InsideListRemove(Ray& ray, const TObject3D* object) {
+  for (int i = ray.skipList.UpperBound(); i >= ray.skipList.LowerBound(); --i)
+    if (ray.skipList[i] == object) ray.skipList.Detach(i);
+}

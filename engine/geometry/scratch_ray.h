@@ -1,0 +1,56 @@
+#pragma once
+// Child and shadow rays without allocation per ray. Shading launches several
+// rays per hit, each a copy of its parent with the parent's inside list. A
+// ray keeps a short list inline; a longer one lives on the heap, and a fresh
+// ray would allocate it on every copy. A ScratchRay borrows a ray from a
+// per-thread pool for one scope instead, whose list storage the copies below
+// keep, so once the pool has grown to the deepest recursion seen, nothing is
+// allocated however long the lists.
+#include "engine/foundation/ray.h"
+
+class TObject3D;
+
+class ScratchRay {
+ public:
+  ScratchRay();
+  ~ScratchRay();
+  ScratchRay(const ScratchRay&) = delete;
+  ScratchRay& operator=(const ScratchRay&) = delete;
+
+  Ray& operator*() const { return *ray_; }
+  Ray* operator->() const { return ray_; }
+  Ray* get() const { return ray_; }
+
+ private:
+  Ray* ray_;
+};
+
+// dst = src as a fresh copy (travelled is not copied: it is 0); dst keeps
+// its list storage.
+void CopyRayKeepingStorage(Ray& dst, const Ray& src);
+// The same, with only the inside entries for which keep(entry) holds.
+template <class Keep>
+void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep);
+
+// The inside list is read through its own calls only: applying ! or && to
+// it would take it for a heap list and move it to the heap.
+bool InsideListHas(const Ray& ray, const TObject3D* object);
+bool InsideListEmpty(const Ray& ray);
+void InsideListAdd(Ray& ray, TObject3D* object);
+// Removes every entry of object.
+void InsideListRemove(Ray& ray, const TObject3D* object);
+
+// ---- implementation
+
+namespace scratch_ray_detail {
+void CopyFields(Ray& dst, const Ray& src);
+}  // namespace scratch_ray_detail
+
+template <class Keep>
+void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep) {
+  if (&dst == &src) return;
+  scratch_ray_detail::CopyFields(dst, src);
+  dst.skipList.CopyFrom(src.skipList);  // keeps dst's room
+  for (int i = dst.skipList.UpperBound(); i >= dst.skipList.LowerBound(); --i)
+    if (!keep(dst.skipList[i])) dst.skipList.Detach(i);
+}
