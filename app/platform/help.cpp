@@ -1,26 +1,6 @@
 #include "app/platform/help.h"
 
-#include <mutex>
-
 #include "app/platform/ui_context.h"
-
-namespace {
-std::mutex folderLock;
-std::string& Folder() {
-  static std::string folder;
-  return folder;
-}
-}  // namespace
-
-void SetHelpFolder(const std::string& programFolder) {
-  std::lock_guard lock(folderLock);
-  Folder() = programFolder;
-}
-
-std::string HelpFolder() {
-  std::lock_guard lock(folderLock);
-  return Folder();
-}
 
 std::string HelpPagePath(const std::string& programFolder, int context, HelpBook book) {
   std::string path = programFolder;

@@ -6,12 +6,6 @@
 
 enum class HelpBook { Program, Animation };
 
-// The program folder the pages lie under; the start-up sets it from
-// ProgramFolder() (empty until then: pages are looked for in the current
-// folder).
-void SetHelpFolder(const std::string& programFolder);
-std::string HelpFolder();
-
 // The page of context under programFolder.
 std::string HelpPagePath(const std::string& programFolder, int context, HelpBook book);
 

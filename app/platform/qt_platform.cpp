@@ -18,6 +18,7 @@
 #include "app/platform/answerer.h"
 #include "app/platform/clock.h"
 #include "app/platform/gui_thread.h"
+#include "app/platform/program_folder.h"
 #include "app/platform/idle.h"
 #include "app/platform/key_state.h"
 #include "app/platform/message_box.h"
@@ -205,6 +206,9 @@ void PostToGui(std::function<void()> call) {
 }
 
 int QtUiContext::ShowMessageBox(const char* caption, const char* text, unsigned flags) {
+  // Also for callers that reach the context directly: no box is shown while
+  // an answerer is installed.
+  if (Answerer* answerer = CurrentAnswerer()) return answerer->AnswerBox(caption, text, flags);
   QWidget* owner = MainWindow() ? MainWindow()->Widget() : nullptr;
   QMessageBox box(IconOf(flags), QString::fromLatin1(caption ? caption : ""), QString::fromLatin1(text ? text : ""),
                   ButtonsOf(flags), owner);
@@ -234,7 +238,7 @@ void QtUiContext::ShowWaitCursor(bool wait) {
 }
 
 bool QtUiContext::OpenHelp(int context, HelpBook book) {
-  const std::string path = HelpPagePath(HelpFolder(), context, book);
+  const std::string path = HelpPagePath(ProgramFolder(), context, book);
   if (!QFileInfo::exists(QString::fromLocal8Bit(path.c_str()))) {
     const std::string text = "No help is installed: the page " + path + " is missing.";
     ShowMessage(ProgramTitle(), text.c_str(), kMbOk | kMbIconInformation);

@@ -3,6 +3,8 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/platform/program_folder.h"
+
 namespace {
 
 class HeadlessProgress final : public ProgressView {
@@ -27,7 +29,7 @@ std::atomic<UiContext*> installed{nullptr};
 }  // namespace
 
 bool UiContext::OpenHelp(int context, HelpBook book) {
-  std::fprintf(stderr, "help: %s\n", HelpPagePath(HelpFolder(), context, book).c_str());
+  std::fprintf(stderr, "help: %s\n", HelpPagePath(ProgramFolder(), context, book).c_str());
   return true;
 }
 

@@ -9,7 +9,6 @@
 #include <string>
 #include <system_error>
 
-#include "app/platform/help.h"
 #include "app/platform/qt_platform.h"
 #include "app/test_support/gui_harness.h"
 
@@ -63,7 +62,6 @@ int main(int argc, char** argv) {
   {
     QApplication application(argc, argv);
     InstallQtPlatform();
-    SetHelpFolder(home);
     SetHelpOpener([](const std::string& path) {
       gui::detail::OpenedPages().push_back(path);
       return true;
