@@ -8,6 +8,7 @@
 
 #include "app/platform/answerer.h"
 #include "app/platform/message_box.h"
+#include "app/platform/ui_context.h"
 #include "app/platform/window.h"
 #include "app/test_support/gui_harness.h"
 #include "runtime/kor_message.h"
@@ -61,6 +62,14 @@ TEST(MessageBoxGui, AShownBoxHasTheButtonsAndDefaultOfItsFlags) {
     });
     EXPECT_EQ(MessageBoxRes(50012, c.flags), c.answer) << c.flags;
   }
+}
+
+TEST(MessageBoxGui, ABoxRaisedStraightThroughTheContextIsAnsweredToo) {
+  gui::Answers().ExpectBox(kIdNo);
+  EXPECT_EQ(CurrentUiContext().ShowMessageBox("Korvandelmir", "Bad JPEG picture", kMbYesNo), kIdNo);
+  ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
+  EXPECT_EQ(gui::Answers().Boxes()[0].text, "Bad JPEG picture");
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
 TEST(MessageBoxGui, TheLibrariesBoxesShowOnTheGuiThreadAndNeverMakeAThreadWait) {
