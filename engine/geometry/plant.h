@@ -33,6 +33,7 @@ struct PlantCylinder {
   static constexpr std::size_t kStoredSize = 66;
   void Write(ByteWriter& w) const;
   static PlantCylinder Read(ByteReader& r);
+  bool operator==(const PlantCylinder&) const = default;
   VECTEUR Top() const;
 };
 
@@ -49,6 +50,7 @@ struct PlantParaboloid {
   static constexpr std::size_t kStoredSize = 50;
   void Write(ByteWriter& w) const;
   static PlantParaboloid Read(ByteReader& r);
+  bool operator==(const PlantParaboloid&) const = default;
   // The patch point (u, v) in plant space.
   VECTEUR At(float u, float v) const;
 };
@@ -62,6 +64,7 @@ struct PlantSphere {
   static constexpr std::size_t kStoredSize = 22;
   void Write(ByteWriter& w) const;
   static PlantSphere Read(ByteReader& r);
+  bool operator==(const PlantSphere&) const = default;
 };
 
 // One cell of the optional grid a scene file may carry: three lists of values.

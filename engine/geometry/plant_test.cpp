@@ -8,38 +8,10 @@
 #include <vector>
 
 #include "engine/foundation/draw_info.h"
+#include "engine/test_support/plant_test_support.h"
 #include "engine/test_support/wireframe_capture.h"
 
 namespace {
-VECFLOAT F(double x, double y, double z) {
-  return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
-}
-
-PlantCylinder Segment(VECFLOAT base, VECFLOAT axis, float length, float radius, std::uint16_t material = 0) {
-  PlantCylinder c;
-  c.base = base;
-  c.axis = axis;
-  c.length = length;
-  c.radius2 = radius * radius;
-  c.material = material;
-  return c;
-}
-
-PlantParaboloid Leaf(VECFLOAT origin, float a, float b, float uMin, float uMax, float vMin, float vMax,
-                     double angle = 0, std::uint16_t material = 0) {
-  PlantParaboloid p;
-  p.origin = origin;
-  p.a = a;
-  p.b = b;
-  p.uMin = uMin;
-  p.uMax = uMax;
-  p.vMin = vMin;
-  p.vMax = vMax;
-  p.cosAngle = static_cast<float>(std::cos(angle));
-  p.sinAngle = static_cast<float>(std::sin(angle));
-  p.material = material;
-  return p;
-}
 
 PlantSphere Ball(VECFLOAT centre, float radius, std::uint16_t material = 0) {
   PlantSphere s;
@@ -89,10 +61,10 @@ TEST(Plant, StartsEmpty) {
 // The stored forms: each field at its offset, little-endian, reserved as 0,
 // and reading gives the record back.
 TEST(Plant, PartRecordsHaveTheirStoredFormAndReadBack) {
-  PlantCylinder c = Segment(F(1, 2, 3), F(0, 0.6, 0.8), 4.5f, 0.5f, 0x1234);
+  PlantCylinder c = MakeSegment(PlantVec(1, 2, 3), PlantVec(0, 0.6, 0.8), 4.5f, 0.5f, 0x1234);
   c.reserved = 0xDEADBEEF;
-  c.bottomBend = F(0.1, 0.2, 0.3);
-  c.topBend = F(-0.4, -0.5, -0.6);
+  c.bottomBend = PlantVec(0.1, 0.2, 0.3);
+  c.topBend = PlantVec(-0.4, -0.5, -0.6);
   c.barkOffset = 9.25f;
   ByteWriter w;
   c.Write(w);
@@ -108,9 +80,9 @@ TEST(Plant, PartRecordsHaveTheirStoredFormAndReadBack) {
   ByteReader r(d);
   PlantCylinder back = PlantCylinder::Read(r);
   c.reserved = 0;
-  EXPECT_TRUE(SameBytes(&back, &c, sizeof c));
+  EXPECT_EQ(back, c);
 
-  PlantParaboloid p = Leaf(F(7, 8, 9), 0.5f, -0.25f, -1, 2, -3, 4, 0, 77);
+  PlantParaboloid p = MakeLeaf(PlantVec(7, 8, 9), 0.5f, -0.25f, -1, 2, -3, 4, 0, 77);
   p.cosAngle = 0.6f;
   p.sinAngle = 0.8f;
   p.reserved = 5;
@@ -126,9 +98,9 @@ TEST(Plant, PartRecordsHaveTheirStoredFormAndReadBack) {
   ByteReader rp(dp);
   PlantParaboloid pb = PlantParaboloid::Read(rp);
   p.reserved = 0;
-  EXPECT_TRUE(SameBytes(&pb, &p, sizeof p));
+  EXPECT_EQ(pb, p);
 
-  PlantSphere s = Ball(F(-1, -2, -3), 2.5f, 300);
+  PlantSphere s = Ball(PlantVec(-1, -2, -3), 2.5f, 300);
   ByteWriter ws;
   s.Write(ws);
   ASSERT_EQ(ws.Size(), PlantSphere::kStoredSize);
@@ -138,7 +110,7 @@ TEST(Plant, PartRecordsHaveTheirStoredFormAndReadBack) {
   for (auto [at, value] : sphereFields) EXPECT_EQ(LE32(ds, at), value) << at;
   ByteReader rs(ds);
   PlantSphere sb = PlantSphere::Read(rs);
-  EXPECT_TRUE(SameBytes(&sb, &s, sizeof s));
+  EXPECT_EQ(sb, s);
 }
 
 // Parts appended in any order end up cylinders, leaves, spheres, each kind
@@ -146,12 +118,12 @@ TEST(Plant, PartRecordsHaveTheirStoredFormAndReadBack) {
 TEST(Plant, AppendsKeepTheKindsInTheirSections) {
   TPlant p;
   // Material numbers tag the appends: kind * 10 + rank within the kind.
-  p.AddParaboloid(Leaf(F(0, 0, 1), 0, 0, -1, 1, -1, 1, 0, 20));
-  p.AddSphere(Ball(F(0, 0, 1), 1, 30));
-  p.AddCylinder(Segment(F(0, 0, 0), F(0, 0, 1), 1, 0.1f, 10));
-  p.AddParaboloid(Leaf(F(0, 0, 2), 0, 0, -1, 1, -1, 1, 0, 21));
-  p.AddCylinder(Segment(F(0, 0, 1), F(0, 0, 1), 1, 0.1f, 11));
-  p.AddSphere(Ball(F(0, 0, 2), 1, 31));
+  p.AddParaboloid(MakeLeaf(PlantVec(0, 0, 1), 0, 0, -1, 1, -1, 1, 0, 20));
+  p.AddSphere(Ball(PlantVec(0, 0, 1), 1, 30));
+  p.AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 1, 0.1f, 10));
+  p.AddParaboloid(MakeLeaf(PlantVec(0, 0, 2), 0, 0, -1, 1, -1, 1, 0, 21));
+  p.AddCylinder(MakeSegment(PlantVec(0, 0, 1), PlantVec(0, 0, 1), 1, 0.1f, 11));
+  p.AddSphere(Ball(PlantVec(0, 0, 2), 1, 31));
   EXPECT_EQ(p.cylinderCount, 2u);
   EXPECT_EQ(p.paraboloidCount, 2u);
   EXPECT_EQ(p.sphereCount, 2u);
@@ -167,7 +139,7 @@ TEST(Plant, AppendsKeepTheKindsInTheirSections) {
   EXPECT_EQ(ls[1].material, 21);
   EXPECT_EQ(ss[0].material, 30);
   EXPECT_EQ(ss[1].material, 31);
-  EXPECT_EQ(cs[1].base, F(0, 0, 1));
+  EXPECT_EQ(cs[1].base, PlantVec(0, 0, 1));
   EXPECT_EQ(p.GetNumberOfPolygons(), 2 * 64 + 2 * 128 + 2 * 256);
   // Locks nest.
   p.Lock();
@@ -186,9 +158,9 @@ TEST(Plant, AHeadMaterialIsTheFirstPartsByKind) {
   const Case cases[] = {{true, true, true, 1}, {false, true, true, 2}, {false, false, true, 3}, {false, false, false, 9}};
   for (const Case& c : cases) {
     TPlant p(9);
-    if (c.sphere) p.AddSphere(Ball(F(0, 0, 0), 1, 3));
-    if (c.leaf) p.AddParaboloid(Leaf(F(0, 0, 0), 0, 0, -1, 1, -1, 1, 0, 2));
-    if (c.cylinder) p.AddCylinder(Segment(F(0, 0, 0), F(0, 0, 1), 1, 1, 1));
+    if (c.sphere) p.AddSphere(Ball(PlantVec(0, 0, 0), 1, 3));
+    if (c.leaf) p.AddParaboloid(MakeLeaf(PlantVec(0, 0, 0), 0, 0, -1, 1, -1, 1, 0, 2));
+    if (c.cylinder) p.AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 1, 1, 1));
     p.material = 42;
     p.RestoreHeadMaterial();
     EXPECT_EQ(p.material, c.head == 9 ? 42u : c.head);
@@ -198,12 +170,12 @@ TEST(Plant, AHeadMaterialIsTheFirstPartsByKind) {
 // A block short of its counts (a damaged file) is never read or extended.
 TEST(Plant, ABlockShortOfItsCountsIsNeitherReadNorGrown) {
   TPlant p;
-  p.AddCylinder(Segment(F(0, 0, 0), F(0, 0, 1), 1, 1, 4));
+  p.AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 1, 1, 4));
   p.cylinderCount = 3;
   EXPECT_FALSE(p.Lock());
   EXPECT_EQ(p.cylinders, nullptr);
   p.Unlock();
-  EXPECT_FALSE(p.AddSphere(Ball(F(0, 0, 0), 1)));
+  EXPECT_FALSE(p.AddSphere(Ball(PlantVec(0, 0, 0), 1)));
   EXPECT_EQ(p.GetTexture(), 0xFFFFFFFFu);
   p.Smooth(30);
   p.SetTexture(2);
@@ -217,16 +189,16 @@ TEST(Plant, SmoothingBendsOnlyAcrossGentleJoints) {
     bool bent;
   };
   const double s = std::sqrt(0.5);
-  const Case cases[] = {{"collinear", F(0, 0, 1), true},
-                        {"20 degrees", F(std::sin(0.349066), 0, std::cos(0.349066)), true},
-                        {"45 degrees", F(s, 0, s), false},
-                        {"right angle", F(1, 0, 0), false}};
+  const Case cases[] = {{"collinear", PlantVec(0, 0, 1), true},
+                        {"20 degrees", PlantVec(std::sin(0.349066), 0, std::cos(0.349066)), true},
+                        {"45 degrees", PlantVec(s, 0, s), false},
+                        {"right angle", PlantVec(1, 0, 0), false}};
   for (const Case& c : cases) {
     TPlant p;
-    PlantCylinder first = Segment(F(1, 1, 0), F(0, 0, 1), 2, 0.1f);
+    PlantCylinder first = MakeSegment(PlantVec(1, 1, 0), PlantVec(0, 0, 1), 2, 0.1f);
     first.barkOffset = 0.5f;
     p.AddCylinder(first);
-    p.AddCylinder(Segment(F(1, 1, 2.005), c.secondAxis, 3, 0.1f));
+    p.AddCylinder(MakeSegment(PlantVec(1, 1, 2.005), c.secondAxis, 3, 0.1f));
     {
       PlantLock lock(p);
       p.cylinders[1].barkOffset = 7;
@@ -243,13 +215,13 @@ TEST(Plant, SmoothingBendsOnlyAcrossGentleJoints) {
       }
       EXPECT_FLOAT_EQ(cs[1].barkOffset, 2.5f) << c.name;
     } else {
-      EXPECT_EQ(cs[0].topBend, F(0, 0, 0)) << c.name;
-      EXPECT_EQ(cs[1].bottomBend, F(0, 0, 0)) << c.name;
+      EXPECT_EQ(cs[0].topBend, PlantVec(0, 0, 0)) << c.name;
+      EXPECT_EQ(cs[1].bottomBend, PlantVec(0, 0, 0)) << c.name;
       EXPECT_EQ(cs[1].barkOffset, 7) << c.name;
     }
     // Nothing touches the root's base or the tip's top.
-    EXPECT_EQ(cs[0].bottomBend, F(0, 0, 0)) << c.name;
-    EXPECT_EQ(cs[1].topBend, F(0, 0, 0)) << c.name;
+    EXPECT_EQ(cs[0].bottomBend, PlantVec(0, 0, 0)) << c.name;
+    EXPECT_EQ(cs[1].topBend, PlantVec(0, 0, 0)) << c.name;
     EXPECT_EQ(cs[0].barkOffset, 0.5f) << c.name;
   }
 }
@@ -261,15 +233,15 @@ TEST(Plant, ASegmentWhoseNeighboursAllTurnAwayGetsNoBends) {
   const double a = 0.698132;
   for (float angle : {30.0f, 60.0f}) {
     TPlant p;
-    p.AddCylinder(Segment(F(0, 0, 0), F(0, 0, 1), 1, 0.1f));
-    p.AddCylinder(Segment(F(0, 0, 1), F(std::sin(a), 0, std::cos(a)), 1, 0.1f));
-    p.AddCylinder(Segment(F(0, 0, 1), F(-std::sin(a), 0, std::cos(a)), 1, 0.1f));
+    p.AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 1, 0.1f));
+    p.AddCylinder(MakeSegment(PlantVec(0, 0, 1), PlantVec(std::sin(a), 0, std::cos(a)), 1, 0.1f));
+    p.AddCylinder(MakeSegment(PlantVec(0, 0, 1), PlantVec(-std::sin(a), 0, std::cos(a)), 1, 0.1f));
     p.Smooth(angle);
     const auto cs = Cylinders(p);
     if (angle == 30.0f) {
       for (const auto& c : cs) {
-        EXPECT_EQ(c.topBend, F(0, 0, 0));
-        EXPECT_EQ(c.bottomBend, F(0, 0, 0));
+        EXPECT_EQ(c.topBend, PlantVec(0, 0, 0));
+        EXPECT_EQ(c.bottomBend, PlantVec(0, 0, 0));
       }
     } else {
       EXPECT_NEAR(cs[0].topBend.z, 1.0, 1e-6);
@@ -287,11 +259,11 @@ TEST(Plant, ASegmentWhoseNeighboursAllTurnAwayGetsNoBends) {
 // the base plane, and nothing below it; sphere parts add nothing.
 TEST(Plant, TheBoxHoldsEveryPartAboveTheBasePlane) {
   TPlant p;
-  p.AddCylinder(Segment(F(0, 0, -0.5), F(0, 0, 1), 2, 0.3f));
+  p.AddCylinder(MakeSegment(PlantVec(0, 0, -0.5), PlantVec(0, 0, 1), 2, 0.3f));
   const double k = std::sqrt(1.0 / 3);
-  p.AddCylinder(Segment(F(1, 2, 3), F(k, k, k), 1.5, 0.2f));
-  p.AddParaboloid(Leaf(F(-2, 1, 4), 0.7f, -0.3f, -1, 0.5f, -0.6f, 0.8f, 0.9));
-  p.AddParaboloid(Leaf(F(3, -1, 2), -0.5f, 0.4f, 0.2f, 1.2f, 0.1f, 0.9f, -2.1));
+  p.AddCylinder(MakeSegment(PlantVec(1, 2, 3), PlantVec(k, k, k), 1.5, 0.2f));
+  p.AddParaboloid(MakeLeaf(PlantVec(-2, 1, 4), 0.7f, -0.3f, -1, 0.5f, -0.6f, 0.8f, 0.9));
+  p.AddParaboloid(MakeLeaf(PlantVec(3, -1, 2), -0.5f, 0.4f, 0.2f, 1.2f, 0.1f, 0.9f, -2.1));
   p.BuildBox();
   const TBoundingBox built = p.box;
   EXPECT_EQ(built.min.z, 0);
@@ -324,7 +296,7 @@ TEST(Plant, TheBoxHoldsEveryPartAboveTheBasePlane) {
         const float u = l.uMin + (l.uMax - l.uMin) * i / 20.0f, v = l.vMin + (l.vMax - l.vMin) * j / 20.0f;
         EXPECT_TRUE(inside(l.At(u, v)));
       }
-  p.AddSphere(Ball(F(50, 50, 50), 10));
+  p.AddSphere(Ball(PlantVec(50, 50, 50), 10));
   p.box = TBoundingBox();
   p.BuildBox();
   EXPECT_EQ(p.box.min, built.min);
@@ -333,7 +305,7 @@ TEST(Plant, TheBoxHoldsEveryPartAboveTheBasePlane) {
 
 TEST(Plant, AVerticalSegmentsBoxIsItsClosedForm) {
   TPlant p;
-  p.AddCylinder(Segment(F(2, 3, 1), F(0, 0, 1), 4, 0.5f));
+  p.AddCylinder(MakeSegment(PlantVec(2, 3, 1), PlantVec(0, 0, 1), 4, 0.5f));
   p.BuildBox();
   const float m = 0.00002f;
   EXPECT_NEAR(p.box.min.x, 1.5 - m, 1e-6);
@@ -360,7 +332,7 @@ TEST(Plant, ALeafAroundItsOriginPutsTheOriginInTheBox) {
                         {0.4f, -0.4f, 0.2f, 1, -1, 1}};
   for (const Case& c : cases) {
     TPlant p;
-    const PlantParaboloid l = Leaf(F(0, 0, 3), c.a, c.b, c.uMin, c.uMax, c.vMin, c.vMax, 0.3);
+    const PlantParaboloid l = MakeLeaf(PlantVec(0, 0, 3), c.a, c.b, c.uMin, c.uMax, c.vMin, c.vMax, 0.3);
     p.AddParaboloid(l);
     p.BuildBox();
     // Brute force: the lowest and highest patch point.
@@ -380,10 +352,10 @@ TEST(Plant, ALeafAroundItsOriginPutsTheOriginInTheBox) {
 
 TEST(Plant, MaterialsOfTheParts) {
   TPlant p;
-  p.AddCylinder(Segment(F(0, 0, 0), F(0, 0, 1), 1, 1, 4));
-  p.AddCylinder(Segment(F(0, 0, 1), F(0, 0, 1), 1, 1, 4));
-  p.AddParaboloid(Leaf(F(0, 0, 0), 0, 0, -1, 1, -1, 1, 0, 4));
-  p.AddSphere(Ball(F(0, 0, 0), 1, 4));
+  p.AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 1, 1, 4));
+  p.AddCylinder(MakeSegment(PlantVec(0, 0, 1), PlantVec(0, 0, 1), 1, 1, 4));
+  p.AddParaboloid(MakeLeaf(PlantVec(0, 0, 0), 0, 0, -1, 1, -1, 1, 0, 4));
+  p.AddSphere(Ball(PlantVec(0, 0, 0), 1, 4));
   EXPECT_EQ(p.GetTexture(), 4u);
   // Any part differing makes the plant mixed.
   for (int which = 0; which < 4; ++which) {
@@ -407,7 +379,7 @@ TEST(Plant, MaterialsOfTheParts) {
   }
   // Only leaves: no cylinder to compare with.
   TPlant leaves;
-  leaves.AddParaboloid(Leaf(F(0, 0, 0), 0, 0, -1, 1, -1, 1, 0, 2));
+  leaves.AddParaboloid(MakeLeaf(PlantVec(0, 0, 0), 0, 0, -1, 1, -1, 1, 0, 2));
   EXPECT_EQ(leaves.GetTexture(), 0xFFFFFFFFu);
 }
 
@@ -427,9 +399,9 @@ TEST(Plant, WireframeDrawsEveryStrideThPartOrTheBox) {
   for (const Case& c : cases) {
     TPlant p;
     for (std::uint32_t i = 0; i < c.cylinders; ++i)
-      p.AddCylinder(Segment(F(i * 0.01, 0, 0), F(0, 0, 1), 1, 0.01f));
-    for (std::uint32_t i = 0; i < c.leaves; ++i) p.AddParaboloid(Leaf(F(i * 0.01, 1, 1), 0.1f, 0.1f, -1, 1, -1, 1));
-    for (std::uint32_t i = 0; i < c.spheres; ++i) p.AddSphere(Ball(F(5, 5, 5), 1));
+      p.AddCylinder(MakeSegment(PlantVec(i * 0.01, 0, 0), PlantVec(0, 0, 1), 1, 0.01f));
+    for (std::uint32_t i = 0; i < c.leaves; ++i) p.AddParaboloid(MakeLeaf(PlantVec(i * 0.01, 1, 1), 0.1f, 0.1f, -1, 1, -1, 1));
+    for (std::uint32_t i = 0; i < c.spheres; ++i) p.AddSphere(Ball(PlantVec(5, 5, 5), 1));
     p.BuildBox();
     if (c.boxOnly) p.flags |= BasicObject::kBoxOnlyBit;
     const WireframeDrawing d = DrawWireframeForTest(p, c.detail);
@@ -439,7 +411,7 @@ TEST(Plant, WireframeDrawsEveryStrideThPartOrTheBox) {
 
 TEST(Plant, WireframeLinesArePlacedByTheMatrixAndCentre) {
   TPlant p;
-  p.AddCylinder(Segment(F(1, 0, 0), F(0, 0, 1), 2, 0.1f));
+  p.AddCylinder(MakeSegment(PlantVec(1, 0, 0), PlantVec(0, 0, 1), 2, 0.1f));
   p.BuildBox();
   p.Rotate(0, 0, 90, nullptr, true);
   p.MoveTo(10, 20, 30, nullptr);
@@ -458,9 +430,9 @@ TEST(Plant, WireframeLinesArePlacedByTheMatrixAndCentre) {
 
 TEST(Plant, AssignmentCopiesDeeplyAndIndependently) {
   TPlant src(3);
-  src.AddCylinder(Segment(F(0, 0, 0), F(0, 0, 1), 2, 0.2f, 3));
-  src.AddParaboloid(Leaf(F(0, 0, 2), 0.3f, 0.2f, -1, 1, -1, 1, 0.5, 4));
-  src.AddSphere(Ball(F(1, 1, 1), 1, 5));
+  src.AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 2, 0.2f, 3));
+  src.AddParaboloid(MakeLeaf(PlantVec(0, 0, 2), 0.3f, 0.2f, -1, 1, -1, 1, 0.5, 4));
+  src.AddSphere(Ball(PlantVec(1, 1, 1), 1, 5));
   src.BuildBox();
   src.reserved = 2.5f;
   src.SetSpeciesFile("oak.esp");
@@ -470,7 +442,7 @@ TEST(Plant, AssignmentCopiesDeeplyAndIndependently) {
   src.MoveTo(4, 5, 6, nullptr);
 
   TPlant copy;
-  copy.AddCylinder(Segment(F(9, 9, 9), F(1, 0, 0), 1, 1));
+  copy.AddCylinder(MakeSegment(PlantVec(9, 9, 9), PlantVec(1, 0, 0), 1, 1));
   copy = src;
   EXPECT_EQ(copy.cylinderCount, 1u);
   EXPECT_EQ(copy.paraboloidCount, 1u);
