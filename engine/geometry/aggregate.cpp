@@ -7,6 +7,7 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/placement.h"
 #include "engine/foundation/rotation.h"
+#include "engine/geometry/copy_object.h"
 #include "engine/geometry/geometry_utils.h"
 #include "engine/geometry/wireframe_pen.h"
 
@@ -17,13 +18,58 @@ TAggregate::TAggregate(ObjectsList* list) : TObject3D(0), children(new ObjectsLi
 
 TAggregate::~TAggregate() {
   if (!children) return;
-  while (!children->IsEmpty()) {
-    const int before = children->GetItemsInContainer();
-    ReleaseListEntry(children, children->LowerBound());
-    // A deleter that kept the entry must not make this loop forever.
-    if (children->GetItemsInContainer() >= before) children->Detach(children->LowerBound());
-  }
+  ReleaseChildren(children);
   delete children;
+}
+
+void ReleaseChildren(ObjectsList* list) {
+  if (!list) return;
+  while (!list->IsEmpty()) {
+    const int before = list->GetItemsInContainer();
+    ReleaseListEntry(list, list->LowerBound());
+    // A deleter that kept the entry must not make this loop forever.
+    if (list->GetItemsInContainer() >= before) list->Detach(list->LowerBound());
+  }
+}
+
+TAggregate::ChildCopies TAggregate::CopiesOfChildren(const TAggregate& src) {
+  ChildCopies copies;
+  if (!src.children) return copies;
+  for (BasicObject* child : *src.children) {
+    BasicObject* copy = nullptr;
+    CopyObject(&copy, child);
+    if (copy) copies.emplace_back(copy);  // nested volumes are not copied
+  }
+  return copies;
+}
+
+void TAggregate::AssignOwnFields(const TAggregate& src) {
+  TObject3D::operator=(src);
+  rotation = src.rotation;
+  scale = src.scale;
+  slantX = src.slantX;
+  slantY = src.slantY;
+  slantZ = src.slantZ;
+  box = src.box;
+}
+
+void TAggregate::Adopt(ChildCopies& copies) {
+  if (!children) children = new ObjectsList(1, 0, 1);
+  for (auto& copy : copies) {
+    copy->parent = this;
+    children->Add(copy.release());
+  }
+  copies.clear();
+}
+
+TAggregate& TAggregate::operator=(const TAggregate& src) {
+  if (this == &src) return *this;
+  // Copies first: src may be one of the children released below.
+  ChildCopies copies = CopiesOfChildren(src);
+  AssignOwnFields(src);
+  ReleaseChildren(children);  // src may be gone from here on
+  Adopt(copies);
+  return *this;
 }
 
 bool TAggregate::Add(BasicObject* child, unsigned int index) {

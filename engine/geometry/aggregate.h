@@ -3,6 +3,9 @@
 // applied to every child about the aggregate's centre and accumulated in
 // rotation, scale and the slants, so that the box built before them can still
 // be drawn and picked in its transformed place.
+#include <memory>
+#include <vector>
+
 #include "engine/foundation/matrix.h"
 #include "engine/foundation/object3d.h"
 #include "engine/geometry/bounding_box.h"
@@ -18,9 +21,11 @@ class TAggregate : public TObject3D {
   TBoundingBox box;
 
   explicit TAggregate(ObjectsList* list = nullptr);
-  // Deep copies need CopyObject, which is not written yet.
   TAggregate(const TAggregate&) = delete;
-  TAggregate& operator=(const TAggregate&) = delete;
+  // Releases the children (through the list-entry deleter), then copies
+  // src's transforms and box and a deep copy of each of its children, each
+  // parented here. src may be one of this aggregate's own children.
+  TAggregate& operator=(const TAggregate& src);
   // Releases every child still listed (through the list-entry deleter).
   ~TAggregate() override;
 
@@ -51,6 +56,15 @@ class TAggregate : public TObject3D {
   ObjectsList* GetPointerToList() { return children; }
   // The matrix that carries the box built before the accumulated transforms.
   Matrix WireframeMatrix() const;
+
+ protected:
+  using ChildCopies = std::vector<std::unique_ptr<BasicObject>>;
+  // Deep copies of src's children, nested volumes left out.
+  static ChildCopies CopiesOfChildren(const TAggregate& src);
+  // The object part, transforms and box of src.
+  void AssignOwnFields(const TAggregate& src);
+  // Appends the copies, each parented here.
+  void Adopt(ChildCopies& copies);
 };
 
 inline constexpr unsigned int kAppend = 0xFFFFFFFFu;
@@ -58,6 +72,9 @@ inline constexpr unsigned int kAppend = 0xFFFFFFFFu;
 // Puts child into self's children at index (appended for kAppend or an index
 // past the count), makes self its parent and recomputes self's centre; what
 // the insertion answers. The box is the caller's business.
+// Empties list through the list-entry deleter (direct deletion without one).
+void ReleaseChildren(ObjectsList* list);
+
 bool InsertChild(TAggregate* self, BasicObject* child, unsigned int index);
 
 // m (the identity on entry) becomes diag(scale) * R(-rotation) * S(slants).

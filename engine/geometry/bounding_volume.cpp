@@ -22,9 +22,32 @@ TBoundingVolume::TBoundingVolume(ObjectsList* list) : Group(nullptr) {
 
 TBoundingVolume::~TBoundingVolume() {
   if (!children || ownsChildren) return;
+  ReleaseNestedVolumes();
+}
+
+void TBoundingVolume::ReleaseNestedVolumes() {
   for (BasicObject* o : *children)
     if (o && o->type == TypeBoundingVolume) delete static_cast<TBoundingVolume*>(o);
   children->Flush();
+}
+
+TBoundingVolume& TBoundingVolume::operator=(const TBoundingVolume& src) {
+  if (this == &src) return *this;
+  ChildCopies copies = CopiesOfChildren(src);
+  const TBoundingBox bounds = src;
+  AssignOwnFields(src);
+  if (children) {
+    if (ownsChildren)
+      ReleaseChildren(children);
+    else
+      ReleaseNestedVolumes();
+  }
+  // src may be gone from here on.
+  unboundedCount = static_cast<int>(copies.size());
+  Adopt(copies);
+  ownsChildren = true;
+  TBoundingBox::operator=(bounds);
+  return *this;
 }
 
 void TBoundingVolume::SeparateUnboundeds() {

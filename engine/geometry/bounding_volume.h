@@ -23,6 +23,9 @@ class TBoundingVolume : public Group, public TBoundingBox {
   explicit TBoundingVolume(ObjectsList* list = nullptr);
   // Frees the nested volumes only; the scene objects belong to the scene.
   ~TBoundingVolume() override;
+  // Releases what this volume owns, then holds copies of src's scene
+  // objects (not of its nested volumes), which it then owns, and src's box.
+  TBoundingVolume& operator=(const TBoundingVolume& src);
 
   using TAggregate::GetCenter;
   using TAggregate::MoveOf;
@@ -34,6 +37,9 @@ class TBoundingVolume : public Group, public TBoundingBox {
   // nearest distance; hit is only ever set, never cleared.
   void FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
                                       TObject3D*& hit);
+
+ private:
+  void ReleaseNestedVolumes();
 };
 
 // The nodes on the calling thread's search stack: 0 whenever no search runs.

@@ -17,6 +17,7 @@
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/light_spot.h"
 #include "engine/geometry/mesh.h"
+#include "engine/geometry/plant.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/pyramid.h"
@@ -36,6 +37,7 @@ SpanRun Children(BasicObject* o, Ray* ray, TDrawInfo* info) {
   return Merge(static_cast<Aggregate*>(o)->children, ray, info);
 }
 SpanRun Mesh(BasicObject* o, Ray* ray, TDrawInfo* info) { return MeshIntervals(static_cast<TMesh*>(o), ray, info); }
+SpanRun Plant(BasicObject* o, Ray* ray, TDrawInfo* info) { return PlantIntervals(static_cast<TPlant*>(o), ray, info); }
 SpanRun Nothing(BasicObject*, Ray*, TDrawInfo*) { return {}; }
 SpanRun Relief(BasicObject* o, Ray* ray, TDrawInfo* info) { return static_cast<Terrain*>(o)->Intervals(ray, info); }
 
@@ -58,7 +60,7 @@ const Kind kKinds[BasicObject::kObjectTypeCount] = {
     {&typeid(TPyramide), Convex},
     {&typeid(Terrain), Relief},
     {&typeid(TMesh), Mesh},
-    {nullptr, nullptr},  // plant
+    {&typeid(TPlant), Plant},
     {&typeid(TCSGUnion), Children<TCSGUnion, UnionOfChildren>},
     {&typeid(TCSGIntersection), Children<TCSGIntersection, IntersectionOfChildren>},
     {&typeid(TCSGDifference), Children<TCSGDifference, DifferenceOfChildren>},

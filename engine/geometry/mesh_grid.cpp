@@ -7,6 +7,7 @@
 
 #include "engine/foundation/out_of_memory.h"
 #include "engine/foundation/ray.h"
+#include "engine/geometry/alternating_intervals.h"
 #include "engine/geometry/material_flags.h"
 #include "engine/geometry/interval_queries.h"
 #include "engine/geometry/mesh.h"
@@ -294,40 +295,10 @@ BasicObject* TMesh::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t
 }
 
 SpanRun MeshIntervals(TMesh* self, Ray* ray, TDrawInfo* info) {
-  SpanRunBuilder list(2);
-  Ray copy(*ray);  // a short skip list is copied inline
-  TObject3D* const me = self;
-  SPAN span;
-  bool begun = copy.skipList && copy.skipList->HasMember(me);
-  if (begun) {
-    span.tIn = kStartedInside;
-    span.objIn = self;
-  }
-  double travelled = 0;
-  for (;;) {
-    double best = kExitSearchDistance;
-    VECTEUR p, n;
-    if (!self->FindNearestIntersection(&copy, info, best, p, n)) break;
-    travelled += best;
-    if (!begun) {
-      span.tIn = travelled;
-      span.objIn = self;
-      span.pIn = p;
-      span.nIn = n;
-    } else {
-      span.tOut = travelled;
-      span.objOut = self;
-      span.pOut = p;
-      span.nOut = n;
-      list.Add(span);
-      span = SPAN{};
-    }
-    begun = !begun;
-    copy.origin = copy.origin + (best + kSurfaceStep) * copy.direction;
-    // Entering puts the mesh in the ray's inside list, leaving takes it out.
-    if (!copy.skipList->DetachItem(me)) copy.skipList->Add(me);
-  }
-  return list.Run();
+  return AlternatingIntervals(self, ray, kSurfaceStep, [&](Ray& copy, double& reach, VECTEUR& p, VECTEUR& n) {
+    reach = kExitSearchDistance;
+    return self->FindNearestIntersection(&copy, info, reach, p, n) != nullptr;
+  });
 }
 
 SPANLIST* TMesh::FindAllIntersections(Ray* ray, TDrawInfo* info) {
