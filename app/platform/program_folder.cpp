@@ -36,8 +36,7 @@ std::string WithoutTrailingSeparators(std::string path, bool keepRoot) {
 std::string ProgramFolder() {
   const std::string own = Variable("KOR2_HOME");
   if (!own.empty()) return WithoutTrailingSeparators(own, true);
-  // The base directory specification: a relative XDG_DATA_HOME is invalid
-  // and ignored.
+  // XDG's rule: a relative XDG_DATA_HOME is invalid and ignored.
   const std::string data = Variable("XDG_DATA_HOME");
   const std::string base =
       !data.empty() && data[0] == '/' ? data : WithoutTrailingSeparators(HomeFolder(), false) + "/.local/share";
