@@ -102,7 +102,7 @@ void VisitFields(Env& e, Io& io) {
   io.F64(e.GridStep.z);
   io.U8(e.Option131);
   io.U8(e.pointsAtCamera);
-  io.F32(e.TerrainEditorValue);
+  io.F32(e.RockSoftness);
   io.I32(e.BrushRadius);
   io.I32(e.BrushValue);
   io.F32(e.BrushStrength);
@@ -190,7 +190,7 @@ TEnvironment::TEnvironment()
       GridStep{5.0, 5.0, 5.0},
       Option131(1),
       pointsAtCamera(1),
-      TerrainEditorValue(0.5f),
+      RockSoftness(0.5f),
       BrushRadius(10),
       BrushValue(10),
       BrushStrength(0.3f),

@@ -73,7 +73,7 @@ struct TEnvironment {
   VECTEUR GridStep;                      // 107
   std::uint8_t Option131;                // 131
   std::uint8_t pointsAtCamera;           // 132: of every new directional light
-  float TerrainEditorValue;              // 133
+  float RockSoftness;              // 133
   std::int32_t BrushRadius;              // 137
   std::int32_t BrushValue;               // 141
   float BrushStrength;                   // 145

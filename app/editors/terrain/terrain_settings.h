@@ -1,0 +1,39 @@
+#pragma once
+// The process-wide settings of the terrain algorithms. The amplitudes are
+// start-up values only (the settings file keeps the filters, never these);
+// the seed and the rock softness live in the engine's settings block.
+#include <cstdint>
+
+#include "engine/foundation/filter.h"
+
+inline constexpr int kFractalAmplitudeCount = 15;
+
+// [0] the seed corners; [1..7] centre and corner passes of levels 1..7;
+// [8..14] the edge passes, 0.707 x [1..7] truncated.
+std::int16_t* FractalAmplitudes();
+void ResetFractalAmplitudes();
+
+FiltreNumerique& NoiseDistributionFilter();
+FiltreNumerique& TerrainAltitudeFilter();
+
+// Scene units per altitude step (the editor sets 0.04 while it is open).
+float TerrainAltitudeUnit();
+void SetTerrainAltitudeUnit(float unit);
+
+// The rock softness 0..1 of the engine's settings block.
+float RockSoftness();
+
+// A filter the generators skip: first key (10000, 10000), not smoothed.
+bool IsIdentityFilter(const FiltreNumerique& filter);
+
+// What the GUI shows while a generator runs; headless these do nothing and
+// Escape reads as up. The library never sleeps or spins on a key itself.
+struct TerrainBusyHooks {
+  void (*waitCursor)() = nullptr;
+  void (*arrowCursor)() = nullptr;
+  void (*waitForEscapeRelease)() = nullptr;
+};
+TerrainBusyHooks& TerrainBusy();
+void ShowTerrainWaitCursor();
+void ShowTerrainArrowCursor();
+void WaitForTerrainEscapeRelease();
