@@ -1,5 +1,6 @@
 #include "app/editors/terrain/erosion.h"
 
+#include <climits>
 #include <cmath>
 
 #include "app/editors/terrain/altitude_store.h"
@@ -33,7 +34,10 @@ std::unique_ptr<Terrain> PreparedSnapshot(Terrain* terrain) {
 
 int ThermalThreshold(int width, int height, float softness) {
   const float diagonal = std::sqrt((static_cast<float>(width) * width + static_cast<float>(height) * height) * 0.5f);
-  return static_cast<int>(((1.0f - softness) * 20.0f + 5.0f) * 256.0f / diagonal);
+  const float t = ((1.0f - softness) * 20.0f + 5.0f) * 256.0f / diagonal;
+  // A terrain without cells has no diagonal: no slope passes the infinite
+  // threshold, which has no int of its own.
+  return t < static_cast<float>(INT_MAX) ? static_cast<int>(t) : INT_MAX;
 }
 
 float ThermalShare(float softness) { return softness * 0.2f + 0.05f; }

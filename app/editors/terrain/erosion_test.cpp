@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <vector>
 
@@ -195,5 +196,16 @@ TEST_F(Erosion, APassWhoseSnapshotCannotBeHadChangesNothing) {
     ErodeWind(t.get());
   }
   EXPECT_GE(messages.Count(), 3);
+  EXPECT_EQ(AllAltitudes(*t), before);
+}
+
+TEST_F(Erosion, PassesOverATerrainWithoutCellsChangeNothing) {
+  EXPECT_EQ(ThermalThreshold(0, 0, 0.5f), INT_MAX);
+  auto t = FlatTerrain(0, 0, 700);
+  const std::vector<int> before = AllAltitudes(*t);
+  ErodeThermal(t.get());
+  ErodeDiffusive(t.get());
+  ErodeWind(t.get());
+  LowerTerrainEdges(t.get());
   EXPECT_EQ(AllAltitudes(*t), before);
 }
