@@ -10,12 +10,12 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
-# imagemagick, python3-pil, netpbm and giflib-tools check the picture files
-# in the tests; clang with its libFuzzer run-time builds the fuzz targets;
-# ccache keeps the four trees' builds short.
+# imagemagick, python3-pil, netpbm, giflib-tools and libjpeg-turbo-progs
+# check the picture files in the tests; clang with its libFuzzer run-time
+# builds the fuzz targets; ccache keeps the four trees' builds short.
 PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg-dev zlib1g-dev
-          locales imagemagick python3-pil netpbm giflib-tools
+          locales imagemagick python3-pil netpbm giflib-tools libjpeg-turbo-progs
           clang libclang-rt-14-dev ccache)
 
 run_tests=0

@@ -1,5 +1,6 @@
 #include "app/render/byte_source.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,6 +25,16 @@ bool FileByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t coun
     count -= static_cast<std::size_t>(n);
   }
   return true;
+}
+
+bool DecodeFile(const char* path, const std::function<bool(ByteSource&)>& decode) {
+  if (!path) return false;
+  const int fd = open(path, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  FileByteSource source(fd);
+  const bool ok = source.Opened() && decode(source);
+  close(fd);
+  return ok;
 }
 
 bool MemoryByteSource::ReadAt(std::uint64_t offset, void* buffer, std::size_t count) {

@@ -4,6 +4,7 @@
 // of memory (tests, fuzz targets) look the same to the readers.
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 class ByteSource {
@@ -26,6 +27,10 @@ class FileByteSource final : public ByteSource {
   int descriptor_;
   long long size_ = -1;
 };
+
+// Opens the file at path and hands its bytes to decode: false when it cannot
+// be opened, else decode's answer.
+bool DecodeFile(const char* path, const std::function<bool(ByteSource&)>& decode);
 
 class MemoryByteSource final : public ByteSource {
  public:

@@ -16,6 +16,8 @@
 #include "app/platform/progress.h"
 #include "app/render/bmp_picture.h"
 #include "app/render/gif_picture.h"
+#include "app/render/jpeg_picture.h"
+#include "app/render/targa_picture.h"
 #include "engine/foundation/image.h"
 #include "engine/foundation/out_of_memory.h"
 
@@ -74,8 +76,11 @@ bool SelectPictureWriter(PictureWriter& writer, int format) {
       writer.format = kFormatGif;
       return InitGifWriter(writer);
     case kFormatJpeg:
+      writer.format = kFormatJpeg;
+      return InitJpegWriter(writer);
     case kFormatTarga:
-      return false;
+      writer.format = kFormatTarga;
+      return InitTargaWriter(writer);
     default:
       writer.format = kFormatBmp;
       return InitBmpWriter(writer);
@@ -160,7 +165,8 @@ bool WritePictureRows(PictureWriter& writer, const Image& picture, TProgres* pro
     if (progress) progress->SetProgress(static_cast<float>(value));
   };
 
-  if (writer.params.depth == 8) {
+  // A JPEG holds no palette: 8 bits are written from the 24-bit rows.
+  if (writer.params.depth == 8 && !jpeg) {
     auto indices = Buffer<std::uint8_t>(static_cast<std::size_t>(width), writer);
     if (!indices) return false;
     InstallQuantizer(writer);
@@ -190,7 +196,7 @@ bool WritePictureRows(PictureWriter& writer, const Image& picture, TProgres* pro
     }
   }
   writer.slots.endPicture();
-  return !writer.output.Failed() && !writer.outOfMemory;
+  return !writer.output.Failed() && !writer.outOfMemory && !writer.failureShown;
 }
 
 namespace {
@@ -266,7 +272,7 @@ bool WritePicture(const Image& picture, const char* path, int depth, int format,
   const bool closed = writer.output.Close();
   if (written && closed && rename(temporary.c_str(), target.c_str()) == 0) return true;
   unlink(temporary.c_str());
-  if (writer.outOfMemory) return false;               // its box is shown
+  if (writer.outOfMemory || writer.failureShown) return false;  // its box is shown
   if (!written && closed) return false;               // the format refused the depth
   return cannotCreate();
 }

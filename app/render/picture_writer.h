@@ -98,10 +98,12 @@ class PictureWriter {
   std::unique_ptr<ColourQuantizer> quantizer;
   // Set by a step that ran out of memory (after its box): the write fails.
   bool outOfMemory = false;
+  // Set by a step that failed after showing its own box (JPEG): the write
+  // fails without another.
+  bool failureShown = false;
 };
 
-// Installs the format's three slots; false for a format not built in yet
-// (JPEG, Targa), whose slots stay empty.
+// Installs the format's three slots; true for every number.
 bool SelectPictureWriter(PictureWriter& writer, int format);
 
 // The quantizer's part (8-bit output): QuantizeRow through the quantizer;
@@ -114,8 +116,9 @@ void StartQuantizerPass(PictureWriter& writer, bool histogram);
 
 // Runs a whole picture through the writer's slots into its output, which is
 // ready: 8 bits through both quantizer passes (the mapping pass from the top
-// down for GIF and JPEG, bottom up for BMP and Targa), 16 and 24 bits as
-// they are (JPEG from the top down, in red-green-blue order). Progress, when
+// down for GIF, bottom up for BMP and Targa), 16 and 24 bits as they are;
+// JPEG takes the 24-bit rows at any depth, from the top down, in
+// red-green-blue order. Progress, when
 // given, has the height as maximum: 0.15 of it after the histogram pass,
 // all of it at the end. The picture is never changed. Grey pictures go in as
 // 24-bit grey. False when the picture has no rows, the format refuses the
@@ -123,7 +126,8 @@ void StartQuantizerPass(PictureWriter& writer, bool histogram);
 // to close.
 bool WritePictureRows(PictureWriter& writer, const Image& picture, TProgres* progress);
 
-// Writes picture to path in the format at the depth (BMP 8 or 24, GIF 8),
+// Writes picture to path in the format at the depth (BMP 8 or 24, GIF 8,
+// Targa 8, 16 or 24, JPEG any, written as 24-bit colour),
 // dithering when dither is set. The file is written under a temporary name
 // in the same folder and takes the path's place only when all of it is on
 // the disk: a refused depth, a full disk or a lack of memory leaves what was

@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/render/bmp_picture.h"
@@ -31,15 +34,17 @@ std::uint32_t Field(const std::vector<std::uint8_t>& f, std::size_t at, int size
   return v;
 }
 
-TEST(PictureWriter, FormatsWriteTheirKindAndUnbuiltOnesAnswerFalse) {
+TEST(PictureWriter, FormatsWriteTheirKind) {
   TempFolder folder;
   const Image picture = MakePicture(4, 3, Gradient);
   struct Case {
     int format, depth;
     const char* start;  // null: no file
   };
-  const Case cases[] = {{0, 24, "BM"}, {1, 8, "GIF87a"}, {7, 24, "BM"}, {-3, 8, "BM"}, {100, 24, "BM"},
-                        {2, 24, nullptr}, {3, 24, nullptr}, {3, 8, nullptr}};
+  // A Targa file starts with its ID length, 0, then a colour-map type.
+  const Case cases[] = {{0, 24, "BM"},         {1, 8, "GIF87a"},      {7, 24, "BM"},         {-3, 8, "BM"},
+                        {100, 24, "BM"},       {2, 24, "\xff\xd8\xff"}, {2, 8, "\xff\xd8\xff"}, {3, 24, ""},
+                        {3, 8, ""},            {3, 32, nullptr},      {1, 24, nullptr}};
   for (const Case& c : cases) {
     RecordingUi ui;
     const std::string path = folder.File("p" + std::to_string(c.format + 10) + "-" + std::to_string(c.depth));
@@ -53,12 +58,14 @@ TEST(PictureWriter, FormatsWriteTheirKindAndUnbuiltOnesAnswerFalse) {
     }
     EXPECT_TRUE(ui.Boxes().empty()) << c.format;
   }
-  PictureWriter writer;
-  EXPECT_FALSE(SelectPictureWriter(writer, kFormatJpeg));
-  EXPECT_FALSE(writer.slots.beginPicture);
-  EXPECT_TRUE(SelectPictureWriter(writer, 7));
-  EXPECT_EQ(writer.format, kFormatBmp);
-  EXPECT_TRUE(writer.slots.beginPicture && writer.slots.writePictureRow && writer.slots.endPicture);
+  const std::pair<int, int> selected[] = {{0, kFormatBmp},   {1, kFormatGif}, {2, kFormatJpeg}, {3, kFormatTarga},
+                                          {4, kFormatBmp},   {7, kFormatBmp}, {-1, kFormatBmp}, {INT32_MAX, kFormatBmp}};
+  for (const auto& [number, format] : selected) {
+    PictureWriter writer;
+    EXPECT_TRUE(SelectPictureWriter(writer, number)) << number;
+    EXPECT_EQ(writer.format, format) << number;
+    EXPECT_TRUE(writer.slots.beginPicture && writer.slots.writePictureRow && writer.slots.endPicture) << number;
+  }
 }
 
 TEST(PictureWriter, BmpHeadersFollowTheLayout) {
@@ -243,7 +250,7 @@ TEST(PictureWriter, AFailedWriteLeavesThePreviousFile) {
   const Case refused[] = {{"GIF at 24 bits", 24, kFormatGif, false},
                           {"BMP at 16 bits", 16, kFormatBmp, false},
                           {"BMP at 32 bits", 32, kFormatBmp, false},
-                          {"JPEG not built", 24, kFormatJpeg, false}};
+                          {"Targa at 32 bits", 32, kFormatTarga, false}};
   for (const Case& c : refused) {
     ASSERT_TRUE(WriteFileBytes(path, previous));
     RecordingUi ui;

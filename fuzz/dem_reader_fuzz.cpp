@@ -1,0 +1,23 @@
+// Any bytes as a USGS DEM file, read raw and as grey levels: the reader
+// answers, never overruns, never hangs.
+#include <cstddef>
+#include <cstdint>
+
+#include "app/render/byte_source.h"
+#include "app/render/dem_picture.h"
+#include "engine/foundation/image.h"
+#include "fuzz/reader_fuzzing.h"
+#include "fuzz/touch_pixels.h"
+
+extern "C" int LLVMFuzzerInitialize(int*, char***) {
+  PrepareReaderFuzzing();
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  MemoryByteSource source(data, size);
+  Image picture;
+  for (bool raw : {true, false})
+    if (DecodeDemPicture(source, picture, false, "fuzz.dem", raw)) TouchPixels(picture);
+  return 0;
+}
