@@ -21,24 +21,10 @@
 #include "engine/geometry/light_directional.h"
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/sphere.h"
+#include "engine/test_support/scene_window_fixture.h"
 #include "runtime/kor_random.h"
 
 namespace {
-
-// The scene window the preparation reads: a scene and a selection.
-class FakeWindow : public SceneWindow {
- public:
-  TPaysage scene;
-  ObjectsList objects;
-  ObjectsList selection;
-  FakeWindow() { scene.objects = &objects; }
-  ~FakeWindow() override {
-    for (BasicObject* o : objects) delete o;
-  }
-  float GetFrameRate() const override { return 15; }
-  TPaysage* GetScene() override { return &scene; }
-  ObjectsList* GetSelectedObjects() override { return &selection; }
-};
 
 Sph* Ball(double x, double y, double z, double r, unsigned layer = 0) {
   auto* s = new Sph;
@@ -62,7 +48,7 @@ Group* GroupOf(std::initializer_list<BasicObject*> children, unsigned layer = 0)
 struct Preparation {
   TEnvironment& env = EngineEnvironment();
   const TEnvironment saved = env;
-  FakeWindow window;
+  SceneWindowFixture window;
   TGlobalInfo info;
   TDrawInfo draw;
   TArray<TLight*> lights{1, 0, 1};
