@@ -19,9 +19,19 @@ function(kor_tests out)
   endif()
   foreach(dir IN LISTS ARGN)
     file(GLOB found CONFIGURE_DEPENDS ${dir}/${pattern})
+    list(FILTER found EXCLUDE REGEX "_gui_test\\.cpp$")
     list(APPEND result ${found})
   endforeach()
   set(${out} ${result} PARENT_SCOPE)
+endfunction()
+
+# GUI tests of a folder (*_gui_test.cpp) join the one GUI test binary,
+# kor_gui_tests (app/CMakeLists.txt), which has a main of its own.
+function(kor_gui_tests)
+  foreach(dir IN LISTS ARGN)
+    file(GLOB found CONFIGURE_DEPENDS ${dir}/*_gui_test.cpp)
+    set_property(GLOBAL APPEND PROPERTY KOR_GUI_TEST_SOURCES ${found})
+  endforeach()
 endfunction()
 
 # One GoogleTest binary per library, registered with CTest as a whole.

@@ -13,7 +13,7 @@
 class QuietUi final : public UiContext {
  public:
   int ShowMessageBox(const char*, const char*, unsigned flags) override { return CautiousAnswer(flags); }
-  std::unique_ptr<ProgressView> OpenProgress(const char*, float) override { return nullptr; }
+  std::unique_ptr<ProgressView> OpenProgress(const ProgressBox&) override { return nullptr; }
 };
 
 inline void PrepareReaderFuzzing() {

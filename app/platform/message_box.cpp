@@ -3,6 +3,8 @@
 #include <cstring>
 #include <string>
 
+#include "app/platform/answerer.h"
+
 namespace {
 
 struct Message {
@@ -85,10 +87,15 @@ int Show(int id, const char* const* args, int count, unsigned flags) {
   char text[kTextSize];
   LoadResString(text, id, sizeof text);
   const std::string message = Format(text, args, count);
-  return CurrentUiContext().ShowMessageBox(ProgramTitle(), message.c_str(), flags);
+  return ShowMessage(ProgramTitle(), message.c_str(), flags);
 }
 
 }  // namespace
+
+int ShowMessage(const char* caption, const char* text, unsigned flags) {
+  if (Answerer* answerer = CurrentAnswerer()) return answerer->AnswerBox(caption, text, flags);
+  return CurrentUiContext().ShowMessageBox(caption, text, flags);
+}
 
 const char* ProgramTitle() { return "Korvandelmir"; }
 
@@ -109,7 +116,7 @@ void LoadResString(char* buffer, int id, std::size_t size) {
 int MessageBoxRes(int id, unsigned flags) {
   char text[kTextSize];
   LoadResString(text, id, sizeof text);
-  return CurrentUiContext().ShowMessageBox(ProgramTitle(), text, flags);
+  return ShowMessage(ProgramTitle(), text, flags);
 }
 
 int MessageBoxResArg(int id, const char* text, unsigned flags) {

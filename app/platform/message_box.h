@@ -1,11 +1,15 @@
 #pragma once
 // Message boxes whose text comes from the program's message table
 // (numbers 50000 to 50200), captioned with the program title and shown
-// through the installed UiContext (ui_context.h). Each answers the button
+// through ShowMessage. Each answers the button
 // pressed (kIdOk, kIdCancel, kIdYes, kIdNo...).
 #include <cstddef>
 
 #include "app/platform/ui_context.h"
+
+// Shows a box of a literal text: the installed answerer answers it unseen,
+// else the installed UiContext shows it.
+int ShowMessage(const char* caption, const char* text, unsigned flags);
 
 // The caption of every box.
 const char* ProgramTitle();

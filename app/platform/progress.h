@@ -2,9 +2,10 @@
 // The progress box of long operations (reading and writing pictures,
 // generating terrains): a caption and a bar that fills towards the maximum.
 // It lives on the stack of the operation and closes when it is destroyed,
-// also when the operation ends early. The bar's geometry is kept here, in
-// pixels from the box's left edge, so that every context draws the same bar;
-// the box itself is the installed UiContext's (ui_context.h).
+// also when the operation ends early. It stands in the middle of the screen
+// (screen_metrics.h); its geometry is kept here, in screen pixels, so that
+// every context draws the same box. The box itself is the installed
+// UiContext's (ui_context.h): it never takes the focus nor dispatches events.
 #include <memory>
 #include <string>
 
@@ -13,9 +14,6 @@
 class TProgres {
  public:
   static constexpr int kBoxWidth = 194;
-  static constexpr int kBarStart = 7;   // the bar's end before any progress
-  static constexpr int kBarLeft = 9;    // where progress 0 ends the bar
-  static constexpr int kBarRight = kBoxWidth - 10;  // the bar never passes it
   static constexpr int kBarLength = 182;  // pixels for the whole maximum
   static constexpr std::size_t kCaptionLength = 24;
 
@@ -27,16 +25,22 @@ class TProgres {
   TProgres& operator=(const TProgres&) = delete;
 
   // Moves the bar's end to value (0..maximum); a value below the last one
-  // moves the end back, a value past the maximum stops at the groove's end.
+  // moves the end back (what was filled stays), a value past the maximum
+  // stops at the groove's end, a value that is not a number changes nothing.
   virtual void SetProgress(float value);
 
   float Scale() const { return scale_; }
+  // Screen x where the filled part ends.
   int BarEnd() const { return barEnd_; }
-  const std::string& Caption() const { return caption_; }
+  const std::string& Caption() const { return box_.caption; }
+  const ProgressBox& Box() const { return box_; }
+  // Where progress 0 ends the bar, and where the bar always stops.
+  int BarLeft() const { return box_.left + 9; }
+  int BarRight() const { return box_.right - 10; }
 
  private:
   float scale_;
-  int barEnd_ = kBarStart;
-  std::string caption_;
+  ProgressBox box_;
+  int barEnd_;
   std::unique_ptr<ProgressView> view_;
 };

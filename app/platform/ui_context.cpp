@@ -3,11 +3,13 @@
 #include <atomic>
 #include <cstdio>
 
+#include "app/platform/program_folder.h"
+
 namespace {
 
 class HeadlessProgress final : public ProgressView {
  public:
-  void Update(float, int) override {}
+  void Update(float, int, int) override {}
 };
 
 class Headless final : public UiContext {
@@ -16,8 +18,8 @@ class Headless final : public UiContext {
     std::fprintf(stderr, "%s: %s\n", caption ? caption : "", text ? text : "");
     return CautiousAnswer(flags);
   }
-  std::unique_ptr<ProgressView> OpenProgress(const char* caption, float) override {
-    std::fprintf(stderr, "%s...\n", caption ? caption : "");
+  std::unique_ptr<ProgressView> OpenProgress(const ProgressBox& box) override {
+    std::fprintf(stderr, "%s...\n", box.caption.c_str());
     return std::make_unique<HeadlessProgress>();
   }
 };
@@ -25,6 +27,11 @@ class Headless final : public UiContext {
 std::atomic<UiContext*> installed{nullptr};
 
 }  // namespace
+
+bool UiContext::OpenHelp(int context, HelpBook book) {
+  std::fprintf(stderr, "help: %s\n", HelpPagePath(ProgramFolder(), context, book).c_str());
+  return true;
+}
 
 MessageBoxAnswer CautiousAnswer(unsigned flags) {
   switch (flags & kMbButtonsMask) {

@@ -5,6 +5,10 @@
 // program installs its Qt context or a test installs a recorder. Callers never
 // see which: they use MessageBoxRes and TProgres (message_box.h, progress.h).
 #include <memory>
+#include <string>
+
+#include "app/platform/help.h"
+#include "app/platform/screen_metrics.h"
 
 // The buttons and icon of a box, as the system's callers pass them.
 enum MessageBoxFlags : unsigned {
@@ -20,6 +24,11 @@ enum MessageBoxFlags : unsigned {
   kMbIconWarning = 0x30,
   kMbIconInformation = 0x40,
   kMbIconMask = 0xf0,
+  kMbDefButton1 = 0x000,
+  kMbDefButton2 = 0x100,
+  kMbDefButton3 = 0x200,
+  kMbDefButtonMask = 0xf00,
+  kMbTaskModal = 0x2000,
 };
 
 // The button pressed.
@@ -37,13 +46,21 @@ enum MessageBoxAnswer : int {
 // else OK (Abort for abort-retry-ignore). A box nobody can see answers this.
 MessageBoxAnswer CautiousAnswer(unsigned flags);
 
+// Where a progress box stands, in screen pixels, and what it shows.
+struct ProgressBox {
+  std::string caption;  // at most 24 characters
+  float maximum = 0;
+  int left = 0, top = 0, right = 0, bottom = 0;
+  int textHeight = 0;
+};
+
 // One progress box on the screen while it lives.
 class ProgressView {
  public:
   virtual ~ProgressView() = default;
-  // value in the caller's units, 0..maximum; barEnd is where the filled
-  // part of the bar ends, in pixels from the box's left edge.
-  virtual void Update(float value, int barEnd) = 0;
+  // value in the caller's units, 0..maximum; the filled part of the bar now
+  // ends at screen x barEnd (fillFrom: where this call's filling starts).
+  virtual void Update(float value, int fillFrom, int barEnd) = 0;
 };
 
 class UiContext {
@@ -53,11 +70,23 @@ class UiContext {
   // flags; answers the button pressed.
   virtual int ShowMessageBox(const char* caption, const char* text, unsigned flags) = 0;
   // Opens a progress box; it closes when the view is destroyed.
-  virtual std::unique_ptr<ProgressView> OpenProgress(const char* caption, float maximum) = 0;
+  virtual std::unique_ptr<ProgressView> OpenProgress(const ProgressBox& box) = 0;
+
+  // The rest has the headless behaviour unless a context overrides it.
+  // Handles pending events without running commands (key_state.h).
+  virtual void PumpEvents() {}
+  // The hourglass over the program's windows, or the arrow again.
+  virtual void ShowWaitCursor(bool /*wait*/) {}
+  // Opens the help page of context; false when none could be shown. The
+  // headless context prints the page it would open.
+  virtual bool OpenHelp(int context, HelpBook book);
+  virtual ScreenMetrics Metrics() const { return ScreenMetrics(); }
+  virtual void Beep() {}
 };
 
 // The headless context: a box prints its caption and text to standard error
-// and answers CautiousAnswer; a progress box prints its caption once.
+// and answers CautiousAnswer; a progress box prints its caption once; help
+// prints the page it would open.
 UiContext& HeadlessUiContext();
 
 // The installed context (the headless one until another is installed).

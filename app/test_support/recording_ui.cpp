@@ -5,7 +5,7 @@ class RecordedProgress final : public ProgressView {
  public:
   explicit RecordedProgress(std::shared_ptr<RecordingUi::Progress> p) : p_(std::move(p)) {}
   ~RecordedProgress() override { p_->closed = true; }
-  void Update(float value, int barEnd) override {
+  void Update(float value, int, int barEnd) override {
     p_->values.push_back(value);
     p_->barEnds.push_back(barEnd);
   }
@@ -27,10 +27,11 @@ int RecordingUi::ShowMessageBox(const char* caption, const char* text, unsigned 
   return answer;
 }
 
-std::unique_ptr<ProgressView> RecordingUi::OpenProgress(const char* caption, float maximum) {
+std::unique_ptr<ProgressView> RecordingUi::OpenProgress(const ProgressBox& box) {
   auto p = std::make_shared<Progress>();
-  p->caption = caption ? caption : "";
-  p->maximum = maximum;
+  p->caption = box.caption;
+  p->maximum = box.maximum;
+  p->box = box;
   progresses_.push_back(p);
   return std::make_unique<RecordedProgress>(p);
 }

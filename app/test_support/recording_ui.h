@@ -19,6 +19,7 @@ class RecordingUi final : public UiContext {
     float maximum;
     std::vector<float> values;
     std::vector<int> barEnds;
+    ProgressBox box;
     bool closed = false;
   };
 
@@ -35,7 +36,7 @@ class RecordingUi final : public UiContext {
   const std::vector<std::shared_ptr<Progress>>& Progresses() const { return progresses_; }
 
   int ShowMessageBox(const char* caption, const char* text, unsigned flags) override;
-  std::unique_ptr<ProgressView> OpenProgress(const char* caption, float maximum) override;
+  std::unique_ptr<ProgressView> OpenProgress(const ProgressBox& box) override;
 
  private:
   UiContext* previous_;

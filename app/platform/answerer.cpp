@@ -1,0 +1,55 @@
+#include "app/platform/answerer.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "app/platform/ui_context.h"
+
+namespace {
+std::atomic<Answerer*> installed{nullptr};
+}  // namespace
+
+Answerer* CurrentAnswerer() { return installed.load(); }
+
+Answerer* InstallAnswerer(Answerer* answerer) { return installed.exchange(answerer); }
+
+int DefaultButton(unsigned flags) {
+  static constexpr int kButtons[][3] = {
+      {kIdOk, 0, 0},                   // MB_OK
+      {kIdOk, kIdCancel, 0},           // MB_OKCANCEL
+      {kIdAbort, kIdRetry, kIdIgnore}, // MB_ABORTRETRYIGNORE
+      {kIdYes, kIdNo, kIdCancel},      // MB_YESNOCANCEL
+      {kIdYes, kIdNo, 0},              // MB_YESNO
+      {kIdRetry, kIdCancel, 0},        // MB_RETRYCANCEL
+  };
+  const unsigned set = flags & kMbButtonsMask;
+  if (set >= std::size(kButtons)) return kIdOk;
+  const unsigned n = (flags & kMbDefButtonMask) >> 8;
+  const int* buttons = kButtons[set];
+  return n < 3 && buttons[n] ? buttons[n] : buttons[0];
+}
+
+const char* AnswerName(int answer) {
+  switch (answer) {
+    case kIdOk: return "OK";
+    case kIdCancel: return "Cancel";
+    case kIdAbort: return "Abort";
+    case kIdRetry: return "Retry";
+    case kIdIgnore: return "Ignore";
+    case kIdYes: return "Yes";
+    case kIdNo: return "No";
+    default: return "?";
+  }
+}
+
+int BatchAnswerer::AnswerBox(const char* caption, const char* text, unsigned flags) {
+  const int answer = DefaultButton(flags);
+  std::fprintf(stderr, "%s: %s -> %s\n", caption ? caption : "", text ? text : "", AnswerName(answer));
+  return answer;
+}
+
+std::optional<std::string> BatchAnswerer::AnswerFileDialog(const FileDialogRequest&) { return std::nullopt; }
+
+std::optional<std::uint32_t> BatchAnswerer::AnswerColour(std::uint32_t) { return std::nullopt; }
+
+bool BatchAnswerer::RunDialog(const char*, bool runsWork) { return runsWork; }

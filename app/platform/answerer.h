@@ -1,0 +1,49 @@
+#pragma once
+// Answers what would otherwise wait for the user: message boxes (the
+// libraries' too), file dialogs, the colour chooser and modal dialogs. With
+// an answerer installed nothing is shown; tests install a scripted one, batch
+// mode the BatchAnswerer. With none, the installed UiContext shows the box.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+struct FileDialogRequest {
+  bool save = false;
+  std::string title, folder, file, filters;
+};
+
+class Answerer {
+ public:
+  virtual ~Answerer() = default;
+  // The button pressed (kIdOk...).
+  virtual int AnswerBox(const char* caption, const char* text, unsigned flags) = 0;
+  // The chosen path; nothing for Cancel.
+  virtual std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) = 0;
+  // The chosen colour (0x00bbggrr); nothing for Cancel.
+  virtual std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) = 0;
+  // Whether a modal dialog of ours runs at all: false cancels it at Execute.
+  // runsWork marks the dialogs that carry out work (the render pilot).
+  virtual bool RunDialog(const char* resourceName, bool runsWork) = 0;
+};
+
+// The installed answerer, or null.
+Answerer* CurrentAnswerer();
+// Installs answerer (null: none); answers the previous one.
+Answerer* InstallAnswerer(Answerer* answerer);
+
+// The button a box's Enter key presses: the MB_DEFBUTTONn'th of its buttons,
+// the first when it has fewer.
+int DefaultButton(unsigned flags);
+// "OK", "Cancel", "Yes", ... for an answer.
+const char* AnswerName(int answer);
+
+// Batch mode: every box answers its default button, a file dialog and the
+// colour chooser cancel, a modal dialog runs only when it runs work; each
+// box prints "caption: text -> answer" to standard error.
+class BatchAnswerer final : public Answerer {
+ public:
+  int AnswerBox(const char* caption, const char* text, unsigned flags) override;
+  std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) override;
+  bool RunDialog(const char* resourceName, bool runsWork) override;
+};

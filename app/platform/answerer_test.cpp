@@ -1,0 +1,71 @@
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "app/platform/answerer.h"
+#include "app/platform/message_box.h"
+#include "app/test_support/recording_ui.h"
+#include "app/test_support/scripted_answerer.h"
+
+namespace {
+
+TEST(Answerer, BatchModeAnswersTheDefaultButtonAndSaysSo) {
+  struct Case {
+    unsigned flags;
+    int answer;
+  };
+  // The n-th button of each set, the first when the set is shorter.
+  const Case cases[] = {
+      {kMbOk, kIdOk},
+      {kMbOk | kMbDefButton2, kIdOk},
+      {kMbOkCancel, kIdOk},
+      {kMbOkCancel | kMbDefButton2, kIdCancel},
+      {kMbOkCancel | kMbDefButton3, kIdOk},
+      {kMbYesNoCancel | kMbIconQuestion, kIdYes},
+      {kMbYesNoCancel | kMbDefButton2, kIdNo},
+      {kMbYesNoCancel | kMbDefButton3, kIdCancel},
+      {kMbYesNo | kMbDefButton2 | kMbIconWarning, kIdNo},
+      {kMbAbortRetryIgnore | kMbDefButton3, kIdIgnore},
+      {kMbRetryCancel, kIdRetry},
+      {kMbYesNo | 0x400, kIdYes},  // a fourth default button is not one of two
+  };
+  BatchAnswerer batch;
+  InstallAnswerer(&batch);
+  RecordingUi ui;  // nothing may reach it
+  for (const Case& c : cases) {
+    EXPECT_EQ(DefaultButton(c.flags), c.answer) << c.flags;
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(MessageBoxResArg(50104, "a.kor", c.flags), c.answer) << c.flags;
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              std::string("Korvandelmir: File a.kor already exists. Overwrite? -> ") + AnswerName(c.answer) + "\n");
+  }
+  EXPECT_FALSE(batch.AnswerFileDialog({}).has_value());
+  EXPECT_FALSE(batch.AnswerColour(0x123456).has_value());
+  EXPECT_FALSE(batch.RunDialog("Preferences", false));
+  EXPECT_TRUE(batch.RunDialog("Calcul", true));
+  InstallAnswerer(nullptr);
+  EXPECT_TRUE(ui.Boxes().empty());
+}
+
+TEST(Answerer, AScriptedAnswererAnswersInOrderAndAnUnscriptedBoxFails) {
+  RecordingUi ui;
+  {
+    ScriptedAnswerer answers;
+    answers.ExpectBox(kIdNo);
+    answers.ExpectBox(kIdYes);
+    EXPECT_EQ(MessageBoxRes(50012, kMbYesNoCancel), kIdNo);
+    EXPECT_EQ(ShowMessage("Plants", "Unknown species", kMbYesNo), kIdYes);
+    int unscripted = 0;
+    EXPECT_NONFATAL_FAILURE(unscripted = MessageBoxRes(50022, kMbYesNo),
+                            "unscripted box \"Korvandelmir: Are you sure you want to abort rendering the animation?\"");
+    EXPECT_EQ(unscripted, kIdNo);  // answered cautiously, not blocked
+    ASSERT_EQ(answers.Boxes().size(), 3u);
+    EXPECT_EQ(answers.Boxes()[1].caption, "Plants");
+    EXPECT_EQ(answers.Boxes()[1].flags, static_cast<unsigned>(kMbYesNo));
+  }
+  EXPECT_EQ(CurrentAnswerer(), nullptr);
+  EXPECT_TRUE(ui.Boxes().empty());  // nothing was shown
+}
+
+}  // namespace

@@ -1,0 +1,148 @@
+#include "app/platform/dialog.h"
+
+#include <QDialog>
+#include <QKeyEvent>
+#include <QPainter>
+#include <QPushButton>
+
+#include "app/platform/answerer.h"
+#include "app/platform/qt_keys.h"
+#include "app/platform/ui_context.h"
+
+namespace {
+
+// The Qt side of a dialog: every event of interest goes to the object.
+class DialogWidget final : public QDialog {
+ public:
+  DialogWidget(TDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
+    setWindowTitle(QString::fromLatin1(dialog.ResourceName().c_str()));
+  }
+
+  void End(int result) { QDialog::done(result); }
+
+  // Qt's own ways of ending go through the commands.
+  void accept() override { dialog_.SendCommand(1); }
+  void reject() override { dialog_.SendCommand(2); }
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    const VirtualKeyPress press = VirtualKeyOf(*event);
+    QWidget* focus = focusWidget();
+    const bool ownFocus = !focus || focus == this;
+    if (press.key && dialog_.WindowKey(press.key, press.modifiers, ownFocus, event->isAutoRepeat() ? 2 : 1))
+      event->accept();
+    else
+      event->ignore();
+  }
+  void closeEvent(QCloseEvent* event) override {
+    // The object decides; DestroyWindow or EndDialog take the window away.
+    event->ignore();
+    dialog_.EvSysCommand(TDialog::kScClose);
+  }
+  void moveEvent(QMoveEvent* event) override {
+    QDialog::moveEvent(event);
+    dialog_.EvWindowPosChanging(geometry());
+  }
+  void resizeEvent(QResizeEvent* event) override {
+    QDialog::resizeEvent(event);
+    dialog_.EvWindowPosChanging(geometry());
+  }
+  void paintEvent(QPaintEvent* event) override {
+    QDialog::paintEvent(event);
+    QPainter painter(this);
+    dialog_.EvPaint(painter);
+  }
+  bool event(QEvent* event) override {
+    if (event->type() == QEvent::WindowActivate) dialog_.EvActivate(true);
+    else if (event->type() == QEvent::WindowDeactivate) dialog_.EvActivate(false);
+    return QDialog::event(event);
+  }
+
+ private:
+  TDialog& dialog_;
+};
+
+}  // namespace
+
+TDialog::TDialog(TWindow* parent, const char* resourceName)
+    : TWindow(parent), resourceName_(resourceName ? resourceName : "") {}
+
+QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
+  auto* widget = new DialogWidget(*this, parentWidget);
+  widget->setAttribute(Qt::WA_DeleteOnClose, false);
+  return widget;
+}
+
+int TDialog::Execute() {
+  if (Answerer* answerer = CurrentAnswerer(); answerer && !answerer->RunDialog(resourceName_.c_str(), RunsWork()))
+    return kIdCancel;
+  if (HasWindow()) return -1;
+  modal_ = true;
+  if (!MakeWindow()) {
+    modal_ = false;
+    return -1;
+  }
+  auto* widget = static_cast<DialogWidget*>(Widget());
+  // Windows disables only the owner of a modal dialog.
+  widget->setWindowModality(widget->parentWidget() ? Qt::WindowModal : Qt::ApplicationModal);
+  const int result = widget->exec();
+  modal_ = false;
+  CleanupWindow();
+  ForgetWindow();
+  delete widget;
+  return result;
+}
+
+void TDialog::EndDialog(int result) {
+  if (!HasWindow()) return;
+  if (modal_) static_cast<DialogWidget*>(Widget())->End(result);
+  else DestroyWindow();
+}
+
+CommandCall TDialog::Find(int id, int code) {
+  static const ResponseTable<TDialog> table = {
+      ResponseTable<TDialog>::Command(1, &TDialog::LibraryOk),
+      ResponseTable<TDialog>::Command(2, &TDialog::LibraryCancel),
+  };
+  return table.Find(this, id, code);
+}
+
+int TDialog::DefaultId() const {
+  if (!Widget()) return 1;
+  for (QPushButton* button : Widget()->findChildren<QPushButton*>()) {
+    bool ok = false;
+    const int id = button->objectName().toInt(&ok);
+    if (button->isDefault() && ok) return id;
+  }
+  return 1;
+}
+
+bool TDialog::WindowKey(int key, unsigned modifiers, bool, int) {
+  if (modifiers & (kModCtrl | kModAlt)) return false;
+  if (key == kVkReturn) {
+    const int id = DefaultId();
+    if (auto* button = qobject_cast<QPushButton*>(Control(id)); button && button->isEnabled()) button->click();
+    else if (!Control(id)) SendCommand(id, kBnClicked);
+    return true;
+  }
+  if (key == kVkEscape) {
+    SendCommand(2, kBnClicked);
+    return true;
+  }
+  return false;
+}
+
+void TDialog::EvClose() {
+  if (modal_) SendCommand(2, kBnClicked);
+  else DestroyWindow();
+}
+
+void TDialog::EvSysCommand(unsigned command) {
+  if (command == kScClose) EvClose();
+}
+
+void TDialog::EvWindowPosChanging(const QRect&) {}
+
+void TDialog::EvActivate(bool) {}
+
+void TDialog::EvPaint(QPainter&) {}

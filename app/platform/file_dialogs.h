@@ -1,0 +1,14 @@
+#pragma once
+// The file dialog and the colour chooser: the installed answerer answers
+// them unseen (tests, batch mode); otherwise Qt's own, non-native dialogs,
+// so that they look and behave the same on every desktop.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "app/platform/answerer.h"
+
+// The chosen path; nothing for Cancel. filters: Qt's "Name (*.ext);;..." list.
+std::optional<std::string> ChooseFile(const FileDialogRequest& request);
+// The chosen colour as 0x00bbggrr; nothing for Cancel.
+std::optional<std::uint32_t> ChooseColour(std::uint32_t initial);

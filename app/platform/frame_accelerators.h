@@ -1,0 +1,15 @@
+#pragma once
+// The main frame's translation of keys through its accelerator table, before
+// the key reaches the focused control: in table order, first match wins. A
+// key a focused text field edits with (characters, Delete, Backspace,
+// arrows, pages, Home/End, clipboard and undo keys) stays with the field. A
+// matching key whose command is disabled (command enablers) does nothing.
+class QKeyEvent;
+class QWidget;
+class TWindow;
+
+// True when the key was an accelerator of frame (sent or swallowed).
+bool TranslateAccelerator(TWindow& frame, const QKeyEvent& event, QWidget* focus);
+
+// Whether focus is a text field that edits with this key.
+bool TextFieldTakesKey(const QWidget* focus, const QKeyEvent& event);

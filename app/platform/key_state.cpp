@@ -1,0 +1,26 @@
+#include "app/platform/key_state.h"
+
+#include <atomic>
+
+#include "app/platform/clock.h"
+#include "app/platform/ui_context.h"
+
+namespace {
+constexpr int kKeys = 4;
+std::atomic<bool> down[kKeys];
+}  // namespace
+
+bool IsKeyDown(Key key) { return down[static_cast<int>(key)].load(); }
+
+void SetKeyDown(Key key, bool isDown) { down[static_cast<int>(key)].store(isDown); }
+
+void ReleaseAllKeys() {
+  for (auto& d : down) d.store(false);
+}
+
+void PumpEvents() { CurrentUiContext().PumpEvents(); }
+
+void WaitForEscapeRelease(int timeoutMs) {
+  const std::int64_t end = Now() + timeoutMs;
+  while (IsKeyDown(Key::Escape) && Now() < end) PumpEvents();
+}

@@ -1,0 +1,37 @@
+#pragma once
+// A menu whose items carry command ids: items are checked, enabled, renamed,
+// deleted and appended by id; a chosen item sends its command to the window
+// the menu serves, and before the menu opens every item asks that window's
+// route whether its command may run (command enablers). A caption's '\b'
+// right-aligns the rest, as '\t' does in Qt: shown only, never a shortcut.
+#include <QMenu>
+#include <QString>
+
+class TWindow;
+
+// A caption of the system as Qt shows it.
+QString MenuText(const char* caption);
+
+class TMenu {
+ public:
+  TMenu(TWindow& target, const char* title);
+  ~TMenu();
+  TMenu(const TMenu&) = delete;
+  TMenu& operator=(const TMenu&) = delete;
+
+  QMenu* Menu() const { return menu_; }
+  void Append(int id, const char* caption);
+  void AppendSeparator();
+  // false when no item has id.
+  bool Check(int id, bool checked);
+  bool Enable(int id, bool enabled);
+  bool Rename(int id, const char* caption);
+  bool Delete(int id);
+  QAction* Item(int id) const;
+  // Runs the enablers now (the menu does so each time it opens).
+  void EnableItems();
+
+ private:
+  TWindow& target_;
+  QMenu* menu_;
+};

@@ -1,0 +1,111 @@
+#pragma once
+// The window base: an object of ours that owns an optional Qt window. The
+// object lives as long as its owner keeps it; Create makes its window, a
+// close destroys the window after the current event and leaves the object,
+// which can make a fresh window later (HasWindow). Controls carry the
+// system's resource ids (a control's object name is its id in decimal) and
+// report to their parent window as EvCommand(id, code, control) through the
+// per-class response tables (response_table.h).
+#include <functional>
+#include <memory>
+#include <span>
+#include <string>
+
+#include "app/platform/accelerators.h"
+#include "app/platform/command_enabler.h"
+#include "app/platform/response_table.h"
+#include "app/platform/window_handle.h"
+
+class QWidget;
+
+// Notification codes, as the system's controls send them.
+enum NotificationCode : int {
+  kBnClicked = 0,
+  kEnChange = 0x300,
+  kLbnSelChange = 1,
+  kCbnSelChange = 1,
+  // The trackbar codes of a user move.
+  kTbLineUp = 0, kTbLineDown = 1, kTbPageUp = 2, kTbPageDown = 3, kTbThumbPosition = 4,
+  kTbThumbTrack = 5, kTbTop = 6, kTbBottom = 7, kTbEndTrack = 8,
+  // The program's own.
+  kNotifyChanged = 5,
+  kNotifyRebuild = 6025,
+};
+
+class TWindow {
+ public:
+  explicit TWindow(TWindow* parent = nullptr);
+  virtual ~TWindow();
+  TWindow(const TWindow&) = delete;
+  TWindow& operator=(const TWindow&) = delete;
+
+  TWindow* Parent() const { return parent_; }
+  // Makes the window (shown) unless it exists; false when it cannot be made.
+  virtual bool Create();
+  bool HasWindow() const { return widget_ != nullptr; }
+  QWidget* Widget() const { return widget_; }
+  // The handle of the current window, kNoWindow without one. Each window
+  // made gets a fresh one.
+  WindowHandle Handle() const { return handle_; }
+  // Destroys the window after the current event; the object stays.
+  void DestroyWindow();
+
+  // The control with resource id, or null.
+  QWidget* Control(int id) const;
+  // Gives control the resource id and routes its notifications here.
+  void Bind(QWidget* control, int id);
+
+  // Runs command id now, as a control or menu would send it.
+  void SendCommand(int id, int code = 0, QWidget* control = nullptr);
+  // Queues it: it runs after the current event.
+  void PostCommand(int id, int code = 0);
+  // Where commands arrive: the response tables first (Find); a command
+  // without a control that no table binds goes on to the parent window.
+  virtual void EvCommand(int id, int code, QWidget* control);
+  // The response-table look-up: own table, then the base's.
+  virtual CommandCall Find(int id, int code);
+
+  // Asks the route (this window, then its parents) whether command id may
+  // run; a route without an enabler for it enables it when something on the
+  // route handles it.
+  void EnableCommand(TCommandEnabler& enabler);
+  // This class's enabler of enabler.Id(), if any: it calls Enable, SetCheck
+  // or SetText.
+  virtual void FindEnabler(TCommandEnabler& enabler);
+
+  // Timers by id; SetTimer restarts a running id.
+  void SetTimer(int id, int intervalMs);
+  void KillTimer(int id);
+  virtual void EvTimer(int id);
+
+  // The accelerator table of this window (the main frame's).
+  void SetAccelerators(std::span<const Accelerator> table) { accelerators_ = table; }
+  std::span<const Accelerator> Accelerators() const { return accelerators_; }
+
+ protected:
+  // Makes the Qt window; the default is a plain widget.
+  virtual QWidget* MakeWidget(QWidget* parentWidget);
+  // Builds the controls once the window exists.
+  virtual void SetupWindow() {}
+  // Before the window goes.
+  virtual void CleanupWindow() {}
+  // The parent's window, or the main window, to own a new window.
+  QWidget* OwnerWidget() const;
+  // Makes the window without showing it.
+  bool MakeWindow();
+  // Forgets the window now (it was deleted by Qt or is about to be).
+  void ForgetWindow();
+
+ private:
+  TWindow* parent_;
+  QWidget* widget_ = nullptr;
+  WindowHandle handle_ = kNoWindow;
+  std::span<const Accelerator> accelerators_;
+  // Queued calls check it: they never reach a destroyed object.
+  std::shared_ptr<TWindow*> alive_;
+};
+
+// The application's main window (the frame): owner of boxes, target of the
+// accelerators modeless dialogs forward. Null until the program sets it.
+TWindow* MainWindow();
+void SetMainWindow(TWindow* window);

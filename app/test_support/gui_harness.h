@@ -1,0 +1,50 @@
+#pragma once
+// What GUI tests share. The GUI test main runs every test on Qt's offscreen
+// platform in one QApplication, with KOR2_HOME, HOME and the XDG folders in a
+// fresh temporary folder, the test clock installed and, per test, a fresh
+// strict ScriptedAnswerer (an unscripted box fails the test, never blocks).
+// Nothing here waits: a modal loop is driven by a call queued before it.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include <Qt>
+
+#include "app/platform/window.h"
+#include "app/test_support/scripted_answerer.h"
+#include "app/test_support/test_clock.h"
+
+class QWidget;
+
+namespace gui {
+
+// The current test's answerer, and the clock of the whole run.
+ScriptedAnswerer& Answers();
+TestClock& Clock();
+// The temporary folder KOR2_HOME names.
+const std::string& Home();
+// The help pages opened so far in this test.
+const std::vector<std::string>& HelpPagesOpened();
+
+// The control of window with resource id, failing the test when missing.
+QWidget* Find(const TWindow& window, int id);
+template <class T>
+T* Find(const TWindow& window, int id) {
+  return dynamic_cast<T*>(Find(window, id));
+}
+
+void Click(QWidget* control);
+void Type(QWidget* control, const std::string& text);
+void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// Handles pending events, deferred deletions included.
+void Pump();
+
+// Runs drive with the modal window once the next modal loop has started:
+// queued now, it runs inside that loop.
+void OnNextModal(std::function<void(QWidget* modal)> drive);
+
+// Paints widget into $KOR_TEST_OUTPUT/gui/<name>.png for a person to look
+// at; answers the path (empty when it could not be written).
+std::string Screenshot(QWidget* widget, const std::string& name);
+
+}  // namespace gui

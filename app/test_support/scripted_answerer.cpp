@@ -1,0 +1,49 @@
+#include "app/test_support/scripted_answerer.h"
+
+#include <gtest/gtest.h>
+
+#include "app/platform/ui_context.h"
+
+ScriptedAnswerer::ScriptedAnswerer() : previous_(InstallAnswerer(this)) {}
+
+ScriptedAnswerer::~ScriptedAnswerer() {
+  InstallAnswerer(previous_);
+  EXPECT_TRUE(boxes_.empty()) << boxes_.size() << " scripted box answers left unused";
+  EXPECT_TRUE(files_.empty()) << files_.size() << " scripted file answers left unused";
+  EXPECT_TRUE(colours_.empty()) << colours_.size() << " scripted colour answers left unused";
+}
+
+int ScriptedAnswerer::AnswerBox(const char* caption, const char* text, unsigned flags) {
+  Asked asked{caption ? caption : "", text ? text : "", flags, CautiousAnswer(flags)};
+  if (boxes_.empty()) {
+    ADD_FAILURE() << "unscripted box \"" << asked.caption << ": " << asked.text << "\"";
+  } else {
+    asked.answer = boxes_.front();
+    boxes_.pop_front();
+  }
+  asked_.push_back(asked);
+  return asked.answer;
+}
+
+std::optional<std::string> ScriptedAnswerer::AnswerFileDialog(const FileDialogRequest& request) {
+  fileDialogs_.push_back(request);
+  if (files_.empty()) {
+    ADD_FAILURE() << "unscripted file dialog \"" << request.title << "\"";
+    return std::nullopt;
+  }
+  std::optional<std::string> path = files_.front();
+  files_.pop_front();
+  return path;
+}
+
+std::optional<std::uint32_t> ScriptedAnswerer::AnswerColour(std::uint32_t) {
+  if (colours_.empty()) {
+    ADD_FAILURE() << "unscripted colour chooser";
+    return std::nullopt;
+  }
+  std::optional<std::uint32_t> colour = colours_.front();
+  colours_.pop_front();
+  return colour;
+}
+
+bool ScriptedAnswerer::RunDialog(const char*, bool) { return true; }

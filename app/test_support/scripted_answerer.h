@@ -1,0 +1,45 @@
+#pragma once
+// A strict answerer for tests: each box, file dialog or colour chooser must
+// have been scripted, in order; one that was not fails the test and answers
+// cautiously, so that it never blocks. Modal dialogs of ours run. Installed
+// for its lifetime; what it answered stays readable.
+#include <cstdint>
+#include <deque>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/platform/answerer.h"
+
+class ScriptedAnswerer final : public Answerer {
+ public:
+  struct Asked {
+    std::string caption, text;
+    unsigned flags = 0;
+    int answer = 0;
+  };
+
+  ScriptedAnswerer();
+  ~ScriptedAnswerer() override;
+  ScriptedAnswerer(const ScriptedAnswerer&) = delete;
+  ScriptedAnswerer& operator=(const ScriptedAnswerer&) = delete;
+
+  void ExpectBox(int answer) { boxes_.push_back(answer); }
+  void ExpectFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
+  void ExpectColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
+  const std::vector<Asked>& Boxes() const { return asked_; }
+  const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+
+  int AnswerBox(const char* caption, const char* text, unsigned flags) override;
+  std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
+  std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) override;
+  bool RunDialog(const char* resourceName, bool runsWork) override;
+
+ private:
+  Answerer* previous_;
+  std::deque<int> boxes_;
+  std::deque<std::optional<std::string>> files_;
+  std::deque<std::optional<std::uint32_t>> colours_;
+  std::vector<Asked> asked_;
+  std::vector<FileDialogRequest> fileDialogs_;
+};
