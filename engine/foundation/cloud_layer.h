@@ -2,8 +2,9 @@
 // One spherical cloud layer of the sky: the sphere concentric with the
 // planet at its altitude, shaded with its own material. The scene owns its
 // layers (TPaysage::cloudLayers); a layer owns its material and hands it to
-// the engine link's material deleter when it dies. Copying waits for the
-// render preparation, which copies and compares layers.
+// the engine link's material deleter when it dies. Assignment copies the
+// material deeply; there is no copy constructor, so two layers never share
+// one material.
 class Texture;
 
 class CloudLayer {
@@ -18,5 +19,9 @@ class CloudLayer {
   CloudLayer() = default;
   ~CloudLayer();  // with the materials, where a material can be deleted
   CloudLayer(const CloudLayer&) = delete;
-  CloudLayer& operator=(const CloudLayer&) = delete;
+  // Copies the floats and a copy of the material, then releases the
+  // material it held; assigning a layer to itself changes nothing.
+  CloudLayer& operator=(const CloudLayer& o);
+  // Exactly equal floats, and both materials absent or equal.
+  bool operator==(const CloudLayer& o) const;
 };

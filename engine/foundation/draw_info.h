@@ -59,9 +59,17 @@ struct TDrawInfo {
   // The camera used when the scene holds none, made once by the first call
   // that needs it and owned here (a TCamera).
   std::unique_ptr<BasicObject> defaultCamera;
+  // The tree the render preparation built (root and the volumes below it,
+  // never the scene's objects), and how it is freed: the preparation lives
+  // in a higher layer, so it leaves its release function here.
+  TBoundingVolume* preparedTree = nullptr;
+  void (*releasePreparedTree)(TBoundingVolume* tree) = nullptr;
 
   TDrawInfo() : enclosingObjects(new TArray<TObject3D*>(1, 0, 1)) {}
-  ~TDrawInfo() { delete enclosingObjects; }
+  ~TDrawInfo() {
+    if (preparedTree && releasePreparedTree) releasePreparedTree(preparedTree);
+    delete enclosingObjects;
+  }
   // One owner per list: views, previews and renders each embed their own.
   TDrawInfo(const TDrawInfo&) = delete;
   TDrawInfo& operator=(const TDrawInfo&) = delete;

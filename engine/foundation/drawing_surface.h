@@ -17,7 +17,9 @@ class DrawingSurface {
  public:
   virtual ~DrawingSurface();
   // A pen of WireframePenId; an unknown id selects the solid black pen.
-  virtual void SelectPen(int penId) = 0;
+  // Answers the id of the pen it replaces (a fresh surface holds PenSolid0),
+  // so that drawing code can put back what it found.
+  virtual int SelectPen(int penId) = 0;
   virtual void MoveTo(int x, int y) = 0;
   virtual void LineTo(int x, int y) = 0;
   virtual void Rectangle(int left, int top, int right, int bottom) = 0;

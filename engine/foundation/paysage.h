@@ -27,6 +27,14 @@ struct TPaysage {
   float ambientLightBalance = 0.75f;            // 0 uniform .. 1.5 from the sky
   VECFLOAT ambientLightColour{240.0f / 255.0f, 240.0f / 255.0f, 1.0f};
   float sunMaskedByClouds = 0;                  // 0 .. 1; 3000 x it caps shadowing clouds
+  VECFLOAT lightColour{1.0f, 1.0f, 240.0f / 255.0f};  // multiplies the lights of a render
+  std::uint8_t applyToAllLights = 0;            // 1: lightColour tints every light; 0: the sun only
+
+  // The camera projection of a render.
+  std::uint8_t panoramicView = 0;               // 1: rays spread over panoramicAngle across the width
+  float panoramicAngle = 6.2831855f;            // radians; also the picture's aspect when panoramic
+  float renderOffsetX = 0;                      // added to the picture position of every camera ray
+  float renderOffsetY = 0;
 
   // Read by the orthographic view projections.
   VECTEUR viewOffset;                           // views centred on (-x, y, z)

@@ -5,7 +5,12 @@
 #include <cmath>
 #include <cstring>
 
-void RasterSurface::SelectPen(int penId) { pen_ = GetWireframePen(penId); }
+int RasterSurface::SelectPen(int penId) {
+  const int previous = penId_;
+  penId_ = penId;
+  pen_ = GetWireframePen(penId);
+  return previous;
+}
 
 void RasterSurface::MoveTo(int x, int y) {
   x_ = x;

@@ -10,7 +10,7 @@ class RasterSurface : public DrawingSurface {
  public:
   explicit RasterSurface(PixelBuffer24 target) : target_(target) {}
 
-  void SelectPen(int penId) override;
+  int SelectPen(int penId) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void Rectangle(int left, int top, int right, int bottom) override;
@@ -27,6 +27,7 @@ class RasterSurface : public DrawingSurface {
 
   PixelBuffer24 target_;
   WireframePen pen_ = GetWireframePen(PenSolid0);
+  int penId_ = PenSolid0;
   int x_ = 0, y_ = 0;
   int pattern_ = 0;  // pixels stepped since the last MoveTo
 };

@@ -217,9 +217,6 @@ void TCamera::Scale(float a, float b, float c, TDrawInfo* info, bool) {
 
 VECTEUR TCamera::GetCenter() { return center; }
 
-// The icon comes with the camera's own drawing code; until then nothing.
-void TCamera::DrawWireFrame(TDrawInfo*, bool) {}
-
 bool TCamera::IsValidTexture() { return true; }
 
 void TCamera::GetNumberOfObjects(int& objects, int& lights) {

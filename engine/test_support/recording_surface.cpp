@@ -1,6 +1,11 @@
 #include "engine/test_support/recording_surface.h"
 
-void RecordingSurface::SelectPen(int penId) { calls_.emplace_back(Kind::Pen, penId); }
+int RecordingSurface::SelectPen(int penId) {
+  calls_.emplace_back(Kind::Pen, penId);
+  const int previous = penId_;
+  penId_ = penId;
+  return previous;
+}
 void RecordingSurface::MoveTo(int x, int y) { calls_.emplace_back(Kind::Move, x, y); }
 void RecordingSurface::LineTo(int x, int y) { calls_.emplace_back(Kind::Line, x, y); }
 

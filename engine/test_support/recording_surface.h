@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/foundation/drawing_surface.h"
+#include "engine/foundation/wireframe_pens.h"
 
 class RecordingSurface : public DrawingSurface {
  public:
@@ -19,7 +20,7 @@ class RecordingSurface : public DrawingSurface {
     bool operator==(const Call&) const = default;
   };
 
-  void SelectPen(int penId) override;
+  int SelectPen(int penId) override;
   void MoveTo(int x, int y) override;
   void LineTo(int x, int y) override;
   void Rectangle(int left, int top, int right, int bottom) override;
@@ -36,4 +37,5 @@ class RecordingSurface : public DrawingSurface {
 
  private:
   std::vector<Call> calls_;
+  int penId_ = PenSolid0;
 };

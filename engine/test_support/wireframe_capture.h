@@ -13,5 +13,10 @@ struct WireframeDrawing {
   std::vector<int> pens;
 };
 
+struct TDrawInfo;
+
 // Draws o at the detail value (0 asks for boxes) into a recording surface.
 WireframeDrawing DrawWireframeForTest(BasicObject& o, int detail, bool ghost = false);
+// The same through the caller's context (view type, scene, camera fields);
+// its surface and projection are the recording ones during the call.
+WireframeDrawing DrawWireframeForTest(BasicObject& o, TDrawInfo& info, bool ghost = false);

@@ -1,0 +1,23 @@
+#pragma once
+// For tests and benchmarks of render preparation: the scene window the
+// engine reads, over a scene of its own. It owns the top-level objects.
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
+#include "engine/foundation/scene_window.h"
+
+class SceneWindowFixture : public SceneWindow {
+ public:
+  TPaysage scene;
+  ObjectsList objects;
+  ObjectsList selection;
+  float frameRate = 15;
+  SceneWindowFixture() { scene.objects = &objects; }
+  ~SceneWindowFixture() override {
+    for (BasicObject* o : objects) delete o;
+  }
+  SceneWindowFixture(const SceneWindowFixture&) = delete;
+  SceneWindowFixture& operator=(const SceneWindowFixture&) = delete;
+  float GetFrameRate() const override { return frameRate; }
+  TPaysage* GetScene() override { return &scene; }
+  ObjectsList* GetSelectedObjects() override { return &selection; }
+};
