@@ -21,7 +21,7 @@ namespace element_body {
 
 void EncodeFilter(ByteWriter& w, const FiltreNumerique& filter);
 void EncodeColourMap(ByteWriter& w, const TableDeCouleurs& map);
-void EncodeTurbulence(ByteWriter& w, const TurbParams& turbulence);
+bool EncodeTurbulence(ByteWriter& w, const TurbParams& turbulence);
 void EncodeOptions(ByteWriter& w, const Options& options);
 bool EncodeLayer(ByteWriter& w, FNCT& layer);
 bool EncodeFunction(ByteWriter& w, Fonction3D& function, int nesting);

@@ -4,9 +4,10 @@
 
 #include <charconv>
 #include <cmath>
+#include <filesystem>
 
 #include "app/scene/testdata/element_bodies_fixture.h"
-#include "app/test_support/scripted_answerer.h"
+#include "app/test_support/recording_ui.h"
 
 namespace {
 
@@ -72,6 +73,37 @@ TEST(ElementBodies, DamagedBodiesFailAndLeaveTheTargetAsItWas) {
       }
     }
   }
+}
+
+// The fuzz targets' seeds (our writers' bodies) read, and so do their
+// findings once mended or refused: what reads writes a body that reads.
+TEST(ElementBodies, FuzzSeedsAndFindingsKeepTheRoundTrip) {
+  ProgramFolderFixture home;
+  int seeds = 0;
+  for (const auto& [kind, codec] : Codecs()) {
+    for (const char* set : {"corpus", "regressions"}) {
+      const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / (kind + "_body");
+      if (!std::filesystem::is_directory(folder)) continue;
+      for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+        SCOPED_TRACE(entry.path().string());
+        const Bytes bytes = ReadFileBytes(entry.path().string());
+        RecordingUi ui;  // a missing picture's question answers Cancel
+        auto value = codec.make();
+        const bool read = codec.Read(value.get(), bytes);
+        if (std::string(set) == "corpus") {
+          EXPECT_TRUE(read);
+          ++seeds;
+        }
+        if (!read) continue;
+        bool ok = false;
+        const Bytes again = codec.Write(value.get(), &ok);
+        EXPECT_TRUE(ok);
+        auto back = codec.make();
+        EXPECT_TRUE(codec.Read(back.get(), again));
+      }
+    }
+  }
+  EXPECT_GE(seeds, 10);
 }
 
 double Number(const std::string& text) {

@@ -87,6 +87,28 @@ TEST(ElementCodecs, TurbulenceReadsBothForms) {
   ASSERT_EQ(stream.Read(after, 4), 4);
   EXPECT_EQ(Bytes(after, after + 4), next);
 
+  // Kinds that cannot be told apart from the older form are refused both
+  // ways: the block written must read back as written.
+  for (std::int32_t kind : {-1, -1000, std::numeric_limits<std::int32_t>::min(),
+                            std::numeric_limits<std::int32_t>::max() - 999}) {
+    TurbParams odd = written;
+    odd.noise = kind;
+    bool ok = true;
+    EXPECT_TRUE(Written(WriteTurbulence, odd, &ok).empty()) << kind;
+    EXPECT_FALSE(ok) << kind;
+    Bytes oldForm = OldTurbulence(current);
+    Put32(oldForm, 14, static_cast<std::uint32_t>(kind));
+    if (kind < 0) {
+      TurbParams read;
+      EXPECT_FALSE(ReadFrom(ReadTurbulence, read, oldForm)) << kind;
+    }
+  }
+  TurbParams largest = written;
+  largest.noise = std::numeric_limits<std::int32_t>::max() - 1000;
+  TurbParams back;
+  ASSERT_TRUE(ReadFrom(ReadTurbulence, back, Written(WriteTurbulence, largest)));
+  EXPECT_EQ(back, largest);
+
   // Layers with the older block: 203 and 304 bytes, read whole.
   ProgramFolderFixture home;
   FNCT procedural, picture;

@@ -42,7 +42,7 @@ bool EncodeLayer(ByteWriter& w, FNCT& layer) {
   w.U8(layer.rotationOn);
   Write(w, layer.rotation);
   w.U8(layer.turbulenceOn);
-  EncodeTurbulence(w, layer.turbulence);
+  if (!EncodeTurbulence(w, layer.turbulence)) return false;
   w.F32(layer.extraA);
   w.F32(layer.extraB);
   w.F32(layer.offset);

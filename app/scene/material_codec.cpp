@@ -236,7 +236,7 @@ bool EncodeSimple(ByteWriter& w, Texture& material, int nesting) {
   w.U8(material.rotationOn);
   Write(w, material.rotation);
   w.U8(material.turbulenceOn);
-  EncodeTurbulence(w, material.turbulence);
+  if (!EncodeTurbulence(w, material.turbulence)) return false;
   w.U8(material.cyclingOn);
   w.F32(material.cycling.amount);
   for (std::size_t i = 0; i < kCyclingReserved; ++i) w.U8(kReserved);

@@ -1,5 +1,7 @@
 #include "app/scene/turbulence_codec.h"
 
+#include <climits>
+
 #include "app/scene/element_bodies.h"
 #include "engine/foundation/turbulence.h"
 
@@ -11,14 +13,18 @@ namespace {
 constexpr std::int32_t kCurrentFormMark = 1000;
 }  // namespace
 
-void EncodeTurbulence(ByteWriter& w, const TurbParams& turbulence) {
+bool EncodeTurbulence(ByteWriter& w, const TurbParams& turbulence) {
+  // The stored field tells the forms apart: a kind that does not stay at or
+  // above the mark once it is added cannot be told back.
+  if (turbulence.noise < 0 || turbulence.noise > INT32_MAX - kCurrentFormMark) return false;
   w.F32(turbulence.amplitude);
   w.F32(turbulence.frequency);
   w.F32(turbulence.gain);
   w.I16(turbulence.octaves);
-  w.I32(static_cast<std::int32_t>(static_cast<std::uint32_t>(turbulence.noise) + kCurrentFormMark));
+  w.I32(turbulence.noise + kCurrentFormMark);
   w.I32(turbulence.combination);
   w.U8(kEnd);
+  return true;
 }
 
 bool DecodeTurbulence(BodyReader& r, TurbParams& turbulence) {
@@ -30,6 +36,7 @@ bool DecodeTurbulence(BodyReader& r, TurbParams& turbulence) {
   const std::int32_t noise = r.I32();
   if (r.Failed()) return false;
   if (noise < kCurrentFormMark) {
+    if (noise < 0) return false;  // no kind of noise
     turbulence.noise = noise;
     return true;
   }
@@ -42,8 +49,7 @@ bool DecodeTurbulence(BodyReader& r, TurbParams& turbulence) {
 
 bool WriteTurbulence(const TurbParams& turbulence, TDataStream& stream) {
   ByteWriter w;
-  element_body::EncodeTurbulence(w, turbulence);
-  return element_body::Flush(w, stream);
+  return element_body::EncodeTurbulence(w, turbulence) && element_body::Flush(w, stream);
 }
 
 bool ReadTurbulence(TurbParams& turbulence, TDataStream& stream) {

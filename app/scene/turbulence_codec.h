@@ -11,7 +11,9 @@ class TDataStream;
 inline constexpr int kTurbulenceBlockSize = 23;
 inline constexpr int kOldTurbulenceBlockSize = 18;
 
-// Always the current form; false when a write does not pass whole.
+// Always the current form; false when a write does not pass whole, or for
+// a noise kind below 0 or too large to carry the form's mark.
 bool WriteTurbulence(const TurbParams& turbulence, TDataStream& stream);
-// Either form; a failed read leaves turbulence as it was.
+// Either form; an older block's kind below 0 fails. A failed read leaves
+// turbulence as it was.
 bool ReadTurbulence(TurbParams& turbulence, TDataStream& stream);
