@@ -16,4 +16,11 @@ inline int TruncAltitude(float v) {
   return static_cast<int>(v);
 }
 
+inline int TruncAltitude(double v) {
+  if (!(v == v)) return 0;
+  if (v >= 32767.0) return 32767;
+  if (v <= -32768.0) return -32768;
+  return static_cast<int>(v);
+}
+
 inline void StoreAltitude(Terrain* t, int x, int y, int v) { t->SetAltitude(x, y, SaturateAltitude(v)); }
