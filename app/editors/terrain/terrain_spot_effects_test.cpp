@@ -481,3 +481,25 @@ TEST_F(TerrainSpotEffects, EffectsOnATerrainWithoutCellsChangeNothing) {
     EXPECT_EQ(CurrentFastRandomIndex(), 8) << e.name;
   }
 }
+
+TEST_F(TerrainSpotEffects, EffectsOnNarrowTerrainsStayInsideTheirGrid) {
+  // Axes of one to three cells put spots on the edge, where the arms,
+  // samples and gradients reach into the border (the address sanitizer
+  // build sees any read past it).
+  for (auto [w, h] : {std::pair{1, 1}, {1, 40}, {40, 1}, {2, 2}, {3, 50}, {50, 3}}) {
+    for (const Effect& e : kEffects) {
+      auto t = MakeTerrain(w, h, [](int x, int y) { return 200 + 13 * x + 7 * y; });
+      const std::vector<int> before = InnerAltitudes(*t);
+      KorSrand(11);
+      SetFastRandomSeed(3);
+      e.run(t.get());
+      const std::vector<int> after = InnerAltitudes(*t);
+      if (std::string(e.name) != "cracks") {
+        EXPECT_GE(*std::min_element(after.begin(), after.end()), 0) << e.name << " " << w << "x" << h;
+      }
+      if (std::string(e.name) == "fir trees") {
+        EXPECT_EQ(after, before) << w << "x" << h;  // no room for a tree
+      }
+    }
+  }
+}
