@@ -152,6 +152,54 @@ TEST_F(TerrainSpotEffects, CraterDigsFromItsRadiusAndTheAltitudeUnit) {
   }
 }
 
+TEST_F(TerrainSpotEffects, CraterRimAveragesTheSpotWithItsDiagonalSamplesInside) {
+  // On a slope the rim matters: the spot's altitude averaged with the samples
+  // at (cx +- r, cy +- r) that fall inside the terrain. The first cell reached
+  // still sees untouched neighbours (the border repeats the edges).
+  const int w = 16, h = 16;
+  auto ground = [](int x, int y) { return 300 + 40 * std::clamp(x, 0, 15) + 25 * std::clamp(y, 0, 15); };
+  int clipped = 0;
+  for (unsigned seed = 1; seed <= 60; ++seed) {
+    auto t = MakeTerrain(w, h, ground);
+    const int top = t->maxAltitude;
+    RandReplay replay(seed * 7919u);
+    const int cx = static_cast<int>(replay.NextR() * (w - 1)), cy = static_cast<int>(replay.NextR() * (h - 1));
+    const double q = static_cast<float>(replay.NextR());
+    const double rad = static_cast<float>(q <= 0.98    ? (0.98 - q) * 1.0204 * 3 + 1
+                                          : q <= 0.995 ? (q - 0.98) * 300 + 4
+                                                       : (q - 0.995) * 4000 + 10);
+    int rim = ground(cx, cy), count = 1;
+    for (double xs : {cx + rad, cx - rad})
+      for (double ys : {cy + rad, cy - rad})
+        if (xs >= 0 && xs < w && ys >= 0 && ys < h) {
+          rim += ground(static_cast<int>(xs), static_cast<int>(ys));
+          ++count;
+        }
+    clipped += count < 5;
+    rim /= count;
+    const double depth = 0.1 * rad / 0.04;
+    KorSrand(static_cast<int>(seed * 7919u));
+    TerrainCraters(t.get());
+    const std::vector<int> after = InnerAltitudes(*t);
+    bool first = true;
+    for (int k = static_cast<int>(-rad); k < rad && first; ++k)
+      for (int l = static_cast<int>(-rad); l < rad && first; ++l) {
+        const int x = cx + k, y = cy + l;
+        const double d2 = k * k + l * l;
+        if (x < 0 || x >= w || y < 0 || y >= h || d2 > rad * rad) continue;
+        first = false;
+        const double dd = (d2 / (rad * rad)) * (d2 / (rad * rad));
+        const int around = ground(x, y) + ground(x - 1, y) + ground(x, y - 1) + ground(x + 1, y) + ground(x, y + 1);
+        const int mean = static_cast<int>(around * 0.2);
+        double o = std::trunc(0.5 * rim + 0.5 * mean - (0.9 - dd) * depth);
+        if (dd > 0.9) o = std::trunc((dd - 0.9) * 10 * mean + (1 - (dd - 0.9) * 10) * o);
+        EXPECT_NEAR(At(after, w, x, y), std::clamp(o, 0.0, double(top)), 1.0) << seed << " at " << k << "," << l;
+      }
+    EXPECT_FALSE(first) << seed;
+  }
+  EXPECT_GT(clipped, 5);  // craters near the edge lose samples
+}
+
 TEST_F(TerrainSpotEffects, FirTreeGrowsWhereTheTableSaysAndOnlyInsideTheMargin) {
   // Every read position of the table on 16 x 16 (one spot): centre from the
   // first two entries, height from the third, drawn only for a tree that grows.
