@@ -1,5 +1,6 @@
 #include "app/editors/terrain/terrain_effects.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -14,10 +15,9 @@ bool HasCells(const Terrain* t) { return t->HasGrid() && t->width > 0 && t->heig
 // Applies f to every altitude of the terrain proper, x outer.
 template <class F>
 void MapAltitudes(Terrain* terrain, F f) {
-  terrain->Lock();
+  AltitudeGrid t(*terrain);
   for (int x = 0; x < terrain->width; ++x)
-    for (int y = 0; y < terrain->height; ++y) StoreAltitude(terrain, x, y, f(terrain->GetAltitude(x, y)));
-  terrain->Unlock();
+    for (int y = 0; y < terrain->height; ++y) t.Set(x, y, f(t.Get(x, y)));
 }
 
 // A cell that is not 0 moves by (entry - 0.5) x amplitude and stays at 0 or above.
@@ -30,15 +30,14 @@ int Jittered(int cur, double amplitude) {
 void TerrainGrit(Terrain* terrain, int strength) {
   if (!HasCells(terrain)) return;
   const float amp = static_cast<float>(strength) * 0.000001220703125f * static_cast<float>(terrain->maxAltitude);
-  terrain->Lock();
+  AltitudeGrid t(*terrain);
   for (int x = 0; x < terrain->width; ++x) {
     SetFastRandomSeed(FastRandom());
     for (int y = 0; y < terrain->height; ++y) {
-      const int cur = terrain->GetAltitude(x, y);
-      if (cur != 0) StoreAltitude(terrain, x, y, Jittered(cur, amp));
+      const int cur = t.Get(x, y);
+      if (cur != 0) t.Set(x, y, Jittered(cur, amp));
     }
   }
-  terrain->Unlock();
 }
 
 void TerrainGravel(Terrain* terrain, int strength) {
@@ -46,21 +45,19 @@ void TerrainGravel(Terrain* terrain, int strength) {
   terrain->PrepareEdges();
   const float amp = static_cast<float>(strength) * 0.000006103515625f * static_cast<float>(terrain->maxAltitude);
   const float unit = TerrainAltitudeUnit();
-  terrain->Lock();
+  AltitudeGrid t(*terrain);
   for (int x = 1; x < terrain->width; ++x) {
     SetFastRandomSeed(FastRandom());
     for (int y = 1; y < terrain->height; ++y) {
-      const int cur = terrain->GetAltitude(x, y);
-      const int a = terrain->GetAltitude(x + 2, y + 2), b = terrain->GetAltitude(x - 2, y),
-                d = terrain->GetAltitude(x, y - 2);
+      const int cur = t.Get(x, y);
+      const int a = t.Get(x + 2, y + 2), b = t.Get(x - 2, y), d = t.Get(x, y - 2);
       const float nx = static_cast<float>(a - b) * unit, ny = static_cast<float>(a - d) * unit;
       float nz = 1.0f;
       const float length = std::sqrt(nx * nx + ny * ny + nz * nz);
       if (length != 0.0f) nz /= length;
-      if (cur != 0) StoreAltitude(terrain, x, y, Jittered(cur, (1.0f - std::fabs(nz)) * amp));
+      if (cur != 0) t.Set(x, y, Jittered(cur, (1.0f - std::fabs(nz)) * amp));
     }
   }
-  terrain->Unlock();
 }
 
 void TerrainSharpen(Terrain* terrain) {
@@ -70,26 +67,24 @@ void TerrainSharpen(Terrain* terrain) {
   if (!snapshot) return;
   const int w = terrain->width, h = terrain->height;
   const float T = 1.0f / (static_cast<float>(top) * 0.01f);
-  SnapshotLock before(*snapshot);
-  terrain->Lock();
-  for (int x = 1; x < w; ++x)
-    for (int y = 1; y < h; ++y) {
-      const int d = static_cast<int>(snapshot->GetAltitude(x, y) -
-                                     (snapshot->GetAltitude(x - 1, y) + snapshot->GetAltitude(x, y - 1)) * 0.5);
-      const float ad = static_cast<float>(std::abs(d));
-      float e = static_cast<float>(d);
-      if (ad > T)
-        e = 2.0f * static_cast<float>(d);
-      else if (ad >= T * 0.5f)
-        e = (3.0f * ad / T - 1.0f) * static_cast<float>(d);
-      const int v = TruncAltitude((terrain->GetAltitude(x - 1, y) + terrain->GetAltitude(x, y - 1)) * 0.5 + e);
-      StoreAltitude(terrain, x, y, v > 0 ? v : 0);
-    }
   int newTop = -32000;
-  for (int x = 0; x < w; ++x)
-    for (int y = 0; y < h; ++y)
-      if (terrain->GetAltitude(x, y) > newTop) newTop = terrain->GetAltitude(x, y);
-  terrain->Unlock();
+  {
+    AltitudeGrid p(*snapshot), t(*terrain);
+    for (int x = 1; x < w; ++x)
+      for (int y = 1; y < h; ++y) {
+        const int d = static_cast<int>(p.Get(x, y) - (p.Get(x - 1, y) + p.Get(x, y - 1)) * 0.5);
+        const float ad = static_cast<float>(std::abs(d));
+        float e = static_cast<float>(d);
+        if (ad > T)
+          e = 2.0f * static_cast<float>(d);
+        else if (ad >= T * 0.5f)
+          e = (3.0f * ad / T - 1.0f) * static_cast<float>(d);
+        const int v = TruncAltitude((t.Get(x - 1, y) + t.Get(x, y - 1)) * 0.5 + e);
+        t.Set(x, y, v > 0 ? v : 0);
+      }
+    for (int x = 0; x < w; ++x)
+      for (int y = 0; y < h; ++y) newTop = std::max(newTop, t.Get(x, y));
+  }
   // Nothing left above 0 has no scale back to M: the terrain stays at 0.
   if (newTop <= 0) {
     MapAltitudes(terrain, [](int) { return 0; });

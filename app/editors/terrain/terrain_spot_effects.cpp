@@ -48,7 +48,7 @@ void ForEachSpot(const Terrain* t, const SpotGrid& g, SpotSource source, int ins
 // The four neighbours a fir tree or a plateau reaches, in the order they change.
 constexpr int kArms[4][2] = {{1, 0}, {-1, 0}, {0, 1}, {0, -1}};
 
-void Lower(Terrain* t, int x, int y, int depth) { StoreAltitude(t, x, y, t->GetAltitude(x, y) - depth); }
+void Lower(AltitudeGrid& t, int x, int y, int depth) { t.Set(x, y, t.Get(x, y) - depth); }
 
 // Truncation of a count that may come from a typed scale: NaN and negatives
 // give none, huge values stop at what an int holds.
@@ -63,9 +63,9 @@ void TerrainTerraces(Terrain* terrain) {
   if (!HasCells(terrain)) return;
   const int w = terrain->width, h = terrain->height;
   const int tol = static_cast<int>(terrain->maxAltitude * 0.05);
-  terrain->Lock();
+  AltitudeGrid t(*terrain);
   ForEachSpot(terrain, SpotsFor(w, h, 100), SpotSource::kRand, 0, 0, [&](int cx, int cy) {
-    const int e = terrain->GetAltitude(cx, cy);
+    const int e = t.Get(cx, cy);
     const float r0 = 1.0f + static_cast<float>(KorRand()) * 0.0000244148f;
     const float r0Squared = r0 * r0;
     const float rad = r0Squared * r0Squared;
@@ -79,13 +79,12 @@ void TerrainTerraces(Terrain* terrain) {
         if (d2 > r2) continue;
         const int Y = cy + l;
         if (Y < 0 || Y > h) continue;
-        const int u = terrain->GetAltitude(X, Y);
+        const int u = t.Get(X, Y);
         if (static_cast<float>(std::abs(u - e)) <= static_cast<float>(tol) * (1.0f - d2 * inv))
-          StoreAltitude(terrain, X, Y, static_cast<int>((e + u) * 0.5));
+          t.Set(X, Y, static_cast<int>((e + u) * 0.5));
       }
     }
   });
-  terrain->Unlock();
 }
 
 namespace {
@@ -97,15 +96,14 @@ float CraterRadius(float q) {
 
 // The spot's own altitude averaged with the samples at its four diagonal
 // points on the radius that lie inside the terrain.
-int CraterRim(Terrain* t, int cx, int cy, float rad) {
-  const int w = t->width, h = t->height;
-  int rim = t->GetAltitude(cx, cy), count = 1;
+int CraterRim(const AltitudeGrid& t, int w, int h, int cx, int cy, float rad) {
+  int rim = t.Get(cx, cy), count = 1;
   const float yp = static_cast<float>(cy) + rad, ym = static_cast<float>(cy) - rad;
   for (const float xs : {static_cast<float>(cx) + rad, static_cast<float>(cx) - rad}) {
     if (!(xs >= 0.0f && xs < static_cast<float>(w))) continue;
     for (const float ys : {yp, ym})
       if (ys >= 0.0f && ys < static_cast<float>(h)) {
-        rim += t->GetAltitude(static_cast<int>(xs), static_cast<int>(ys));
+        rim += t.Get(static_cast<int>(xs), static_cast<int>(ys));
         ++count;
       }
   }
@@ -119,11 +117,11 @@ void TerrainCraters(Terrain* terrain) {
   terrain->PrepareEdges();
   const int w = terrain->width, h = terrain->height;
   const float unit = TerrainAltitudeUnit();
-  terrain->Lock();
+  AltitudeGrid t(*terrain);
   ForEachSpot(terrain, SpotsFor(w, h, 10, 50), SpotSource::kRand, 1, 0, [&](int cx, int cy) {
     const float q = static_cast<float>(KorRand() * 0.0000305185);
     const float rad = CraterRadius(q);
-    const int rim = CraterRim(terrain, cx, cy, rad);
+    const int rim = CraterRim(t, w, h, cx, cy, rad);
     const float r2 = rad * rad, inv = 1.0f / r2;
     const float depth = 0.1f * rad / unit;
     for (int k = static_cast<int>(-rad); static_cast<float>(k) < rad; ++k) {
@@ -134,12 +132,11 @@ void TerrainCraters(Terrain* terrain) {
         if (static_cast<float>(d2) > r2) continue;
         const int D = cy + l;
         if (D < 0 || D >= h) continue;
-        const int E = terrain->GetAltitude(A, D);
+        const int E = t.Get(A, D);
         if (E <= 0) continue;
         const float d = inv * static_cast<float>(d2);
         const float dd = d * d;
-        const int around = E + terrain->GetAltitude(A - 1, D) + terrain->GetAltitude(A, D - 1) +
-                           terrain->GetAltitude(A + 1, D) + terrain->GetAltitude(A, D + 1);
+        const int around = E + t.Get(A - 1, D) + t.Get(A, D - 1) + t.Get(A + 1, D) + t.Get(A, D + 1);
         const int mean = static_cast<int>(around * 0.2);
         int o = TruncAltitude(0.5 * rim + 0.5 * mean - (0.9 - dd) * depth);
         // The outer tenth blends back into the ground around.
@@ -147,53 +144,50 @@ void TerrainCraters(Terrain* terrain) {
           const double p = (dd - 0.9) * 10;
           o = TruncAltitude(p * mean + (1 - p) * o);
         }
-        StoreAltitude(terrain, A, D, std::clamp(o, 0, top));
+        t.Set(A, D, std::clamp(o, 0, top));
       }
     }
   });
-  terrain->Unlock();
 }
 
 void TerrainFirTrees(Terrain* terrain) {
   if (!HasCells(terrain)) return;
   const int w = terrain->width, h = terrain->height, top = terrain->maxAltitude;
-  terrain->Lock();
+  AltitudeGrid t(*terrain);
   ForEachSpot(terrain, SpotsFor(w, h, 100), SpotSource::kTable, 1, 0, [&](int cx, int cy) {
     if (cx < 2 || cx > w - 2 || cy < 2 || cy > h - 2) return;
-    const int e = terrain->GetAltitude(cx, cy);
+    const int e = t.Get(cx, cy);
     if (e < 1) return;
     const int height = TruncAltitude((FastRandomFloat() * 0.05 + 0.1) * top);
-    StoreAltitude(terrain, cx, cy, e + height);
+    t.Set(cx, cy, e + height);
     for (const auto& a : kArms) {
       const int x = cx + a[0], y = cy + a[1];
-      StoreAltitude(terrain, x, y, TruncAltitude(terrain->GetAltitude(x, y) + height * 0.75));
+      t.Set(x, y, TruncAltitude(t.Get(x, y) + height * 0.75));
     }
   });
-  terrain->Unlock();
 }
 
 namespace {
 // Whether a stone of radius r at (cx, cy) lies inside r..w-r x r..h-r.
 bool StoneFits(int cx, int cy, int r, int w, int h) { return cx >= r && cx <= w - r && cy >= r && cy <= h - r; }
 
-// The spot effects that read a snapshot: spot(cx, cy, base) gets the
-// snapshot's altitude at the spot; without a snapshot nothing changes.
+// The spot effects that read a snapshot: spot(t, cx, cy, base) gets the
+// terrain's grid and the snapshot's altitude at the spot; without a snapshot
+// nothing changes.
 template <class Spot>
 void ForEachSnapshotSpot(Terrain* terrain, int density, Spot spot) {
   if (!HasCells(terrain)) return;
   auto snapshot = TakeTerrainSnapshot(*terrain);
   if (!snapshot) return;
-  SnapshotLock before(*snapshot);
-  terrain->Lock();
+  AltitudeGrid p(*snapshot), t(*terrain);
   ForEachSpot(terrain, SpotsFor(terrain->width, terrain->height, density), SpotSource::kTable, 1, 0,
-              [&](int cx, int cy) { spot(cx, cy, snapshot->GetAltitude(cx, cy)); });
-  terrain->Unlock();
+              [&](int cx, int cy) { spot(t, cx, cy, p.Get(cx, cy)); });
 }
 }  // namespace
 
 void TerrainStones(Terrain* terrain) {
   const int w = terrain->width, h = terrain->height, top = terrain->maxAltitude;
-  ForEachSnapshotSpot(terrain, 100, [&](int cx, int cy, int base) {
+  ForEachSnapshotSpot(terrain, 100, [&](AltitudeGrid& t, int cx, int cy, int base) {
     const int r = static_cast<int>(FastRandomFloat() * 8 + 2);
     if (!StoneFits(cx, cy, r, w, h)) return;
     const int height = TruncAltitude((FastRandomFloat() * 1.5 + 0.5) * 0.03 * r * top);
@@ -210,7 +204,7 @@ void TerrainStones(Terrain* terrain) {
         const float g = GetFromFractalPatch(cx * 4 + k * 2, cy * 4 + l * 2);
         const float q = (2 * g + 1) * inv * (2 * g + 1) * static_cast<float>(d2);
         const int v = TruncAltitude((0.7 - q * q + (0.5 * g + 0.5) * 0.3) * height);
-        if (base + v > terrain->GetAltitude(X, Y)) StoreAltitude(terrain, X, Y, base + v);
+        if (base + v > t.Get(X, Y)) t.Set(X, Y, base + v);
       }
     }
   });
@@ -218,7 +212,7 @@ void TerrainStones(Terrain* terrain) {
 
 void TerrainPebbles(Terrain* terrain) {
   const int w = terrain->width, h = terrain->height, top = terrain->maxAltitude;
-  ForEachSnapshotSpot(terrain, 300, [&](int cx, int cy, int base) {
+  ForEachSnapshotSpot(terrain, 300, [&](AltitudeGrid& t, int cx, int cy, int base) {
     const int r = static_cast<int>(FastRandomFloat() * 3 + 1);
     if (!StoneFits(cx, cy, r, w, h)) return;
     const int height = TruncAltitude((FastRandomFloat() * 1.5 + 0.5) * 0.005 * r * top);
@@ -237,22 +231,21 @@ void TerrainPebbles(Terrain* terrain) {
         const float q = stretch * u * u + v * v;
         if (q > static_cast<float>(r2)) continue;
         const int val = TruncAltitude((1.0f - q * inv) * static_cast<float>(height) + static_cast<float>(base));
-        if (terrain->GetAltitude(X, Y) < val) StoreAltitude(terrain, X, Y, val);
+        if (t.Get(X, Y) < val) t.Set(X, Y, val);
       }
   });
 }
 
 void TerrainPlateaus(Terrain* terrain) {
-  ForEachSnapshotSpot(terrain, 10000, [&](int cx, int cy, int c0) {
+  ForEachSnapshotSpot(terrain, 10000, [&](AltitudeGrid& t, int cx, int cy, int c0) {
     int arm[4];
     int top = c0;
     for (int a = 0; a < 4; ++a) {
-      arm[a] = terrain->GetAltitude(cx + kArms[a][0], cy + kArms[a][1]);
+      arm[a] = t.Get(cx + kArms[a][0], cy + kArms[a][1]);
       top = std::max(top, arm[a]);
     }
-    for (int a = 0; a < 4; ++a)
-      StoreAltitude(terrain, cx + kArms[a][0], cy + kArms[a][1], static_cast<int>((arm[a] + top) * 0.5));
-    StoreAltitude(terrain, cx, cy, static_cast<int>((c0 + top) * 0.5));
+    for (int a = 0; a < 4; ++a) t.Set(cx + kArms[a][0], cy + kArms[a][1], static_cast<int>((arm[a] + top) * 0.5));
+    t.Set(cx, cy, static_cast<int>((c0 + top) * 0.5));
   });
 }
 
@@ -260,10 +253,10 @@ namespace {
 // Walks len steps of a crack from (px, py) down the slope, lowering each
 // cell it passes (and its neighbour at offset when widen); false when the
 // crack leaves the terrain.
-bool CrackLine(Terrain* t, float& px, float& py, float slope, int len, int depth, bool widen, float offset) {
+bool CrackLine(AltitudeGrid& t, int w, int h, float& px, float& py, float slope, int len, int depth, bool widen,
+               float offset) {
   for (int n = 0; n < len; ++n) {
-    if (py < 0.0f || py >= static_cast<float>(t->height) || px < 0.0f || px >= static_cast<float>(t->width))
-      return false;
+    if (py < 0.0f || py >= static_cast<float>(h) || px < 0.0f || px >= static_cast<float>(w)) return false;
     const int y = static_cast<int>(py);
     Lower(t, static_cast<int>(px), y, depth);
     if (widen) Lower(t, static_cast<int>(px + offset), y, depth);
@@ -273,9 +266,9 @@ bool CrackLine(Terrain* t, float& px, float& py, float slope, int len, int depth
   return true;
 }
 
-void Crack(Terrain* t, int x0, int y0, float scale) {
+void Crack(AltitudeGrid& t, int w, int h, int top, int x0, int y0, float scale) {
   const int segments = TruncCount((FastRandomFloat() * 7 + 3) * scale);
-  const int depth = TruncAltitude(FastRandomFloat() * 0.2 * t->maxAltitude);
+  const int depth = TruncAltitude(FastRandomFloat() * 0.2 * top);
   float px = static_cast<float>(x0), py = static_cast<float>(y0);
   float sign = FastRandomFloat() - 0.5f;
   for (int s = 0; s < segments; ++s) {
@@ -288,17 +281,17 @@ void Crack(Terrain* t, int x0, int y0, float scale) {
       const float b = FastRandomFloat() * 0.7536f;
       const float branch = slope > 0.0f ? -std::tan(b) : std::tan(b);
       float bx = px, by = py;
-      if (!CrackLine(t, bx, by, branch, len, depth, segments > 5 && middle, 1.0f)) return;
+      if (!CrackLine(t, w, h, bx, by, branch, len, depth, segments > 5 && middle, 1.0f)) return;
     }
-    if (!CrackLine(t, px, py, slope, len, depth, segments > 7 && middle, slope > 0.0f ? -1.0f : 1.0f)) return;
+    if (!CrackLine(t, w, h, px, py, slope, len, depth, segments > 7 && middle, slope > 0.0f ? -1.0f : 1.0f)) return;
   }
 }
 }  // namespace
 
 void TerrainCracks(Terrain* terrain, float scale) {
   if (!HasCells(terrain)) return;
-  terrain->Lock();
-  ForEachSpot(terrain, SpotsFor(terrain->width, terrain->height, 6), SpotSource::kTable, 1, 1,
-              [&](int x0, int y0) { Crack(terrain, x0, y0, scale); });
-  terrain->Unlock();
+  const int w = terrain->width, h = terrain->height, top = terrain->maxAltitude;
+  AltitudeGrid t(*terrain);
+  ForEachSpot(terrain, SpotsFor(w, h, 6), SpotSource::kTable, 1, 1,
+              [&](int x0, int y0) { Crack(t, w, h, top, x0, y0, scale); });
 }
