@@ -139,7 +139,7 @@ void TerrainCraters(Terrain* terrain) {
         const int around = E + t.Get(A - 1, D) + t.Get(A, D - 1) + t.Get(A + 1, D) + t.Get(A, D + 1);
         const int mean = static_cast<int>(around * 0.2);
         int o = TruncAltitude(0.5 * rim + 0.5 * mean - (0.9 - dd) * depth);
-        // The outer tenth blends back into the ground around.
+        // Near the rim (d^2 above 0.9) the crater blends back into the ground.
         if (dd > 0.9) {
           const double p = (dd - 0.9) * 10;
           o = TruncAltitude(p * mean + (1 - p) * o);
