@@ -16,11 +16,11 @@ void EncodeColourMap(ByteWriter& w, const TableDeCouleurs& map) {
 bool DecodeColourMap(BodyReader& r, TableDeCouleurs& map) {
   const std::int32_t count = r.I32();
   if (r.Failed() || !r.CountFits(count, kSmallestColourKey)) return false;
-  ByteReader keys = r.Take(static_cast<std::size_t>(count) * record::kValClrSize);
   map.Flush();
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::int32_t i = 0; i < count && !r.Failed(); ++i) {
     VALCLR key;
-    Read(keys, key);
+    ByteReader bytes = r.Take(record::kValClrSize);
+    Read(bytes, key);
     map.Add(key);
   }
   return r.Expect(kEnd);

@@ -22,11 +22,13 @@ bool DecodeFilter(BodyReader& r, FiltreNumerique& filter) {
   const std::int32_t count = r.I32();
   // No points leaves no last point at 10000.
   if (r.Failed() || count == 0 || !r.CountFits(count, kSmallestFilterPoint)) return false;
-  ByteReader points = r.Take(static_cast<std::size_t>(count) * record::kFiltreSize);
+  // Point by point: a stream of unknown size (a pipe) ends a read early
+  // rather than after a large allocation.
   filter.Flush();
-  for (std::int32_t i = 0; i < count; ++i) {
+  for (std::int32_t i = 0; i < count && !r.Failed(); ++i) {
     FILTRE point;
-    Read(points, point);
+    ByteReader bytes = r.Take(record::kFiltreSize);
+    Read(bytes, point);
     filter.Add(point);
   }
   return r.Expect(kEnd) && filter[filter.UpperBound()].point.x == 10000;
