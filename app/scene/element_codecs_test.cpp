@@ -10,6 +10,7 @@
 #include "app/scene/saved_options.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/test_support/scripted_answerer.h"
+#include "engine/foundation/engine_link.h"
 #include "engine/materials/function_options.h"
 #include "engine/materials/material_options.h"
 
@@ -369,6 +370,52 @@ TEST(ElementCodecs, CreatedMaterialsBelongToTheirHolder) {
   ASSERT_NE(block.underlyingMaterial, nullptr);
   EXPECT_EQ(block.underlyingMaterial->owner, &holder);
   block.ownerMaterial = nullptr;
+}
+
+int releasedMaterials = 0, releasedFunctions = 0;
+void CountMaterial(Texture* material) {
+  ++releasedMaterials;
+  delete material;
+}
+void CountFunction(Fonction3D* function) {
+  ++releasedFunctions;
+  delete function;
+}
+
+// What a read creates is released through the engine link's deleters, as
+// the program's own materials and functions are: after a read, the
+// temporary's parts; with the target, its copies; after a failed read,
+// whatever had been built.
+TEST(ElementCodecs, CreatedPartsGoThroughTheDeleters) {
+  ProgramFolderFixture home;
+  Texture mix;
+  mix.kind = Texture::KindMixed;
+  mix.material1 = new Texture();
+  mix.material1->transparency.underlyingMaterial = new Texture();
+  mix.material2 = new Texture();
+  mix.colourFunction.kind = 1;
+  mix.colourFunction.subFunction1 = new Fonction3D();
+  mix.colourFunction.subFunction2 = new Fonction3D();
+  const Bytes bytes = Written(WriteMaterial, mix);
+  TEnvironment* environment = nullptr;
+  Connect(environment, nullptr, nullptr, nullptr, nullptr, CountMaterial, CountFunction);
+  releasedMaterials = releasedFunctions = 0;
+  {
+    Texture read;
+    ASSERT_TRUE(ReadFrom(ReadMaterial, read, bytes));
+    EXPECT_EQ(releasedMaterials, 3);
+    EXPECT_EQ(releasedFunctions, 2);
+  }
+  EXPECT_EQ(releasedMaterials, 6);
+  EXPECT_EQ(releasedFunctions, 4);
+  releasedMaterials = releasedFunctions = 0;
+  {
+    Texture failed;
+    ASSERT_FALSE(ReadFrom(ReadMaterial, failed, Slice(bytes, 0, bytes.size() - 1)));
+  }
+  EXPECT_EQ(releasedMaterials, 3);
+  EXPECT_EQ(releasedFunctions, 2);
+  Connect(environment, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
 }
 
 // A chain of mixes (or of combined functions) one level past the limit
