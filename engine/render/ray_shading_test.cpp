@@ -339,12 +339,7 @@ TEST_F(RayShadingTest, HazeThenFogOverTheShadedColour) {
     double t = 0;
     const double a = ShadeDirectly(ray, shaded, t);
     ASSERT_NEAR(t, 8, 1e-9);
-    if (c.transparency == 1) {
-      ASSERT_EQ(a, 1);
-    }
-    if (c.transparency == 0) {
-      ASSERT_EQ(a, 0);
-    }
+    ASSERT_EQ(a, c.transparency) << "the share fog and haze leave";
 
     const double fog = std::min(1.0, UniformTerm(t) * c.U) * (1 - a);
     double haze = std::min(1.0, c.Hz * 0.25 * t);
