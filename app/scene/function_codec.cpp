@@ -16,6 +16,8 @@ namespace {
 constexpr std::int32_t kProceduralLayer = 0;
 constexpr std::int32_t kPictureLayer = 1;
 constexpr std::int32_t kCombined = 1;
+// Noise code to turbulence switch.
+constexpr std::size_t kLayerHeadSize = 116;
 
 // A stored path names the picture from the program folder: the layer's own
 // path becomes so too.
@@ -60,20 +62,22 @@ bool EncodeLayer(ByteWriter& w, FNCT& layer) {
 }
 
 bool DecodeLayer(BodyReader& r, FNCT& layer) {
-  layer.noiseCode = r.U8();
-  layer.origin = r.Vec();
-  layer.scale = r.Vec();
-  layer.amplitude = r.F32();
-  layer.pictureOffsetX = r.I32();
-  layer.pictureOffsetY = r.I32();
-  layer.fractalOn = r.U8();
-  layer.octaves = r.I32();
-  layer.fractalMode = r.I32();
-  layer.frequencyFactor = r.F32();
-  layer.amplitudeFactor = r.F32();
-  layer.rotationOn = r.U8();
-  layer.rotation = r.Rotation();
-  layer.turbulenceOn = r.U8();
+  // The fixed fields before the turbulence block, in one read.
+  ByteReader head = r.Take(kLayerHeadSize);
+  layer.noiseCode = head.U8();
+  Read(head, layer.origin);
+  Read(head, layer.scale);
+  layer.amplitude = head.F32();
+  layer.pictureOffsetX = head.I32();
+  layer.pictureOffsetY = head.I32();
+  layer.fractalOn = head.U8();
+  layer.octaves = head.I32();
+  layer.fractalMode = head.I32();
+  layer.frequencyFactor = head.F32();
+  layer.amplitudeFactor = head.F32();
+  layer.rotationOn = head.U8();
+  Read(head, layer.rotation);
+  layer.turbulenceOn = head.U8();
   if (r.Failed() || !DecodeTurbulence(r, layer.turbulence)) return false;
   layer.extraA = r.F32();
   layer.extraB = r.F32();
