@@ -4,10 +4,12 @@
 #include <cstdlib>
 
 #include "engine/foundation/global_info.h"
+#include "engine/geometry/distributed_rays.h"
+#include "engine/render/preview_tracing.h"
 
 namespace {
 
-const TracingTable kEngineTable{};
+const TracingTable kEngineTable{nullptr, ExtraireRay, ExtraireRayObject, SampleBlurredRay};
 
 [[noreturn]] void EmptyEntry(const char* name) {
   std::fprintf(stderr, "Korvandelmir engine: the tracing function %s is missing\n", name);
