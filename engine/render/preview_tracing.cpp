@@ -10,9 +10,11 @@
 #include "engine/foundation/ray.h"
 #include "engine/foundation/ray_level_points.h"
 #include "engine/geometry/material_flags.h"
+#include "engine/geometry/world_normal.h"
 #include "engine/materials/colour_map_lookup.h"
 #include "engine/materials/fonction3d.h"
 #include "engine/materials/texture.h"
+#include "engine/render/ray_shading.h"
 #include "engine/render/tracing.h"
 
 namespace {
@@ -306,6 +308,7 @@ VECTEUR PreviewLightDirection() {
 
 void ExtraireRay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
   if (!ray || !info) return;
+  CountTracedRay();
   const int level = ray->level;
   if (level > 1 && info->previewFlag && level - 1 < TRayLevelPoints::kLevels)
     ray->origin = ThreadRayLevelPoints().levelPoints[level - 1] + 0.001 * ray->direction;
@@ -338,6 +341,7 @@ void ExtraireRay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, T
 
 void ExtraireRayObject(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
   if (!ray || !info) return;
+  CountTracedRay();
   double t = maxDistance;
   VECTEUR p, n;
   BasicObject* hit = info->previewObject ? info->previewObject->FindNearestIntersection(ray, draw, t, p, n) : nullptr;
@@ -346,14 +350,10 @@ void ExtraireRayObject(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& col
     impact.worldPoint = ray->origin + t * ray->direction;
     impact.objectPoint = p;
     impact.objectNormal = n;
-    impact.worldNormal = n;
+    impact.worldNormal = Normalized(n);
+    // The normals and the object point as the scene tracer takes them.
     if (auto* obj = dynamic_cast<Obj*>(hit)) {
-      if (hit->type != BasicObject::TypeInfinitePlane) {
-        const Matrix& inv = obj->inverse;
-        impact.worldNormal = {inv.m[0][0] * n.x + inv.m[1][0] * n.y + inv.m[2][0] * n.z,
-                              inv.m[0][1] * n.x + inv.m[1][1] * n.y + inv.m[2][1] * n.z,
-                              inv.m[0][2] * n.x + inv.m[1][2] * n.y + inv.m[2][2] * n.z};
-      }
+      impact.worldNormal = WorldNormalOf(*obj, n);
       const Matrix& f = obj->forward;
       auto column = [&](int j) {
         return std::sqrt(f.m[0][j] * f.m[0][j] + f.m[1][j] * f.m[1][j] + f.m[2][j] * f.m[2][j]);
@@ -363,7 +363,6 @@ void ExtraireRayObject(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& col
       if (hit->type != BasicObject::TypePlant && hit->type != BasicObject::TypePlane)
         impact.objectPoint = {p.x * scale.x, p.y * scale.y, p.z * scale.z};
     }
-    impact.worldNormal = Normalized(impact.worldNormal);
     impact.objectNormal = Normalized(impact.objectNormal);
     Texture* material = SceneTexture(draw, hit->GetTexture());
     if (!material) material = SceneTexture(draw, 0);

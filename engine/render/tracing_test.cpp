@@ -8,6 +8,7 @@
 #include "engine/foundation/ray.h"
 #include "engine/geometry/distributed_rays.h"
 #include "engine/render/preview_tracing.h"
+#include "engine/render/ray_shading.h"
 #include "engine/test_support/recording_tracer.h"
 
 namespace {
@@ -107,11 +108,26 @@ TEST(TracingTableDeathTest, AnEmptyEntryStopsTheProcessInsteadOfTracingBlack) {
   }
 }
 
-TEST(TracingTable, TheEnginesPreviewAndBlurredEntries) {
+TEST(TracingTable, TheEnginesOwnEntries) {
   const TracingTable& engine = EngineTracingTable();
+  EXPECT_EQ(engine.processARay, &TraceSceneRay);
   EXPECT_EQ(engine.extraireRay, &ExtraireRay);
   EXPECT_EQ(engine.extraireRayObject, &ExtraireRayObject);
   EXPECT_EQ(engine.sampleBlurredRay, &SampleBlurredRay);
+}
+
+// Mode 0 on the engine's own table traces the scene: with nothing to hit, a
+// shadow ray comes back white.
+TEST(TracingTable, TheEnginesSceneEntryTracesTheRay) {
+  TGlobalInfo global;
+  TDrawInfo info;
+  Ray ray = TestRay();
+  ray.shadowRay = true;
+  CLRINT colour{1, 2, 3};
+  TraceRayByMode(&ray, &info, 200000, colour, &global);
+  EXPECT_EQ(colour.r, 255);
+  EXPECT_EQ(colour.g, 255);
+  EXPECT_EQ(colour.b, 255);
 }
 
 }  // namespace
