@@ -16,9 +16,16 @@
 #include "engine/geometry/camera.h"
 #include "engine/geometry/camera_view.h"
 #include "engine/materials/noise_tables.h"
+#include "engine/geometry/light.h"
+#include "engine/geometry/sphere.h"
+#include "engine/materials/texture.h"
 #include "engine/render/camera_rays.h"
+#include "engine/render/ray_shading.h"
+#include "engine/render/render_preparation.h"
 #include "engine/render/tracing.h"
 #include "engine/test_support/camera_test_support.h"
+#include "engine/test_support/scene_window_fixture.h"
+#include "engine/test_support/shading_materials.h"
 #include "runtime/kor_random.h"
 
 namespace {
@@ -384,6 +391,115 @@ TEST(StandardDiv, MeanAndSpread) {
   CLRINT mean{1, 2, 3};
   EXPECT_EQ(StandardDiv(nullptr, 0, mean), 0);
   EXPECT_EQ(mean.r + mean.g + mean.b, 0);
+}
+
+}  // namespace
+
+namespace {
+
+// A prepared scene whose rays spawn no others (no light, nothing reflective
+// or transparent, no cloud layer): every sample is one traced ray of the
+// counter. A sphere of radius 3 stands 20 ahead of the eye.
+class PixelSamplingSceneTest : public ::testing::Test {
+ protected:
+  PixelSamplingSceneTest() : saved_(EngineEnvironment()) {
+    TEnvironment& env = EngineEnvironment();
+    env.OutputWidth = 64;
+    env.OutputHeight = 48;
+    env.RenderIntoMainView = 0;
+    env.RenderWhat = 3;
+    env.quality = TRenderQuality{};
+    env.quality.subRays = 1;
+    env.quality.reflections = env.quality.transparency = 1;
+    MakeOneColour(material, Rgb(200, 150, 100));
+    materials.Add(&material);
+    window.scene.materials = &materials;
+    auto* camera = new TCamera(nullptr);
+    camera->center = {0, 0, 0};
+    camera->forward = Matrix{};
+    camera->inverse = Matrix{};
+    camera->normal = {0, 0, 1};
+    window.objects.Add(camera);
+    auto* sphere = new Sph(0);
+    sphere->Scale(3, 3, 3, nullptr, false);
+    sphere->center = {0, 0, 20};
+    window.objects.Add(sphere);
+    global.lights = &lights;
+    global.scene = &window.scene;
+    PreparerRender(&window, &global, &draw, 1.0f);
+  }
+  ~PixelSamplingSceneTest() override {
+    for (TLight* l : lights) delete l;
+    material.DePreparer(3.0f);
+    EngineEnvironment() = saved_;
+  }
+  static TRenderQuality& Quality() { return EngineEnvironment().quality; }
+
+  // The distance to the sphere along the ray launched at (px, py), 1e8 when
+  // it passes by: the nearer root of |o + t d - c|^2 = 9.
+  double SphereDistance(float px, float py) {
+    Ray r;
+    LaunchARay(&r, px, py, &draw);
+    const VECTEUR oc = r.origin - VECTEUR{0, 0, 20};
+    const double b = Dot(oc, r.direction), c = Dot(oc, oc) - 9, disc = b * b - c;
+    return disc < 0 ? 1e8 : -b - std::sqrt(disc);
+  }
+  // Samples of one SampleRect call, by the counter.
+  std::uint32_t Count(float px, float py, float* distance = nullptr) {
+    const std::uint32_t before = TracedRayCount();
+    CLRINT colour;
+    const float d = SampleRect(px, py, colour, &global, &draw, nullptr);
+    if (distance) *distance = d;
+    return TracedRayCount() - before;
+  }
+
+  SceneWindowFixture window;
+  TArray<Texture*> materials{1, 0, 1};
+  TArray<TLight*> lights{1, 0, 1};
+  Texture material;
+  TGlobalInfo global;
+  TDrawInfo draw;
+
+ private:
+  TEnvironment saved_;
+};
+
+TEST_F(PixelSamplingSceneTest, SamplesCountedByTheTracedRayCounter) {
+  // The pixel at the picture's centre sees the sphere, a corner the sky.
+  float centreX = 32, centreY = 24;
+  for (float x = 0; x < 64; ++x)
+    if (SphereDistance(x, 24) < SphereDistance(centreX, 24)) centreX = x;
+  ASSERT_LT(SphereDistance(centreX, centreY), 1e7);
+  ASSERT_EQ(SphereDistance(0, 0), 1e8);
+  // A pixel centred on the silhouette, found by bisection along the row.
+  float inside = centreX, outside = 63;
+  ASSERT_EQ(SphereDistance(outside, centreY), 1e8);
+  while (outside - inside > 1e-3f) {
+    const float m = (inside + outside) / 2;
+    (SphereDistance(m, centreY) < 1e7 ? inside : outside) = m;
+  }
+  const float edgeX = inside;
+
+  float d = 0;
+  EXPECT_EQ(Count(centreX, centreY, &d), 1u);
+  EXPECT_NEAR(d, SphereDistance(centreX, centreY), 1e-4);
+  EXPECT_EQ(Count(0, 0, &d), 1u);
+  EXPECT_EQ(d, 1e8f);
+
+  Quality().antialiasSuperior = 1;
+  Quality().threshold = 1e9f;
+  Quality().samplesPerPass = 3;
+  EXPECT_EQ(Count(edgeX, centreY), 3u);
+  Quality().samplesPerPass = 5;
+  EXPECT_EQ(Count(edgeX, centreY), 4u);
+  EXPECT_EQ(Count(0, 0, &d), 4u);
+  EXPECT_EQ(d, 1e8f);
+  Quality().threshold = 0;
+  Quality().samplesPerPass = 9;
+  EXPECT_EQ(Count(edgeX, centreY, &d), 26u);
+  EXPECT_GT(d, SphereDistance(centreX, centreY)) << "a mean of sphere and sky distances";
+  EXPECT_LT(d, 1e8f);
+  EXPECT_EQ(Count(0, 0), 9u) << "the sky agrees with itself after one pass";
 }
 
 }  // namespace

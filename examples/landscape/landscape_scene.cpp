@@ -140,8 +140,9 @@ void LandscapeScene::Build() {
   for (int y = 0; y < kTerrainCells; ++y)
     for (int x = 0; x < kTerrainCells; ++x) {
       const float v = relief.ExtraireFonction(float(x), float(y), 0, VECTEUR{0, 0, 1}, nullptr, false);
+      // Under the sea in front, hills behind.
       const double back = static_cast<double>(y) / kTerrainCells;
-      const double altitude = (v * 0.9 + 0.35 * back) * (60 / Terrain::kAltitudeScale);
+      const double altitude = (0.12 + 0.88 * back * back) * v * 70 / Terrain::kAltitudeScale;
       terrain->SetAltitude(x, y, static_cast<int>(std::clamp(altitude, 0.0, 30000.0)));
     }
   terrain->Unlock();
