@@ -6,7 +6,10 @@
 #include <functional>
 #include <random>
 
+#include "engine/foundation/impact_info.h"
 #include "engine/foundation/ray_level_points.h"
+#include "engine/geometry/light_directional.h"
+#include "engine/geometry/sphere.h"
 #include "engine/materials/colour_map_lookup.h"
 #include "engine/materials/fonction3d.h"
 #include "engine/test_support/shading_materials.h"
@@ -423,6 +426,60 @@ TEST_F(PreviewTracingTest, FunctionPreviewLightsTheShapeAndItsShadow) {
     ExpectColour(colour, int(map.r * f), int(map.g * f), int(map.b * f), 1);
   }
   EXPECT_GT(shaded, 10);
+}
+
+// An object preview shades the object hit with the normal the scene tracer
+// would give it: on a turned, stretched sphere, the normalised gradient of
+// its implicit function at the hit, seen here through the sun's diffuse term
+// (the transition to shadow is linear below its threshold). The object's
+// material index lies outside the list: material 0 shades it.
+TEST_F(PreviewTracingTest, ObjectPreviewShadesWithTheWorldNormal) {
+  TDirectionLight sun;
+  sun.normal = Normalized({-0.3, 0.5, -0.8});
+  lights.Add(&sun);
+  global.sun = &sun;
+  global.mode = 2;
+  Texture white;
+  MakeOneColour(white, Rgb(250, 250, 250));
+  white.SetShadowThreshold(0.9f);
+  materials.Add(&white);
+  Sph ellipsoid(7);
+  ellipsoid.Scale(2, 1, 0.5f, nullptr, false);
+  ellipsoid.Rotate(20, -35, 50, nullptr, false);
+  ellipsoid.center = {0.3, -0.2, 0.1};
+  global.previewObject = &ellipsoid;
+  std::mt19937 rng(9);
+  std::uniform_real_distribution<double> u(-0.5, 0.5);
+  int hits = 0;
+  for (int i = 0; i < 60; ++i) {
+    const VECTEUR o{u(rng), u(rng), 6};
+    const VECTEUR d = Normalized(VECTEUR{u(rng), u(rng), 0} - o);
+    // The hit in the sphere's own space: |M^-1 (x - c)| = 1.
+    const VECTEUR lo = ellipsoid.inverse * (o - ellipsoid.center), ld = ellipsoid.inverse * d;
+    const double a = Dot(ld, ld), b = Dot(lo, ld), c = Dot(lo, lo) - 1, disc = b * b - a * c;
+    if (disc <= 0) continue;
+    ++hits;
+    const double t = (-b - std::sqrt(disc)) / a;
+    const VECTEUR q = lo + t * ld;  // on the unit sphere
+    const Matrix& m = ellipsoid.inverse;
+    const VECTEUR gradient = Normalized({m.m[0][0] * q.x + m.m[1][0] * q.y + m.m[2][0] * q.z,
+                                         m.m[0][1] * q.x + m.m[1][1] * q.y + m.m[2][1] * q.z,
+                                         m.m[0][2] * q.x + m.m[1][2] * q.y + m.m[2][2] * q.z});
+    ImpactInfo want;
+    want.worldPoint = o + t * d;
+    want.objectPoint = want.worldPoint;
+    want.worldNormal = want.objectNormal = gradient;
+    Ray expected = RayFrom(o, d);
+    CLRINT wantColour;
+    white.ExtraireAspect(want, float(t), &expected, wantColour, &global, &info, &ellipsoid, 0.04f);
+    Ray ray = RayFrom(o, d);
+    CLRINT colour;
+    ExtraireRayObject(&ray, &info, 200000, colour, &global);
+    SCOPED_TRACE(i);
+    ExpectColour(colour, wantColour.r, wantColour.g, wantColour.b, 1);
+    EXPECT_GT(wantColour.r, 0);
+  }
+  EXPECT_GT(hits, 30);
 }
 
 }  // namespace
