@@ -213,9 +213,9 @@ bool RenderLandscape(LandscapeScene& landscape, Image& picture, const RenderProg
   const std::uint32_t raysBefore = TracedRayCount();
   auto seconds = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(); };
   const int band = std::max(1, height / 16);
-  {
-    ImagePixels pixels(picture);
-    if (!pixels.Rows()) return false;
+  bool done = false;
+  if (ImagePixels pixels(picture); pixels.Rows()) {
+    done = true;
     for (int y = 0; y < height; ++y) {
       std::uint8_t* row = pixels.Row(y);
       for (int x = 0; x < width; ++x) {
@@ -236,5 +236,5 @@ bool RenderLandscape(LandscapeScene& landscape, Image& picture, const RenderProg
   for (CloudLayer* l : *landscape.scene.cloudLayers)
     if (l && l->material) l->material->DePreparer(1.0f);
   for (TLight* l : lights) ReleaseObject(l);
-  return true;
+  return done;
 }
