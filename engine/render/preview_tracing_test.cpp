@@ -482,4 +482,46 @@ TEST_F(PreviewTracingTest, ObjectPreviewShadesWithTheWorldNormal) {
   EXPECT_GT(hits, 30);
 }
 
+// A scaled preview shades its hit at preview size: the reflected ray starts
+// from the unit-space point scaled by the shape's rule (cube 1.5 s; sphere,
+// plane and marble s; cylinder and cone s across and 1.5 s up), while the
+// level's record keeps the unit-space point.
+TEST_F(PreviewTracingTest, ScaledPreviewsShadeAtPreviewSize) {
+  material.reflection.reflectivity = 0.5f;
+  struct Case {
+    int shape;
+    VECTEUR from;  // straight down from here
+    VECTEUR unit;  // the unit-space hit
+    VECTEUR factor;
+  };
+  const double h = kH;
+  const Case cases[] = {
+      {PreviewCube, {0.2, -0.1, 5}, {0.2, -0.1, h}, {1.5, 1.5, 1.5}},
+      {PreviewSphere, {0, 0, 5}, {0, 0, 1}, {1, 1, 1}},
+      {PreviewCylinder, {0.3, 0.2, 5}, {0.3, 0.2, h}, {1, 1, 1.5}},
+      {PreviewCone, {0.3, 0, 5}, {0.3, 0, 0.5}, {1, 1, 1.5}},
+      {PreviewPlane, {0.3, 0.2, 5}, {0.3, 0.2, 0}, {1, 1, 1}},
+      {PreviewMarble, {0, 0, 5}, {0, 0, 0.5}, {1, 1, 1}},
+  };
+  for (const float scale : {1.0f, 2.5f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "shape " << c.shape << ", scale " << scale);
+      global.shape = c.shape;
+      global.previewFlag = true;
+      global.previewScale = scale;
+      tracer.rays.clear();
+      Ray ray = RayFrom(c.from, {0, 0, -1});
+      CLRINT colour;
+      ExtraireRay(&ray, &info, 200000, colour, &global);
+      const VECTEUR recorded = ThreadRayLevelPoints().levelPoints[1];
+      EXPECT_NEAR(Length(recorded - c.unit), 0, 1e-6);
+      const std::vector<TracedRay> reflected = tracer.SecondaryRays();
+      ASSERT_FALSE(reflected.empty());
+      const VECTEUR want{c.unit.x * c.factor.x * scale, c.unit.y * c.factor.y * scale, c.unit.z * c.factor.z * scale};
+      EXPECT_NEAR(Length(reflected[0].origin - want), 0, 1e-4);
+      EXPECT_EQ(reflected[0].level, 2);
+    }
+  }
+}
+
 }  // namespace
