@@ -9,7 +9,9 @@
 #include "engine/foundation/impact_info.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/bounding_volume.h"
+#include "engine/geometry/cube.h"
 #include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/plane.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
 #include "engine/render/sky_colour.h"
@@ -141,6 +143,39 @@ TEST_F(RayShadingTest, HitsOnATurnedEllipsoidLieOnItWithItsGradientAsNormal) {
     EXPECT_NEAR(op.z, q.z * column(2), 1e-4);
     const VECTEUR scaledNormal = Normalized(VECTEUR{q.x * column(0), q.y * column(1), q.z * column(2)});
     EXPECT_GT(Dot(on, scaledNormal), 1 - 1e-5);
+  }
+}
+
+// A plane's object point stays in its own unit axes (its picture and
+// functions span the square whatever its size); a solid's is scaled.
+TEST_F(RayShadingTest, PlanesKeepTheirUnscaledObjectPoint) {
+  auto* plane = new TPlane;
+  plane->Scale(4, 2, 1, nullptr, false);
+  auto* box = new TCube;
+  box->Scale(4, 2, 1, nullptr, false);
+  box->MoveTo(300, 0, 0, nullptr);
+  Build({plane, box});
+  struct Case {
+    VECTEUR from;
+    TObject3D* object;
+    VECTEUR objectPoint;
+  };
+  const Case cases[] = {
+      {{3, 5, 10}, plane, {0.75, 2.5, 0}},
+      {{-20, 1, 10}, plane, {-5, 0.5, 0}},
+      {{303, 1, 10}, box, {3, 1, 1}},  // on the top face of the unit cube, scaled back
+  };
+  for (const Case& c : cases) {
+    Ray ray = RayFrom(c.from, {0, 0, -1});
+    VECTEUR wp, op, wn, on;
+    TObject3D* hit = nullptr;
+    ASSERT_GT(FindNearestHit(&ray, &info, 200000, wp, op, wn, on, hit), 0);
+    EXPECT_EQ(hit, c.object);
+    EXPECT_NEAR(op.x, c.objectPoint.x, 1e-6);
+    EXPECT_NEAR(op.y, c.objectPoint.y, 1e-6);
+    EXPECT_NEAR(op.z, c.objectPoint.z, 1e-6);
+    EXPECT_NEAR(wn.z, 1, 1e-12);
+    EXPECT_NEAR(on.z, 1, 1e-12);
   }
 }
 
@@ -304,12 +339,7 @@ TEST_F(RayShadingTest, HazeThenFogOverTheShadedColour) {
     double t = 0;
     const double a = ShadeDirectly(ray, shaded, t);
     ASSERT_NEAR(t, 8, 1e-9);
-    if (c.transparency == 1) {
-      ASSERT_EQ(a, 1);
-    }
-    if (c.transparency == 0) {
-      ASSERT_EQ(a, 0);
-    }
+    ASSERT_EQ(a, c.transparency) << "the share fog and haze leave";
 
     const double fog = std::min(1.0, UniformTerm(t) * c.U) * (1 - a);
     double haze = std::min(1.0, c.Hz * 0.25 * t);
