@@ -348,22 +348,7 @@ void ExtraireRayObject(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& col
   if (hit) {
     ImpactInfo impact;
     impact.worldPoint = ray->origin + t * ray->direction;
-    impact.objectPoint = p;
-    impact.objectNormal = n;
-    impact.worldNormal = Normalized(n);
-    // The normals and the object point as the scene tracer takes them.
-    if (auto* obj = dynamic_cast<Obj*>(hit)) {
-      impact.worldNormal = WorldNormalOf(*obj, n);
-      const Matrix& f = obj->forward;
-      auto column = [&](int j) {
-        return std::sqrt(f.m[0][j] * f.m[0][j] + f.m[1][j] * f.m[1][j] + f.m[2][j] * f.m[2][j]);
-      };
-      const VECTEUR scale{column(0), column(1), column(2)};
-      impact.objectNormal = {n.x * scale.x, n.y * scale.y, n.z * scale.z};
-      if (hit->type != BasicObject::TypePlant && hit->type != BasicObject::TypePlane)
-        impact.objectPoint = {p.x * scale.x, p.y * scale.y, p.z * scale.z};
-    }
-    impact.objectNormal = Normalized(impact.objectNormal);
+    HitVectorsOf(hit, p, n, impact.objectPoint, impact.worldNormal, impact.objectNormal);
     Texture* material = SceneTexture(draw, hit->GetTexture());
     if (!material) material = SceneTexture(draw, 0);
     if (!material) {
