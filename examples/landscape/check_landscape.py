@@ -1,7 +1,8 @@
 """Runs the landscape example as the README does, at 64 x 48, twice, and
 reads its pictures back with Pillow: a 24-bit BMP of that size whose top and
 bottom rows differ, the same bytes both times, and the progress on standard
-error. A bad option is refused without a picture."""
+error. A bad option is refused without a picture, and a picture that cannot
+be written is a failure."""
 import os
 import re
 import shutil
@@ -51,6 +52,12 @@ check(len(pictures) == 2 and pictures[0] == pictures[1], "two runs gave differen
 refused = run("-q", "9", "-o", "refused.bmp")
 check(refused.returncode != 0 and "preset" in refused.stderr, f"-q 9 accepted: {refused.stderr!r}")
 check(not os.path.exists(os.path.join(folder, "refused.bmp")), "a refused command wrote a picture")
+
+unwritable = run("-x", "8", "-y", "8", "-o", os.path.join(folder, "missing", "x.bmp"))
+check(unwritable.returncode != 0, "a picture that cannot be written passed for success")
+for bad in (["-x", "abc"], ["-y"], ["-z", "1"], ["picture.bmp"]):
+    refused = run(*bad)
+    check(refused.returncode == 2 and "usage" in refused.stderr, f"{bad} accepted: {refused.stderr!r}")
 
 for f in failures:
     print("FAIL:", f)
