@@ -5,6 +5,9 @@
 #include <cmath>
 #include <memory>
 
+#include "app/editors/terrain/erosion.h"
+#include "app/editors/terrain/fluvial_erosion.h"
+#include "app/editors/terrain/fractal_terrain.h"
 #include "engine/foundation/cloud_layer.h"
 #include "engine/foundation/colour.h"
 #include "engine/foundation/draw_info.h"
@@ -20,7 +23,6 @@
 #include "engine/geometry/light_directional.h"
 #include "engine/geometry/sphere.h"
 #include "engine/geometry/terrain.h"
-#include "engine/materials/fonction3d.h"
 #include "engine/materials/noise_tables.h"
 #include "engine/materials/texture.h"
 #include "engine/render/pixel_sampling.h"
@@ -36,6 +38,36 @@ enum : unsigned { kGround, kWater, kMarble, kWood, kStone, kCloud, kHighCloud };
 // Grid cells per side of the terrain; one cell is one scene unit.
 constexpr int kTerrainCells = 160;
 constexpr double kWaterLevel = 10;
+// The terrain generator's seed, and the height of the highest hill.
+constexpr short kTerrainSeed = 31;
+constexpr double kPeak = 75;
+
+// The terrain as the terrain editor makes one: a fractal terrain, lowered
+// toward the front so that the sea lies there and hills stand behind it,
+// then weathered by thermal and run-off passes. The passes prepare neither
+// border nor clusters; the caller does.
+void ShapeTerrain(Terrain& terrain) {
+  GenerateFractalTerrain(&terrain, nullptr, kTerrainSeed);
+  terrain.Lock();
+  int low = 32767, high = -32768;
+  for (int y = 0; y < kTerrainCells; ++y)
+    for (int x = 0; x < kTerrainCells; ++x) {
+      low = std::min(low, terrain.GetAltitude(x, y));
+      high = std::max(high, terrain.GetAltitude(x, y));
+    }
+  const double range = std::max(1, high - low);
+  for (int y = 0; y < kTerrainCells; ++y)
+    for (int x = 0; x < kTerrainCells; ++x) {
+      const double back = static_cast<double>(y) / kTerrainCells;
+      const double share = (terrain.GetAltitude(x, y) - low) / range;
+      const double altitude = (0.12 + 0.88 * back * back) * share * kPeak / Terrain::kAltitudeScale;
+      terrain.SetAltitude(x, y, static_cast<int>(altitude));
+    }
+  terrain.Unlock();
+  for (int i = 0; i < 2; ++i) ErodeThermal(&terrain);
+  TRuissellement runOff(&terrain);
+  for (int i = 0; i < 3; ++i) runOff.Run(0);
+}
 
 CLR Rgb(int r, int g, int b) {
   return CLR{static_cast<std::uint8_t>(b), static_cast<std::uint8_t>(g), static_cast<std::uint8_t>(r)};
@@ -128,24 +160,8 @@ void LandscapeScene::Build() {
   high->transparency.globalTransparency = 0.8f;
   materials_.Add(high);
 
-  // The terrain: altitudes from a fractal function of the engine, raised
-  // toward the back so that hills stand behind the sea.
   auto terrain = std::make_unique<Terrain>(kTerrainCells, kTerrainCells, kGround);
-  Fonction3D relief;
-  relief[0].noiseCode = 1;
-  relief[0].scale = {40, 40, 40};
-  relief[0].fractalOn = 1;
-  relief[0].octaves = 6;
-  terrain->Lock();
-  for (int y = 0; y < kTerrainCells; ++y)
-    for (int x = 0; x < kTerrainCells; ++x) {
-      const float v = relief.ExtraireFonction(float(x), float(y), 0, VECTEUR{0, 0, 1}, nullptr, false);
-      // Under the sea in front, hills behind.
-      const double back = static_cast<double>(y) / kTerrainCells;
-      const double altitude = (0.12 + 0.88 * back * back) * v * 70 / Terrain::kAltitudeScale;
-      terrain->SetAltitude(x, y, static_cast<int>(std::clamp(altitude, 0.0, 30000.0)));
-    }
-  terrain->Unlock();
+  ShapeTerrain(*terrain);
   terrain->PrepareEdges();
   terrain->PrepareClusters();
   terrain->center = {0, 0, 0};
