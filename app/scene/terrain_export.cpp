@@ -71,8 +71,9 @@ bool SaveText(const std::string& path, const std::string& text) {
          }) == SaveResult::kSaved;
 }
 
-bool WriteWithOptions(const Image& picture, const std::string& path, const PictureOptions& o) {
-  return WritePicture(picture, path.c_str(), o.depth, o.format, o.dither != 0, o.quality);
+bool WriteWithOptions(const Image& picture, const std::string& path, const PictureOptions& o,
+                      bool greyPalette = false) {
+  return WritePicture(picture, path.c_str(), o.depth, o.format, o.dither != 0, o.quality, greyPalette);
 }
 
 PovTriple Pov(const VECTEUR& v) { return {v.x, v.z, v.y}; }  // scene z up, POV-Ray y up
@@ -267,7 +268,8 @@ bool ExportTerrain(TerrainExportRequest& r, ExportAnswers& answers) {
       const ExportFile which = pov ? ExportFile::kHeightField : ExportFile::kExport;
       std::string& path = pov ? paths.heightField : paths.exportFile;
       if (!MayWrite(answers, which, path, &r.heightField, pov)) return false;
-      WriteWithOptions(heightField, path, r.heightField);
+      // POV-Ray takes an 8-bit picture's palette indices as its heights.
+      WriteWithOptions(heightField, path, r.heightField, pov);
     }
   } else if (StartsWith(ext, "dxf")) {
     if (!answers.ConfirmDxfOptions(terrain)) return false;

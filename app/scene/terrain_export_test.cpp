@@ -233,3 +233,54 @@ TEST_F(TerrainExport, DxfAsksForItsOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// Each pixel's palette index as Pillow reads it, top row first, after a
+// check that the palette is the greys in index order.
+std::vector<int> PaletteIndices(const std::string& path) {
+  const char* code =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1])\n"
+      // Pillow gives a BMP whose palette is the greys in order as grey.
+      "assert im.mode in ('P', 'L'), im.mode\n"
+      "if im.mode == 'P':\n"
+      "    pal = im.getpalette()\n"
+      "    assert all(pal[3*i:3*i+3] == [i, i, i] for i in set(im.getdata()))\n"
+      "print(' '.join(str(v) for v in im.getdata()))\n";
+  std::string out;
+  if (RunProgram({kPython, "-c", code, path}, &out) != 0) return {};
+  std::vector<int> values;
+  std::size_t at = 0;
+  while (at < out.size()) {
+    std::size_t used = 0;
+    values.push_back(std::stoi(out.substr(at), &used));
+    at += used;
+    while (at < out.size() && (out[at] == ' ' || out[at] == '\n')) ++at;
+  }
+  return values;
+}
+
+TEST_F(TerrainExport, EightBitHeightFieldsOfAScriptIndexTheGreys) {
+  ASSERT_TRUE(ToolPresent(kPython));
+  auto terrain = MakeTerrain(7, 5, [](int x, int y) { return x * 40 + y * 13; });  // highest 292
+  request_.terrain = terrain.get();
+  for (const PictureOptions& options : {PictureOptions{0, 80, 8, 1}, PictureOptions{0, 80, 8, 0}}) {
+    TempFolder folder;
+    request_.programFolder = folder.Path();
+    request_.paths.exportFile = folder.File("m.pov");
+    request_.paths.heightField = folder.File(options.format == 1 ? "m_t.gif" : "m_t.bmp");
+    request_.heightField = options;
+    ASSERT_TRUE(ExportTerrain(request_, answers_));
+    const std::vector<int> indices = PaletteIndices(request_.paths.heightField);
+    ASSERT_EQ(indices.size(), 35u) << options.format;
+    const float factor = 255.0f / 292.0f;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x)
+        EXPECT_EQ(indices[(4 - y) * 7 + x], static_cast<int>(static_cast<float>(x * 40 + y * 13) * factor))
+            << options.format << " " << x << "," << y;
+  }
+}
+
+}  // namespace
