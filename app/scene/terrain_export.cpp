@@ -16,6 +16,7 @@
 #include "app/scene/dxf_terrain_writer.h"
 #include "app/scene/pov_script.h"
 #include "app/scene/save_file.h"
+#include "app/scene/terrain_material_maps.h"
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -47,20 +48,6 @@ bool CanBeOpened(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY);
   if (fd < 0) return false;
   close(fd);
-  return true;
-}
-
-// Asks about a file that exists until the user lets it be written (true)
-// or cancels (false); No picks another file with its chooser, and a chooser
-// cancelled after No is a Cancel too.
-bool MayWrite(ExportAnswers& answers, ExportFile which, std::string& path, PictureOptions* options, bool quoted) {
-  while (CanBeOpened(path)) {
-    const int answer = answers.AskOverwrite(path);
-    if (answer == kIdYes) break;
-    if (answer != kIdNo || !answers.Choose(which, path, options)) return false;
-    if (quoted && !PovStringAllowed(path)) return false;
-  }
-  answers.Repaint();
   return true;
 }
 
@@ -232,6 +219,18 @@ bool BuildHeightField(Terrain& terrain, Image& picture) {
   return true;
 }
 
+bool AskBeforeWriting(ExportAnswers& answers, ExportFile which, std::string& path, PictureOptions* options,
+                      bool quoted) {
+  while (CanBeOpened(path)) {
+    const int answer = answers.AskOverwrite(path);
+    if (answer == kIdYes) break;
+    if (answer != kIdNo || !answers.Choose(which, path, options)) return false;
+    if (quoted && !PovStringAllowed(path)) return false;
+  }
+  answers.Repaint();
+  return true;
+}
+
 int ExportAnswers::AskOverwrite(const std::string& path) {
   return MessageBoxResArg(50104, path.c_str(), kMbYesNoCancel | kMbIconWarning);
 }
@@ -258,8 +257,6 @@ bool ExportTerrain(TerrainExportRequest& r, ExportAnswers& answers) {
       if (!PovStringAllowed(*p)) return false;
   }
   const int mapWidth = ParseMapSize(r.xText), mapHeight = ParseMapSize(r.yText);
-  (void)mapWidth;
-  (void)mapHeight;
 
   terrain.PrepareClusters();
   if (pov || pictureOnly) {
@@ -267,18 +264,19 @@ bool ExportTerrain(TerrainExportRequest& r, ExportAnswers& answers) {
     if (BuildHeightField(terrain, heightField)) {
       const ExportFile which = pov ? ExportFile::kHeightField : ExportFile::kExport;
       std::string& path = pov ? paths.heightField : paths.exportFile;
-      if (!MayWrite(answers, which, path, &r.heightField, pov)) return false;
+      if (!AskBeforeWriting(answers, which, path, &r.heightField, pov)) return false;
       // POV-Ray takes an 8-bit picture's palette indices as its heights.
       WriteWithOptions(heightField, path, r.heightField, pov);
     }
   } else if (StartsWith(ext, "dxf")) {
     if (!answers.ConfirmDxfOptions(terrain)) return false;
-    if (!MayWrite(answers, ExportFile::kExport, paths.exportFile, nullptr, false)) return false;
+    if (!AskBeforeWriting(answers, ExportFile::kExport, paths.exportFile, nullptr, false)) return false;
     if (!WriteDxfTerrain(terrain, EngineEnvironment().DxfExportStep, paths.exportFile)) return false;
   }
 
+  double bumpSize = 1;
+  if (r.generateMaps && !BakeTerrainMaps(r, answers, mapWidth, mapHeight, pov, bumpSize)) return false;
   if (pov && r.generateMaps) {
-    const double bumpSize = 1;
     if (CanBeOpened(includePath)) {
       answers.Repaint();
       if (answers.AskOverwrite(includePath) != kIdYes) return false;
@@ -288,7 +286,7 @@ bool ExportTerrain(TerrainExportRequest& r, ExportAnswers& answers) {
       return false;
   }
   if (pov) {
-    if (!MayWrite(answers, ExportFile::kExport, paths.exportFile, nullptr, false)) return false;
+    if (!AskBeforeWriting(answers, ExportFile::kExport, paths.exportFile, nullptr, false)) return false;
     const PovScript script = GatherScript(r, CanBeOpened(includePath) ? includePath : std::string());
     if (!SaveText(paths.exportFile, PovScriptText(script))) return false;
   }

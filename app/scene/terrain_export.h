@@ -65,6 +65,13 @@ class ExportAnswers {
   virtual void Repaint() {}
 };
 
+// Asks about a file that exists until the user lets it be written (true) or
+// cancels (false). No picks another file with that file's chooser; a chooser
+// cancelled after No counts as Cancel. quoted: a chosen path must be able to
+// stand in a POV-Ray string, else the export stops.
+bool AskBeforeWriting(ExportAnswers& answers, ExportFile which, std::string& path, PictureOptions* options,
+                      bool quoted);
+
 struct TerrainExportRequest {
   Terrain* terrain = nullptr;
   TPaysage* scene = nullptr;

@@ -1,5 +1,5 @@
 // POV-Ray itself reads what the terrain export writes, for a scene with a
-// terrain, water, fog, a sun and a camera.
+// terrain, water, fog, a sun and a camera, and the baked material maps.
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -57,6 +57,9 @@ TEST(TerrainExportPovray, RendersOurScriptInEveryHeightFieldFormat) {
     request.paths.exportFile = folder.File("land.pov");
     request.paths.heightField = folder.File(std::string("land_t.") + c.extension);
     request.heightField = c.options;
+    request.generateMaps = true;
+    request.xText = "64";
+    request.yText = "48";
     NoQuestions answers;
     ASSERT_TRUE(ExportTerrain(request, answers)) << c.extension;
     const auto bytes = ReadFileBytes(folder.File("land.pov"));
@@ -73,6 +76,12 @@ TEST(TerrainExportPovray, RendersOurScriptInEveryHeightFieldFormat) {
     EXPECT_EQ(output.find("Parse Error"), std::string::npos) << c.extension << "\n" << output;
     Ppm ppm;
     ASSERT_TRUE(DecodeWithPil(picture, ppm)) << c.extension;
+    Ppm colourMap, bumpMap;
+    EXPECT_TRUE(DecodeWithPil(request.paths.colourMap, colourMap));
+    EXPECT_TRUE(DecodeWithPil(request.paths.bumpMap, bumpMap));
+    EXPECT_EQ(colourMap.width, 64);
+    EXPECT_EQ(bumpMap.height, 48);
+    EXPECT_NE(script.find("#include \"" + folder.File("land.inc") + "\""), std::string::npos);
     EXPECT_EQ(std::to_string(ppm.width), Size("W", 64));
     EXPECT_EQ(std::to_string(ppm.height), Size("H", 48));
     if (const char* out = std::getenv("KOR_TEST_OUTPUT")) {
@@ -80,6 +89,8 @@ TEST(TerrainExportPovray, RendersOurScriptInEveryHeightFieldFormat) {
       const std::string folderOut = std::string(out) + "/terrain_export";
       RunProgram({"/usr/bin/mkdir", "-p", folderOut});
       RunProgram({kConvert, picture, folderOut + "/povray_" + c.extension + ".png"});
+      RunProgram({kConvert, request.paths.colourMap, folderOut + "/colour_map.png"});
+      RunProgram({kConvert, request.paths.bumpMap, folderOut + "/bump_map.png"});
     }
   }
 }
