@@ -84,10 +84,21 @@ Texture* TerrainMaterial(TPaysage* scene, const Terrain& terrain) {
   return (*scene->materials)[index];
 }
 
-void Clear(Image& picture) {
+// Clears the picture, then sets its pixels row by row (grid row y in stored
+// row y) until Escape is down, with the progress and the events after each
+// row. False when the pixels cannot be had.
+template <class SetPixel>
+bool FillPicture(Image& picture, TProgres& progress, SetPixel&& set) {
   ImagePixels pixels(picture);
-  if (!pixels.Rows()) return;
+  if (!pixels.Rows()) return false;
   for (int r = 0; r < picture.height; ++r) std::fill_n(pixels.Row(r), 3 * picture.width, std::uint8_t{0});
+  for (int y = 0; y < picture.height && !IsKeyDown(Key::Escape); ++y) {
+    std::uint8_t* row = pixels.Row(y);
+    for (int x = 0; x < picture.width && !IsKeyDown(Key::Escape); ++x) set(x, y, row + 3 * x);
+    progress.SetProgress(static_cast<float>(y + 1));
+    PumpEvents();
+  }
+  return true;
 }
 
 // The colour and bump value the bake mode gives at grid point (gx, gy):
@@ -149,23 +160,16 @@ bool BakeTerrainMaps(TerrainExportRequest& r, ExportAnswers& answers, int width,
     draw.rendering = true;
     draw.clipAltitude = TDrawInfo::kNoClipAltitude;
     InitVariables(&gi, &draw);
-    ImagePixels pixels(picture);
-    if (!pixels.Rows()) return false;
-    Clear(picture);
-    for (int y = 0; y < height && !IsKeyDown(Key::Escape); ++y) {
-      std::uint8_t* row = pixels.Row(y);
-      for (int x = 0; x < width && !IsKeyDown(Key::Escape); ++x) {
-        CLRINT colour;
-        float bump = 0;
-        if (!SampleAt(terrain, m, x * sx, y * sy, gi, draw, colour, bump)) colour = CLRINT{}, bump = 0;
-        row[3 * x] = static_cast<std::uint8_t>(std::min<int>(colour.b, 255));
-        row[3 * x + 1] = static_cast<std::uint8_t>(std::min<int>(colour.g, 255));
-        row[3 * x + 2] = static_cast<std::uint8_t>(std::min<int>(colour.r, 255));
-        samples[static_cast<std::size_t>(y) * width + x] = bump;
-      }
-      progress.SetProgress(static_cast<float>(y + 1));
-      PumpEvents();
-    }
+    const bool filled = FillPicture(picture, progress, [&](int x, int y, std::uint8_t* pixel) {
+      CLRINT colour;
+      float bump = 0;
+      if (!SampleAt(terrain, m, x * sx, y * sy, gi, draw, colour, bump)) colour = CLRINT{}, bump = 0;
+      pixel[0] = static_cast<std::uint8_t>(std::min<int>(colour.b, 255));
+      pixel[1] = static_cast<std::uint8_t>(std::min<int>(colour.g, 255));
+      pixel[2] = static_cast<std::uint8_t>(std::min<int>(colour.r, 255));
+      samples[static_cast<std::size_t>(y) * width + x] = bump;
+    });
+    if (!filled) return false;
   }
   if (!AskBeforeWriting(answers, ExportFile::kColourMap, r.paths.colourMap, &r.colourMap, quoted)) return false;
   WritePicture(picture, r.paths.colourMap.c_str(), r.colourMap.depth, r.colourMap.format, r.colourMap.dither != 0,
@@ -181,19 +185,12 @@ bool BakeTerrainMaps(TerrainExportRequest& r, ExportAnswers& answers, int width,
   spread = highest - lowest;
   {
     TProgres progress(static_cast<float>(height), "Generating bump map");
-    ImagePixels pixels(picture);
-    if (!pixels.Rows()) return false;
-    Clear(picture);
-    for (int y = 0; y < height && !IsKeyDown(Key::Escape); ++y) {
-      std::uint8_t* row = pixels.Row(y);
-      for (int x = 0; x < width && !IsKeyDown(Key::Escape); ++x) {
-        const float v = samples[static_cast<std::size_t>(y) * width + x];
-        const auto grey = static_cast<std::uint8_t>(std::clamp(static_cast<int>((v - lowest) * scale), 0, 255));
-        row[3 * x] = row[3 * x + 1] = row[3 * x + 2] = grey;
-      }
-      progress.SetProgress(static_cast<float>(y + 1));
-      PumpEvents();
-    }
+    const bool filled = FillPicture(picture, progress, [&](int x, int y, std::uint8_t* pixel) {
+      const float v = samples[static_cast<std::size_t>(y) * width + x];
+      pixel[0] = pixel[1] = pixel[2] =
+          static_cast<std::uint8_t>(std::clamp(static_cast<int>((v - lowest) * scale), 0, 255));
+    });
+    if (!filled) return false;
   }
   if (!AskBeforeWriting(answers, ExportFile::kBumpMap, r.paths.bumpMap, &r.bumpMap, quoted)) return false;
   // POV-Ray reads an 8-bit bump map's palette indices as the heights.
