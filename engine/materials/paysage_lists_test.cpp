@@ -57,6 +57,8 @@ TEST(Scene, ANewSceneHasItsListsLayersAndDefaults) {
   EXPECT_EQ(scene.renderOffsetX, 0.0f);
   EXPECT_EQ(scene.renderOffsetY, 0.0f);
   EXPECT_TRUE(scene.thirdColourMap == TableDeCouleurs());
+  EXPECT_TRUE(scene.SunColorMap == TableDeCouleurs());
+  EXPECT_TRUE(scene.SkyColorMap == TableDeCouleurs());
   // The new-scene values of the block members that only the scene code keeps.
   EXPECT_EQ(scene.lightBalance, 1.0f);
   EXPECT_EQ(scene.exposure, 0.0f);
@@ -66,6 +68,53 @@ TEST(Scene, ANewSceneHasItsListsLayersAndDefaults) {
   EXPECT_EQ(scene.pictureDither, 1);
   EXPECT_EQ(scene.modified, 0);
   for (int c : scene.nameCounters) EXPECT_EQ(c, 0);
+}
+
+float FloatAt(const std::uint8_t* b, std::size_t at) {
+  float f;
+  std::memcpy(&f, b + at, 4);
+  return f;
+}
+
+TEST(Scene, ANewSceneHasItsAtmosphereBlockAtTheStoredOffsets) {
+  TPaysage scene;
+  std::uint8_t block[TPaysage::kAtmosphereSize];
+  scene.AtmosphereToBytes(block);
+  const struct {
+    std::size_t at;
+    float value;
+  } floats[] = {{0, 1e7f},          {4, 1},          {8, 0},          {12, 4.5e7f},      {16, 0.71f},
+                {21, 0.75f},        {25, 1},         {29, 0},         {33, 1.0f / 1400}, {37, 0},
+                {41, 0},            {45, 0},         {52, 1.0f / 1200}, {59, 1 + 1.0f / 300}, {63, 240.0f / 255},
+                {67, 240.0f / 255}, {71, 1},         {75, 1},         {79, 1},           {83, 240.0f / 255},
+                {125, 1},           {137, 0},        {142, 6.2831855f}, {146, 0},        {150, 0},
+                {155, 0.5f},        {159, 0.1f}};
+  for (const auto& f : floats) EXPECT_EQ(FloatAt(block, f.at), f.value) << f.at;
+  const struct {
+    std::size_t at;
+    std::uint8_t value;
+  } bytes[] = {{20, 0}, {49, 220}, {50, 220}, {51, 220}, {56, 255}, {57, 150}, {58, 120},
+               {87, 0}, {88, 24},  {92, 80},  {96, 0},   {100, 1},  {141, 0},  {154, 0}};
+  for (const auto& b : bytes) EXPECT_EQ(block[b.at], b.value) << b.at;
+  for (std::size_t at = 101; at < 125; ++at) EXPECT_EQ(block[at], 0) << at;
+  for (std::size_t at : {129u, 130u, 131u, 132u, 133u, 134u, 135u, 136u}) EXPECT_EQ(block[at], 0) << at;
+}
+
+TEST(Scene, TheAtmosphereBlockTravelsUnchangedThroughACopy) {
+  std::uint8_t block[TPaysage::kAtmosphereSize];
+  for (std::size_t i = 0; i < sizeof block; ++i) block[i] = static_cast<std::uint8_t>(i + 1);
+  for (std::size_t flag : {20u, 87u, 100u, 141u, 154u}) block[flag] = flag % 2 ? 1 : 0;
+  block[154] = 1;
+  TPaysage scene;
+  scene.AtmosphereFromBytes(block);
+  EXPECT_TRUE(scene.attachSunToCamera);
+  EXPECT_EQ(scene.FogColor.b, 50);
+  TPaysage copy;
+  copy.CopyFrom(scene);
+  std::uint8_t out[TPaysage::kAtmosphereSize];
+  copy.AtmosphereToBytes(out);
+  EXPECT_EQ(std::memcmp(out, block, sizeof block), 0);
+  for (std::size_t i = 0; i < sizeof block; ++i) EXPECT_EQ(out[i], block[i]) << i;
 }
 
 TEST(Scene, AspectRatioByPreset) {
