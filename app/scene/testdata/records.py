@@ -3,7 +3,9 @@
 
   records.py list FILE     parses an object list and prints one line per fact:
                            "M m", "N n", then "entry type k slots..." per entry
-  records.py golden NAME   prints the hex of a hand-made record (see GOLDEN)
+  records.py golden FILE   prints the hex of the record described by the JSON
+                           object in FILE (its fields' values; the layout is
+                           this script's, from the tables)
 
 Written from the tables of the file format alone; it shares nothing with the
 program's codecs. Materials in lists: a header of kind "mat", the preview
@@ -200,7 +202,133 @@ def object_list(data):
     return lines
 
 
+# Golden records: the layout of each part from the format's tables, the values
+# from the description.
+
+def pack(fmt, *values):
+    return struct.pack("<" + fmt, *values)
+
+
+def box(b):
+    return pack("I6d", 0, *b)
+
+
+def common(o):
+    name = o["name"].encode("latin-1")
+    return pack("I", o["flags"]) + name + b"\0" * (24 - len(name)) + pack("f", o["size"])
+
+
+def mesh_part(o):
+    v = o["vertices"]
+    smooth = 1 if o["normals"] else 0
+    wide = len(v) >= 65536
+    out = pack("iiiii", len(v), len(o["lines"]), len(o["triangles"]), 0, 0)
+    out += pack("BfB", smooth, o["smoothCosine"], o["doubleSided"])
+    out += box(o["vertexBox"]) + box(o["box"])
+    out += pack("3d3d2f", *o["vectorA"], *o["vectorB"], *o["values"])
+    for p in v:
+        out += pack("3f", *p)
+    for n in o["normals"]:
+        out += pack("3f", *n)
+    for a, b in o["lines"]:
+        out += pack("ii" if wide else "HH", a, b)
+    for a, b, c, flags, nx, ny, nz, material, axis in o["triangles"]:
+        if wide:
+            out += pack("iii", a, b, c)
+        else:
+            out += pack("iHHH", 0, a, b, c)
+        out += pack("B3fHi", flags, nx, ny, nz, material, axis)
+    return out
+
+
+def plant_part(o):
+    out = pack("iiii", len(o["cylinders"]), len(o["leaves"]), len(o["spheres"]), 0)
+    out += box(o["box"])
+    for c in o["cylinders"]:
+        out += pack("IH", 0, c["material"]) + pack("12f", *c["base"], *c["axis"], *c["bottom"], *c["top"])
+        out += pack("3f", c["radius2"], c["length"], c["bark"])
+    for l in o["leaves"]:
+        out += pack("IH", 0, l["material"]) + pack("6f", l["a"], l["b"], *l["u"], *l["v"])
+        out += pack("3f2f", *l["origin"], l["cos"], l["sin"])
+    for s in o["spheres"]:
+        out += pack("IH", 0, s["material"]) + pack("f3f", s["radius"], *s["centre"])
+    species = o["species"].encode("latin-1")
+    out += pack("f", o["word"]) + species + b"\0" * (50 - len(species))
+    return out
+
+
+def camera_part(o, version):
+    out = pack("4f", 1.0 if o["keepLevel"] else 0.0, o["focal"], o["blur"], o["focus"])
+    if version != 25:
+        return out
+    out += pack("3f4Bfii", o["roll"], o["acceleration"], o["lift"], *o["switches"], o["height"],
+                o["orientationMode"], o["vehicle"])
+    keys = o["positions"]
+    out += pack("i", len(keys))
+    for k in keys:
+        out += pack("fI3d", k["time"], 0, *k["position"])
+        for p in k["controls"]:
+            out += pack("3d", *p)
+        out += pack("8fiIf", *k["knots"], o["fps"], 0, k["time"])
+    out += pack("i", o["fps"])
+    if len(keys) > 1:
+        out += pack("%df" % len(o["table"]), *o["table"])
+    out += pack("Bi", o["ease"], o["positionCycle"])
+    out += pack("i", len(o["orientations"]))
+    for t, m in o["orientations"]:
+        out += pack("fI15f", t, 0, *m)
+    out += pack("i", o["orientationCycle"])
+    for name in ("focals", "blurs", "focuses"):
+        out += pack("i", len(o[name]["keys"]))
+        for t, value in o[name]["keys"]:
+            out += pack("fIf", t, 0, value)
+        out += pack("i", o[name]["cycle"])
+    return out
+
+
+def golden(o, flat, version):
+    t = o["type"]
+    out = pack("i", t)
+    if t == 8:
+        out += pack("HHhhBB", o["width"], o["height"], o["lowest"], o["highest"], o["surface"], 0)
+        out += pack("%dh" % len(o["altitudes"]), *o["altitudes"])
+    elif t == 9:
+        out += mesh_part(o)
+    elif t == 10:
+        out += plant_part(o)
+    elif 11 <= t <= 14:
+        out += pack("3d3d2f", *o["rotation"], *o["scale"], *o["slants"]) + box(o["box"])
+        out += pack("i", len(o["children"]))
+        for c in o["children"]:
+            out += pack("i", c) if flat else golden(c, False, version)
+    elif t == 15:
+        out += pack("B", o["followsCamera"])
+    elif t == 16:
+        out += pack("f", o["power"])
+    elif t == 17:
+        out += pack("3f", o["softness"], o["coneCosine"], o["power"])
+    elif t == 18:
+        out += pack("2f", o["second"], o["first"])
+    elif t == 19:
+        out += camera_part(o, version)
+    if 15 <= t <= 18:
+        out += pack("3ff", *o["colour"], o["lightSize"])
+    if t == 1 or 15 <= t <= 19:
+        out += pack("3d", *o["direction"])
+    if 1 <= t <= 10 or 15 <= t <= 19:
+        out += pack("15f", *o["matrix"])
+    out += common(o)
+    if not flat:
+        out += pack("H3f", o["material"], *o["centre"]) + b"."
+    return out
+
+
 if __name__ == "__main__":
     if sys.argv[1] == "list":
         with open(sys.argv[2], "rb") as f:
             print("\n".join(object_list(f.read())))
+    elif sys.argv[1] == "golden":
+        import json
+        with open(sys.argv[2]) as f:
+            o = json.load(f)
+        print(golden(o, o["flat"], o["version"]).hex())
