@@ -27,11 +27,8 @@ namespace {
 
 using namespace record_bytes;
 
-const std::string kPython = "/usr/bin/python3";
-std::string Script() {
-  const std::string here = __FILE__;
-  return here.substr(0, here.find_last_of('/')) + "/testdata/records.py";
-}
+const std::string kPython = kRecordsPython;
+std::string Script() { return RecordsScript(); }
 
 // A JSON description of an object's stored values.
 class Json {

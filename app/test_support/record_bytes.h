@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <cstring>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/scene/data_stream.h"
@@ -54,6 +55,15 @@ inline bool ReadRecord(const Bytes& bytes, std::unique_ptr<BasicObject>& result,
   const bool ok = ReadObjectRecord(*stream, result, flat, version, indices);
   if (left) *left = stream->BytesLeft();
   return ok;
+}
+
+// The independent script of the records' tables (app/scene/testdata) and
+// the interpreter that runs it.
+inline const char* kRecordsPython = "/usr/bin/python3";
+inline std::string RecordsScript() {
+  const std::string here = __FILE__;  // app/test_support/record_bytes.h
+  const std::string root = here.substr(0, here.rfind("/app/test_support/"));
+  return root + "/app/scene/testdata/records.py";
 }
 
 inline std::uint32_t U32At(const Bytes& b, std::size_t at) {
