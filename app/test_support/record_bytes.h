@@ -57,14 +57,12 @@ inline bool ReadRecord(const Bytes& bytes, std::unique_ptr<BasicObject>& result,
   return ok;
 }
 
-// The independent script of the records' tables (app/scene/testdata) and
-// the interpreter that runs it.
+// The independent script of the records' tables (app/scene/testdata, named
+// by the scene tests' build) and the interpreter that runs it.
 inline const char* kRecordsPython = "/usr/bin/python3";
-inline std::string RecordsScript() {
-  const std::string here = __FILE__;  // app/test_support/record_bytes.h
-  const std::string root = here.substr(0, here.rfind("/app/test_support/"));
-  return root + "/app/scene/testdata/records.py";
-}
+#ifdef KOR_RECORDS_SCRIPT
+inline std::string RecordsScript() { return KOR_RECORDS_SCRIPT; }
+#endif
 
 inline std::uint32_t U32At(const Bytes& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
