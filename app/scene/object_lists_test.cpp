@@ -271,7 +271,9 @@ TEST_F(ObjectLists, AVersion20CameraReadFromAListKeepsItsPlace) {
   camera.SelectOrientationMode(nullptr, TCamera::FreeOrientation);
   camera.Rotate(10, 0, 60, nullptr, true);
   camera.MoveTo(3, -9, 12, nullptr);
-  bytes.resize(bytes.size() - (96 + 4 + 24));
+  constexpr std::size_t kSphereEntry = 96 + 4 + 24;
+  ASSERT_GT(bytes.size(), kSphereEntry);
+  bytes.erase(bytes.end() - static_cast<std::ptrdiff_t>(kSphereEntry), bytes.end());
   const Bytes record = Record(&camera, true, nullptr, 20);
   bytes.insert(bytes.end(), record.begin(), record.end());
   ByteWriter tail;
