@@ -10,13 +10,14 @@
 set -euo pipefail
 cd "$(dirname "$0")"
 
+# python3 builds and parses the element bodies of the codec tests;
 # imagemagick, python3-pil, netpbm, giflib-tools and libjpeg-turbo-progs
 # check the picture files in the tests; clang with its libFuzzer run-time
 # builds the fuzz targets; ccache keeps the four trees' builds short; Qt 6
 # Widgets and a font for the program and its offscreen GUI tests.
 PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg-dev zlib1g-dev
-          locales imagemagick python3-pil netpbm giflib-tools libjpeg-turbo-progs
+          locales imagemagick python3 python3-pil netpbm giflib-tools libjpeg-turbo-progs
           clang libclang-rt-14-dev ccache
           qt6-base-dev fonts-dejavu-core)
 

@@ -7,6 +7,7 @@
 
 #include "app/scene/data_stream.h"
 #include "app/scene/file_header.h"
+#include "app/scene/material_codec.h"
 #include "app/scene/object_records.h"
 #include "app/scene/preview_picture.h"
 #include "app/scene/record_parts.h"
@@ -25,7 +26,7 @@
 
 namespace {
 
-MaterialBodyCodec installedCodec;
+MaterialBodyCodec installedCodec{WriteMaterial, ReadMaterial};
 
 bool IsAggregate(const BasicObject* o) { return o->type >= BasicObject::TypeUnion && o->type <= BasicObject::TypeGroup; }
 

@@ -13,7 +13,7 @@ class Texture;
 struct TPaysage;
 
 // How a list stores a material's body after the material file's header and
-// preview; the element codec gives the real one.
+// preview: the element codec's material body unless replaced (tests).
 struct MaterialBodyCodec {
   bool (*write)(Texture& material, TDataStream& stream) = nullptr;
   bool (*read)(Texture& material, TDataStream& stream) = nullptr;
