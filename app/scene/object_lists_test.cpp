@@ -513,3 +513,38 @@ TEST_F(ObjectLists, MemoryBlocksCarryTheListBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// With the element codec's material bodies, as the program stores them.
+TEST(ObjectListMaterials, AMaterialTravelsWholeThroughTheElementCodec) {
+  TPaysage scene;
+  scene.materials->Add(new Texture);
+  auto* granite = new Texture;
+  std::snprintf(granite->name, sizeof granite->name, "Granite");
+  granite->scale = 2.5f;
+  granite->oneSided = 1;
+  scene.materials->Add(granite);
+  Sph ball(1);
+  ball.MoveTo(4, 5, 6, nullptr);
+  ObjectsList objects;
+  objects.Add(&ball);
+  std::unique_ptr<MemoryBlock> block = WriteObjectsToMemory(scene, objects);
+  ASSERT_NE(block, nullptr);
+  TPaysage fresh;
+  ReadObjects read;
+  ASSERT_TRUE(ReadObjectsFromMemory(block.get(), read.list, fresh));
+  ASSERT_EQ(fresh.materials->GetItemsInContainer(), 1);
+  const Texture& back = *(*fresh.materials)[0];
+  EXPECT_TRUE(back == *granite);
+  EXPECT_STREQ(back.name, "Granite");
+  ASSERT_EQ(read.list.GetItemsInContainer(), 1);
+  EXPECT_EQ(static_cast<TObject3D*>(read.list[0])->material, 0);
+  EXPECT_EQ(read.list[0]->GetCenter(), (VECTEUR{4, 5, 6}));
+  // Pasted again into the same scene: the equal material is reused.
+  ReadObjects again;
+  ASSERT_TRUE(ReadObjectsFromMemory(block.get(), again.list, fresh));
+  EXPECT_EQ(fresh.materials->GetItemsInContainer(), 1);
+}
+
+}  // namespace
