@@ -136,6 +136,9 @@ TKorApp::TKorApp(CommandLine line) : line_(std::move(line)) { theApp = this; }
 TKorApp::~TKorApp() {
   SetIdleHandler(nullptr);
   if (Splash) delete Splash.data();
+  // The engine must not keep the window or the flag of a run that is over.
+  Connect(AppDefaults().environment, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (MainWindow() == frame_.get()) SetMainWindow(nullptr);
   frame_.reset();
   if (theApp == this) theApp = nullptr;
 }
@@ -171,7 +174,7 @@ bool TKorApp::InitMainWindow() {
   frame_ = std::make_unique<TSDIDecFrame>(this);
   frame_->SetCloseQuery([this] { return CanClose(); });
   SetMainWindow(frame_.get());
-  frame_->MakeWindow();
+  frame_->MakeFrame();
   QMainWindow* frame = frame_->Frame();
   frame->setWindowIcon(ProgramIcon());
   // The harbour: the frame's four dock areas.

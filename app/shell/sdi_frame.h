@@ -21,6 +21,8 @@ class TSDIDecFrame final : public TWindow {
   ~TSDIDecFrame() override;
 
   TKorChild& Client() const { return *client_; }
+  // Makes the frame window without showing it.
+  bool MakeFrame() { return MakeWindow(); }
   QMainWindow* Frame() const;
   // The menu's pop-ups, for checking and renaming items.
   TMenu* MenuWith(int id) const;
