@@ -44,6 +44,14 @@ TEST(Kor2Process, WithoutADisplayABatchRunOfAMissingSceneFailsAndWritesNoSetting
   // The program folder was made at this first start.
   for (const char* sub : {"Landscapes", "Pictures", "Environment", "Color maps"})
     EXPECT_TRUE(std::filesystem::is_directory(home.File("kor/") + sub)) << sub;
+  // Every start writes the file association; -unregister removes it.
+  const std::string entry = home.File("data/applications/korvandelmir.desktop");
+  const std::string type = home.File("data/mime/packages/korvandelmir.xml");
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  EXPECT_TRUE(std::filesystem::exists(type));
+  EXPECT_EQ(RunKor2(home, {"-r", home.File("missing.kor"), "-unreg"}, &output), 1) << output;
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_FALSE(std::filesystem::exists(type));
 }
 
 TEST(Kor2Process, ARelativeSceneIsLookedForInTheStartFolder) {
@@ -123,8 +131,9 @@ TEST(Kor2Process, UnderAnXServerABatchRunStartsOnXcbAndFailsAlike) {
   std::string output;
   EXPECT_EQ(RunKor2(home, {"-r", home.File("missing.kor")}, &output, {"DISPLAY=" + server.Display(), "QT_DEBUG_PLUGINS=1"}), 1)
       << output;
-  EXPECT_NE(output.find("libqxcb.so"), std::string::npos) << output;
-  EXPECT_EQ(output.find("libqoffscreen.so"), std::string::npos);
+  // Qt's plugin log names the one platform library it loaded.
+  EXPECT_NE(output.find("platforms/libqxcb.so\" loaded library"), std::string::npos) << output;
+  EXPECT_EQ(output.find("platforms/libqoffscreen.so\" loaded library"), std::string::npos);
   EXPECT_NE(output.find("missing.kor"), std::string::npos) << output;
   EXPECT_FALSE(std::filesystem::exists(home.File("kor/Environment/kor2.env")));
 }
