@@ -28,6 +28,7 @@
 #include "app/shell/app_defaults.h"
 #include "app/shell/file_association.h"
 #include "app/shell/kind_table.h"
+#include "app/shell/material_purge.h"
 #include "app/shell/program_pictures.h"
 #include "app/shell/program_setup.h"
 #include "app/shell/replacing_file.h"
@@ -388,7 +389,12 @@ void TKorApp::SaveEnvironment() {
 bool TKorApp::IdleAction(long idleCount) {
   TKorChild* window = SceneWindowOf();
   if (batchDone_ || !window) return false;
-  if (purgeMaterialsPending_) purgeMaterialsPending_ = false;  // nothing to purge until scenes hold materials
+  if (purgeMaterialsPending_) {
+    PurgeHooks hooks;  // no material editor exists yet, and the scene keeps no current material yet
+    hooks.materialDeleted = [window] { window->NotifyChange(18); };
+    PurgeUnusedMaterials(window->Scene, hooks);
+    purgeMaterialsPending_ = false;
+  }
   if (firstIdle_) {
     firstIdle_ = false;
     if (!line_.options.batchRender) FirstIdleTasks();
