@@ -197,10 +197,8 @@ bool TKorApp::InitMainWindow() {
   SetAppDefaults(&frame_->Client(), &line_.options.engineFlag, programFolder_, static_cast<unsigned>(std::time(nullptr)));
   InitNoise();
 
-  ControlBar = new QToolBar(QStringLiteral("Control bar"), frame);
-  ControlBar->setObjectName(QStringLiteral("ControlBar"));
-  frame->addToolBar(Qt::TopToolBarArea, ControlBar);
-
+  // The Control bar and the Object toolbar join the harbour with their
+  // gadgets; until then there are none (their settings fields read so).
   StatusBar = new QStatusBar(frame);
   ZoomGadget = new TTextGadget(10274, 8, StatusBar);
   ObjectsGadget = new TWarningTextGadget(10274, 12, StatusBar);
@@ -210,11 +208,6 @@ bool TKorApp::InitMainWindow() {
     StatusBar->addPermanentWidget(gadget);
   StatusBar->setSizeGripEnabled(true);  // the size grip gadget, 30007
   frame->setStatusBar(StatusBar);
-
-  ObjectToolbar = new QToolBar(QStringLiteral("Object toolbar"), frame);
-  ObjectToolbar->setObjectName(QStringLiteral("ObjectToolbar"));
-  ObjectToolbar->setOrientation(Qt::Vertical);
-  frame->addToolBar(Qt::LeftToolBarArea, ObjectToolbar);
 
   LoadToolCursors();
   if (!line_.options.batchRender) StayAtLeast(splashShown, 1000);
@@ -334,6 +327,7 @@ void TKorApp::LoadEnvironment() {
   for (int i = 0; i < 2 && last >= 16 + i; ++i) {
     QToolBar* bar = bars[i];
     const BarPlacement& p = *placements[i];
+    if (!bar) continue;
     if (!p.visible) {
       bar->hide();
       continue;

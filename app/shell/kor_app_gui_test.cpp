@@ -75,12 +75,10 @@ TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
   EXPECT_EQ(frame->centralWidget(), app.SceneWindowOf()->Widget());
   EXPECT_EQ(ConnectedSceneWindow(), app.SceneWindowOf());
   EXPECT_TRUE(EngineFlagSet());
-  ASSERT_TRUE(app.ControlBar && app.ObjectToolbar);
-  EXPECT_EQ(app.ControlBar->windowTitle(), "Control bar");
-  EXPECT_EQ(frame->toolBarArea(app.ControlBar), Qt::TopToolBarArea);
-  EXPECT_EQ(app.ObjectToolbar->windowTitle(), "Object toolbar");
-  EXPECT_EQ(frame->toolBarArea(app.ObjectToolbar), Qt::LeftToolBarArea);
-  EXPECT_EQ(app.ObjectToolbar->orientation(), Qt::Vertical);
+  EXPECT_FALSE(app.ControlBar || app.ObjectToolbar);  // they come with their gadgets
+  for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+    EXPECT_EQ(frame->corner(area == Qt::LeftDockWidgetArea ? Qt::TopLeftCorner : Qt::TopRightCorner), area);
+  }
   EXPECT_TRUE(frame->statusBar()->isSizeGripEnabled());
 
   // The gadgets in order: id and width in characters.
