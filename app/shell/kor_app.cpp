@@ -278,6 +278,9 @@ void TKorApp::ProcessRegistrationOption() {
 void TKorApp::LoadEnvironment() {
   InitAVIOptions();
   QMainWindow* frame = frame_->Frame();
+  // Maximised by default; the normal size is the screen's too, for a desktop
+  // without a window manager to maximise it.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
   frame->setWindowState(Qt::WindowMaximized);
   const std::string path = EnvironmentFile(programFolder_, "kor2.env");
   const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
