@@ -132,7 +132,10 @@ const char* const TKorApp::kClipboardFormats[6] = {
     "application/x-kor-color",    "application/x-kor-color-gradation", "application/x-kor-filter",
     "application/x-kor-function", "application/x-kor-material",        "application/x-kor-objects-list"};
 
-TKorApp::TKorApp(CommandLine line) : line_(std::move(line)) { theApp = this; }
+TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
+    : line_(std::move(line)), client_(std::move(client)) {
+  theApp = this;
+}
 
 TKorApp::~TKorApp() {
   SetIdleHandler(nullptr);
@@ -172,7 +175,7 @@ bool TKorApp::InitMainWindow() {
   InitializePens();
   ClearToolWindows();
   // The frame and its client, the scene window.
-  frame_ = std::make_unique<TSDIDecFrame>(this);
+  frame_ = std::make_unique<TSDIDecFrame>(this, std::move(client_));
   frame_->SetCloseQuery([this] { return CanClose(); });
   SetMainWindow(frame_.get());
   frame_->MakeFrame();

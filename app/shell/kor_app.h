@@ -4,19 +4,21 @@
 // splash, binds the engine, shows the start-up warnings, keeps the settings
 // and counters files, runs the idle tasks and the shutdown. Every window
 // reaches the frame, the bars and the tool windows through it (KorApp()).
+#include <QPixmap>
 #include <QPointer>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "app/platform/window.h"
 #include "app/shell/command_line.h"
+#include "app/scenewindow/kor_child.h"
 #include "app/shell/counters_file.h"
 
 class QSplashScreen;
 class QStatusBar;
 class QToolBar;
-class TKorChild;
 class TSDIDecFrame;
 class TTextGadget;
 class TWarningTextGadget;
@@ -37,7 +39,8 @@ class TKorApp final : public TWindow {
  public:
   static constexpr int kExitBadArguments = 2;
 
-  explicit TKorApp(CommandLine line);
+  // client: the scene window to use (tests); null makes the program's own.
+  explicit TKorApp(CommandLine line, std::unique_ptr<TKorChild> client = nullptr);
   ~TKorApp() override;
 
   // The whole run: start-up, the message loop, the exit status.
@@ -88,6 +91,9 @@ class TKorApp final : public TWindow {
   TWarningTextGadget* ObjectsGadget = nullptr;
   TWarningTextGadget* PolygonsGadget = nullptr;
   QPointer<QSplashScreen> Splash;
+  // The picture strips of the views' selection marks (30-pixel images) and of
+  // the time bars (15-pixel images); empty until the views and the time line exist.
+  std::vector<QPixmap> TrackBallImages, TravoImages;
   // The tool windows, made by the scene window's commands (none yet).
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
           *MaterialSummary = nullptr, *RenderDisplay = nullptr, *ObjectList = nullptr, *AttributesPanel = nullptr,
@@ -107,6 +113,7 @@ class TKorApp final : public TWindow {
   void ProcessRegistrationOption();
 
   CommandLine line_;
+  std::unique_ptr<TKorChild> client_;  // until the frame takes it
   StartCounters counters_;
   std::unique_ptr<TSDIDecFrame> frame_;
   std::string programFolder_;

@@ -188,6 +188,30 @@ TEST_F(KorAppStart, TheCloseBoxRunsTheShutdownOnce) {
   EXPECT_FALSE(fs::exists(HomeFile("Environment/Ravu.env")));
 }
 
+// A scene window that refuses to close until told otherwise.
+class StubbornChild final : public TKorChild {
+ public:
+  bool refuse = true;
+  bool CanClose() override { return !refuse; }
+};
+
+TEST_F(KorAppStart, AClosureTheSceneWindowRefusesLeavesTheProgramAsItWas) {
+  auto child = std::make_unique<StubbornChild>();
+  StubbornChild* stubborn = child.get();
+  TKorApp app{CommandLine(), std::move(child)};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  app.CmExit();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(fs::exists(HomeFile("Environment/Ravu.env")));
+  stubborn->refuse = false;
+  EXPECT_TRUE(frame->close());
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
+}
+
 TEST_F(KorAppStart, TheTutorialOfferEndsAfterAYesOrThreeNos) {
   struct Case {
     std::uint32_t before;
