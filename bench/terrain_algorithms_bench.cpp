@@ -8,6 +8,8 @@
 #include "app/editors/terrain/erosion.h"
 #include "app/editors/terrain/fluvial_erosion.h"
 #include "app/editors/terrain/fractal_terrain.h"
+#include "app/editors/terrain/terrain_effects.h"
+#include "app/editors/terrain/terrain_spot_effects.h"
 #include "engine/materials/noise_tables.h"
 #include "runtime/kor_random.h"
 
@@ -68,4 +70,16 @@ void BM_FluvialRun(benchmark::State& state) {
   });
 }
 BENCHMARK(BM_FluvialRun)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+// About 0.6 spots per cell, each reading and writing five cells.
+void BM_TerrainPlateaus(benchmark::State& state) {
+  EachPass(state, [](Terrain* t) {
+    SetFastRandomSeed(0);
+    TerrainPlateaus(t);
+  });
+}
+BENCHMARK(BM_TerrainPlateaus)->Unit(benchmark::kMillisecond);
+
+void BM_TerrainSharpen(benchmark::State& state) { EachPass(state, TerrainSharpen); }
+BENCHMARK(BM_TerrainSharpen)->Unit(benchmark::kMillisecond);
 }  // namespace

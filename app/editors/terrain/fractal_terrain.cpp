@@ -7,7 +7,9 @@
 
 #include "app/editors/terrain/altitude_store.h"
 #include "app/editors/terrain/terrain_settings.h"
+#include "app/platform/key_state.h"
 #include "app/platform/progress.h"
+#include "app/platform/ui_context.h"
 #include "engine/foundation/out_of_memory.h"
 #include "engine/materials/filter_evaluation.h"
 #include "engine/materials/noise_tables.h"
@@ -156,8 +158,9 @@ void SetProgress(TProgres* progress, float value) {
 
 // Steps shared by both generators up to a filled grid; null when it cannot be had.
 std::unique_ptr<FractalGrid> StartGeneration(Terrain* terrain, short seed) {
-  ShowTerrainWaitCursor();
-  WaitForTerrainEscapeRelease();
+  CurrentUiContext().ShowWaitCursor(true);
+  // A press of Escape that started the generation must not carry into it.
+  WaitForEscapeRelease();
   SetFastRandomSeed(seed);
   std::unique_ptr<FractalGrid> grid;
   if (terrain->HasGrid() && terrain->width > 0 && terrain->height > 0) {
@@ -169,7 +172,7 @@ std::unique_ptr<FractalGrid> StartGeneration(Terrain* terrain, short seed) {
   }
   if (!grid) {
     MessageOutOfmemory();
-    ShowTerrainArrowCursor();
+    CurrentUiContext().ShowWaitCursor(false);
   }
   return grid;
 }
@@ -200,7 +203,7 @@ bool GenerateFractalTerrain(Terrain* terrain, TProgres* progress, short seed) {
   terrain->PrepareClusters();
   terrain->PrepareEdges();
   terrain->Unlock();
-  ShowTerrainArrowCursor();
+  CurrentUiContext().ShowWaitCursor(false);
   return true;
 }
 
@@ -238,7 +241,7 @@ bool GenerateMounds(Terrain* terrain, TProgres* progress, short seed) {
   terrain->PrepareEdges();
   terrain->Unlock();
   SetProgress(progress, 100.0f);
-  ShowTerrainArrowCursor();
+  CurrentUiContext().ShowWaitCursor(false);
   return true;
 }
 

@@ -4,11 +4,16 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
+#include <string>
 #include <vector>
 
 #include "app/editors/terrain/terrain_algorithm_test_support.h"
+#include "app/platform/key_state.h"
 #include "app/platform/progress.h"
+#include "app/platform/ui_context.h"
 #include "app/test_support/recording_ui.h"
+#include "app/test_support/test_clock.h"
 #include "engine/test_support/allocation_counter.h"
 #include "engine/test_support/terrain_test_support.h"
 
@@ -255,4 +260,72 @@ TEST_F(FractalTerrain, ZeroNegativeReachesTheBorderAndAllZeroIgnoresIt) {
   zero->SetAltitude(5, 4, 1);
   EXPECT_FALSE(IsTerrainAllZero(zero.get()));
   zero->Unlock();
+}
+
+namespace {
+// Sees the cursor calls and the event pumps of a generation; the pump that
+// reaches releaseAfter releases Escape, and each moves the clock on.
+class BusyRecorder final : public UiContext {
+ public:
+  BusyRecorder(int releaseAfter, TestClock& clock)
+      : previous_(InstallUiContext(this)), releaseAfter_(releaseAfter), clock_(clock) {
+    events.reserve(8);  // recording allocates nothing while allocations fail
+  }
+  ~BusyRecorder() override { InstallUiContext(previous_); }
+  int ShowMessageBox(const char*, const char*, unsigned flags) override { return CautiousAnswer(flags); }
+  std::unique_ptr<ProgressView> OpenProgress(const ProgressBox&) override { return nullptr; }
+  void PumpEvents() override {
+    ++pumps;
+    clock_.Advance(100);
+    if (pumps == releaseAfter_) SetKeyDown(Key::Escape, false);
+  }
+  void ShowWaitCursor(bool wait) override {
+    events.push_back(wait ? (IsKeyDown(Key::Escape) ? "wait, Escape down" : "wait") : "arrow");
+  }
+  std::vector<std::string> events;
+  int pumps = 0;
+
+ private:
+  UiContext* previous_;
+  int releaseAfter_;
+  TestClock& clock_;
+};
+}  // namespace
+
+TEST_F(FractalTerrain, WaitCursorAndEscapeReleaseFrameEveryGeneration) {
+  struct Case {
+    int releaseAfter;  // pumps until Escape comes up; 0: up from the start
+    int pumps;         // a key held past 5 s of program time is given up on
+  } cases[] = {{0, 0}, {1, 1}, {7, 7}, {1000, 50}};
+  for (bool mounds : {false, true}) {
+    auto generate = [mounds](Terrain* t) {
+      KorSrand(3);
+      return mounds ? GenerateMounds(t, nullptr, 5) : GenerateFractalTerrain(t, nullptr, 5);
+    };
+    Terrain reference(24, 24, 0);
+    ASSERT_TRUE(generate(&reference));
+    for (const Case& c : cases) {
+      TestClock clock;
+      BusyRecorder ui(c.releaseAfter, clock);
+      SetKeyDown(Key::Escape, c.releaseAfter > 0);
+      Terrain t(24, 24, 0);
+      ASSERT_TRUE(generate(&t));
+      EXPECT_EQ(ui.pumps, c.pumps) << c.releaseAfter;
+      const char* wait = c.releaseAfter > 0 ? "wait, Escape down" : "wait";
+      EXPECT_EQ(ui.events, (std::vector<std::string>{wait, "arrow"})) << c.releaseAfter;
+      EXPECT_EQ(AllAltitudes(t), AllAltitudes(reference)) << c.releaseAfter;
+      ReleaseAllKeys();
+    }
+  }
+  // A generation without its grid still puts the arrow back, after its box.
+  TestClock clock;
+  BusyRecorder ui(0, clock);
+  CountedMessages messages;
+  Terrain t(24, 24, 0);
+  {
+    FailedAllocations fail;
+    EXPECT_FALSE(GenerateFractalTerrain(&t, nullptr, 5));
+  }
+  EXPECT_EQ(messages.Count(), 1);
+  EXPECT_EQ(ui.events, (std::vector<std::string>{"wait", "arrow"}));
 }

@@ -46,18 +46,3 @@ bool IsIdentityFilter(const FiltreNumerique& filter) {
   const FLTR& first = filter.At(0).point;
   return first.x == 10000 && first.y == 10000;
 }
-
-TerrainBusyHooks& TerrainBusy() {
-  static TerrainBusyHooks hooks;
-  return hooks;
-}
-
-void ShowTerrainWaitCursor() {
-  if (TerrainBusy().waitCursor) TerrainBusy().waitCursor();
-}
-void ShowTerrainArrowCursor() {
-  if (TerrainBusy().arrowCursor) TerrainBusy().arrowCursor();
-}
-void WaitForTerrainEscapeRelease() {
-  if (TerrainBusy().waitForEscapeRelease) TerrainBusy().waitForEscapeRelease();
-}

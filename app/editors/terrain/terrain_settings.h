@@ -25,15 +25,3 @@ float RockSoftness();
 
 // A filter the generators skip: first key (10000, 10000), not smoothed.
 bool IsIdentityFilter(const FiltreNumerique& filter);
-
-// What the GUI shows while a generator runs; headless these do nothing and
-// Escape reads as up. The library never sleeps or spins on a key itself.
-struct TerrainBusyHooks {
-  void (*waitCursor)() = nullptr;
-  void (*arrowCursor)() = nullptr;
-  void (*waitForEscapeRelease)() = nullptr;
-};
-TerrainBusyHooks& TerrainBusy();
-void ShowTerrainWaitCursor();
-void ShowTerrainArrowCursor();
-void WaitForTerrainEscapeRelease();
