@@ -8,6 +8,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QScreen>
+#include <QSizeGrip>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QThread>
@@ -209,7 +210,10 @@ bool TKorApp::InitMainWindow() {
   for (QWidget* gadget : {static_cast<QWidget*>(ZoomGadget), static_cast<QWidget*>(ObjectsGadget),
                           static_cast<QWidget*>(PolygonsGadget)})
     StatusBar->addPermanentWidget(gadget);
-  StatusBar->setSizeGripEnabled(true);  // the size grip gadget, 30007
+  auto* grip = new QSizeGrip(StatusBar);  // the size grip gadget
+  grip->setObjectName(QStringLiteral("30007"));
+  StatusBar->addPermanentWidget(grip);
+  StatusBar->setSizeGripEnabled(false);
   frame->setStatusBar(StatusBar);
 
   LoadToolCursors();

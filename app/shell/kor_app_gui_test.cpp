@@ -11,6 +11,7 @@
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSizeGrip>
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QToolBar>
@@ -79,7 +80,9 @@ TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
   for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
     EXPECT_EQ(frame->corner(area == Qt::LeftDockWidgetArea ? Qt::TopLeftCorner : Qt::TopRightCorner), area);
   }
-  EXPECT_TRUE(frame->statusBar()->isSizeGripEnabled());
+  auto* grip = frame->statusBar()->findChild<QSizeGrip*>("30007");
+  ASSERT_TRUE(grip);
+  EXPECT_GT(grip->x(), app.PolygonsGadget->x());
 
   // The gadgets in order: id and width in characters.
   const TTextGadget* gadgets[] = {app.ZoomGadget, app.ObjectsGadget, app.PolygonsGadget};
@@ -372,6 +375,8 @@ TEST_F(KorAppStart, TheCommandLineSceneAndItsPictureOptions) {
 }
 
 TEST(KorAppPictures, TheSplashPaintsItsBorderVersionAndBadge) {
+  EXPECT_EQ(KorPicture().size(), QSize(530, 250));
+  EXPECT_EQ(TravoTitlePicture().size(), QSize(120, 40));
   const QImage splash = TInfo::Picture().toImage();
   ASSERT_EQ(splash.size(), QSize(532, 252));
   for (QPoint p : {QPoint(0, 0), QPoint(531, 0), QPoint(0, 251), QPoint(531, 251), QPoint(266, 0)})
