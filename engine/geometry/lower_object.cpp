@@ -6,6 +6,7 @@
 #include "engine/foundation/paysage.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/span.h"
+#include "engine/geometry/world_normal.h"
 
 BasicObject* GetLowerObjectInformation(TPaysage* scene, VECTEUR point, VECTEUR* hit, VECTEUR* normal) {
   Ray ray;
@@ -25,16 +26,7 @@ BasicObject* GetLowerObjectInformation(TPaysage* scene, VECTEUR point, VECTEUR* 
     }
   }
   VECTEUR world{0, 0, 1};
-  if (auto* obj = dynamic_cast<Obj*>(result)) {
-    if (obj->type == BasicObject::TypeInfinitePlane) {
-      world = n;  // already in scene axes
-    } else {
-      const Matrix& m = obj->inverse;  // the transpose of the inverse carries normals
-      world = {m.m[0][0] * n.x + m.m[1][0] * n.y + m.m[2][0] * n.z, m.m[0][1] * n.x + m.m[1][1] * n.y + m.m[2][1] * n.z,
-               m.m[0][2] * n.x + m.m[1][2] * n.y + m.m[2][2] * n.z};
-      world = Normalized(world);
-    }
-  }
+  if (auto* obj = dynamic_cast<Obj*>(result)) world = WorldNormalOf(*obj, n);
   if (normal) *normal = world;
   if (hit) *hit = point + t * ray.direction;
   return result;

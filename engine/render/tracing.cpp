@@ -4,10 +4,11 @@
 #include <cstdlib>
 
 #include "engine/foundation/global_info.h"
+#include "engine/render/ray_shading.h"
 
 namespace {
 
-const TracingTable kEngineTable{};
+const TracingTable kEngineTable{TraceSceneRay, nullptr, nullptr, nullptr};
 
 [[noreturn]] void EmptyEntry(const char* name) {
   std::fprintf(stderr, "Korvandelmir engine: the tracing function %s is missing\n", name);

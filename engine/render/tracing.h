@@ -16,9 +16,10 @@ struct TracingTable {
   BlurredRayFunction sampleBlurredRay = nullptr;
 };
 
-// The engine's own entries. The tracer fills them as it is built; until then
-// they are empty, and a call through an empty entry stops the process with a
-// message (in every build): a ray silently left black would hide the fault.
+// The engine's own entries: the scene tracer (ProcessARay) for mode 0; the
+// others are filled as the tracer is built. A call through an empty entry
+// stops the process with a message (in every build): a ray silently left
+// black would hide the fault.
 const TracingTable& EngineTracingTable();
 // The table global designates: its own, or the engine's.
 const TracingTable& TracingTableOf(const TGlobalInfo* global);

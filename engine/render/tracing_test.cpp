@@ -6,6 +6,7 @@
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/global_info.h"
 #include "engine/foundation/ray.h"
+#include "engine/render/ray_shading.h"
 #include "engine/test_support/recording_tracer.h"
 
 namespace {
@@ -88,16 +89,16 @@ TEST(TracingTable, ARenderWideStateStartsOnTheEnginesOwnEntries) {
   EXPECT_EQ(&TracingTableOf(nullptr), &EngineTracingTable());
 }
 
-// The engine's entries are still empty: a call through one must not pass for
-// a black ray.
+// The engine traces scene rays itself; its other entries are still empty,
+// and a call through one must not pass for a black ray.
 TEST(TracingTableDeathTest, AnEmptyEngineEntryStopsTheProcessInsteadOfTracingBlack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   const TracingTable& engine = EngineTracingTable();
-  EXPECT_EQ(engine.processARay, nullptr);
+  EXPECT_EQ(engine.processARay, &TraceSceneRay);
   EXPECT_EQ(engine.extraireRay, nullptr);
   EXPECT_EQ(engine.extraireRayObject, nullptr);
   EXPECT_EQ(engine.sampleBlurredRay, nullptr);
-  for (int mode = 0; mode < 3; ++mode) {
+  for (int mode = 1; mode < 3; ++mode) {
     TGlobalInfo global;
     global.mode = mode;
     TDrawInfo info;
@@ -107,6 +108,20 @@ TEST(TracingTableDeathTest, AnEmptyEngineEntryStopsTheProcessInsteadOfTracingBla
     EXPECT_DEATH(SampleBlurredRayByMode(&ray, 0.1f, VECTEUR{0, 0, 1}, colour, &global, &info),
                  "SampleBlurredRay is missing");
   }
+}
+
+// Mode 0 on the engine's own table traces the scene: with nothing to hit, a
+// shadow ray comes back white.
+TEST(TracingTable, TheEnginesSceneEntryTracesTheRay) {
+  TGlobalInfo global;
+  TDrawInfo info;
+  Ray ray = TestRay();
+  ray.shadowRay = true;
+  CLRINT colour{1, 2, 3};
+  TraceRayByMode(&ray, &info, 200000, colour, &global);
+  EXPECT_EQ(colour.r, 255);
+  EXPECT_EQ(colour.g, 255);
+  EXPECT_EQ(colour.b, 255);
 }
 
 }  // namespace

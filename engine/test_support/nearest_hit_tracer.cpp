@@ -6,6 +6,7 @@
 #include "engine/foundation/obj.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/material_flags.h"
+#include "engine/geometry/world_normal.h"
 #include "engine/materials/texture.h"
 
 namespace {
@@ -16,17 +17,14 @@ double ColumnLength(const Matrix& m, int j) {
   return std::sqrt(double(m.m[0][j]) * m.m[0][j] + double(m.m[1][j]) * m.m[1][j] + double(m.m[2][j]) * m.m[2][j]);
 }
 
-// The world normal of an object-space normal: by the transpose of the
-// inverse matrix. The object point and normal are scaled per axis.
+// The world normal as the tracer takes it; the object point and normal are
+// scaled per axis.
 void CompleteHit(BasicObject* hit, ImpactInfo& impact, const VECTEUR& point, const VECTEUR& normal) {
   impact.objectPoint = point;
   impact.objectNormal = normal;
   impact.worldNormal = normal;
   if (auto* obj = dynamic_cast<Obj*>(hit)) {
-    const Matrix& inv = obj->inverse;
-    impact.worldNormal = {inv.m[0][0] * normal.x + inv.m[1][0] * normal.y + inv.m[2][0] * normal.z,
-                          inv.m[0][1] * normal.x + inv.m[1][1] * normal.y + inv.m[2][1] * normal.z,
-                          inv.m[0][2] * normal.x + inv.m[1][2] * normal.y + inv.m[2][2] * normal.z};
+    impact.worldNormal = WorldNormalOf(*obj, normal);
     const VECTEUR scale{ColumnLength(obj->forward, 0), ColumnLength(obj->forward, 1), ColumnLength(obj->forward, 2)};
     if (hit->type != BasicObject::TypePlant && hit->type != BasicObject::TypePlane)
       impact.objectPoint = {point.x * scale.x, point.y * scale.y, point.z * scale.z};

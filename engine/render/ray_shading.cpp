@@ -1,0 +1,129 @@
+#include "engine/render/ray_shading.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+
+#include "engine/foundation/colour.h"
+#include "engine/foundation/colour_channel.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/impact_info.h"
+#include "engine/foundation/obj.h"
+#include "engine/foundation/paysage.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/bounding_volume.h"
+#include "engine/geometry/material_flags.h"
+#include "engine/geometry/world_normal.h"
+#include "engine/materials/texture.h"
+#include "engine/render/atmosphere_blend.h"
+#include "engine/render/sky_colour.h"
+
+namespace {
+
+std::atomic<std::uint32_t> tracedRays{0};
+
+float ColumnLength(const Matrix& m, int j) {
+  return std::sqrt(m.m[0][j] * m.m[0][j] + m.m[1][j] * m.m[1][j] + m.m[2][j] * m.m[2][j]);
+}
+
+// The hit object's material; material 0 stands in for a bad index or entry.
+Texture* MaterialOfHit(TDrawInfo* draw, TObject3D* object) {
+  if (Texture* m = SceneTexture(draw, object->GetTexture())) return m;
+  return SceneTexture(draw, 0);
+}
+
+}  // namespace
+
+std::uint32_t TracedRayCount() { return tracedRays.load(std::memory_order_relaxed); }
+void ResetTracedRayCount() { tracedRays.store(0, std::memory_order_relaxed); }
+void CountTracedRay() { tracedRays.fetch_add(1, std::memory_order_relaxed); }
+
+double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint, VECTEUR& objectPoint,
+                      VECTEUR& worldNormal, VECTEUR& objectNormal, TObject3D*& object) {
+  object = nullptr;
+  if (!draw || !draw->root) return 0;
+  double t = maxDistance;
+  VECTEUR p, n;
+  draw->root->FindNearestBoundedIntersection(ray, draw, t, p, n, object);
+  if (!object) return 0;
+  objectNormal = n;
+  worldPoint = ray->origin + t * ray->direction;
+  if (auto* obj = dynamic_cast<Obj*>(object)) {
+    worldNormal = WorldNormalOf(*obj, n);
+    const float sx = ColumnLength(obj->forward, 0), sy = ColumnLength(obj->forward, 1),
+                sz = ColumnLength(obj->forward, 2);
+    objectNormal = {sx * n.x, sy * n.y, sz * n.z};
+    const bool unscaledPoint = object->type == BasicObject::TypePlant || object->type == BasicObject::TypePlane;
+    objectPoint = unscaledPoint ? p : VECTEUR{sx * p.x, sy * p.y, sz * p.z};
+  } else {
+    worldNormal = Normalized(n);
+    objectPoint = p;
+  }
+  objectNormal = Normalized(objectNormal);
+  return t;
+}
+
+double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
+  CountTracedRay();
+  ImpactInfo impact;
+  TObject3D* object = nullptr;
+  const double t = FindNearestHit(ray, draw, maxDistance, impact.worldPoint, impact.objectPoint, impact.worldNormal,
+                                  impact.objectNormal, object);
+  if (t == 0) {
+    if (ray->shadowRay)
+      colour = CLRINT{255, 255, 255};
+    else
+      SkyColour(ray, colour, info, draw);
+    return kMissDistance;
+  }
+  ray->travelled = static_cast<float>(ray->travelled + t);
+
+  float a = 0;
+  if (Texture* material = MaterialOfHit(draw, object))
+    a = material->ExtraireAspect(impact, static_cast<float>(t), ray, colour, info, draw, object,
+                                 static_cast<float>(draw->pixelFootprint * t));
+  else
+    colour = CLRINT{0, 0, 0};
+  if (ray->shadowRay) return t;
+
+  const TPaysage* scene = draw->scene;
+  if (!scene) return t;
+  const VECTEUR& d = ray->direction;
+  const float fog = std::min(1.0f, AltitudeFog(static_cast<float>(ray->origin.z), d.x, d.y, d.z, ray->travelled,
+                                               draw)) * (1 - a);
+  float haze = std::min(1.0f, HazeFactor(0.25f * ray->travelled, draw));
+  haze = (1 - a) * haze * (1 - 0.8f * HazeLuminance(colour));
+  AddHaze(colour, scene->HazeColor, haze);
+  BlendFog(colour, scene->FogColor, fog);
+  return t;
+}
+
+void TraceSceneRay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
+  ProcessARay(ray, draw, maxDistance, colour, info);
+}
+
+float AltitudeFog(float z0, double dx, double dy, double dz, float distance, TDrawInfo* draw) {
+  if (!draw || !draw->scene) return 0;
+  const TPaysage& scene = *draw->scene;
+  const double U = scene.FogDensity, A = scene.AltitudeFogDensity, h0 = scene.AltitudeFogAltitude,
+               k = scene.AltitudeFogFalloff;
+  const float h2 = static_cast<float>(dx * dx + dy * dy);
+  // The altitude at distance t along the ray is taken as z0 + s t.
+  const double s = h2 != 0 ? dz / std::sqrt(h2) : dz * 100000000.0;
+  const double d = distance;
+  const double m = (0.21862956 * d + 0.0095801063) / (0.00014475205 * d + 1.0);
+  // Without altitude fog only the uniform fog is left, whatever k says.
+  if (k == 0 || A == 0) return static_cast<float>(m * U);
+  const double e = -k * (s * d + z0 - h0);
+  if (e >= 40) return 100;
+  if (std::fabs(k * s) < 0.0001) return static_cast<float>(std::exp(-k * (z0 - h0)) * d * A + m * U);
+  const double e0 = -k * (z0 - h0);
+  if (e0 >= 40) return 100;
+  return static_cast<float>((std::exp(e) - std::exp(e0)) * (-A / (k * s)) + m * U);
+}
+
+float HazeFactor(float x, TDrawInfo* draw) {
+  if (!draw || !draw->scene) return 0;
+  const float hz = draw->scene->HazeDensity;
+  return hz == 0 ? 0 : hz * x;
+}
