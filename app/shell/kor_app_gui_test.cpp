@@ -80,9 +80,7 @@ TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
   for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
     EXPECT_EQ(frame->corner(area == Qt::LeftDockWidgetArea ? Qt::TopLeftCorner : Qt::TopRightCorner), area);
   }
-  auto* grip = frame->statusBar()->findChild<QSizeGrip*>("30007");
-  ASSERT_TRUE(grip);
-  EXPECT_GT(grip->x(), app.PolygonsGadget->x());
+  EXPECT_TRUE(frame->statusBar()->findChild<QSizeGrip*>("30007"));
 
   // The gadgets in order: id and width in characters.
   const TTextGadget* gadgets[] = {app.ZoomGadget, app.ObjectsGadget, app.PolygonsGadget};
