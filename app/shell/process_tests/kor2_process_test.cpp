@@ -83,6 +83,15 @@ TEST(Kor2Process, BadArgumentsAndNoDisplayExitWith2) {
   EXPECT_FALSE(std::filesystem::exists(home.File("kor")));  // nothing made before the arguments were checked
 }
 
+TEST(Kor2Process, AWaylandDisplayAloneAsksForTheWaylandPlatform) {
+  TempFolder home;
+  std::string output;
+  // No compositor answers this name, so Qt gives up once the plugin is in; which plugin it took is the point.
+  RunKor2(home, {"-r", home.File("missing.kor")}, &output, {"WAYLAND_DISPLAY=kor-test-no-compositor", "QT_DEBUG_PLUGINS=1"});
+  EXPECT_NE(output.find("platforms/libqwayland-generic.so\" loaded library"), std::string::npos) << output;
+  EXPECT_EQ(output.find("platforms/libqoffscreen.so\" loaded library"), std::string::npos);
+}
+
 // A private X server on a free display, for the length of a test.
 class PrivateXServer {
  public:
