@@ -37,7 +37,7 @@ QSplashScreen* TInfo::Show() {
     splash->move(area.x() + (area.width() - kWidth) / 2, area.y() + (area.height() - kHeight) / 2);
   }
   splash->show();
-  splash->raise();
+  if (QGuiApplication::platformName() != QLatin1String("offscreen")) splash->raise();  // offscreen has no stacking
   splash->repaint();
   return splash;
 }
