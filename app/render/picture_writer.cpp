@@ -5,7 +5,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -18,6 +17,7 @@
 #include "app/render/gif_picture.h"
 #include "app/render/jpeg_picture.h"
 #include "app/render/targa_picture.h"
+#include "app/scene/save_file.h"
 #include "engine/foundation/image.h"
 #include "engine/foundation/out_of_memory.h"
 
@@ -199,40 +199,6 @@ bool WritePictureRows(PictureWriter& writer, const Image& picture, TProgres* pro
   return !writer.output.Failed() && !writer.outOfMemory && !writer.failureShown;
 }
 
-namespace {
-
-// Where the bytes for path end up: a link's own target, so that saving over
-// a link writes through it as truncating the file did.
-std::string TargetOf(const std::string& path) {
-  struct stat st;
-  if (lstat(path.c_str(), &st) == 0 && S_ISLNK(st.st_mode)) {
-    if (char* real = realpath(path.c_str(), nullptr)) {
-      std::string target(real);
-      std::free(real);
-      return target;
-    }
-  }
-  return path;
-}
-
-// A new file beside target, by a name no other write uses; -1 when none can
-// be created there.
-int CreateTemporary(const std::string& target, std::string& name) {
-  static std::atomic<unsigned> counter{0};
-  const std::size_t slash = target.rfind('/');
-  const std::string folder = slash == std::string::npos ? std::string() : target.substr(0, slash + 1);
-  std::string base = slash == std::string::npos ? target : target.substr(slash + 1);
-  base.resize(std::min<std::size_t>(base.size(), 200));  // room for the suffix within a name's limit
-  for (int attempt = 0; attempt < 100; ++attempt) {
-    name = folder + "." + base + "." + std::to_string(getpid()) + "-" + std::to_string(counter++) + ".tmp";
-    const int fd = open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0 || errno != EEXIST) return fd;
-  }
-  return -1;
-}
-
-}  // namespace
-
 bool WritePicture(const Image& picture, const char* path, int depth, int format, bool dither, int quality) {
   {
     ImagePixels pixels(picture);
@@ -251,28 +217,14 @@ bool WritePicture(const Image& picture, const char* path, int depth, int format,
     MessageBoxResArg(50101, shown.c_str(), kMbOk | kMbIconError);
     return false;
   };
-  if (shown.empty()) return cannotCreate();
-  const std::string target = TargetOf(shown);
-  std::string temporary;
-  const int fd = CreateTemporary(target, temporary);
-  if (fd < 0) return cannotCreate();
-  // The new file keeps the permissions of the one it replaces.
-  struct stat previous;
-  if (stat(target.c_str(), &previous) == 0 && S_ISREG(previous.st_mode)) fchmod(fd, previous.st_mode & 07777);
-  if (!writer.output.Open(fd)) {
-    unlink(temporary.c_str());
-    return cannotCreate();
-  }
-
-  bool written;
-  {
+  const SaveResult saved = SaveFile(shown, [&](TDataStream& stream, int) {
+    writer.output.UseStream(&stream);
     TProgres progress(static_cast<float>(picture.height), "Writing picture");
-    written = WritePictureRows(writer, picture, &progress);
-  }
-  const bool closed = writer.output.Close();
-  if (written && closed && rename(temporary.c_str(), target.c_str()) == 0) return true;
-  unlink(temporary.c_str());
+    return WritePictureRows(writer, picture, &progress);
+  });
+  if (saved == SaveResult::kSaved) return true;
   if (writer.outOfMemory || writer.failureShown) return false;  // its box is shown
-  if (!written && closed) return false;               // the format refused the depth
+  // The format refused the depth before writing anything.
+  if (saved == SaveResult::kWriterFailed && !writer.output.Failed()) return false;
   return cannotCreate();
 }

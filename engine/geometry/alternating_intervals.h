@@ -4,6 +4,7 @@
 // in the ray copy's inside list exactly while the ray runs between an entry
 // and its exit, so the one-sided rule applies to exits. An entry without
 // its exit is dropped.
+#include "engine/foundation/object3d.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/span_run.h"

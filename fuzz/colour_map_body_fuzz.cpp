@@ -1,0 +1,7 @@
+#include "app/scene/colour_map_codec.h"
+#include "engine/foundation/colour_map.h"
+#include "fuzz/element_fuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return FuzzElementReader<TableDeCouleurs>(data, size, ReadColorMap, WriteColorMap);
+}

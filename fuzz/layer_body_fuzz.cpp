@@ -1,0 +1,7 @@
+#include "app/scene/function_codec.h"
+#include "engine/materials/fnct.h"
+#include "fuzz/element_fuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return FuzzElementReader<FNCT>(data, size, ReadFunctionLayer, WriteFunctionLayer);
+}

@@ -1,0 +1,7 @@
+#include "app/scene/turbulence_codec.h"
+#include "engine/foundation/turbulence.h"
+#include "fuzz/element_fuzzing.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  return FuzzElementReader<TurbParams>(data, size, ReadTurbulence, WriteTurbulence);
+}
