@@ -4,7 +4,7 @@
 #include <unistd.h>
 
 #include "app/shell/descriptor_io.h"
-#include "app/shell/replacing_file.h"
+#include "app/scene/save_file.h"
 #include "engine/foundation/byte_stream.h"
 
 std::optional<StartCounters> ReadCounters(const std::string& path) {
@@ -27,6 +27,6 @@ bool WriteCounters(const std::string& path, const StartCounters& counters) {
   out.U32(counters.colourDepthWarnings);
   out.U32(counters.largeFontWarnings);
   out.U32(counters.tutorialOffers);
-  ReplacingFile file(path);
-  return file.Descriptor() >= 0 && WriteAll(file.Descriptor(), out.Data().data(), out.Size()) && file.Commit();
+  return SaveFile(path, [&](TDataStream&, int file) { return WriteAll(file, out.Data().data(), out.Size()); }) ==
+         SaveResult::kSaved;
 }

@@ -11,7 +11,7 @@
 #include <sstream>
 #include <system_error>
 
-#include "app/shell/replacing_file.h"
+#include "app/scene/save_file.h"
 #include "app/shell/descriptor_io.h"
 
 extern char** environ;
@@ -30,8 +30,8 @@ bool WriteIfChanged(const std::string& path, const std::string& text) {
   std::error_code error;
   if (fs::exists(path, error) && ReadWhole(path) == text) return false;
   fs::create_directories(fs::path(path).parent_path(), error);
-  ReplacingFile file(path);
-  return file.Descriptor() >= 0 && WriteAll(file.Descriptor(), text.data(), text.size()) && file.Commit();
+  return SaveFile(path, [&](TDataStream&, int file) { return WriteAll(file, text.data(), text.size()); }) ==
+         SaveResult::kSaved;
 }
 
 std::string XmlEscaped(const std::string& text) {

@@ -19,6 +19,8 @@
 #include <system_error>
 
 #include "app/platform/clock.h"
+#include "app/scene/save_file.h"
+#include "app/scene/saved_options.h"
 #include "app/platform/help.h"
 #include "app/platform/idle.h"
 #include "app/platform/message_box.h"
@@ -32,7 +34,6 @@
 #include "app/shell/material_purge.h"
 #include "app/shell/program_pictures.h"
 #include "app/shell/program_setup.h"
-#include "app/shell/replacing_file.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/settings_file.h"
 #include "app/shell/splash.h"
@@ -307,7 +308,7 @@ void TKorApp::LoadEnvironment() {
 
   if (last >= 1) SetCurrentFolder(r.currentFolder);
   if (last >= 4) SetDefaultOptions(r.functionOptions, r.materialOptions);
-  if (last >= 5) overrideSavedOptions = r.overrideSavedOptions;
+  if (last >= 5) SetOverrideSavedOptions(r.overrideSavedOptions);
   if (last >= 6) instantDrawQuality = r.instantDrawQuality;
   if (last >= 7) {
     backgroundDrawQuality = r.backgroundDrawQuality;
@@ -365,7 +366,7 @@ void TKorApp::SaveEnvironment() {
   r.currentFolder = CurrentFolder();
   r.saveConfigurationOnExit = environment.SaveConfigurationOnExit;
   GetDefaultOptions(r.functionOptions, r.materialOptions);
-  r.overrideSavedOptions = overrideSavedOptions;
+  r.overrideSavedOptions = OverrideSavedOptions();
   r.instantDrawQuality = instantDrawQuality;
   r.backgroundDrawQuality = backgroundDrawQuality;
   r.collections = KindTable();
@@ -386,8 +387,9 @@ void TKorApp::SaveEnvironment() {
   r.paletteMembers = {};  // the Object toolbar holds no gadget yet
   r.mainViewGadgetUp = mainViewOnly ? 0 : 1;
   r.environment = environment;
-  ReplacingFile file(EnvironmentFile(programFolder_, "kor2.env"));
-  if (file.Descriptor() >= 0 && WriteSettings(file.Descriptor(), r, ProgramSettingsCodecs())) file.Commit();
+  // A write that stops keeps the previous file whole.
+  SaveFile(EnvironmentFile(programFolder_, "kor2.env"),
+           [&r](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); });
 }
 
 bool TKorApp::IdleAction(long idleCount) {

@@ -76,7 +76,6 @@ class TKorApp final : public TWindow {
   bool& PurgeMaterialsPending() { return purgeMaterialsPending_; }
   bool SidePanelsPending() const { return sidePanelsPending_; }
   // Options kept by the settings file for the views and the previews.
-  std::uint8_t overrideSavedOptions = 0;
   std::int32_t instantDrawQuality = 4, backgroundDrawQuality = 1;
   bool mainViewOnly = false;  // the Control bar's gadget 130 pressed
   std::vector<std::int32_t> paletteMembers;

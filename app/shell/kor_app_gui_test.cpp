@@ -20,10 +20,16 @@
 #include <optional>
 
 #include "app/platform/menu.h"
+#include "app/platform/render_quality.h"
+#include "app/scene/save_file.h"
 #include "app/platform/screen_metrics.h"
 #include "app/platform/ui_context.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/editors/terrain/terrain_settings.h"
 #include "app/shell/counters_file.h"
+#include "app/shell/descriptor_io.h"
+#include "app/shell/kind_table.h"
+#include "app/shell/settings_file.h"
 #include "app/shell/program_pictures.h"
 #include "app/shell/program_setup.h"
 #include "app/shell/sdi_frame.h"
@@ -121,8 +127,7 @@ TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
   EXPECT_TRUE(app.CanClose());
   EXPECT_FALSE(frame->isVisible());
   EXPECT_EQ(ReadCounters(HomeFile("Environment/Ravu.env")), (StartCounters{0, 0, 1}));
-  // The settings file needs the element codecs, which are not connected: no file.
-  EXPECT_FALSE(fs::exists(HomeFile("Environment/kor2.env")));
+  EXPECT_TRUE(fs::exists(HomeFile("Environment/kor2.env")));  // "Save configuration upon exit" is on
 }
 
 TEST_F(KorAppStart, TheBuiltMenuShowsItsShortcutsAndChecks) {
@@ -357,6 +362,7 @@ TEST_F(KorAppStart, TheCommandLineSceneAndItsPictureOptions) {
       {{"-x800", "-y600", "-f", "-o", "Out.BMP", "scene"}, -1, 1111, 777, "/start/Out.BMP"},
   };
   for (const Case& c : cases) {
+    fs::remove(HomeFile("Environment/kor2.env"));  // each case from the defaults
     EngineEnvironment().renderSetting = RenderPreview;
     TKorApp app{ParseCommandLine(c.args, "/start")};
     ASSERT_TRUE(app.Start());
@@ -370,6 +376,90 @@ TEST_F(KorAppStart, TheCommandLineSceneAndItsPictureOptions) {
     EXPECT_TRUE(app.Line().scene.empty());  // opened once
     app.CanClose();
   }
+}
+
+TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
+  SetCounters({0, 0, 3});
+  const std::string folder = HomeFile("Objects");
+  {
+    TKorApp app{CommandLine()};
+    ASSERT_TRUE(app.Start());
+    QMainWindow* frame = app.MainFrame()->Frame();
+    frame->showNormal();
+    frame->setGeometry(120, 90, 640, 480);
+    app.instantDrawQuality = 9;
+    app.mainViewOnly = true;
+    SetCurrentFolder(folder);
+    TFamily family;
+    std::snprintf(family.folder, sizeof family.folder, "%s", HomeFile("Materials/Stone").c_str());
+    std::snprintf(family.name, sizeof family.name, "Stone");
+    KindTable()[2].collections = {family};
+    EngineEnvironment().OutputWidth = 1601;
+    NoiseDistributionFilter().smooth = 1;
+    ASSERT_TRUE(app.CanClose());
+  }
+  // The next run starts elsewhere and from other values.
+  SetCurrentFolder(startFolder_);
+  EngineEnvironment().OutputWidth = 77;
+  KindTable()[2].collections.clear();
+  NoiseDistributionFilter().smooth = 0;
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_FALSE(frame->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(frame->geometry(), QRect(120, 90, 640, 480));
+  EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(folder));
+  EXPECT_EQ(app.instantDrawQuality, 9);
+  EXPECT_TRUE(app.mainViewOnly);
+  ASSERT_EQ(KindTable()[2].collections.size(), 1u);
+  EXPECT_STREQ(KindTable()[2].collections[0].folder, HomeFile("Materials/Stone").c_str());
+  EXPECT_EQ(EngineEnvironment().OutputWidth, 1601);
+  EXPECT_EQ(NoiseDistributionFilter().smooth, 1);
+  NoiseDistributionFilter().smooth = 0;
+  app.CanClose();
+}
+
+TEST_F(KorAppStart, AFramePlacementOnNoScreenIsIgnored) {
+  SetCounters({0, 0, 3});
+  SettingsRecord r;
+  FillKindTable(r.collections);
+  r.frame.showCommand = FramePlacement::kShowNormal;
+  r.frame.normal = {-60000, -60000, -59000, -59500};
+  fs::create_directories(HomeFile("Environment"));
+  ASSERT_EQ(SaveFile(HomeFile("Environment/kor2.env"),
+                     [&](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); }),
+            SaveResult::kSaved);
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  const QRect geometry = app.MainFrame()->Frame()->geometry();
+  EXPECT_GT(geometry.x(), -1000);
+  EXPECT_GT(geometry.y(), -1000);
+  app.CanClose();
+}
+
+TEST_F(KorAppStart, TheDefaultQualityBlockIsInForceOnceTheDrawQualitiesAreRead) {
+  SetCounters({0, 0, 3});
+  // Fields 1 to 8 and no more: the render settings (22) are never reached.
+  const std::string path = HomeFile("Environment/kor2.env");
+  ASSERT_EQ(SaveFile(path,
+                     [](TDataStream& stream, int file) {
+                       std::vector<std::uint8_t> head(261, 0);
+                       if (!WriteAll(file, head.data(), head.size())) return false;
+                       const SettingsCodecs& codecs = ProgramSettingsCodecs();
+                       Options function, material;
+                       if (!codecs.writeOptions(stream, function) || !codecs.writeOptions(stream, material)) return false;
+                       std::vector<std::uint8_t> rest(1 + 4 + 4 + 188, 0);
+                       rest[1] = 6;  // instant draw quality 6
+                       return WriteAll(file, rest.data(), rest.size());
+                     }),
+            SaveResult::kSaved);
+  EngineEnvironment().quality = RenderPresetQuality(RenderUltra);
+  ASSERT_FALSE(EngineEnvironment().quality == DefaultQualityBlock());
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.instantDrawQuality, 6);
+  EXPECT_TRUE(EngineEnvironment().quality == DefaultQualityBlock());
+  app.CanClose();
 }
 
 TEST(KorAppPictures, TheSplashPaintsItsBorderVersionAndBadge) {

@@ -152,9 +152,11 @@ class SettingsFile : public testing::Test {
   std::string path_ = home_.File("kor2.env");
 };
 
-std::map<std::string, std::string> Walk(const std::string& path) {
+std::map<std::string, std::string> Walk(const std::string& path, bool elementBodies = false) {
   std::string output;
-  const int status = RunProgram({"/usr/bin/python3", KOR_SHELL_SOURCE_DIR "/testdata/settings_walk.py", path}, &output, true);
+  std::vector<std::string> argv = {"/usr/bin/python3", KOR_SHELL_SOURCE_DIR "/testdata/settings_walk.py", path, "fake"};
+  if (elementBodies) argv = {argv[0], argv[1], path, "element", KOR_SHELL_SOURCE_DIR "/../scene/testdata"};
+  const int status = RunProgram(argv, &output, true);
   EXPECT_EQ(status, 0) << output;
   std::map<std::string, std::string> fields;
   std::istringstream lines(output);
@@ -333,6 +335,63 @@ TEST_F(SettingsFile, WithoutTheElementCodecsTheWriteStopsAndTheReadKeepsTheDefau
   EXPECT_EQ(Read(read, 3, SettingsCodecs()), 2);
   EXPECT_EQ(read.currentFolder, home_.Path() + "/Landscapes/Alps");
   EXPECT_EQ(read.functionOptions.previewObject, Options().previewObject);
+}
+
+// The same file with the scene files' own element bodies, parsed by their
+// independent script.
+TEST_F(SettingsFile, WithTheSceneFilesBodiesEveryFieldLiesInPlaceAndReadsBack) {
+  SettingsRecord written = Unusual(home_.Path());
+  written.terrainMapColours.Flush();
+  VALCLR low, high;
+  low.position = 0, low.colour.r = 10, low.colour.g = 20, low.colour.b = 30;
+  high.position = 10000, high.colour.r = 200, high.colour.g = 210, high.colour.b = 220;
+  written.terrainMapColours.Add(low);
+  written.terrainMapColours.Add(high);
+  CurrentAviOptions() = {AviCompression::MotionJpeg, 60};
+  ASSERT_TRUE(Write(written, ProgramSettingsCodecs()));
+  const std::map<std::string, std::string> expected = {
+      {"folder", "Landscapes\\Alps"},
+      {"functionOptions", "4,0"},
+      {"materialOptions", "2,3"},
+      {"instant", "7"},
+      {"kind2", "1,material,mat,2"},
+      {"family7.0", "0,Plants\\Trees,-1,-1,0,Trees"},
+      {"mapKeys", "2"},
+      {"mapKey0", "0,10,20,30"},
+      {"mapKey1", "10000,200,210,220"},
+      {"noise", "1,1,0"},
+      {"altitude", "0,0,0"},
+      {"functionFilter", "0,1,1"},
+      {"function", std::to_string(Fonction3D().GetItemsInContainer())},
+      {"frame", "44,0,1,-1,-1,-1,-1,10,20,810,620"},
+      {"properties", "1,3,0,60,200,400,1"},
+      {"gadgets", "3,-1,2,-1"},
+      {"mainViewUp", "0"},
+      {"environmentTerrain", "512,256"},
+      {"travo", "TRVO,1,1,60"},
+      {"trailing", "0"},
+  };
+  const auto fields = Walk(path_, true);
+  for (const auto& [name, value] : expected) {
+    auto found = fields.find(name);
+    ASSERT_NE(found, fields.end()) << name;
+    EXPECT_EQ(found->second, value) << name;
+  }
+  InitAVIOptions();
+  SettingsRecord read;
+  FillKindTable(read.collections);
+  ASSERT_EQ(Read(read, 3, ProgramSettingsCodecs()), kLastField);
+  EXPECT_EQ(read.functionOptions.previewObject, 4);
+  EXPECT_EQ(read.materialOptions.previewObject, 2);
+  EXPECT_TRUE(read.terrainMapColours == written.terrainMapColours);
+  EXPECT_TRUE(read.noiseDistributionFilter == written.noiseDistributionFilter);
+  EXPECT_TRUE(read.altitudeDistributionFilter == written.altitudeDistributionFilter);
+  EXPECT_TRUE(read.terrainFunctionFilter == written.terrainFunctionFilter);
+  EXPECT_TRUE(read.terrainFunction == written.terrainFunction);
+  EXPECT_EQ(read.frame, written.frame);
+  EXPECT_EQ(read.paletteMembers, written.paletteMembers);
+  EXPECT_EQ(read.environment, written.environment);
+  EXPECT_EQ(CurrentAviOptions(), (AviOptions{AviCompression::MotionJpeg, 60}));
 }
 
 TEST(SettingsBlock, NewTerrainSizesOutsideTheDialogsRangeBecome128) {
