@@ -239,8 +239,13 @@ void TKorApp::ShowDisplayWarnings() {
         "pannel\", open \"Display properties\" and select \"Small font\" in the \"Configuration\" tab. You may need to "
         "reboot your computer.",
         kMbOkCancel | kMbIconWarning | kMbTaskModal);
-    if (answer == kIdCancel) Stop(0);
     ++counters_.largeFontWarnings;
+    if (answer == kIdCancel) {
+      // The program ends here, before any shutdown: the raised count is kept
+      // now, so the warning comes at most three times over all runs.
+      WriteCounters(EnvironmentFile(programFolder_, "Ravu.env"), counters_);
+      Stop(0);
+    }
   }
   if (metrics.paletteDisplay && counters_.colourDepthWarnings < 3) {
     ShowMessage(ProgramTitle(),

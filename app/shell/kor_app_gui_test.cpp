@@ -326,6 +326,7 @@ TEST_F(KorAppStart, DisplayWarningsComeThreeTimesAtMost) {
   TKorApp app{CommandLine()};
   EXPECT_FALSE(app.Start());
   EXPECT_EQ(app.Counters().largeFontWarnings, 1u);
+  EXPECT_EQ(ReadCounters(HomeFile("Environment/Ravu.env")), (StartCounters{0, 1, 3}));
 }
 
 TEST_F(KorAppStart, TheStoredCurrentFolderIsTakenWhenTheSettingsStopEarly) {
