@@ -420,6 +420,31 @@ TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
   app.CanClose();
 }
 
+TEST_F(KorAppStart, WithSaveConfigurationClearedTheOlderSettingsStay) {
+  SetCounters({0, 0, 3});
+  {
+    TKorApp first{CommandLine()};
+    ASSERT_TRUE(first.Start());
+    EngineEnvironment().OutputWidth = 1402;
+    ASSERT_TRUE(first.CanClose());
+  }
+  const std::vector<std::uint8_t> saved = ReadFileBytes(HomeFile("Environment/kor2.env"));
+  {
+    TKorApp second{CommandLine()};
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(EngineEnvironment().OutputWidth, 1402);
+    EngineEnvironment().OutputWidth = 999;
+    EngineEnvironment().SaveConfigurationOnExit = 0;
+    ASSERT_TRUE(second.CanClose());
+  }
+  EXPECT_EQ(ReadFileBytes(HomeFile("Environment/kor2.env")), saved);
+  TKorApp third{CommandLine()};
+  ASSERT_TRUE(third.Start());
+  EXPECT_EQ(EngineEnvironment().OutputWidth, 1402);
+  EXPECT_EQ(EngineEnvironment().SaveConfigurationOnExit, 1);  // the preference as the older file holds it
+  third.CanClose();
+}
+
 TEST_F(KorAppStart, AFramePlacementOnNoScreenIsIgnored) {
   SetCounters({0, 0, 3});
   SettingsRecord r;
