@@ -14,11 +14,9 @@ namespace {
 void BM_PurgeUnusedMaterials(benchmark::State& state) {
   constexpr int kMaterials = 200;
   constexpr std::uint32_t kFaces = 1000000;
-  TPaysage scene;
-  ObjectsList objects;
-  TArray<Texture*> materials(1, 0, 1);
-  scene.objects = &objects;
-  scene.materials = &materials;
+  TPaysage scene;  // owns what its lists hold
+  ObjectsList& objects = *scene.objects;
+  TArray<Texture*>& materials = *scene.materials;
   for (int i = 0; i < kMaterials; ++i) {
     auto* material = new Texture;
     material->scale = 1.0f + static_cast<float>(i);
@@ -36,8 +34,6 @@ void BM_PurgeUnusedMaterials(benchmark::State& state) {
     benchmark::DoNotOptimize(materials.GetItemsInContainer());
   }
   state.SetItemsProcessed(state.iterations() * kFaces);
-  delete mesh;
-  for (int i = 0; i < materials.GetItemsInContainer(); ++i) delete materials.At(i);
 }
 BENCHMARK(BM_PurgeUnusedMaterials)->Unit(benchmark::kMillisecond);
 

@@ -4,22 +4,16 @@
 #include "engine/foundation/objects_list.h"
 
 TKorChild::TKorChild(TWindow* parent)
-    : TWindow(parent),
-      selection_(std::make_unique<ObjectsList>()),
-      sceneObjects_(std::make_unique<ObjectsList>()),
-      undoObjects_(std::make_unique<ObjectsList>()),
-      sceneMaterials_(std::make_unique<TArray<Texture*>>(1, 0, 1)),
-      undoMaterials_(std::make_unique<TArray<Texture*>>(1, 0, 1)) {
+    : TWindow(parent), selection_(std::make_unique<ObjectsList>()) {
   SelectedObjects = selection_.get();
-  Scene.objects = sceneObjects_.get();
-  Scene.materials = sceneMaterials_.get();
-  UndoScene.objects = undoObjects_.get();
-  UndoScene.materials = undoMaterials_.get();
   ConnectSelectedObjectList(SelectedObjects);
 }
 
 TKorChild::~TKorChild() {
   if (ConnectedSelection() == SelectedObjects) ConnectSelectedObjectList(nullptr);
+  // The undo copy shares the scene's objects (its materials are its own):
+  // it deletes none of them.
+  UndoScene.ForgetBorrowed(TPaysage::kBorrowedObjects);
 }
 
 std::uint32_t TKorChild::ChangeBits(int kind) {

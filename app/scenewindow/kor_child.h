@@ -41,6 +41,5 @@ class TKorChild : public TWindow, public SceneWindow {
 
  private:
   std::uint32_t changeFlags_ = 0;
-  std::unique_ptr<ObjectsList> selection_, sceneObjects_, undoObjects_;
-  std::unique_ptr<TArray<Texture*>> sceneMaterials_, undoMaterials_;
+  std::unique_ptr<ObjectsList> selection_;
 };

@@ -69,14 +69,12 @@ Texture* MaterialOf(int value) {
 
 // The same scene built from engine objects.
 struct Scene {
-  TPaysage scene;
-  ObjectsList objects;
-  TArray<Texture*> materials{1, 0, 1};
+  TPaysage scene;  // owns what the lists hold
+  ObjectsList& objects = *scene.objects;
+  TArray<Texture*>& materials = *scene.materials;
   std::vector<TObject3D*> leaves;  // in model order
 
   explicit Scene(const Model& m) {
-    scene.objects = &objects;
-    scene.materials = &materials;
     for (int v : m.materials) materials.Add(MaterialOf(v));
     Group* group = nullptr;
     for (const auto& o : m.objects) {
@@ -120,11 +118,6 @@ struct Scene {
       }
     }
   }
-  ~Scene() {
-    for (int i = 0; i < objects.GetItemsInContainer(); ++i) delete objects.At(i);
-    for (int i = 0; i < materials.GetItemsInContainer(); ++i) delete materials.At(i);
-  }
-
   std::vector<int> Values() {
     std::vector<int> values;
     for (int i = 0; i < materials.GetItemsInContainer(); ++i) values.push_back(static_cast<int>(materials.At(i)->scale));
