@@ -22,6 +22,8 @@ bool ReadPreviewPicture12(TDib24& picture, TDataStream& stream) {
     for (int r = 0; r < kPreviewSide; ++r) reader.ReadRow(bits + static_cast<std::ptrdiff_t>(r) * fresh.Stride());
   }
   reader.EndRead();
+  // A preview sits inside a body: one that ends early has taken what follows.
+  if (reader.GaveOut()) return false;
   picture = fresh;
   return true;
 }

@@ -6,5 +6,5 @@ class TDib24;
 class TDataStream;
 
 // Reads the preview into picture (100 x 100). False, picture unchanged,
-// when the GIF is refused or is of any other size.
+// when the GIF is refused, ends before its trailer or is of any other size.
 bool ReadPreviewPicture12(TDib24& picture, TDataStream& stream);
