@@ -89,6 +89,35 @@ TEST(LegacyBodies, TruncatedBodiesFailAndChangeNothing) {
   }
 }
 
+// A stored count that is negative, or whose smallest elements could not fit
+// in what is left, fails before anything is allocated.
+TEST(LegacyBodies, CountsBeyondTheBodyFail) {
+  ProgramFolderFixture home;
+  TempFolder work;
+  const std::vector<LegacyCase> cases = LegacyBodies(work);
+  struct Case {
+    const char* name;
+    std::size_t countAt;  // the int16 count's offset in the body
+  } fields[] = {{"filter_one", 4}, {"colour_map_keys", 0}, {"function_no_layers", 39}, {"options", 4}};
+  for (const Case& f : fields) {
+    for (std::int16_t count : {std::int16_t(-1), std::int16_t(-32768), std::int16_t(32767), std::int16_t(400)}) {
+      SCOPED_TRACE(testing::Message() << f.name << " count " << count);
+      const LegacyCase* c = nullptr;
+      for (const LegacyCase& each : cases)
+        if (each.name == f.name) c = &each;
+      ASSERT_NE(c, nullptr);
+      Bytes patched = c->legacy;
+      patched[f.countAt] = static_cast<std::uint8_t>(count & 0xff);
+      patched[f.countAt + 1] = static_cast<std::uint8_t>((count >> 8) & 0xff);
+      const KindCodec& codec = Codecs().at(c->kind);
+      auto value = codec.make();
+      ASSERT_TRUE(codec.Read(value.get(), c->current));
+      EXPECT_FALSE(Read12(c->kind, value.get(), patched));
+      EXPECT_EQ(codec.Write(value.get()), c->current);
+    }
+  }
+}
+
 Bytes CaseBytes(const std::vector<LegacyCase>& cases, const std::string& name) {
   for (const LegacyCase& c : cases)
     if (c.name == name) return c.legacy;
