@@ -413,7 +413,6 @@ class PixelSamplingSceneTest : public ::testing::Test {
     env.quality.reflections = env.quality.transparency = 1;
     MakeOneColour(material, Rgb(200, 150, 100));
     materials.Add(&material);
-    window.scene.materials = &materials;
     auto* camera = new TCamera(nullptr);
     camera->center = {0, 0, 0};
     camera->forward = Matrix{};
@@ -429,6 +428,7 @@ class PixelSamplingSceneTest : public ::testing::Test {
     PreparerRender(&window, &global, &draw, 1.0f);
   }
   ~PixelSamplingSceneTest() override {
+    window.scene.ForgetBorrowed(TPaysage::kBorrowedMaterials);  // material is the test's
     for (TLight* l : lights) delete l;
     material.DePreparer(3.0f);
     EngineEnvironment() = saved_;
@@ -454,7 +454,7 @@ class PixelSamplingSceneTest : public ::testing::Test {
   }
 
   SceneWindowFixture window;
-  TArray<Texture*> materials{1, 0, 1};
+  TArray<Texture*>& materials = *window.scene.materials;
   TArray<TLight*> lights{1, 0, 1};
   Texture material;
   TGlobalInfo global;

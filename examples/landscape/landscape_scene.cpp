@@ -122,22 +122,11 @@ void Place(Obj& object, VECTEUR at, float sx, float sy, float sz) {
 LandscapeScene::LandscapeScene() {
   InitNoise();
   KorSrand(kSeed);
-  AttachLists();
   Build();
 }
 
-LandscapeScene::~LandscapeScene() {
-  for (BasicObject* o : objects_) ReleaseObject(o);
-  objects_.Flush();
-  for (Texture* m : materials_) ReleaseMaterial(m);
-  for (CloudLayer* l : cloudLayers_) delete l;
-}
-
-void LandscapeScene::AttachLists() {
-  scene.objects = &objects_;
-  scene.materials = &materials_;
-  scene.cloudLayers = &cloudLayers_;
-}
+// The scene releases its objects, materials and cloud layers.
+LandscapeScene::~LandscapeScene() = default;
 
 void LandscapeScene::Build() {
   // Materials, in the order of their indices.

@@ -32,15 +32,13 @@ class LandscapeScene : public SceneWindow {
   TPaysage scene;
 
  private:
-  // Gives the scene its object, material and cloud-layer lists. The scene
-  // does not own them yet; this is the one place that changes when it does.
-  void AttachLists();
   void Build();
 
-  ObjectsList objects_;
+  // The scene's own lists, which it releases.
+  ObjectsList& objects_ = *scene.objects;
+  TArray<Texture*>& materials_ = *scene.materials;
+  TArray<CloudLayer*>& cloudLayers_ = *scene.cloudLayers;
   ObjectsList selection_;
-  TArray<Texture*> materials_{8, 0, 4};
-  TArray<CloudLayer*> cloudLayers_{2, 0, 2};
 };
 
 // What one render measured.
