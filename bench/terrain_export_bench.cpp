@@ -66,13 +66,9 @@ void BM_BakeTerrainMaps(benchmark::State& state) {
   Texture material;
   MakeOneColour(material, Rgb(120, 140, 60));
   material.bumpFunction[material.bumpFunction.LowerBound()].noiseCode = 1;
-  TArray<Texture*> materials(1, 0, 1);
-  materials.Add(&material);
-  ObjectsList objects;
-  objects.Add(terrain.get());
   TPaysage scene;
-  scene.objects = &objects;
-  scene.materials = &materials;
+  scene.objects->Add(terrain.get());
+  scene.materials->Add(&material);
   TerrainExportRequest request;
   request.terrain = terrain.get();
   request.scene = &scene;
@@ -83,8 +79,7 @@ void BM_BakeTerrainMaps(benchmark::State& state) {
     double spread = 0;
     benchmark::DoNotOptimize(BakeTerrainMaps(request, answers, 512, 512, false, spread));
   }
-  objects.Detach(0);
-  materials.Detach(0);
+  scene.ForgetBorrowed();  // the terrain and the material are this function's
   std::remove(request.paths.colourMap.c_str());
   std::remove(request.paths.bumpMap.c_str());
   state.SetItemsProcessed(state.iterations() * 512 * 512);

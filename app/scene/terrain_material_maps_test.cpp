@@ -35,28 +35,22 @@ class TerrainMaterialMaps : public ::testing::Test {
  protected:
   TerrainMaterialMaps() {
     MakeOneColour(material_, Rgb(200, 100, 50));
-    materials_.Add(&material_);
     terrain_ = MakeTerrain(8, 6, [](int x, int y) { return 20 + x * 5 - y * 3; });
     terrain_->PrepareEdges();
     terrain_->PrepareClusters();
-    objects_.Add(terrain_.get());
-    scene_.objects = &objects_;
-    scene_.materials = &materials_;
+    scene_.objects->Add(terrain_.get());
+    scene_.materials->Add(&material_);
     request_.terrain = terrain_.get();
     request_.scene = &scene_;
     request_.paths.colourMap = folder_.File("m_c.tga");
     request_.paths.bumpMap = folder_.File("m_b.gif");
     request_.bumpMap = {0, 80, 8, 1};
   }
-  ~TerrainMaterialMaps() override {
-    objects_.Detach(0);  // the fixture owns the terrain and material
-    materials_.Detach(0);
-  }
+  // The fixture owns the terrain and the material.
+  ~TerrainMaterialMaps() override { scene_.ForgetBorrowed(); }
 
   TempFolder folder_;
   Texture material_;
-  TArray<Texture*> materials_{1, 0, 1};
-  ObjectsList objects_;
   TPaysage scene_;
   std::unique_ptr<Terrain> terrain_;
   TerrainExportRequest request_;
