@@ -12,36 +12,13 @@
 #include "app/scene/file_header.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
+#include "app/scene/testdata/kind_files_fixture.h"
 #include "engine/foundation/dib24.h"
 
 namespace {
 
 using namespace element_test;
-
-// A picture of flat blocks of eight colours, each at the centre of a
-// quantizer cell (blue and red 8k + 4, green 4k + 2): the preview's 8-bit
-// palette holds every one of them, so it comes back exactly.
-TDib24 BlockPicture(int width, int height, int shift) {
-  TDib24 picture(width, height);
-  AccesDib24 pixels(picture);
-  for (int y = 0; y < height; ++y)
-    for (int x = 0; x < width; ++x) {
-      const int corner = ((x / 10) + (y / 10) + shift) % 8;
-      std::uint8_t* p = pixels.GetBits() + y * picture.Stride() + x * 3;
-      p[0] = (corner & 1) ? 252 : 4;
-      p[1] = (corner & 2) ? 254 : 2;
-      p[2] = (corner & 4) ? 252 : 4;
-    }
-  return picture;
-}
-
-bool SamePixels(const TDib24& a, const TDib24& b) {
-  if (a.Width() != b.Width() || a.Height() != b.Height()) return false;
-  AccesDib24 pa(a), pb(b);
-  for (int y = 0; y < a.Height(); ++y)
-    if (std::memcmp(pa.GetBits() + y * a.Stride(), pb.GetBits() + y * b.Stride(), a.Width() * 3) != 0) return false;
-  return true;
-}
+using namespace kind_test;
 
 // One kind of file over type-erased values, with the golden body kind that
 // gives it a value far from the defaults.
@@ -316,6 +293,41 @@ TEST_F(KindFiles, FilesByPathOpenWhateverTheCase) {
     EXPECT_TRUE(kind.same(value.get(), back.get()));
     EXPECT_EQ(readDescription, "by path");
     EXPECT_FALSE(ReadKindFile(scratch.File("missing." + kind.tag), [](TDataStream&) { return true; }));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The walker reads our files from the format's tables: the header's texts,
+// the preview's size and GIF, and a body that ends with the file.
+TEST_F(KindFiles, TheIndependentWalkFindsHeaderPreviewAndBody) {
+  const TDib24 functionPicture = BlockPicture(40, 30, 1);
+  for (const KindFile& kind : AllKinds()) {
+    SCOPED_TRACE(kind.tag);
+    std::shared_ptr<void> value = GoldenValue(golden, kind.bodyKind);
+    if (kind.tag == "mat") {
+      Texture& material = *static_cast<Texture*>(value.get());
+      std::strcpy(material.name, "Slate");
+      material.preview = BlockPicture(Texture::kPreviewSize, Texture::kPreviewSize, 4);
+    }
+    const Bytes bytes = FileBytes(kind, value.get(), "walked", "Slate");
+    const auto fields = WalkWithScript(scratch, bytes);
+    ASSERT_TRUE(fields.has_value());
+    EXPECT_EQ(fields->at("kind"), kind.tag);
+    EXPECT_EQ(fields->at("version"), "20");
+    EXPECT_EQ(fields->at("description"), "walked");
+    EXPECT_EQ(fields->at("name"), "Slate");
+    if (kind.tag == "fnc") {
+      EXPECT_EQ(fields->at("preview"), "40x30");
+      EXPECT_TRUE(PillowSeesUpsideDown(scratch, functionPicture));
+    } else if (kind.tag == "mat") {
+      EXPECT_EQ(fields->at("preview"), "100x100");
+      EXPECT_TRUE(PillowSeesUpsideDown(scratch, static_cast<Texture*>(value.get())->preview));
+    } else {
+      EXPECT_EQ(fields->count("preview"), 0u);
+    }
   }
 }
 
