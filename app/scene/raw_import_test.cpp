@@ -169,11 +169,12 @@ TEST(RawImport, MergedVerticesMatchPointByPointBuilding) {
   for (const unsigned seed : {1u, 2u, 3u, 4u}) {
     std::mt19937 random(seed);
     std::uniform_int_distribution<int> lattice(-3, 3);
-    std::uniform_int_distribution<int> nudge(0, 4);
-    const float nudges[] = {0, 0.000004f, -0.000007f, 0.00003f, 1.0e-6f};
+    std::uniform_int_distribution<int> nudge(0, 7);
+    const float nudges[] = {0, 0.000004f, -0.000007f, 0.00003f, 1.0e-6f, 0.0000095f, -0.0000095f, 0.0000105f};
     auto point = [&] {
       VECFLOAT p{lattice(random) * 0.5f, lattice(random) * 0.25f, lattice(random) * 0.125f};
       p.x += nudges[nudge(random)];
+      p.y += nudges[nudge(random)];
       p.z += nudges[nudge(random)];
       return p;
     };

@@ -8,14 +8,21 @@
 
 namespace {
 
-// Points that merge differ by less than 0.00001 on each axis, so their
-// cells of that size are at most one apart.
-constexpr double kCell = 0.00001;
+// Points that merge differ by less than 0.00001 on each axis. In cells of
+// twice that, a point's match lies in its own cell or in the neighbour on
+// the side of the half it sits in: two cells an axis.
+constexpr double kCell = 0.00002;
 
-std::int64_t CellOf(float v) {
-  const double c = std::floor(static_cast<double>(v) / kCell);
+struct Cell {
+  std::int64_t index;
+  int towards;  // -1 or +1: the neighbour that may hold a match
+};
+
+Cell CellOf(float v) {
+  const double scaled = static_cast<double>(v) / kCell;
+  const double c = std::floor(scaled);
   constexpr double kLimit = 4.0e18;
-  return static_cast<std::int64_t>(std::clamp(c, -kLimit, kLimit));
+  return {static_cast<std::int64_t>(std::clamp(c, -kLimit, kLimit)), scaled - c < 0.5 ? -1 : 1};
 }
 
 std::uint64_t KeyOf(std::int64_t x, std::int64_t y, std::int64_t z) {
@@ -32,19 +39,20 @@ bool Near(const VECFLOAT& v, const VECFLOAT& p) {
 }  // namespace
 
 std::uint32_t RawMeshBuilder::Index(const VECFLOAT& p) {
-  const std::int64_t cx = CellOf(p.x), cy = CellOf(p.y), cz = CellOf(p.z);
+  const Cell cx = CellOf(p.x), cy = CellOf(p.y), cz = CellOf(p.z);
   std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
-  for (std::int64_t dx = -1; dx <= 1; ++dx)
-    for (std::int64_t dy = -1; dy <= 1; ++dy)
-      for (std::int64_t dz = -1; dz <= 1; ++dz) {
-        const auto [from, to] = cells_.equal_range(KeyOf(cx + dx, cy + dy, cz + dz));
-        for (auto it = from; it != to; ++it)
-          if (it->second < best && Near(vertices_[it->second], p)) best = it->second;
-      }
+  for (int i = 0; i < 8; ++i) {
+    const std::int64_t x = cx.index + ((i & 1) ? cx.towards : 0);
+    const std::int64_t y = cy.index + ((i & 2) ? cy.towards : 0);
+    const std::int64_t z = cz.index + ((i & 4) ? cz.towards : 0);
+    const auto [from, to] = cells_.equal_range(KeyOf(x, y, z));
+    for (auto it = from; it != to; ++it)
+      if (it->second < best && Near(vertices_[it->second], p)) best = it->second;
+  }
   if (best != std::numeric_limits<std::uint32_t>::max()) return best;
   const auto index = static_cast<std::uint32_t>(vertices_.size());
   vertices_.push_back(p);
-  cells_.emplace(KeyOf(cx, cy, cz), index);
+  cells_.emplace(KeyOf(cx.index, cy.index, cz.index), index);
   return index;
 }
 
