@@ -12,6 +12,7 @@ namespace {
 // twice that, a point's match lies in its own cell or in the neighbour on
 // the side of the half it sits in: two cells an axis.
 constexpr double kCell = 0.00002;
+constexpr std::uint32_t kNone = std::numeric_limits<std::uint32_t>::max();
 
 struct Cell {
   std::int64_t index;
@@ -40,20 +41,50 @@ bool Near(const VECFLOAT& v, const VECFLOAT& p) {
 
 std::uint32_t RawMeshBuilder::Index(const VECFLOAT& p) {
   const Cell cx = CellOf(p.x), cy = CellOf(p.y), cz = CellOf(p.z);
-  std::uint32_t best = std::numeric_limits<std::uint32_t>::max();
+  std::uint32_t best = kNone;
   for (int i = 0; i < 8; ++i) {
     const std::int64_t x = cx.index + ((i & 1) ? cx.towards : 0);
     const std::int64_t y = cy.index + ((i & 2) ? cy.towards : 0);
     const std::int64_t z = cz.index + ((i & 4) ? cz.towards : 0);
-    const auto [from, to] = cells_.equal_range(KeyOf(x, y, z));
-    for (auto it = from; it != to; ++it)
-      if (it->second < best && Near(vertices_[it->second], p)) best = it->second;
+    if (keys_.empty()) break;
+    const std::size_t slot = Slot(KeyOf(x, y, z));
+    for (std::uint32_t v = heads_[slot]; v != kNone; v = next_[v])
+      if (v < best && Near(vertices_[v], p)) best = v;
   }
-  if (best != std::numeric_limits<std::uint32_t>::max()) return best;
+  if (best != kNone) return best;
   const auto index = static_cast<std::uint32_t>(vertices_.size());
+  if (2 * (usedCells_ + 1) > keys_.size()) Grow();
+  const std::uint64_t key = KeyOf(cx.index, cy.index, cz.index);
+  const std::size_t slot = Slot(key);
+  if (heads_[slot] == kNone) {
+    keys_[slot] = key;
+    ++usedCells_;
+  }
   vertices_.push_back(p);
-  cells_.emplace(KeyOf(cx.index, cy.index, cz.index), index);
+  next_.push_back(heads_[slot]);
+  heads_[slot] = index;
   return index;
+}
+
+std::size_t RawMeshBuilder::Slot(std::uint64_t key) const {
+  const std::size_t mask = keys_.size() - 1;
+  std::size_t slot = static_cast<std::size_t>(key ^ (key >> 29)) & mask;
+  while (heads_[slot] != kNone && keys_[slot] != key) slot = (slot + 1) & mask;
+  return slot;
+}
+
+void RawMeshBuilder::Grow() {
+  std::vector<std::uint64_t> oldKeys = std::move(keys_);
+  std::vector<std::uint32_t> oldHeads = std::move(heads_);
+  const std::size_t size = oldKeys.empty() ? 1024 : 2 * oldKeys.size();
+  keys_.assign(size, 0);
+  heads_.assign(size, kNone);
+  for (std::size_t i = 0; i < oldKeys.size(); ++i)
+    if (oldHeads[i] != kNone) {
+      const std::size_t slot = Slot(oldKeys[i]);
+      keys_[slot] = oldKeys[i];
+      heads_[slot] = oldHeads[i];
+    }
 }
 
 void RawMeshBuilder::Add(const VECFLOAT& a, const VECFLOAT& b, const VECFLOAT& c) {

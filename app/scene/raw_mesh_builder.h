@@ -5,7 +5,6 @@
 // then the mesh prepared for tracing. Adding point by point copies the
 // whole block each time, which a file of a million triangles cannot afford.
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 #include "engine/foundation/vecteur.h"
@@ -23,7 +22,16 @@ class RawMeshBuilder {
 
  private:
   std::uint32_t Index(const VECFLOAT& p);
+  // The slot of key in the open-addressed cell table (its own or the empty
+  // one where it would go).
+  std::size_t Slot(std::uint64_t key) const;
+  void Grow();
   std::vector<VECFLOAT> vertices_;
   std::vector<std::int32_t> faces_;  // three vertex indices a triangle
-  std::unordered_multimap<std::uint64_t, std::uint32_t> cells_;
+  // Cell table: a cell's key and its last vertex, whose chain (next_) runs
+  // through the earlier vertices of the cell.
+  std::vector<std::uint64_t> keys_;
+  std::vector<std::uint32_t> heads_;
+  std::size_t usedCells_ = 0;
+  std::vector<std::uint32_t> next_;
 };
