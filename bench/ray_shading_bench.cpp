@@ -34,10 +34,10 @@ namespace {
 double Uniform() { return KorRand() * (1.0 / 32767.0); }
 
 struct SceneBench {
-  TArray<Texture*> materials{1, 0, 1};
-  TArray<TLight*> lights{1, 0, 1};
-  TArray<CloudLayer*> layers{1, 0, 1};
   TPaysage scene;
+  TArray<Texture*>& materials = *scene.materials;    // the bench's own materials
+  TArray<CloudLayer*>& layers = *scene.cloudLayers;  // the scene's: it deletes them
+  TArray<TLight*> lights{1, 0, 1};
   TDrawInfo draw;
   TGlobalInfo global;
   TDirectionLight sun;
@@ -48,6 +48,9 @@ struct SceneBench {
   std::unique_ptr<TBoundingVolume> root;
   std::vector<Ray> rays;
 
+  ~SceneBench() { scene.ForgetBorrowed(TPaysage::kBorrowedMaterials); }
+  SceneBench(const SceneBench&) = delete;
+  SceneBench& operator=(const SceneBench&) = delete;
   explicit SceneBench(bool fog) {
     bench::EnsureNoiseTables();
     TRenderQuality& q = EngineEnvironment().quality;
@@ -60,8 +63,6 @@ struct SceneBench {
     MakeOneColour(ground, CLR{60, 140, 90});
     MakeOneColour(ball, CLR{200, 80, 40});
     MakeOneColour(water, CLR{160, 90, 30});
-    scene.materials = &materials;
-    scene.cloudLayers = &layers;
     scene.FogDensity = fog ? 1.0f / 1400 : 0;
     scene.HazeDensity = fog ? 1.0f / 1200 : 0;
     scene.AltitudeFogDensity = fog ? 0.002f : 0;

@@ -20,6 +20,7 @@
 #include "engine/geometry/sphere.h"
 #include "engine/render/camera_rays.h"
 #include "engine/render/render_preparation.h"
+#include "engine/test_support/borrowed_lists.h"
 #include "engine/test_support/recording_surface.h"
 #include "engine/test_support/scene_window_fixture.h"
 #include "runtime/kor_random.h"
@@ -40,9 +41,9 @@ struct Settings {
 
 void Rays(benchmark::State& state, float blur) {
   Settings settings;
-  ObjectsList objects;
   TPaysage scene;
-  scene.objects = &objects;
+  const BorrowedLists borrowed(scene);
+  ObjectsList& objects = *scene.objects;
   TCamera camera(nullptr);
   camera.blur = blur;
   objects.Add(&camera);
@@ -67,9 +68,7 @@ BENCHMARK(BM_LaunchARayBlurred);
 
 void BM_Optique(benchmark::State& state) {
   Settings settings;
-  ObjectsList objects;
   TPaysage scene;
-  scene.objects = &objects;
   TDrawInfo info;
   info.scene = &scene;
   info.zoom = 1;

@@ -40,9 +40,9 @@ void OneColour(Texture& m, CLR c) {
 
 struct Bench {
   TracingTable table{Answer, Answer, Answer, AnswerBlurred};
-  TArray<Texture*> materials{1, 0, 1};
-  TArray<TLight*> lights{1, 0, 1};
   TPaysage scene;
+  TArray<Texture*>& materials = *scene.materials;
+  TArray<TLight*> lights{1, 0, 1};
   TDrawInfo info;
   TGlobalInfo global;
   TDirectionLight sun;
@@ -58,7 +58,6 @@ struct Bench {
     q.threshold = 0;
     EngineEnvironment().BakeMode = 0;
     materials.Add(&material);
-    scene.materials = &materials;
     info.scene = &scene;
     info.rendering = true;
     global.scene = &scene;
@@ -69,6 +68,10 @@ struct Bench {
     global.sun = &sun;
     OneColour(material, CLR{40, 160, 220});
   }
+
+  ~Bench() { scene.ForgetBorrowed(); }
+  Bench(const Bench&) = delete;
+  Bench& operator=(const Bench&) = delete;
 
   void Run(benchmark::State& state, bool inside = false) {
     ImpactInfo hit;

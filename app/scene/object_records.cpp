@@ -6,10 +6,13 @@
 #include <string>
 
 #include "app/scene/data_stream.h"
+#include "app/scene/record_parts.h"
+#include "app/scene/type_records.h"
 #include "engine/foundation/byte_stream.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/value_records.h"
 #include "engine/geometry/aggregate.h"
+#include "engine/geometry/camera.h"
 #include "engine/geometry/cone.h"
 #include "engine/geometry/csg.h"
 #include "engine/geometry/cube.h"
@@ -20,6 +23,8 @@
 #include "engine/geometry/light_laser.h"
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/light_spot.h"
+#include "engine/geometry/mesh.h"
+#include "engine/geometry/plant.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/sphere.h"
@@ -33,32 +38,50 @@ bool IsLight(int t) { return t >= BasicObject::TypeDirectionalLight && t <= Basi
 bool IsAggregate(int t) { return t >= BasicObject::TypeUnion && t <= BasicObject::TypeGroup; }
 bool HasPlanarPart(int t) { return t == BasicObject::TypeInfinitePlane || t >= BasicObject::TypeDirectionalLight; }
 bool HasTransformPart(int t) { return (t >= 1 && t <= 10) || t >= BasicObject::TypeDirectionalLight; }
-// The types this codec stores; meshes, plants and cameras join later.
-bool IsStored(int t) {
-  return t >= 1 && t <= 19 && t != BasicObject::TypeMesh && t != BasicObject::TypePlant && t != BasicObject::TypeCamera;
-}
+bool IsStored(int t) { return t >= 1 && t <= 19; }
 
-constexpr std::size_t kBoxSize = 52;
+constexpr std::size_t kBoxSize = kStoredBoxSize;
 constexpr std::size_t kCommonSize = 4 + 24 + 4;
 
-void WriteBox(ByteWriter& w, const TBoundingBox& box) {
-  w.U32(0);
-  Write(w, box.min);
-  Write(w, box.max);
-}
+void WriteBox(ByteWriter& w, const TBoundingBox& box) { WriteStoredBox(w, box); }
+void ReadBox(ByteReader& r, TBoundingBox& box) { ReadStoredBox(r, box); }
+bool Take(TDataStream& stream, std::size_t n, std::vector<std::uint8_t>& bytes) { return TakeBytes(stream, n, bytes); }
 
-void ReadBox(ByteReader& r, TBoundingBox& box) {
-  r.U32();  // reserved: carries nothing
-  Read(r, box.min);
-  Read(r, box.max);
-}
+// A camera is stored as it stands at time 0 and put back as it was
+// afterwards, including what its assignment leaves alone.
+class CameraAtTimeZero {
+ public:
+  explicit CameraAtTimeZero(BasicObject* object)
+      : camera_(object->type == BasicObject::TypeCamera ? static_cast<TCamera*>(object) : nullptr) {
+    if (!camera_) return;
+    saved_ = std::make_unique<TCamera>(*camera_);
+    vehicle_ = camera_->vehicle;
+    liftStart_ = camera_->liftStartAngle;
+    liftFull_ = camera_->liftFullAngle;
+    target_ = camera_->target;
+    parent_ = camera_->parent;
+    camera_->GetObjectAtTime(nullptr, 0);
+  }
+  ~CameraAtTimeZero() {
+    if (!camera_) return;
+    *camera_ = *saved_;
+    camera_->vehicle = vehicle_;
+    camera_->liftStartAngle = liftStart_;
+    camera_->liftFullAngle = liftFull_;
+    camera_->target = target_;
+    camera_->parent = parent_;
+  }
+  CameraAtTimeZero(const CameraAtTimeZero&) = delete;
+  CameraAtTimeZero& operator=(const CameraAtTimeZero&) = delete;
 
-// The bytes of the stream, as many as asked; false when fewer are left.
-bool Take(TDataStream& stream, std::size_t n, std::vector<std::uint8_t>& bytes) {
-  if (static_cast<std::int64_t>(n) > stream.BytesLeft()) return false;
-  bytes.resize(n);
-  return n == 0 || stream.Read(bytes.data(), static_cast<std::int32_t>(n)) == static_cast<std::int32_t>(n);
-}
+ private:
+  TCamera* camera_;
+  std::unique_ptr<TCamera> saved_;
+  TCamera::ESelectedVehicle vehicle_ = TCamera::Airplane;
+  float liftStart_ = 0, liftFull_ = 0;
+  BasicObject* target_ = nullptr;
+  BasicObject* parent_ = nullptr;
+};
 
 struct Writing {
   ByteWriter& w;
@@ -116,6 +139,12 @@ bool WriteTypePart(Writing& out, BasicObject* object, int depth) {
       t->Unlock();
       return true;
     }
+    case BasicObject::TypeMesh:
+      return WriteMeshPart(w, *static_cast<TMesh*>(object));
+    case BasicObject::TypePlant:
+      return WritePlantPart(w, *static_cast<TPlant*>(object));
+    case BasicObject::TypeCamera:
+      return WriteCameraPart(w, *static_cast<TCamera*>(object), out.version);
     case BasicObject::TypeDirectionalLight:
       w.U8(static_cast<TDirectionLight*>(object)->pointsAtCamera);
       return true;
@@ -145,6 +174,7 @@ bool WriteRecord(Writing& out, BasicObject* object, int depth) {
   if (!object || !IsStored(object->type) || depth >= kMaxRecordNesting) return false;
   ByteWriter& w = out.w;
   const int type = object->type;
+  const CameraAtTimeZero atTimeZero(object);
   w.I32(type);
   if (!WriteTypePart(out, object, depth)) return false;
   if (IsLight(type)) {
@@ -161,7 +191,12 @@ bool WriteRecord(Writing& out, BasicObject* object, int depth) {
     auto* o = static_cast<TObject3D*>(object);
     if (IsAggregate(type)) o->material = 0;
     w.U16(o->material);
-    const VECTEUR c = object->GetCenter();
+    VECTEUR c = object->GetCenter();
+    if (type == BasicObject::TypeCamera) {
+      // The camera's place is its path at time 0.
+      TPositionFrame start;
+      if (static_cast<TCamera*>(object)->positionKeys.GetValue(0, start)) c = start.position;
+    }
     w.F32(static_cast<float>(c.x));
     w.F32(static_cast<float>(c.y));
     w.F32(static_cast<float>(c.z));
@@ -259,6 +294,20 @@ bool ReadAggregatePart(Reading& in, TAggregate* a, int depth) {
 
 bool ReadTypePart(Reading& in, int type, std::unique_ptr<BasicObject>& object, int depth) {
   if (type == BasicObject::TypeTerrain) return ReadTerrain(in, object);
+  if (type == BasicObject::TypeMesh) {
+    object = ReadMeshPart(in.stream);
+    return object != nullptr;
+  }
+  if (type == BasicObject::TypePlant) {
+    object = ReadPlantPart(in.stream);
+    return object != nullptr;
+  }
+  if (type == BasicObject::TypeCamera) {
+    auto camera = std::make_unique<TCamera>();
+    if (!ReadCameraPart(in.stream, *camera, in.version)) return false;
+    object = std::move(camera);
+    return true;
+  }
   object = Construct(type);
   if (!object) return false;
   if (IsAggregate(type)) return ReadAggregatePart(in, static_cast<TAggregate*>(object.get()), depth);
@@ -321,6 +370,10 @@ bool ReadRecord(Reading& in, std::unique_ptr<BasicObject>& result, int depth) {
     Read(r, o->forward);
     o->inverse = o->forward;
     o->inverse.Invert();
+  }
+  if (type == BasicObject::TypeCamera && in.version != 25) {
+    // Records before key lists: the stored state becomes the keys at time 0.
+    static_cast<TCamera*>(object.get())->SetObjectAtTime(nullptr, 0, false);
   }
   object->flags = r.U32();
   r.Bytes(object->name, BasicObject::kNameSize);

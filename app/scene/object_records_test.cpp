@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/scene/data_stream.h"
+#include "app/test_support/record_bytes.h"
 #include "engine/foundation/memory_block.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/cone.h"
@@ -30,47 +31,7 @@
 
 namespace {
 
-using Bytes = std::vector<std::uint8_t>;
-
-Bytes Record(BasicObject* object, bool flat, const FlatChildIndices* indices = nullptr) {
-  TDataStream stream;
-  stream.CreateMemory();
-  EXPECT_TRUE(WriteObjectRecord(stream, object, flat, 25, indices));
-  const std::int32_t length = stream.GetPosition();
-  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
-  BlockLock lock(*block);
-  return Bytes(lock.As<std::uint8_t>(), lock.As<std::uint8_t>() + length);
-}
-
-bool ReadRecord(const Bytes& bytes, std::unique_ptr<BasicObject>& result, bool flat,
-                std::vector<std::int32_t>* indices = nullptr, std::int64_t* left = nullptr) {
-  MemoryBlock block(bytes.size());
-  if (!bytes.empty()) std::memcpy(BlockLock(block).Bytes(), bytes.data(), bytes.size());
-  TDataStream stream;
-  stream.AttachMemory(&block);
-  const bool ok = ReadObjectRecord(stream, result, flat, 25, indices);
-  if (left) *left = stream.BytesLeft();
-  return ok;
-}
-
-std::uint32_t U32At(const Bytes& b, std::size_t at) {
-  return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;
-}
-float F32At(const Bytes& b, std::size_t at) {
-  const std::uint32_t u = U32At(b, at);
-  float f;
-  std::memcpy(&f, &u, 4);
-  return f;
-}
-double F64At(const Bytes& b, std::size_t at) {
-  std::uint64_t u = U32At(b, at) | static_cast<std::uint64_t>(U32At(b, at + 4)) << 32;
-  double d;
-  std::memcpy(&d, &u, 8);
-  return d;
-}
-void Put32(Bytes& b, std::size_t at, std::uint32_t v) {
-  for (int i = 0; i < 4; ++i) b[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(v >> (8 * i));
-}
+using namespace record_bytes;
 
 void Place(Obj& o, float x, float y, float z) {
   o.Rotate(10, 20, 30, nullptr, true);

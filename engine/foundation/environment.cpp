@@ -9,7 +9,9 @@
 #include "runtime/kor_random.h"
 
 namespace {
-TRenderQuality MakeQuality(std::initializer_list<std::uint8_t> flags, std::int32_t samples, float threshold,
+// Built at compile time: the engine's block, a global of another file, copies
+// a preset while the library loads.
+constexpr TRenderQuality MakeQuality(std::initializer_list<std::uint8_t> flags, std::int32_t samples, float threshold,
                            std::uint8_t motionBlur) {
   TRenderQuality q;
   std::uint8_t* fields[14] = {&q.optimizeLastPass, &q.antialiasStandard, &q.antialiasSuperior, &q.subRays,
@@ -24,7 +26,7 @@ TRenderQuality MakeQuality(std::initializer_list<std::uint8_t> flags, std::int32
   return q;
 }
 
-const TRenderQuality kPresets[5] = {
+constexpr TRenderQuality kPresets[5] = {
     MakeQuality({1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 1}, 2, 100.0f, 0),
     MakeQuality({1, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 0, 0, 1}, 3, 60.0f, 0),
     MakeQuality({0, 1, 0, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1}, 3, 60.0f, 1),

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/foundation/environment.h"
+#include "engine/foundation/engine_link.h"
 #include "runtime/kor_random.h"
 
 namespace {
@@ -107,6 +108,17 @@ TEST(TEnvironment, FreshBlockValues) {
   EXPECT_EQ(user.antialiasStandard, 1);
   user.antialiasStandard = e.quality.antialiasStandard;
   EXPECT_TRUE(user == e.quality);  // only byte 1 differs
+}
+
+// The engine's block as the library's loading left it: built from the
+// presets, which lie in another file of the library, so they must exist
+// before any code runs.
+const TRenderQuality kQualityAtLoad = EngineEnvironment().quality;
+
+TEST(TEnvironment, TheEnginesBlockStartsWithThePreviewPreset) {
+  EXPECT_TRUE(kQualityAtLoad == RenderPresetQuality(RenderPreview));
+  EXPECT_EQ(kQualityAtLoad.applyMaterials, 1);
+  EXPECT_EQ(kQualityAtLoad.samplesPerPass, 3);
 }
 
 TEST(TEnvironment, PresetsAndTheUserBlock) {

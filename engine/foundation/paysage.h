@@ -2,6 +2,7 @@
 // The scene, as both deliverables see it. The program builds, copies, saves
 // and frees scenes; the engine reads the fields below while rendering and
 // drawing. The scene code completes the record (constructor, copy, files).
+#include <cstddef>
 #include <cstdint>
 
 #include "engine/foundation/colour.h"
@@ -12,6 +13,7 @@
 class ObjectsList;
 class Texture;
 class CloudLayer;
+class TCamera;
 
 struct TPaysage {
   static constexpr int kLayers = 8;
@@ -75,10 +77,85 @@ struct TPaysage {
   float animationValue = 18;
   std::uint8_t animationFlag = 0;
 
+  // Completed by the scene code: what the scene files and windows keep.
+  static constexpr int kNameSize = 24;
+  static constexpr int kPathSize = 260;
+  static constexpr int kNameCounters = 50;
+  static constexpr int kMaxMaterials = 65536;  // objects hold 16-bit indices
+
+  TArray<TCamera>* storedCameras = nullptr;     // cameras the user stored, by value
+  std::int32_t activeStoredCamera = 0;          // travels with the stored cameras
+  std::int32_t layerStart[kLayers + 1] = {};    // first position of each layer in objects; then the count
+  std::uint8_t layerShown[kLayers] = {1, 1, 1, 1, 1, 1, 1, 1};
+  char layerNames[kLayers][kNameSize] = {};     // "Layer 1" .. "Layer 8"
+
+  // The members of the atmosphere block that shading does not read.
+  float lightBalance = 1;                       // ambient (0) .. sunlight
+  float exposure = 0;                           // diaphragms, -2 .. 2
+  std::uint8_t modified = 0;                    // changed since opened or saved
+  std::int32_t pictureDepth = 24;               // bits of pictures rendered to disk
+  std::int32_t pictureQuality = 80;             // their JPEG quality
+  std::int32_t pictureFormat = 0;               // 0 BMP, 1 GIF, 2 JPEG, 3 Targa
+  std::uint8_t pictureDither = 1;               // dithered when reduced to 8 bits
+  std::int32_t currentMaterial = 0;             // given to new objects
+  std::int32_t currentWireframeColour = 0;      // its low byte goes to new primitives
+
+  char outputPicturePath[kPathSize] = {};
+  char sceneFileName[kPathSize] = {};
+  TableDeCouleurs thirdColourMap;               // stored, copied and saved; never evaluated
+  std::uint8_t renderAreaSet = 0;
+  std::int32_t renderArea[4] = {};              // left, top, right, bottom
+  std::int32_t aspectPreset = 0;                // 0 .. 23, see GetPictureAspectRatio
+  std::int32_t nameCounters[kNameCounters] = {};  // per object kind, the next default name's number
+  char animationPath[kPathSize] = {};
+
+  // Owns its lists: the objects go to ReleaseObject, the materials to
+  // ReleaseMaterial, the cloud layers and cameras are deleted.
+  TPaysage();
+  ~TPaysage();
+  TPaysage(const TPaysage&) = delete;
+
+  // Makes this scene a copy of other. The objects are shared: this list
+  // takes other's pointers in order and drops its own without deleting them
+  // (the undo code deletes what must go). Materials and cloud layers are
+  // deep copies this scene owns, stored cameras copies by value; everything
+  // else is copied. Onto itself it changes nothing.
+  void CopyFrom(const TPaysage& other);
+  // Empties the chosen lists without deleting their entries: for a scene
+  // that holds pointers it does not own (the undo copy's objects, a
+  // temporary scene over another's objects and materials) before it dies.
+  enum : unsigned { kBorrowedObjects = 1, kBorrowedMaterials = 2, kBorrowedCloudLayers = 4, kBorrowedAll = 7 };
+  void ForgetBorrowed(unsigned lists = kBorrowedAll);
+
+  // The atmosphere block of the scene files: sky, light, fog, haze and sun
+  // settings, picture output options and view settings at fixed offsets,
+  // each member as held (the scene body triples the altitude fog's falloff
+  // itself). Flags read as set when their byte is not 0.
+  static constexpr std::size_t kAtmosphereSize = 163;
+  void AtmosphereToBytes(std::uint8_t (&out)[kAtmosphereSize]) const;
+  void AtmosphereFromBytes(const std::uint8_t (&in)[kAtmosphereSize]);
+
+  // The index of the first material equal to material, or -1.
+  int FindMaterial(const Texture& material) const;
+  // An equal material takes material's other properties (name, preview) and
+  // its index is returned; otherwise a copy is appended and its index
+  // returned. -1 once the list holds kMaxMaterials.
+  int FindOrAddMaterial(const Texture& material);
+
   // Status of a layer; 0 (hidden) for a layer outside 0..7.
   std::int32_t GetLayerStatus(unsigned int layer) const;
   // Status 2, a normal layer (whether it is the active layer is activeLayer).
   bool IsLayerActive(unsigned int layer) const;
   // Ignored for a layer outside 0..7.
   void SetLayerStatus(unsigned int layer, std::int32_t status);
+
+ private:
+  // Every member as it is, list pointers included: CopyFrom's first step.
+  TPaysage& operator=(const TPaysage&) = default;
 };
+
+// The width-to-height ratio of the rendered picture: the panoramic ratio when
+// panoramic, else by aspectPreset (21 and anything outside 0..22: the free
+// picture size of the render settings; 22: the render area when set and not
+// empty; 4/3 where those have no height).
+float GetPictureAspectRatio(const TPaysage& scene);

@@ -10,15 +10,16 @@
 #include "engine/foundation/view_projection.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/view_preparation.h"
+#include "engine/test_support/borrowed_lists.h"
 #include "engine/test_support/recording_surface.h"
 
 namespace {
 
 struct SceneFixture {
-  ObjectsList objects;
   TPaysage scene;
+  const BorrowedLists borrowed{scene};
+  ObjectsList& objects = *scene.objects;
   TDrawInfo info;
-  SceneFixture() { scene.objects = &objects; }
 };
 
 TEST(GetActiveCamera, SceneCameraOrOneOwnedDefault) {

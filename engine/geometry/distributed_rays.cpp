@@ -3,6 +3,11 @@
 #include <cmath>
 
 #include "engine/foundation/colour_channel.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/ray.h"
+#include "engine/foundation/render_settings.h"
+#include "engine/foundation/tracing_calls.h"
+#include "engine/geometry/geometry_utils.h"
 #include "runtime/kor_random.h"
 
 float JitterConeDirection(float angle, VECTEUR* directions, int n) {
@@ -66,4 +71,40 @@ float WeightedStandardDiv(const WeightedSample* samples, int count, CLRINT& mean
     spread += w * db * db + w * dg * dg + w * dr * dr;
   }
   return f * std::sqrt(spread);
+}
+
+int SamplesPerPass(const TDrawInfo* info) {
+  const int n = RenderSettingsOf(info).quality.samplesPerPass;
+  return n < 1 ? 1 : (n > kMaxSamples ? kMaxSamples : n);
+}
+
+void SampleBlurredRay(Ray* ray, float angle, const VECTEUR& normal, CLRINT& colour, TGlobalInfo* info,
+                      TDrawInfo* draw) {
+  if (!ray) return;
+  if (angle == 0) {
+    TraceRayByMode(ray, draw, kSecondaryRayDistance, colour, info);
+    return;
+  }
+  VECTEUR u, v, w;
+  BuildBase(ray->direction, u, v, w);
+  const int cap = ray->distributed ? 1 : kMaxSamples;
+  ray->distributed = true;
+  const int perPass = SamplesPerPass(draw);
+  const float threshold = RenderSettingsOf(draw).quality.threshold;
+  WeightedSample samples[kMaxSamples];
+  VECTEUR directions[kMaxSamples];
+  int n = 0;
+  for (;;) {
+    for (int k = 0; k < perPass && n < cap; ++k, ++n) {
+      samples[n].weight = JitterConeDirection(angle, directions, n);
+      const VECTEUR& s = directions[n];
+      VECTEUR d = s.x * u + s.y * v + s.z * w;
+      if (Dot(d, normal) <= 0) d = (-s.x) * u - s.y * v + s.z * w;
+      ray->direction = d;
+      samples[n].colour = CLRINT{0, 0, 0};
+      TraceRayByMode(ray, draw, kSecondaryRayDistance, samples[n].colour, info);
+    }
+    const float spread = WeightedStandardDiv(samples, n, colour);
+    if (!(spread > threshold) || n >= cap) break;
+  }
 }

@@ -23,3 +23,23 @@ float JitterConeDirection(float angle, VECTEUR* directions, int n);
 // mean, and their weighted spread sqrt(sum w |c - mean|^2) / sum w. Fewer
 // than one sample, or no weight, give black and 0.
 float WeightedStandardDiv(const WeightedSample* samples, int count, CLRINT& mean);
+
+struct TDrawInfo;
+struct TGlobalInfo;
+class Ray;
+
+// The largest sample set of one pixel or one blurred ray.
+constexpr int kMaxSamples = 26;
+// The render's samples per pass, held to 1..kMaxSamples: the stored value is
+// read raw from settings files and dialogs.
+int SamplesPerPass(const TDrawInfo* info);
+
+// The colour of a ray blurred over the cone of half-angle angle (radians)
+// around its direction, by the tracing mode of info. Samples come pass after
+// pass until their weighted spread falls to the render threshold or 26 are
+// spent; a candidate on the wrong side of normal is mirrored about the axis.
+// The ray is left marked distributed, with the last sample's direction: a
+// ray already marked (and every ray spawned from one) takes one sample.
+// Angle 0 traces the ray once.
+void SampleBlurredRay(Ray* ray, float angle, const VECTEUR& normal, CLRINT& colour, TGlobalInfo* info,
+                      TDrawInfo* draw);

@@ -6,6 +6,9 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/foundation/ray.h"
+#include "engine/geometry/geometry_utils.h"
+#include "engine/test_support/shading_test_support.h"
 #include "runtime/kor_random.h"
 
 namespace {
@@ -114,6 +117,137 @@ TEST(WeightedStandardDiv, AgainstBruteForce) {
   CLRINT got{1, 1, 1};
   EXPECT_EQ(WeightedStandardDiv(nullptr, 0, got), 0.0f);
   EXPECT_EQ(got.r + got.g + got.b, 0);
+}
+
+// SampleBlurredRay over a recording tracer: its samples are the rays the
+// tracer sees, replayed here from the shared sequence.
+class SampleBlurredRayTest : public ShadingTest {
+ protected:
+  // The directions the sampler should draw for count samples around w,
+  // mirrored to the side of normal, from the sequence's current state.
+  static std::vector<VECTEUR> Replay(float angle, const VECTEUR& w, const VECTEUR& normal, int count,
+                                     std::vector<float>* weights = nullptr) {
+    const std::uint32_t state = kor::RandomState();
+    VECTEUR u, v, axis;
+    BuildBase(w, u, v, axis);
+    std::vector<VECTEUR> local(kMaxSamples), out;
+    for (int n = 0; n < count; ++n) {
+      const float weight = JitterConeDirection(angle, local.data(), n);
+      if (weights) weights->push_back(weight);
+      const VECTEUR& s = local[n];
+      VECTEUR d = s.x * u + s.y * v + s.z * axis;
+      if (Dot(d, normal) <= 0) d = (-s.x) * u - s.y * v + s.z * axis;
+      out.push_back(d);
+    }
+    KorSrand(static_cast<int>(state));
+    return out;
+  }
+};
+
+TEST_F(SampleBlurredRayTest, AngleZeroTracesOnceByTheMode) {
+  const TracedRay::Entry entries[] = {TracedRay::Scene, TracedRay::PreviewShape, TracedRay::PreviewObject};
+  for (int mode = 0; mode < 3; ++mode) {
+    tracer.rays.clear();
+    global.mode = mode;
+    Ray ray = RayFrom({1, 2, 3}, Normalized({0.3, -0.2, 1}));
+    CLRINT colour;
+    SampleBlurredRay(&ray, 0, {0, 0, 1}, colour, &global, &info);
+    ASSERT_EQ(tracer.rays.size(), 1u);
+    EXPECT_EQ(tracer.rays[0].entry, entries[mode]);
+    EXPECT_EQ(tracer.rays[0].direction, Normalized({0.3, -0.2, 1}));
+    EXPECT_EQ(tracer.rays[0].maxDistance, 200000);
+    EXPECT_FALSE(ray.distributed);
+    EXPECT_EQ(colour.r, 255);
+  }
+}
+
+// A fresh ray takes passes of N until the weighted colours agree or 26 are
+// spent, and is left marked with the last sample's direction; a marked ray
+// takes one sample. Every direction lies within the angle of the original
+// one, on the normal's side (a candidate beyond it is mirrored, not
+// dropped), as replayed from the sequence.
+TEST_F(SampleBlurredRayTest, SamplesFollowTheReplayedCone) {
+  struct Case {
+    int perPass;
+    float threshold;
+    bool marked;
+    int samples;
+  };
+  const Case cases[] = {{3, 0, false, 26}, {5, 0, false, 26}, {4, 1e9f, false, 4}, {1, 1e9f, false, 1},
+                        {0, 1e9f, false, 1}, {40, 1e9f, false, 26}, {40, 0, false, 26}, {4, 0, true, 1},
+                        {4, 1e9f, true, 1}};
+  const VECTEUR w = Normalized({0.2, 0.5, -0.8});
+  // Perpendicular to the axis: about half the candidates lie beyond it.
+  const VECTEUR normal = Normalized(Cross(w, {1, 0, 0}));
+  tracer.answerFor = [](const Ray& r) {
+    return CLRINT{std::uint16_t(128 + 127 * r.direction.x), std::uint16_t(128 + 127 * r.direction.y), 40};
+  };
+  for (const float angle : {0.05f, 0.4f, 1.2f}) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << "angle " << angle << ", N " << c.perPass << ", threshold " << c.threshold
+                                      << (c.marked ? ", marked" : ""));
+      Quality().samplesPerPass = c.perPass;
+      Quality().threshold = c.threshold;
+      global.mode = 1;
+      tracer.rays.clear();
+      KorSrand(2024);
+      std::vector<float> weights;
+      const std::vector<VECTEUR> want = Replay(angle, w, normal, c.samples, &weights);
+      Ray ray = RayFrom({0, 0, 0}, w);
+      ray.distributed = c.marked;
+      CLRINT colour;
+      SampleBlurredRay(&ray, angle, normal, colour, &global, &info);
+      ASSERT_EQ(tracer.rays.size(), std::size_t(c.samples));
+      double total = 0, red = 0;
+      for (int n = 0; n < c.samples; ++n) {
+        const VECTEUR& d = tracer.rays[n].direction;
+        EXPECT_NEAR(Length(d - want[n]), 0, 1e-12) << n;
+        EXPECT_LE(std::acos(std::min(1.0, Dot(d, w))), angle * (1 + 1e-6));
+        EXPECT_GE(Dot(d, normal), -1e-12);
+        EXPECT_TRUE(tracer.rays[n].distributed) << "spawned rays inherit the mark";
+        EXPECT_EQ(tracer.rays[n].maxDistance, 200000);
+        EXPECT_EQ(tracer.rays[n].entry, TracedRay::PreviewShape);
+        total += weights[n];
+        red += weights[n] * std::uint16_t(128 + 127 * d.x);
+      }
+      EXPECT_TRUE(ray.distributed);
+      EXPECT_EQ(ray.direction, tracer.rays.back().direction);
+      EXPECT_NEAR(colour.r, std::floor(red / total), 1.0) << "the weighted mean";
+    }
+  }
+}
+
+// Mirroring keeps the polar angle and turns the azimuth: on a normal at a
+// right angle to the axis, the sampler's directions are never behind it,
+// and some of them are the mirror images of their candidates.
+TEST_F(SampleBlurredRayTest, CandidatesBehindTheNormalAreMirrored) {
+  Quality().samplesPerPass = 26;
+  Quality().threshold = 0;
+  tracer.answerFor = [](const Ray& r) { return CLRINT{std::uint16_t(255 * std::fabs(r.direction.x)), 0, 0}; };
+  const VECTEUR w{0, 0, 1}, normal{1, 0, 0};
+  KorSrand(77);
+  const std::uint32_t state = kor::RandomState();
+  VECTEUR local[kMaxSamples];
+  int behind = 0;
+  for (int n = 0; n < kMaxSamples; ++n) {
+    JitterConeDirection(0.8f, local, n);
+    VECTEUR u, v, axis;
+    BuildBase(w, u, v, axis);
+    behind += Dot(local[n].x * u + local[n].y * v + local[n].z * axis, normal) <= 0;
+  }
+  KorSrand(static_cast<int>(state));
+  ASSERT_GT(behind, 3);
+  Ray ray = RayFrom({0, 0, 0}, w);
+  CLRINT colour;
+  global.mode = 0;
+  SampleBlurredRay(&ray, 0.8f, normal, colour, &global, &info);
+  ASSERT_EQ(tracer.rays.size(), std::size_t(kMaxSamples));
+  for (int n = 0; n < kMaxSamples; ++n) {
+    const VECTEUR& d = tracer.rays[n].direction;
+    EXPECT_GE(d.x, 0) << n;
+    EXPECT_NEAR(d.z, local[n].z, 1e-12) << "same polar angle";
+    EXPECT_NEAR(std::fabs(d.x) + std::fabs(d.y), std::fabs(local[n].x) + std::fabs(local[n].y), 1e-12);
+  }
 }
 
 }  // namespace

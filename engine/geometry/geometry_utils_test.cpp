@@ -10,6 +10,7 @@
 #include "engine/geometry/cube.h"
 #include "engine/geometry/geometry_utils.h"
 #include "engine/geometry/infinite_plane.h"
+#include "engine/test_support/borrowed_lists.h"
 
 namespace {
 
@@ -109,8 +110,8 @@ TEST(SceneHelpers, BarycentreBoxAndClipPlane) {
   EXPECT_EQ(hi, (VECTEUR{3, 5, 7}));
 
   TPaysage scene;
-  ObjectsList objects;
-  scene.objects = &objects;
+  const BorrowedLists borrowed(scene);
+  ObjectsList& objects = *scene.objects;
   TDrawInfo info;
   info.scene = &scene;
   info.clipAltitude = 3;

@@ -280,10 +280,7 @@ TEST_F(LightContributionTest, SoftShadowSampleBudget) {
 // its transparency v, weighed by its thickness near the horizon.
 class CloudShadowTest : public LightContributionTest {
  protected:
-  CloudShadowTest() { scene.cloudLayers = &layers; }
-  ~CloudShadowTest() override {
-    for (CloudLayer* l : layers) delete l;
-  }
+  CloudShadowTest() = default;
   CloudLayer& AddLayer(float altitude, float transparency, float thickness = 3) {
     auto* layer = new CloudLayer;
     layer->altitude = altitude;
@@ -297,7 +294,7 @@ class CloudShadowTest : public LightContributionTest {
     Ray ray = ShadowRay();
     return ComputeCloudShadow(&ray, &global, &info);
   }
-  TArray<CloudLayer*> layers{1, 0, 1};
+  TArray<CloudLayer*>& layers = *scene.cloudLayers;  // the scene's own: it deletes them
 };
 
 TEST_F(CloudShadowTest, StraightUpThroughOneLayer) {

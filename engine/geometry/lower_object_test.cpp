@@ -12,14 +12,15 @@
 #include "engine/geometry/infinite_plane.h"
 #include "engine/geometry/lower_object.h"
 #include "engine/geometry/sphere.h"
+#include "engine/test_support/borrowed_lists.h"
 #include "engine/test_support/test_obj.h"
 
 namespace {
 
 TEST(LowerObject, FindsWhatLiesStraightBelow) {
   TPaysage scene;
-  ObjectsList objects;
-  scene.objects = &objects;
+  const BorrowedLists borrowed(scene);
+  ObjectsList& objects = *scene.objects;
   VECTEUR hit, normal;
   EXPECT_EQ(GetLowerObjectInformation(&scene, {1, 2, 3}, &hit, &normal), nullptr);
   EXPECT_EQ(hit, (VECTEUR{1, 2, 3 - 200000}));
@@ -52,8 +53,8 @@ TEST(LowerObject, FindsWhatLiesStraightBelow) {
   EXPECT_LT(hit.z, 10);
 
   // A tilted infinite plane answers in scene axes: its normal is not turned again.
-  ObjectsList planes;
-  scene.objects = &planes;
+  ObjectsList& planes = *scene.objects;
+  planes.Flush();
   InfinitePlane plane(0);
   plane.Rotate(40, 0, 0, nullptr, true);
   planes.Add(&plane);
@@ -66,9 +67,8 @@ TEST(LowerObject, FindsWhatLiesStraightBelow) {
   ObjectsList members;
   members.Add(inner);
   Group group(&members);
-  ObjectsList grouped;
-  grouped.Add(&group);
-  scene.objects = &grouped;
+  scene.objects->Flush();
+  scene.objects->Add(&group);
   EXPECT_EQ(GetLowerObjectInformation(&scene, {0, 0, 10}, &hit, &normal), inner);
   EXPECT_EQ(normal, (VECTEUR{0, 0, 1}));
   EXPECT_NEAR(hit.z, 1, 1e-9);

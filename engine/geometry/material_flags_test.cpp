@@ -5,6 +5,7 @@
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/paysage.h"
 #include "engine/materials/texture.h"
+#include "engine/test_support/borrowed_lists.h"
 #include "engine/test_support/test_obj.h"
 
 namespace {
@@ -16,10 +17,9 @@ TEST(MaterialFlags, ReadTheSceneMaterialAtTheIndex) {
   Texture plain, glass, ghost;
   glass.oneSided = 1;
   ghost.castShadows = 0;
-  TArray<Texture*> materials(1, 0, 1);
-  for (Texture* m : {&plain, &glass, &ghost, static_cast<Texture*>(nullptr)}) materials.Add(m);
   TPaysage scene;
-  scene.materials = &materials;
+  const BorrowedLists borrowed(scene);
+  for (Texture* m : {&plain, &glass, &ghost, static_cast<Texture*>(nullptr)}) scene.materials->Add(m);
   TDrawInfo info;
   info.scene = &scene;
   TDrawInfo noScene;

@@ -12,6 +12,7 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/paysage.h"
+#include "engine/test_support/borrowed_lists.h"
 #include "engine/test_support/recording_surface.h"
 
 namespace {
@@ -99,16 +100,16 @@ TEST(PreparerAffichage, CameraViewKeepsTheMiddleAndClippingFollowsTheSwitches) {
   TEnvironment& env = EngineEnvironment();
   const TEnvironment saved = env;
   TPaysage scene;
+  const BorrowedLists borrowed(scene);
   scene.viewOffset = {50, 60, 70};
-  ObjectsList objects;
   InfinitePlane ground;
   ground.center = {0, 0, 5};
-  objects.Add(&ground);
   for (bool withGround : {false, true})
     for (int under : {0, 1})
       for (int mainOnly : {0, 1})
         for (EViewType view : {ViewCamera, ViewTop, ViewFront, ViewSide}) {
-          scene.objects = withGround ? &objects : nullptr;
+          scene.objects->Flush();
+          if (withGround) scene.objects->Add(&ground);
           env.ClipUnderFirstPlane = static_cast<std::uint8_t>(under);
           env.ClipMainViewOnly = static_cast<std::uint8_t>(mainOnly);
           TDrawInfo info;

@@ -1,5 +1,7 @@
 #include "engine/geometry/world_normal.h"
 
+#include <cmath>
+
 #include "engine/foundation/obj.h"
 
 VECTEUR WorldNormalOf(const Obj& object, const VECTEUR& n) {
@@ -9,4 +11,29 @@ VECTEUR WorldNormalOf(const Obj& object, const VECTEUR& n) {
                       m.m[0][1] * n.x + m.m[1][1] * n.y + m.m[2][1] * n.z,
                       m.m[0][2] * n.x + m.m[1][2] * n.y + m.m[2][2] * n.z};
   return Normalized(world);
+}
+
+namespace {
+
+float ColumnLength(const Matrix& m, int j) {
+  return std::sqrt(m.m[0][j] * m.m[0][j] + m.m[1][j] * m.m[1][j] + m.m[2][j] * m.m[2][j]);
+}
+
+}  // namespace
+
+void HitVectorsOf(BasicObject* object, const VECTEUR& p, const VECTEUR& n, VECTEUR& objectPoint,
+                  VECTEUR& worldNormal, VECTEUR& objectNormal) {
+  objectPoint = p;
+  objectNormal = n;
+  if (auto* obj = dynamic_cast<Obj*>(object)) {
+    worldNormal = WorldNormalOf(*obj, n);
+    const float sx = ColumnLength(obj->forward, 0), sy = ColumnLength(obj->forward, 1),
+                sz = ColumnLength(obj->forward, 2);
+    objectNormal = {sx * n.x, sy * n.y, sz * n.z};
+    const bool unscaledPoint = object->type == BasicObject::TypePlant || object->type == BasicObject::TypePlane;
+    if (!unscaledPoint) objectPoint = {sx * p.x, sy * p.y, sz * p.z};
+  } else {
+    worldNormal = Normalized(n);
+  }
+  objectNormal = Normalized(objectNormal);
 }

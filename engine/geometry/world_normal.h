@@ -9,3 +9,14 @@ class Obj;
 // matrix; an infinite plane gives its normal in scene axes already, and it
 // is returned as given.
 VECTEUR WorldNormalOf(const Obj& object, const VECTEUR& n);
+
+class BasicObject;
+
+// The shading vectors of a hit from what the object's intersection routine
+// gives (point p and normal n in its own axes): the world normal as above,
+// and the object point and normal scaled by the lengths of the object's axes
+// (single precision), the point of planes and plants unscaled. An object
+// without matrices keeps p and n. Both normals come back unit length (a zero
+// normal stays zero).
+void HitVectorsOf(BasicObject* object, const VECTEUR& p, const VECTEUR& n, VECTEUR& objectPoint,
+                  VECTEUR& worldNormal, VECTEUR& objectNormal);

@@ -17,6 +17,7 @@
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/group.h"
 #include "engine/materials/material_options.h"
+#include "engine/test_support/borrowed_lists.h"
 #include "engine/test_support/test_obj.h"
 
 namespace {
@@ -323,13 +324,13 @@ TEST_F(TextureTest, FindsMaterialsInsideOthers) {
   };
   for (const auto& c : cases) EXPECT_EQ(FoundThisTexture(c.a, c.b), c.found) << (c.a ? c.a->name : "null");
 
-  TArray<Texture*> list(1, 0, 1);
+  TPaysage scene;
+  const BorrowedLists borrowed(scene);
+  TArray<Texture*>& list = *scene.materials;
   Texture first;
   list.Add(&first);
   list.Add(tree);
   list.Add(snow);  // found through the tree first
-  TPaysage scene;
-  scene.materials = &list;
   EXPECT_EQ(FindMaterialIndexInScene(&scene, &first), 0);
   EXPECT_EQ(FindMaterialIndexInScene(&scene, tree), 1);
   EXPECT_EQ(FindMaterialIndexInScene(&scene, powder), 1);
@@ -620,9 +621,9 @@ TEST_F(TextureTest, AltitudeRangeComesFromTheSurfacesOfTheMaterial) {
   MakeMixed(mix, Named("Grass"), Named("Rock"));
   mix.environmentDistribution = 1;
   Texture other;
-  TArray<Texture*> materials(1, 0, 1);
   TPaysage scene;
-  scene.materials = &materials;
+  const BorrowedLists borrowed(scene);
+  TArray<Texture*>& materials = *scene.materials;
 
   // Material 0 gathers its own objects at any depth of groups; lights and
   // cameras carry material 0 too but have no surface.

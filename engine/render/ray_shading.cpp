@@ -22,10 +22,6 @@ namespace {
 
 std::atomic<std::uint32_t> tracedRays{0};
 
-float ColumnLength(const Matrix& m, int j) {
-  return std::sqrt(m.m[0][j] * m.m[0][j] + m.m[1][j] * m.m[1][j] + m.m[2][j] * m.m[2][j]);
-}
-
 // The hit object's material; material 0 stands in for a bad index or entry.
 Texture* MaterialOfHit(TDrawInfo* draw, TObject3D* object) {
   if (Texture* m = SceneTexture(draw, object->GetTexture())) return m;
@@ -46,20 +42,8 @@ double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& wor
   VECTEUR p, n;
   draw->root->FindNearestBoundedIntersection(ray, draw, t, p, n, object);
   if (!object) return 0;
-  objectNormal = n;
   worldPoint = ray->origin + t * ray->direction;
-  if (auto* obj = dynamic_cast<Obj*>(object)) {
-    worldNormal = WorldNormalOf(*obj, n);
-    const float sx = ColumnLength(obj->forward, 0), sy = ColumnLength(obj->forward, 1),
-                sz = ColumnLength(obj->forward, 2);
-    objectNormal = {sx * n.x, sy * n.y, sz * n.z};
-    const bool unscaledPoint = object->type == BasicObject::TypePlant || object->type == BasicObject::TypePlane;
-    objectPoint = unscaledPoint ? p : VECTEUR{sx * p.x, sy * p.y, sz * p.z};
-  } else {
-    worldNormal = Normalized(n);
-    objectPoint = p;
-  }
-  objectNormal = Normalized(objectNormal);
+  HitVectorsOf(object, p, n, objectPoint, worldNormal, objectNormal);
   return t;
 }
 

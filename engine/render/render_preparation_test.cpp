@@ -21,6 +21,7 @@
 #include "engine/geometry/light_directional.h"
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/sphere.h"
+#include "engine/test_support/borrowed_lists.h"
 #include "engine/test_support/scene_window_fixture.h"
 #include "runtime/kor_random.h"
 
@@ -309,7 +310,8 @@ TEST(RenderPreparation, EachFrameReleasesThePreviousLightCopies) {
 
 TEST(RenderPreparation, CloudLayersEndInAscendingAltitude) {
   Preparation p;
-  TArray<CloudLayer*> layers(1, 0, 1);
+  TArray<CloudLayer*>& layers = *p.window.scene.cloudLayers;
+  const BorrowedLists borrowed(p.window.scene, TPaysage::kBorrowedCloudLayers);
   const float altitudes[] = {3000, 500, 1200, 500, 800};
   std::vector<std::unique_ptr<CloudLayer>> owned;
   for (float a : altitudes) {
@@ -317,7 +319,6 @@ TEST(RenderPreparation, CloudLayersEndInAscendingAltitude) {
     owned.back()->altitude = a;
     layers.Add(owned.back().get());
   }
-  p.window.scene.cloudLayers = &layers;
   p.Prepare();
   const CloudLayer* want[] = {owned[1].get(), owned[3].get(), owned[4].get(), owned[2].get(), owned[0].get()};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(layers[i], want[i]) << i;

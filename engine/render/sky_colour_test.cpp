@@ -60,7 +60,6 @@ CLRINT MapAt(TableDeCouleurs& map, int position) {
 class SkyTest : public ShadingTest {
  protected:
   SkyTest() {
-    scene.cloudLayers = &layers;
     scene.SkyFogMaxAltitude = 0;  // no sky fog unless a test asks for it
     scene.ambientLightBalance = 0;
     scene.ambientLightColour = {1, 1, 1};
@@ -100,7 +99,7 @@ class SkyTest : public ShadingTest {
     return colour;
   }
 
-  TArray<CloudLayer*> layers{1, 0, 1};
+  TArray<CloudLayer*>& layers = *scene.cloudLayers;  // the scene's own
   TDirectionLight sun;
 };
 
@@ -396,6 +395,8 @@ TEST_F(SkyTest, SunAndAmbientComeBackAsTheyWereAfterPreparation) {
   window.objects.Add(sunLight);
   window.scene.lightColour = {0.7f, 1, 0.9f};
   window.scene.ambientLightColour = {0.3f, 0.6f, 0.9f};
+  // The window's scene borrows the test's layers for the render.
+  TArray<CloudLayer*>* const windowLayers = window.scene.cloudLayers;
   window.scene.cloudLayers = &layers;
   AddLayer(1000, 3, Rgb(200, 100, 50), 1.5f);
   AddLayer(3000, 30, Rgb(90, 90, 250), -0.5f)->material->transparency.globalTransparency = 0.4f;
@@ -416,7 +417,7 @@ TEST_F(SkyTest, SunAndAmbientComeBackAsTheyWereAfterPreparation) {
     EXPECT_EQ(window.scene.ambientLightColour, ambientBefore);
   }
   for (TLight* l : copies) ReleaseObject(l);
-  window.scene.cloudLayers = nullptr;
+  window.scene.cloudLayers = windowLayers;
 }
 
 // A reflective cloud traces its reflection even with reflections off (it

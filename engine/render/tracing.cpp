@@ -4,11 +4,13 @@
 #include <cstdlib>
 
 #include "engine/foundation/global_info.h"
+#include "engine/geometry/distributed_rays.h"
+#include "engine/render/preview_tracing.h"
 #include "engine/render/ray_shading.h"
 
 namespace {
 
-const TracingTable kEngineTable{TraceSceneRay, nullptr, nullptr, nullptr};
+const TracingTable kEngineTable{TraceSceneRay, ExtraireRay, ExtraireRayObject, SampleBlurredRay};
 
 [[noreturn]] void EmptyEntry(const char* name) {
   std::fprintf(stderr, "Korvandelmir engine: the tracing function %s is missing\n", name);

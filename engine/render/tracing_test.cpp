@@ -6,6 +6,8 @@
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/global_info.h"
 #include "engine/foundation/ray.h"
+#include "engine/geometry/distributed_rays.h"
+#include "engine/render/preview_tracing.h"
 #include "engine/render/ray_shading.h"
 #include "engine/test_support/recording_tracer.h"
 
@@ -89,18 +91,14 @@ TEST(TracingTable, ARenderWideStateStartsOnTheEnginesOwnEntries) {
   EXPECT_EQ(&TracingTableOf(nullptr), &EngineTracingTable());
 }
 
-// The engine traces scene rays itself; its other entries are still empty,
-// and a call through one must not pass for a black ray.
-TEST(TracingTableDeathTest, AnEmptyEngineEntryStopsTheProcessInsteadOfTracingBlack) {
+// A call through an empty entry must not pass for a black ray.
+TEST(TracingTableDeathTest, AnEmptyEntryStopsTheProcessInsteadOfTracingBlack) {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  const TracingTable& engine = EngineTracingTable();
-  EXPECT_EQ(engine.processARay, &TraceSceneRay);
-  EXPECT_EQ(engine.extraireRay, nullptr);
-  EXPECT_EQ(engine.extraireRayObject, nullptr);
-  EXPECT_EQ(engine.sampleBlurredRay, nullptr);
-  for (int mode = 1; mode < 3; ++mode) {
+  const TracingTable empty{};
+  for (int mode = 0; mode < 3; ++mode) {
     TGlobalInfo global;
     global.mode = mode;
+    global.tracing = &empty;
     TDrawInfo info;
     Ray ray = TestRay();
     CLRINT colour;
@@ -108,6 +106,14 @@ TEST(TracingTableDeathTest, AnEmptyEngineEntryStopsTheProcessInsteadOfTracingBla
     EXPECT_DEATH(SampleBlurredRayByMode(&ray, 0.1f, VECTEUR{0, 0, 1}, colour, &global, &info),
                  "SampleBlurredRay is missing");
   }
+}
+
+TEST(TracingTable, TheEnginesOwnEntries) {
+  const TracingTable& engine = EngineTracingTable();
+  EXPECT_EQ(engine.processARay, &TraceSceneRay);
+  EXPECT_EQ(engine.extraireRay, &ExtraireRay);
+  EXPECT_EQ(engine.extraireRayObject, &ExtraireRayObject);
+  EXPECT_EQ(engine.sampleBlurredRay, &SampleBlurredRay);
 }
 
 // Mode 0 on the engine's own table traces the scene: with nothing to hit, a

@@ -6,11 +6,11 @@
 #include "engine/foundation/paysage.h"
 
 struct SceneFixture {
-  ObjectsList objects;
   TPaysage scene;
+  ObjectsList& objects = *scene.objects;
   TDrawInfo info;
-  SceneFixture() {
-    scene.objects = &objects;
-    info.scene = &scene;
-  }
+  SceneFixture() { info.scene = &scene; }
+  ~SceneFixture() { scene.ForgetBorrowed(); }
+  SceneFixture(const SceneFixture&) = delete;
+  SceneFixture& operator=(const SceneFixture&) = delete;
 };

@@ -14,18 +14,17 @@
 class TestScene {
  public:
   explicit TestScene(std::vector<MaterialFlags> flags = {{}}) {
-    list_ = std::make_unique<TArray<Texture*>>(1, 0, 1);
     for (const MaterialFlags& f : flags) {
       auto m = std::make_unique<Texture>();
       m->oneSided = f.oneSided;
       m->castShadows = f.castShadows;
-      list_->Add(m.get());
+      scene.materials->Add(m.get());
       materials_.push_back(std::move(m));
     }
-    scene.materials = list_.get();
     info.scene = &scene;
     info.rendering = true;
   }
+  ~TestScene() { scene.ForgetBorrowed(); }  // the materials are materials_
   TestScene(const TestScene&) = delete;
   TestScene& operator=(const TestScene&) = delete;
 
@@ -34,7 +33,6 @@ class TestScene {
 
  private:
   std::vector<std::unique_ptr<Texture>> materials_;
-  std::unique_ptr<TArray<Texture*>> list_;
 };
 
 inline Ray MakeRay(VECTEUR origin, VECTEUR direction) {

@@ -8,12 +8,14 @@
 class SceneWindowFixture : public SceneWindow {
  public:
   TPaysage scene;
-  ObjectsList objects;
+  ObjectsList& objects = *scene.objects;
   ObjectsList selection;
   float frameRate = 15;
-  SceneWindowFixture() { scene.objects = &objects; }
+  SceneWindowFixture() = default;
+  // Deleted here, whatever deleter a test connected.
   ~SceneWindowFixture() override {
     for (BasicObject* o : objects) delete o;
+    scene.ForgetBorrowed(TPaysage::kBorrowedObjects);
   }
   SceneWindowFixture(const SceneWindowFixture&) = delete;
   SceneWindowFixture& operator=(const SceneWindowFixture&) = delete;

@@ -26,7 +26,6 @@ class ShadingTest : public ::testing::Test {
     q.samplesPerPass = 3;
     q.threshold = 0;
     EngineEnvironment().BakeMode = 0;
-    scene.materials = &materials;
     info.scene = &scene;
     info.rendering = true;
     global.scene = &scene;
@@ -34,7 +33,10 @@ class ShadingTest : public ::testing::Test {
     tracer.Attach(global);
     tracer.answer = {255, 255, 255};
   }
-  ~ShadingTest() override { EngineEnvironment() = saved_; }
+  ~ShadingTest() override {
+    scene.ForgetBorrowed(TPaysage::kBorrowedObjects | TPaysage::kBorrowedMaterials);  // the tests' own
+    EngineEnvironment() = saved_;
+  }
 
   static TRenderQuality& Quality() { return EngineEnvironment().quality; }
 
@@ -46,9 +48,9 @@ class ShadingTest : public ::testing::Test {
     return r;
   }
 
-  TArray<Texture*> materials{1, 0, 1};
-  TArray<TLight*> lights{1, 0, 1};
   TPaysage scene;
+  TArray<Texture*>& materials = *scene.materials;
+  TArray<TLight*> lights{1, 0, 1};
   TDrawInfo info;
   TGlobalInfo global;
   RecordingTracer tracer;

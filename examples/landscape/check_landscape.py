@@ -1,0 +1,64 @@
+"""Runs the landscape example as the README does, at 64 x 48, twice, and
+reads its pictures back with Pillow: a 24-bit BMP of that size whose top and
+bottom rows differ, the same bytes both times, and the progress on standard
+error. A bad option is refused without a picture, and a picture that cannot
+be written is a failure."""
+import os
+import re
+import shutil
+import struct
+import subprocess
+import sys
+
+from PIL import Image
+
+program, folder = sys.argv[1], sys.argv[2]
+shutil.rmtree(folder, ignore_errors=True)
+os.makedirs(folder)
+failures = []
+
+
+def check(condition, text):
+    if not condition:
+        failures.append(text)
+
+
+def run(*args):
+    return subprocess.run([program, *args], cwd=folder, capture_output=True, text=True, timeout=600)
+
+
+pictures = []
+for name in ("first.bmp", "second.bmp"):
+    done = run("-x", "64", "-y", "48", "-o", name)
+    check(done.returncode == 0, f"{name}: exit {done.returncode}: {done.stderr}")
+    bands = re.findall(r"^rows (\d+) of 48, [0-9.]+ s$", done.stderr, re.M)
+    check(len(bands) >= 2 and bands[-1] == "48", f"{name}: band lines {bands}")
+    check([int(b) for b in bands] == sorted(int(b) for b in bands), f"{name}: bands out of order {bands}")
+    check(re.search(r"^rendered 64 x 48 in [0-9.]+ s, [0-9]+ rays/s$", done.stderr, re.M) is not None,
+          f"{name}: no summary in {done.stderr!r}")
+    path = os.path.join(folder, name)
+    with open(path, "rb") as f:
+        data = f.read()
+    pictures.append(data)
+    check(data[:2] == b"BM" and struct.unpack_from("<H", data, 28)[0] == 24, f"{name}: not a 24-bit BMP")
+    with Image.open(path) as im:
+        check(im.format == "BMP" and im.mode == "RGB" and im.size == (64, 48), f"{name}: {im.format} {im.mode} {im.size}")
+        rgb = im.convert("RGB")
+        top = [rgb.getpixel((x, 0)) for x in range(64)]
+        bottom = [rgb.getpixel((x, 47)) for x in range(64)]
+        check(top != bottom, f"{name}: top and bottom rows are the same")
+check(len(pictures) == 2 and pictures[0] == pictures[1], "two runs gave different files")
+
+refused = run("-q", "9", "-o", "refused.bmp")
+check(refused.returncode != 0 and "preset" in refused.stderr, f"-q 9 accepted: {refused.stderr!r}")
+check(not os.path.exists(os.path.join(folder, "refused.bmp")), "a refused command wrote a picture")
+
+unwritable = run("-x", "8", "-y", "8", "-o", os.path.join(folder, "missing", "x.bmp"))
+check(unwritable.returncode != 0, "a picture that cannot be written passed for success")
+for bad in (["-x", "abc"], ["-y"], ["-z", "1"], ["picture.bmp"]):
+    refused = run(*bad)
+    check(refused.returncode == 2 and "usage" in refused.stderr, f"{bad} accepted: {refused.stderr!r}")
+
+for f in failures:
+    print("FAIL:", f)
+sys.exit(1 if failures else 0)
