@@ -1,5 +1,10 @@
 #include "app/scene/output_names.h"
 
+#include <cstring>
+
+#include "app/platform/program_folder.h"
+#include "engine/foundation/paysage.h"
+
 namespace {
 
 std::string FileNamePart(const std::string& path) {
@@ -27,4 +32,13 @@ OutputNames DefaultOutputNames(const std::string& scenePath, const std::string& 
   const std::string base = BaseName(scenePath);
   return {programFolder + "/Pictures/" + base + "." + ExtensionOr(picturePath, "bmp"),
           programFolder + "/Animations/" + base + "." + ExtensionOr(animationPath, "avi")};
+}
+
+void SetDefaultOutputNames(TPaysage& scene) {
+  const OutputNames names =
+      DefaultOutputNames(scene.sceneFileName, scene.outputPicturePath, scene.animationPath, ProgramFolder());
+  for (auto [field, text] : {std::pair{scene.outputPicturePath, &names.picture}, {scene.animationPath, &names.animation}}) {
+    std::memset(field, 0, TPaysage::kPathSize);
+    std::memcpy(field, text->data(), std::min<std::size_t>(text->size(), TPaysage::kPathSize - 1));
+  }
 }

@@ -7,9 +7,15 @@
 // dotted folder changes nothing.
 #include <string>
 
+struct TPaysage;
+
 struct OutputNames {
   std::string picture, animation;
 };
 
 OutputNames DefaultOutputNames(const std::string& scenePath, const std::string& picturePath,
                                const std::string& animationPath, const std::string& programFolder);
+
+// Sets the scene's picture and animation paths from its file path, under
+// ProgramFolder(); a result too long for its field is cut to it.
+void SetDefaultOutputNames(TPaysage& scene);
