@@ -2,11 +2,11 @@
 
 #include <cstring>
 
-#include "app/platform/ui_context.h"
 #include "app/scene/colour_map_codec.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
+#include "app/scene/wait_cursor.h"
 #include "app/scene/filter_codec.h"
 #include "app/scene/function_codec.h"
 #include "app/scene/material_codec.h"
@@ -17,15 +17,6 @@
 #include "engine/materials/texture.h"
 
 namespace {
-
-// The hourglass for the scope of one read or write; the arrow again after.
-class WaitCursor {
- public:
-  WaitCursor() { CurrentUiContext().ShowWaitCursor(true); }
-  ~WaitCursor() { CurrentUiContext().ShowWaitCursor(false); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 // The 1.2 bodies of the element kinds are not read yet: a 1.2 file fails.
 bool ReadLegacyKindBody(const char* /*kind*/, void* /*value*/, TDataStream& /*stream*/) { return false; }
