@@ -1,0 +1,55 @@
+#include "app/shell/app_defaults.h"
+
+#include "app/editors/terrain/terrain_settings.h"
+#include "app/shell/kind_table.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/rotation.h"
+#include "runtime/kor_random.h"
+
+namespace {
+std::string& HelpPath() {
+  static std::string path;
+  return path;
+}
+}  // namespace
+
+AppDefaultsRecord& AppDefaults() {
+  static AppDefaultsRecord record;
+  return record;
+}
+
+const std::string& HelpFilePath() { return HelpPath(); }
+
+void SetTerrainDefaults() {
+  AppDefaultsRecord& d = AppDefaults();
+  d.terrainMapColours.Flush();
+  // (position, red, green, blue); the key at 1 next to the key at 0 makes a
+  // sharp step at the bottom of the map.
+  const struct {
+    std::int16_t position;
+    std::uint8_t r, g, b;
+  } keys[] = {{0, 0, 60, 120}, {1, 60, 120, 40}, {5000, 150, 130, 50}, {9000, 255, 255, 255}, {10000, 255, 255, 255}};
+  for (const auto& k : keys) {
+    VALCLR key;
+    key.position = k.position;
+    key.colour.r = k.r;
+    key.colour.g = k.g;
+    key.colour.b = k.b;
+    d.terrainMapColours.Add(key);
+  }
+  ResetFractalAmplitudes();
+  d.terrainFunction = Fonction3D();
+  NoiseDistributionFilter() = FiltreNumerique();
+  TerrainAltitudeFilter() = FiltreNumerique();
+  d.terrainFunctionFilter = FiltreNumerique();
+}
+
+void SetAppDefaults(SceneWindow* window, bool* flag, const std::string& programFolder, unsigned seed) {
+  AppDefaultsRecord& d = AppDefaults();
+  Connect(d.environment, window, flag, nullptr, nullptr, nullptr, nullptr);
+  HelpPath() = programFolder + "/kor2.hlp";
+  (void)CosTable();
+  FillKindTable(KindTable());
+  SetTerrainDefaults();
+  KorSrand(seed);
+}

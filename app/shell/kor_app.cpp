@@ -1,0 +1,543 @@
+#include "app/shell/kor_app.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <QApplication>
+#include <QDockWidget>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QScreen>
+#include <QSizeGrip>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <QThread>
+#include <QToolBar>
+#include <cstdio>
+#include <ctime>
+#include <filesystem>
+#include <system_error>
+
+#include "app/platform/clock.h"
+#include "app/scene/save_file.h"
+#include "app/scene/saved_options.h"
+#include "app/platform/help.h"
+#include "app/platform/idle.h"
+#include "app/platform/message_box.h"
+#include "app/platform/program_folder.h"
+#include "app/platform/render_quality.h"
+#include "app/platform/screen_metrics.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/shell/app_defaults.h"
+#include "app/shell/file_association.h"
+#include "app/shell/kind_table.h"
+#include "app/shell/material_purge.h"
+#include "app/shell/program_pictures.h"
+#include "app/shell/program_setup.h"
+#include "app/shell/sdi_frame.h"
+#include "app/shell/settings_file.h"
+#include "app/shell/splash.h"
+#include "app/shell/warning_text_gadget.h"
+#include "app/editors/terrain/terrain_settings.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/paths.h"
+#include "engine/foundation/wireframe_pens.h"
+#include "engine/materials/material_options.h"
+#include "engine/materials/noise_tables.h"
+#include "travo/avi_options.h"
+
+namespace {
+
+TKorApp* theApp = nullptr;
+
+bool NotBuiltOpen(TKorChild&, const std::string& path) {
+  if (access(path.c_str(), R_OK) != 0) {
+    MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconWarning);
+    return false;
+  }
+  const std::string text = "Opening scenes is not built yet: " + path + " was not read.";
+  ShowMessage(ProgramTitle(), text.c_str(), kMbOk | kMbIconInformation);
+  return false;
+}
+
+bool NotBuiltRender(TKorChild&) {
+  ShowMessage(ProgramTitle(), "Rendering is not built yet: no picture was made.", kMbOk | kMbIconInformation);
+  return false;
+}
+
+std::string ProgramFilePath() {
+  std::error_code error;
+  const auto path = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::string() : path.string();
+}
+
+// The splash stays at least this long; only the real clock waits (a test's
+// clock stands still until the test moves it).
+void StayAtLeast(std::int64_t since, std::int64_t ms) {
+  while (SystemClockInstalled() && Now() - since < ms) {
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents, 10);
+    QThread::msleep(10);
+  }
+}
+
+Qt::ToolBarArea AreaOf(std::int32_t location) {
+  switch (location) {
+    case kDockTop: return Qt::TopToolBarArea;
+    case kDockBottom: return Qt::BottomToolBarArea;
+    case kDockLeft: return Qt::LeftToolBarArea;
+    case kDockRight: return Qt::RightToolBarArea;
+    default: return Qt::NoToolBarArea;
+  }
+}
+
+std::int32_t LocationOf(QMainWindow* frame, QToolBar* bar) {
+  if (!bar || bar->isFloating()) return kDockNone;
+  switch (frame->toolBarArea(bar)) {
+    case Qt::TopToolBarArea: return kDockTop;
+    case Qt::BottomToolBarArea: return kDockBottom;
+    case Qt::LeftToolBarArea: return kDockLeft;
+    case Qt::RightToolBarArea: return kDockRight;
+    default: return kDockNone;
+  }
+}
+
+ScreenRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
+QRect QRectOf(const ScreenRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+
+BarPlacement PlacementOf(QMainWindow* frame, QToolBar* bar) {
+  BarPlacement p;
+  if (!bar) return p;  // a bar that does not exist: not visible, no edge, an empty rectangle
+  p.visible = bar->isVisible() ? 1 : 0;
+  p.location = LocationOf(frame, bar);
+  p.rect = RectOf(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+  return p;
+}
+
+bool OnSomeScreen(const QRect& rect) {
+  if (rect.width() <= 0 || rect.height() <= 0) return false;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().intersects(rect)) return true;
+  return false;
+}
+
+}  // namespace
+
+SceneSeams& ProgramSceneSeams() {
+  static SceneSeams seams{NotBuiltOpen, NotBuiltRender, NotBuiltRender};
+  return seams;
+}
+
+TKorApp* KorApp() { return theApp; }
+
+const char* const TKorApp::kClipboardFormats[6] = {
+    "application/x-kor-color",    "application/x-kor-color-gradation", "application/x-kor-filter",
+    "application/x-kor-function", "application/x-kor-material",        "application/x-kor-objects-list"};
+
+TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
+    : line_(std::move(line)), client_(std::move(client)) {
+  theApp = this;
+}
+
+TKorApp::~TKorApp() {
+  SetIdleHandler(nullptr);
+  if (Splash) delete Splash.data();
+  // The engine must not keep the window or the flag of a run that is over.
+  Connect(AppDefaults().environment, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
+  if (MainWindow() == frame_.get()) SetMainWindow(nullptr);
+  frame_.reset();
+  if (theApp == this) theApp = nullptr;
+}
+
+TKorChild* TKorApp::SceneWindowOf() const { return frame_ ? &frame_->Client() : nullptr; }
+
+void TKorApp::Stop(int code) {
+  exitCode_ = code;
+  quitPosted_ = true;
+  QCoreApplication::exit(code);
+}
+
+bool TKorApp::Start() {
+  if (!InitMainWindow()) return false;
+  InitInstance();
+  return !quitPosted_;
+}
+
+int TKorApp::Run() {
+  if (!Start()) return exitCode_;
+  SetIdleHandler([this](long count) { return IdleAction(count); });
+  AllowIdle(true);
+  const int result = QApplication::exec();
+  AllowIdle(false);
+  SetIdleHandler(nullptr);
+  return quitPosted_ ? exitCode_ : result;
+}
+
+bool TKorApp::InitMainWindow() {
+  InitializePens();
+  ClearToolWindows();
+  // The frame and its client, the scene window.
+  frame_ = std::make_unique<TSDIDecFrame>(this, std::move(client_));
+  frame_->SetCloseQuery([this] { return CanClose(); });
+  SetMainWindow(frame_.get());
+  frame_->MakeFrame();
+  QMainWindow* frame = frame_->Frame();
+  frame->setWindowIcon(ProgramIcon());
+  // The harbour: the frame's four dock areas.
+  frame->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
+  frame->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
+  frame->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
+  frame->setCorner(Qt::BottomRightCorner, Qt::RightDockWidgetArea);
+  // The splash, until the first idle.
+  if (!line_.options.batchRender) Splash = TInfo::Show();
+  const std::int64_t splashShown = Now();
+
+  programFolder_ = ProgramFolder();
+  if (programFolder_.empty() || !MakeProgramFolders(programFolder_)) {
+    MessageBoxRes(50010, kMbOk | kMbIconError | kMbTaskModal);
+    Stop(1);
+    return false;
+  }
+  SetCheminInEngine(programFolder_);
+  SetAppDefaults(&frame_->Client(), &line_.options.engineFlag, programFolder_, static_cast<unsigned>(std::time(nullptr)));
+  InitNoise();
+
+  // The Control bar and the Object toolbar join the harbour with their
+  // gadgets; until then there are none (their settings fields read so).
+  StatusBar = new QStatusBar(frame);
+  ZoomGadget = new TTextGadget(10274, 8, StatusBar);
+  ObjectsGadget = new TWarningTextGadget(10274, 12, StatusBar);
+  PolygonsGadget = new TWarningTextGadget(10275, 8, StatusBar);
+  for (QWidget* gadget : {static_cast<QWidget*>(ZoomGadget), static_cast<QWidget*>(ObjectsGadget),
+                          static_cast<QWidget*>(PolygonsGadget)})
+    StatusBar->addPermanentWidget(gadget);
+  auto* grip = new QSizeGrip(StatusBar);  // the size grip gadget
+  grip->setObjectName(QStringLiteral("30007"));
+  StatusBar->addPermanentWidget(grip);
+  StatusBar->setSizeGripEnabled(false);
+  frame->setStatusBar(StatusBar);
+
+  LoadToolCursors();
+  if (!line_.options.batchRender) StayAtLeast(splashShown, 1000);
+  DrawThread = nullptr;
+  ClearToolWindows();
+
+  if (auto read = ReadCounters(EnvironmentFile(programFolder_, "Ravu.env"))) counters_ = *read;
+  ShowDisplayWarnings();
+  // A batch run keeps the resume files for -m and asks nothing.
+  if (!line_.options.batchRender) AskAboutInterruptedRender();
+  return true;
+}
+
+void TKorApp::ShowDisplayWarnings() {
+  const ScreenMetrics metrics = CurrentScreenMetrics();
+  largeFonts_ = metrics.logicalDpi > 96;
+  if (largeFonts_ && counters_.largeFontWarnings < 3) {
+    const int answer = ShowMessage(
+        ProgramTitle(),
+        "For this software to display properly, Windows must use a standard character set. Go to the \"Configuration "
+        "pannel\", open \"Display properties\" and select \"Small font\" in the \"Configuration\" tab. You may need to "
+        "reboot your computer.",
+        kMbOkCancel | kMbIconWarning | kMbTaskModal);
+    ++counters_.largeFontWarnings;
+    if (answer == kIdCancel) {
+      // The program ends here, before any shutdown: the raised count is kept
+      // now, so the warning comes at most three times over all runs.
+      WriteCounters(EnvironmentFile(programFolder_, "Ravu.env"), counters_);
+      Stop(0);
+    }
+  }
+  if (metrics.paletteDisplay && counters_.colourDepthWarnings < 3) {
+    ShowMessage(ProgramTitle(),
+                "Your screen displays 16 or 256 colors. Korvandelmir will ot work correctly with so little colors. "
+                "Please switch to hi-color or true-color mode.",
+                kMbOk | kMbIconWarning | kMbTaskModal);
+    ++counters_.colourDepthWarnings;
+  }
+}
+
+void TKorApp::AskAboutInterruptedRender() {
+  const std::string resume = programFolder_ + "/LASTDRAW.$$$";
+  if (access(resume.c_str(), F_OK) != 0) return;
+  const int answer = ShowMessage(ProgramTitle(),
+                                 "Korvandelmir has detected traces of an abnormally interrupted render. Would you like to "
+                                 "try and recover the picture ?",
+                                 kMbYesNo | kMbIconQuestion | kMbTaskModal);
+  // Yes keeps the file: the picture is recovered from it once the render-to-file writer exists.
+  if (answer == kIdNo) unlink(resume.c_str());
+  if (Splash) Splash->repaint();
+}
+
+void TKorApp::InitInstance() {
+  if (quitPosted_) return;
+  LoadEnvironment();
+  QMainWindow* frame = frame_->Frame();
+  if (!line_.options.batchRender) {
+    if (frame->windowState() & Qt::WindowMaximized)
+      frame->showMaximized();
+    else
+      frame->show();
+  }
+  ProcessRegistrationOption();
+}
+
+void TKorApp::ProcessRegistrationOption() {
+  if (line_.unregister)
+    UnregisterFileTypes(UserDataHome());
+  else
+    RegisterFileTypes(UserDataHome(), ProgramFilePath(), ProgramIconPng());
+}
+
+void TKorApp::LoadEnvironment() {
+  InitAVIOptions();
+  QMainWindow* frame = frame_->Frame();
+  // Maximised by default; the normal size is the screen's too, for a desktop
+  // without a window manager to maximise it.
+  if (QScreen* screen = QGuiApplication::primaryScreen()) frame->setGeometry(screen->availableGeometry());
+  frame->setWindowState(Qt::WindowMaximized);
+  const std::string path = EnvironmentFile(programFolder_, "kor2.env");
+  const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file < 0) return;
+  SettingsRecord r;
+  r.currentFolder = CurrentFolder();
+  GetDefaultOptions(r.functionOptions, r.materialOptions);
+  r.collections = KindTable();
+  r.terrainMapColours = AppDefaults().terrainMapColours;
+  r.noiseDistributionFilter = NoiseDistributionFilter();
+  r.altitudeDistributionFilter = TerrainAltitudeFilter();
+  r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
+  r.terrainFunction = AppDefaults().terrainFunction;
+  r.environment = EngineEnvironment();
+  const int last = ReadSettings(file, r, ProgramSettingsCodecs(), 0);
+  close(file);
+
+  if (last >= 1) SetCurrentFolder(r.currentFolder);
+  if (last >= 4) SetDefaultOptions(r.functionOptions, r.materialOptions);
+  if (last >= 5) SetOverrideSavedOptions(r.overrideSavedOptions);
+  if (last >= 6) instantDrawQuality = r.instantDrawQuality;
+  if (last >= 7) {
+    backgroundDrawQuality = r.backgroundDrawQuality;
+    EngineEnvironment().quality = DefaultQualityBlock();
+  }
+  if (last >= 9) KindTable() = r.collections;
+  if (last >= 10) AppDefaults().terrainMapColours = r.terrainMapColours;
+  if (last >= 11) NoiseDistributionFilter() = r.noiseDistributionFilter;
+  if (last >= 12) TerrainAltitudeFilter() = r.altitudeDistributionFilter;
+  if (last >= 13) AppDefaults().terrainFunctionFilter = r.terrainFunctionFilter;
+  if (last >= 14) AppDefaults().terrainFunction = r.terrainFunction;
+  if (last >= 15) {
+    const QRect normal = QRectOf(r.frame.normal);
+    if (OnSomeScreen(normal)) {
+      frame->setWindowState(Qt::WindowNoState);
+      frame->setGeometry(normal);
+    }
+    if (r.frame.showCommand == FramePlacement::kShowMaximized)
+      frame->setWindowState(Qt::WindowMaximized);
+    else if (r.frame.showCommand == FramePlacement::kShowMinimized)
+      frame->setWindowState(Qt::WindowMinimized);
+    else if (OnSomeScreen(normal))
+      frame->setWindowState(Qt::WindowNoState);
+  }
+  QToolBar* bars[] = {ObjectToolbar, ControlBar};
+  const BarPlacement* placements[] = {&r.objectToolbar, &r.controlBar};
+  for (int i = 0; i < 2 && last >= 16 + i; ++i) {
+    QToolBar* bar = bars[i];
+    const BarPlacement& p = *placements[i];
+    if (!bar) continue;
+    if (!p.visible) {
+      bar->hide();
+      continue;
+    }
+    const Qt::ToolBarArea area = AreaOf(p.location);
+    if (area != Qt::NoToolBarArea) {
+      bar->setOrientation(area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ? Qt::Vertical : Qt::Horizontal);
+      frame->addToolBar(area, bar);
+    }
+    bar->show();
+  }
+  if (last >= 18) AppDefaults().properties = r.properties;
+  if (last >= 19) AppDefaults().worldBrowser = r.worldBrowser;
+  if (last >= 20) paletteMembers = r.paletteMembers;
+  if (last >= 21) mainViewOnly = r.mainViewGadgetUp == 0;
+  if (last >= 22) EngineEnvironment() = r.environment;
+}
+
+void TKorApp::SaveEnvironment() {
+  WriteCounters(EnvironmentFile(programFolder_, "Ravu.env"), counters_);
+  TEnvironment& environment = EngineEnvironment();
+  if (!environment.SaveConfigurationOnExit) return;
+  QMainWindow* frame = frame_->Frame();
+  SettingsRecord r;
+  r.currentFolder = CurrentFolder();
+  r.saveConfigurationOnExit = environment.SaveConfigurationOnExit;
+  GetDefaultOptions(r.functionOptions, r.materialOptions);
+  r.overrideSavedOptions = OverrideSavedOptions();
+  r.instantDrawQuality = instantDrawQuality;
+  r.backgroundDrawQuality = backgroundDrawQuality;
+  r.collections = KindTable();
+  r.terrainMapColours = AppDefaults().terrainMapColours;
+  r.noiseDistributionFilter = NoiseDistributionFilter();
+  r.altitudeDistributionFilter = TerrainAltitudeFilter();
+  r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
+  r.terrainFunction = AppDefaults().terrainFunction;
+  r.frame.showCommand = frame->isMaximized()   ? FramePlacement::kShowMaximized
+                        : frame->isMinimized() ? FramePlacement::kShowMinimized
+                                               : FramePlacement::kShowNormal;
+  r.frame.normal = RectOf(frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry());
+  r.objectToolbar = PlacementOf(frame, ObjectToolbar);
+  r.controlBar = PlacementOf(frame, ControlBar);
+  // No panel exists yet: each keeps the placement it was given at start-up.
+  r.properties = AppDefaults().properties;
+  r.worldBrowser = AppDefaults().worldBrowser;
+  r.paletteMembers = {};  // the Object toolbar holds no gadget yet
+  r.mainViewGadgetUp = mainViewOnly ? 0 : 1;
+  r.environment = environment;
+  // A write that stops keeps the previous file whole.
+  SaveFile(EnvironmentFile(programFolder_, "kor2.env"),
+           [&r](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); });
+}
+
+bool TKorApp::IdleAction(long idleCount) {
+  TKorChild* window = SceneWindowOf();
+  if (batchDone_ || !window) return false;
+  if (purgeMaterialsPending_) {
+    PurgeHooks hooks;  // no material editor exists yet, and the scene keeps no current material yet
+    hooks.materialDeleted = [window] { window->NotifyChange(18); };
+    PurgeUnusedMaterials(window->Scene, hooks);
+    purgeMaterialsPending_ = false;
+  }
+  if (firstIdle_) {
+    firstIdle_ = false;
+    if (!line_.options.batchRender) FirstIdleTasks();
+  }
+  if (!line_.scene.empty()) {
+    RunCommandLineScene(*window);
+    if (line_.options.batchRender) return false;
+  }
+  (void)idleCount;  // the tool windows and the status bar refresh from the scene window's change bits, once it has views
+  if (Splash) {
+    Splash->close();
+    delete Splash.data();
+  }
+  return false;
+}
+
+void TKorApp::FirstIdleTasks() {
+  if (counters_.tutorialOffers < 3) {
+    const int answer = ShowMessage(ProgramTitle(),
+                                   "Welcome to Korvandelmir 2. \n\nWould you like to start the tutorial? This will show "
+                                   "you rapidly through the mainlines of making pictures with the software.",
+                                   kMbYesNo | kMbIconQuestion | kMbTaskModal);
+    if (answer == kIdYes) {
+      OpenHelp(1073);
+      counters_.tutorialOffers = 65000;
+    }
+    ++counters_.tutorialOffers;
+    if (Splash) Splash->repaint();
+  }
+  std::string backup = "$backup$.kor";
+  MakeAbsolutePath(backup);
+  const int file = open(backup.c_str(), O_RDONLY | O_CLOEXEC);
+  if (file >= 0) {
+    close(file);
+    const int answer = ShowMessage(ProgramTitle(), "A backup file has been encountered. Would you like to restore it?",
+                                   kMbYesNo | kMbIconQuestion | kMbTaskModal);
+    if (answer == kIdYes) ProgramSceneSeams().openLandscape(*SceneWindowOf(), backup);
+    unlink(backup.c_str());
+  }
+}
+
+void TKorApp::RunCommandLineScene(TKorChild& window) {
+  const std::string scene = line_.scene;
+  line_.scene.clear();
+  const bool read = ProgramSceneSeams().openLandscape(window, scene);
+  TEnvironment& environment = EngineEnvironment();
+  const CommandLineOptions& o = line_.options;
+  if (o.qualityPreset >= 0 && o.qualityPreset <= 5) environment.renderSetting = static_cast<TWhichRenderSetting>(o.qualityPreset);
+  // The scene's aspect preset (21: free width and height) arrives with the scene body; until then none is free.
+  const bool freeAspect = false;
+  const ScreenMetrics metrics = CurrentScreenMetrics();
+  if (o.requestedWidth > 0 && o.requestedWidth < 32000) environment.OutputWidth = o.requestedWidth;
+  else if (!freeAspect) environment.OutputWidth = metrics.clientWidth;
+  if (o.requestedHeight > 0 && o.requestedHeight < 32000) environment.OutputHeight = o.requestedHeight;
+  else if (!freeAspect) environment.OutputHeight = metrics.clientHeight;
+  if (o.fullScreenSize) {
+    environment.OutputWidth = metrics.clientWidth;
+    environment.OutputHeight = metrics.clientHeight;
+  }
+  if (!line_.outputPicturePath.empty()) window.PicturePath = line_.outputPicturePath;
+  if (!o.batchRender) return;
+
+  // A scene that was not read renders nothing and saves nothing: the old
+  // picture and the scene file stay as they were.
+  bool done = false;
+  if (read) {
+    if (o.resumeRender) {
+      done = ProgramSceneSeams().resumeRender(window);
+    } else {
+      environment.SavePicture = 1;
+      environment.RenderIntoMainView = 0;
+      done = ProgramSceneSeams().render(window);
+    }
+    done = done && !window.PicturePath.empty() && access(window.PicturePath.c_str(), F_OK) == 0;
+  }
+  environment.SaveConfigurationOnExit = 0;
+  batchDone_ = true;
+  exitCode_ = done ? 0 : 1;
+  CmExit();
+}
+
+void TKorApp::ClearToolWindows() {
+  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = nullptr;
+  ObjectList = AttributesPanel = PropertiesPanel = WorldBrowserPanel = TimeLine = nullptr;
+}
+
+void TKorApp::CloseToolWindows() {
+  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &MaterialSummary, &FogAndHazeWindow}) {
+    delete *window;
+    *window = nullptr;
+  }
+  if (RenderDisplay && RenderDisplay->Widget()) RenderDisplay->Widget()->hide();
+  UpdateToolWindows();
+}
+
+void TKorApp::UpdateToolWindows() {
+  if (frame_ && frame_->Widget()) frame_->Widget()->update();
+  for (TWindow* window : {SkyAndCloudsWindow, LightAndSunWindow, MaterialSummary, FogAndHazeWindow, RenderDisplay})
+    if (window && window->Widget()) window->Widget()->update();
+}
+
+bool TKorApp::CanClose() {
+  if (closed_) return true;
+  TKorChild* window = SceneWindowOf();
+  if (window && !window->CanClose()) return false;
+  if (!line_.options.batchRender) SaveEnvironment();
+  if (frame_ && frame_->Widget()) frame_->Widget()->hide();
+  // The drawing thread arrives with the views; there is none to stop yet.
+  DrawThread = nullptr;
+  CloseToolWindows();
+  DestroyPens();
+  FreeNoiseData();
+  closed_ = true;
+  return true;
+}
+
+void TKorApp::CmExit() {
+  if (CanClose()) Stop(exitCode_);
+}
+
+void TKorApp::CmHelpContext(int context) { OpenHelp(context); }
+
+CommandCall TKorApp::Find(int id, int code) {
+  if (code != 0) return {};
+  switch (id) {
+    case 24310: return [this] { CmExit(); };
+    case 10234: return [this] { CmHelpContext(1152); };
+    case 10113: return [this] { CmHelpContext(1073); };
+    case 10361: return [this] { CmHelpContext(1121); };
+    case 10327: return [this] { CmHelpContext(1183); };
+    case 10478: return [this] { CmHelpContext(1031); };
+    case 10221: return [this] { CmHelpContext(1152); };
+    default: return {};
+  }
+}

@@ -1,0 +1,130 @@
+#pragma once
+// The application object: reads the command line's options into the run,
+// builds the main frame with its client, harbour, bars, status bar, menu and
+// splash, binds the engine, shows the start-up warnings, keeps the settings
+// and counters files, runs the idle tasks and the shutdown. Every window
+// reaches the frame, the bars and the tool windows through it (KorApp()).
+#include <QPixmap>
+#include <QPointer>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/platform/window.h"
+#include "app/shell/command_line.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/shell/counters_file.h"
+
+class QSplashScreen;
+class QStatusBar;
+class QToolBar;
+class TSDIDecFrame;
+class TTextGadget;
+class TWarningTextGadget;
+
+// What the scene and render issues will fill; until then these say plainly
+// that the work is not built and answer false.
+struct SceneSeams {
+  // Opens a scene file into the scene window; false when it was not read.
+  bool (*openLandscape)(TKorChild& window, const std::string& path) = nullptr;
+  // Renders the scene to its picture path; false when no picture was made.
+  bool (*render)(TKorChild& window) = nullptr;
+  // Resumes the interrupted render; false when there was nothing to resume.
+  bool (*resumeRender)(TKorChild& window) = nullptr;
+};
+SceneSeams& ProgramSceneSeams();
+
+class TKorApp final : public TWindow {
+ public:
+  static constexpr int kExitBadArguments = 2;
+
+  // client: the scene window to use (tests); null makes the program's own.
+  explicit TKorApp(CommandLine line, std::unique_ptr<TKorChild> client = nullptr);
+  ~TKorApp() override;
+
+  // The whole run: start-up, the message loop, the exit status.
+  int Run();
+  // Start-up up to the message loop; false when the program must stop (ExitCode).
+  bool Start();
+  int ExitCode() const { return exitCode_; }
+
+  bool InitMainWindow();
+  void InitInstance();
+  // The idle hook: answers whether another idle step is wanted.
+  bool IdleAction(long idleCount);
+  // The shutdown; false when the scene window refuses to close.
+  bool CanClose();
+
+  void CmExit();
+  void CmHelpContext(int context);
+  void UpdateToolWindows();
+  void ClearToolWindows();
+  void CloseToolWindows();
+
+  void SaveEnvironment();
+  void LoadEnvironment();
+
+  CommandCall Find(int id, int code) override;
+
+  // The program-wide values.
+  const CommandLine& Line() const { return line_; }
+  CommandLine& Line() { return line_; }
+  StartCounters& Counters() { return counters_; }
+  bool LargeFonts() const { return largeFonts_; }
+  bool FirstIdle() const { return firstIdle_; }
+  bool& PurgeMaterialsPending() { return purgeMaterialsPending_; }
+  bool SidePanelsPending() const { return sidePanelsPending_; }
+  // Options kept by the settings file for the views and the previews.
+  std::int32_t instantDrawQuality = 4, backgroundDrawQuality = 1;
+  bool mainViewOnly = false;  // the Control bar's gadget 130 pressed
+  std::vector<std::int32_t> paletteMembers;
+
+  // The windows.
+  TSDIDecFrame* MainFrame() const { return frame_.get(); }
+  TKorChild* SceneWindowOf() const;
+  QToolBar* ControlBar = nullptr;
+  QToolBar* ObjectToolbar = nullptr;
+  QStatusBar* StatusBar = nullptr;
+  TTextGadget* ZoomGadget = nullptr;
+  TWarningTextGadget* ObjectsGadget = nullptr;
+  TWarningTextGadget* PolygonsGadget = nullptr;
+  QPointer<QSplashScreen> Splash;
+  // The picture strips of the views' selection marks (30-pixel images) and of
+  // the time bars (15-pixel images); empty until the views and the time line exist.
+  std::vector<QPixmap> TrackBallImages, TravoImages;
+  // The tool windows, made by the scene window's commands (none yet).
+  TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
+          *MaterialSummary = nullptr, *RenderDisplay = nullptr, *ObjectList = nullptr, *AttributesPanel = nullptr,
+          *PropertiesPanel = nullptr, *WorldBrowserPanel = nullptr, *TimeLine = nullptr;
+  // The view drawing thread; made when a scene is first shown.
+  void* DrawThread = nullptr;
+
+  // The clipboard formats, as MIME types, in the order of the system's ids.
+  static const char* const kClipboardFormats[6];
+
+ private:
+  void Stop(int code);
+  void FirstIdleTasks();
+  void RunCommandLineScene(TKorChild& window);
+  void AskAboutInterruptedRender();
+  void ShowDisplayWarnings();
+  void ProcessRegistrationOption();
+
+  CommandLine line_;
+  std::unique_ptr<TKorChild> client_;  // until the frame takes it
+  StartCounters counters_;
+  std::unique_ptr<TSDIDecFrame> frame_;
+  std::string programFolder_;
+  bool largeFonts_ = false;
+  bool firstIdle_ = true;
+  bool purgeMaterialsPending_ = false;
+  bool sidePanelsPending_ = true;
+  bool quitPosted_ = false;
+  bool closed_ = false;
+  bool batchDone_ = false;
+  int exitCode_ = 0;
+};
+
+// The application, or null outside a run.
+TKorApp* KorApp();

@@ -1,0 +1,534 @@
+#include "app/shell/kor_app.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QSizeGrip>
+#include <QSplashScreen>
+#include <QStatusBar>
+#include <QToolBar>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+
+#include "app/platform/menu.h"
+#include "app/platform/render_quality.h"
+#include "app/scene/save_file.h"
+#include "app/platform/screen_metrics.h"
+#include "app/platform/ui_context.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/editors/terrain/terrain_settings.h"
+#include "app/shell/counters_file.h"
+#include "app/shell/descriptor_io.h"
+#include "app/shell/kind_table.h"
+#include "app/shell/settings_file.h"
+#include "app/shell/program_pictures.h"
+#include "app/shell/program_setup.h"
+#include "app/shell/sdi_frame.h"
+#include "app/shell/splash.h"
+#include "app/shell/warning_text_gadget.h"
+#include "app/test_support/gui_harness.h"
+#include "app/test_support/test_files.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string HomeFile(const std::string& name) { return gui::Home() + "/" + name; }
+
+// Each test starts from a program folder without settings, counters or
+// leftovers, in the folder it was started in, on a 96 dpi true-colour screen.
+class KorAppStart : public testing::Test {
+ protected:
+  void SetUp() override {
+    startFolder_ = CurrentFolder();
+    for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
+      std::error_code error;
+      fs::remove(HomeFile(name), error);
+    }
+    OverrideScreenMetrics(&metrics_);
+  }
+  void TearDown() override {
+    OverrideScreenMetrics(nullptr);
+    SetCurrentFolder(startFolder_);
+  }
+  void SetCounters(StartCounters counters) {
+    fs::create_directories(HomeFile("Environment"));
+    ASSERT_TRUE(WriteCounters(HomeFile("Environment/Ravu.env"), counters));
+  }
+
+  ScreenMetrics metrics_;
+  std::string startFolder_;
+};
+
+TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_EQ(frame->windowTitle(), "Korvandelmir 2");
+  EXPECT_TRUE(frame->acceptDrops());
+  EXPECT_FALSE(frame->windowIcon().isNull());
+  EXPECT_TRUE(frame->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(frame->centralWidget(), app.SceneWindowOf()->Widget());
+  EXPECT_EQ(ConnectedSceneWindow(), app.SceneWindowOf());
+  EXPECT_TRUE(EngineFlagSet());
+  EXPECT_FALSE(app.ControlBar || app.ObjectToolbar);  // they come with their gadgets
+  for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
+    EXPECT_EQ(frame->corner(area == Qt::LeftDockWidgetArea ? Qt::TopLeftCorner : Qt::TopRightCorner), area);
+  }
+  EXPECT_TRUE(frame->statusBar()->findChild<QSizeGrip*>("30007"));
+
+  // The gadgets in order: id and width in characters.
+  const TTextGadget* gadgets[] = {app.ZoomGadget, app.ObjectsGadget, app.PolygonsGadget};
+  const int ids[] = {10274, 10274, 10275}, widths[] = {8, 12, 8};
+  for (int i = 0; i < 3; ++i) {
+    ASSERT_TRUE(gadgets[i]);
+    EXPECT_EQ(gadgets[i]->Id(), ids[i]);
+    EXPECT_EQ(gadgets[i]->WidthInCharacters(), widths[i]);
+    EXPECT_EQ(gadgets[i]->parentWidget(), frame->statusBar());
+    if (i > 0) {
+      EXPECT_LT(gadgets[i - 1]->x(), gadgets[i]->x());
+    }
+  }
+  EXPECT_GT(app.ObjectsGadget->width(), app.ZoomGadget->width());
+
+  // The program folder and its sub-folders exist.
+  for (const char* sub : ProgramSubFolders()) EXPECT_TRUE(fs::is_directory(HomeFile(sub))) << sub;
+
+  ASSERT_TRUE(app.Splash);
+  EXPECT_EQ(app.Splash->pixmap().size(), QSize(532, 252));
+  gui::Screenshot(app.Splash, "kor2_splash");
+  app.ObjectsGadget->setText("201 objects - 3 lights");
+  app.ObjectsGadget->SetWarning(true);
+  app.PolygonsGadget->setText("42 polygons");
+  frame->resize(900, 600);
+  gui::Screenshot(frame, "kor2_frame");
+
+  // The first idle offers the tutorial, then drops the splash.
+  gui::Answers().ExpectBox(kIdNo);
+  EXPECT_FALSE(app.IdleAction(0));
+  ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
+  EXPECT_NE(gui::Answers().Boxes()[0].text.find("start the tutorial"), std::string::npos);
+  gui::Pump();
+  EXPECT_FALSE(app.Splash);
+  EXPECT_FALSE(app.FirstIdle());
+  EXPECT_FALSE(app.IdleAction(0));  // once only: no second box
+
+  EXPECT_TRUE(app.CanClose());
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_EQ(ReadCounters(HomeFile("Environment/Ravu.env")), (StartCounters{0, 0, 1}));
+  EXPECT_TRUE(fs::exists(HomeFile("Environment/kor2.env")));  // "Save configuration upon exit" is on
+}
+
+TEST_F(KorAppStart, TheBuiltMenuShowsItsShortcutsAndChecks) {
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  QMenuBar* bar = app.MainFrame()->Frame()->menuBar();
+  QStringList titles;
+  for (QAction* action : bar->actions()) titles << action->text();
+  EXPECT_EQ(titles, (QStringList{"&File", "&Edit", "&Objects", "&Atmosphere", "&Display", "&Picture", "&Help"}));
+  const struct {
+    int id;
+    const char* text;
+    bool checked;
+  } items[] = {
+      {10278, "&New...\tCtrl+N", false},     {24310, "&Exit\tCtrl+Q", false},
+      {5013, "Select by wireframe &color\tCtrl+Shift+W", false},
+      {102, "C&ylinder\tShift+C", false},    {10459, "Zoom &into view\tCtrl Num +", false},
+      {5019, "Display &control bar", true},  {2001, "Display o&bject tool bar", true},
+      {1000, "Display object i&nformation", true}, {130, "Only display main vie&w\tF7", false},
+      {10447, "&About Korvandelmir...", false},    {10124, "Camera 1", false},
+  };
+  for (auto item : items) {
+    TMenu* menu = app.MainFrame()->MenuWith(item.id);
+    ASSERT_TRUE(menu) << item.id;
+    QAction* action = menu->Item(item.id);
+    EXPECT_EQ(action->text(), QString::fromLatin1(item.text)) << item.id;
+    EXPECT_EQ(action->isChecked(), item.checked) << item.id;
+  }
+  // Nested pop-ups hang from their pop-up: Select by under Edit, Create under Objects.
+  QMenu* edit = bar->actions()[1]->menu();
+  ASSERT_TRUE(edit);
+  bool selectBy = false;
+  for (QAction* action : edit->actions())
+    if (action->menu() && action->text() == "&Select by") selectBy = action->menu()->actions().size() == 3;
+  EXPECT_TRUE(selectBy);
+  app.CanClose();
+}
+
+TEST_F(KorAppStart, KeysGoThroughTheAcceleratorTable) {
+  fs::create_directories(HomeFile("help"));
+  std::ofstream(HomeFile("help/1152.html")) << "<p>Overview</p>";
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  frame->activateWindow();
+  gui::Key(frame, Qt::Key_F1);
+  ASSERT_EQ(gui::HelpPagesOpened().size(), 1u);
+  EXPECT_NE(gui::HelpPagesOpened()[0].find("1152.html"), std::string::npos);
+  // Ctrl+Q is Exit: the shutdown runs and hides the frame.
+  gui::Key(frame, Qt::Key_Q, Qt::ControlModifier);
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
+  fs::remove(HomeFile("help/1152.html"));
+}
+
+TEST_F(KorAppStart, TheCloseBoxRunsTheShutdownOnce) {
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_TRUE(frame->close());
+  EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
+  fs::remove(HomeFile("Environment/Ravu.env"));
+  EXPECT_TRUE(app.CanClose());
+  EXPECT_FALSE(fs::exists(HomeFile("Environment/Ravu.env")));
+}
+
+// A scene window that refuses to close until told otherwise.
+class StubbornChild final : public TKorChild {
+ public:
+  bool refuse = true;
+  bool CanClose() override { return !refuse; }
+};
+
+TEST_F(KorAppStart, AClosureTheSceneWindowRefusesLeavesTheProgramAsItWas) {
+  auto child = std::make_unique<StubbornChild>();
+  StubbornChild* stubborn = child.get();
+  TKorApp app{CommandLine(), std::move(child)};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_FALSE(frame->close());
+  EXPECT_TRUE(frame->isVisible());
+  app.CmExit();
+  EXPECT_TRUE(frame->isVisible());
+  EXPECT_FALSE(fs::exists(HomeFile("Environment/Ravu.env")));
+  stubborn->refuse = false;
+  EXPECT_TRUE(frame->close());
+  EXPECT_FALSE(frame->isVisible());
+  EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
+}
+
+TEST_F(KorAppStart, TheTutorialOfferEndsAfterAYesOrThreeNos) {
+  struct Case {
+    std::uint32_t before;
+    std::optional<int> answer;  // nothing: no offer
+    std::uint32_t after;
+    bool helpOpened;
+  };
+  const Case cases[] = {{0, kIdNo, 1, false}, {2, kIdNo, 3, false}, {3, std::nullopt, 3, false},
+                        {0, kIdYes, 65001, true}, {65001, std::nullopt, 65001, false}};
+  fs::create_directories(HomeFile("help"));
+  std::ofstream(HomeFile("help/1073.html")) << "<p>Kick start</p>";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.before);
+    SetCounters({0, 0, c.before});
+    const std::size_t pages = gui::HelpPagesOpened().size();
+    TKorApp app{CommandLine()};
+    ASSERT_TRUE(app.Start());
+    const std::size_t boxes = gui::Answers().Boxes().size();
+    if (c.answer) gui::Answers().ExpectBox(*c.answer);
+    app.IdleAction(0);
+    EXPECT_EQ(gui::Answers().Boxes().size(), boxes + (c.answer ? 1 : 0));
+    EXPECT_EQ(app.Counters().tutorialOffers, c.after);
+    EXPECT_EQ(gui::HelpPagesOpened().size(), pages + (c.helpOpened ? 1 : 0));
+    app.CanClose();
+  }
+  fs::remove(HomeFile("help/1073.html"));
+}
+
+TEST_F(KorAppStart, ABackupIsOfferedAfterTheTutorialAndDeletedWhateverTheAnswer) {
+  for (int answer : {int{kIdNo}, int{kIdYes}}) {
+    SetCounters({0, 0, 0});
+    ASSERT_TRUE(WriteFileBytes(HomeFile("$backup$.kor"), {1, 2, 3}));
+    TKorApp app{CommandLine()};
+    ASSERT_TRUE(app.Start());
+    gui::Answers().ExpectBox(kIdNo);    // the tutorial
+    gui::Answers().ExpectBox(answer);   // the backup
+    if (answer == kIdYes) gui::Answers().ExpectBox(kIdOk);  // opening scenes is not built yet
+    const std::size_t boxes = gui::Answers().Boxes().size();
+    app.IdleAction(0);
+    const auto& asked = gui::Answers().Boxes();
+    ASSERT_EQ(asked.size(), boxes + (answer == kIdYes ? 3 : 2));
+    EXPECT_NE(asked[boxes].text.find("tutorial"), std::string::npos);
+    EXPECT_EQ(asked[boxes + 1].text, "A backup file has been encountered. Would you like to restore it?");
+    if (answer == kIdYes) {
+      EXPECT_NE(asked[boxes + 2].text.find("not built yet"), std::string::npos);
+    }
+    EXPECT_FALSE(fs::exists(HomeFile("$backup$.kor")));
+    app.CanClose();
+  }
+}
+
+TEST_F(KorAppStart, AnInterruptedRenderIsDeletedOnNoAndKeptOnYes) {
+  for (int answer : {int{kIdYes}, int{kIdNo}}) {
+    ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.$$$"), {0, 0, 0, 0}));
+    gui::Answers().ExpectBox(answer);
+    TKorApp app{CommandLine()};
+    ASSERT_TRUE(app.Start());
+    EXPECT_NE(gui::Answers().Boxes().back().text.find("abnormally interrupted render"), std::string::npos);
+    EXPECT_EQ(fs::exists(HomeFile("LASTDRAW.$$$")), answer == kIdYes);
+    SetCounters({0, 0, 3});
+    app.CanClose();
+  }
+  fs::remove(HomeFile("LASTDRAW.$$$"));
+}
+
+TEST_F(KorAppStart, DisplayWarningsComeThreeTimesAtMost) {
+  struct Case {
+    int dpi;
+    bool palette;
+    StartCounters before;
+    int boxes;
+    StartCounters after;
+  };
+  const Case cases[] = {
+      {120, false, {0, 0, 3}, 1, {0, 1, 3}},  {120, false, {0, 2, 3}, 1, {0, 3, 3}}, {120, false, {0, 3, 3}, 0, {0, 3, 3}},
+      {96, false, {0, 0, 3}, 0, {0, 0, 3}},   {96, true, {0, 0, 3}, 1, {1, 0, 3}},   {96, true, {3, 0, 3}, 0, {3, 0, 3}},
+      {144, true, {0, 0, 3}, 2, {1, 1, 3}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    metrics_.logicalDpi = c.dpi;
+    metrics_.paletteDisplay = c.palette;
+    OverrideScreenMetrics(&metrics_);
+    SetCounters(c.before);
+    for (int i = 0; i < c.boxes; ++i) gui::Answers().ExpectBox(kIdOk);
+    const std::size_t boxes = gui::Answers().Boxes().size();
+    TKorApp app{CommandLine()};
+    ASSERT_TRUE(app.Start());
+    EXPECT_EQ(app.LargeFonts(), c.dpi > 96);
+    ASSERT_EQ(gui::Answers().Boxes().size(), boxes + c.boxes);
+    if (c.dpi > 96 && c.boxes > 0) {
+      EXPECT_NE(gui::Answers().Boxes()[boxes].text.find("\"Configuration pannel\""), std::string::npos);
+    }
+    if (c.palette && c.boxes > 0) {
+      EXPECT_NE(gui::Answers().Boxes().back().text.find("will ot work"), std::string::npos);
+    }
+    EXPECT_EQ(app.Counters(), c.after);
+    app.CanClose();
+  }
+  // Cancel on the large-font warning ends the program; the counter still rises.
+  metrics_ = ScreenMetrics();
+  metrics_.logicalDpi = 120;
+  OverrideScreenMetrics(&metrics_);
+  SetCounters({0, 0, 3});
+  gui::Answers().ExpectBox(kIdCancel);
+  TKorApp app{CommandLine()};
+  EXPECT_FALSE(app.Start());
+  EXPECT_EQ(app.Counters().largeFontWarnings, 1u);
+  EXPECT_EQ(ReadCounters(HomeFile("Environment/Ravu.env")), (StartCounters{0, 1, 3}));
+}
+
+TEST_F(KorAppStart, TheStoredCurrentFolderIsTakenWhenTheSettingsStopEarly) {
+  // A settings file that ends after its first two fields: the folder is taken, the rest keeps its defaults.
+  std::vector<std::uint8_t> bytes(261, 0);
+  const std::string stored = "Landscapes";
+  std::copy(stored.begin(), stored.end(), bytes.begin());
+  bytes[260] = 1;
+  fs::create_directories(HomeFile("Environment"));
+  ASSERT_TRUE(WriteFileBytes(HomeFile("Environment/kor2.env"), bytes));
+  SetCounters({0, 0, 3});
+  const TEnvironment before = EngineEnvironment();
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(HomeFile("Landscapes")));
+  EXPECT_EQ(EngineEnvironment().OutputWidth, before.OutputWidth);
+  EXPECT_TRUE(app.MainFrame()->Frame()->windowState() & Qt::WindowMaximized);
+  app.CanClose();
+}
+
+TEST_F(KorAppStart, TheCommandLineSceneAndItsPictureOptions) {
+  SetCounters({0, 0, 3});
+  struct Case {
+    std::vector<std::string> args;
+    std::int32_t preset, width, height;
+    std::string picture;
+  };
+  metrics_.clientWidth = 1111;
+  metrics_.clientHeight = 777;
+  OverrideScreenMetrics(&metrics_);
+  const Case cases[] = {
+      {{"-q3", "-x800", "-y600", "scene"}, 3, 800, 600, ""},
+      {{"-q7", "-x0", "-y32000", "scene"}, -1, 1111, 777, ""},
+      {{"-x800", "-y600", "-f", "-o", "Out.BMP", "scene"}, -1, 1111, 777, "/start/Out.BMP"},
+  };
+  for (const Case& c : cases) {
+    fs::remove(HomeFile("Environment/kor2.env"));  // each case from the defaults
+    EngineEnvironment().renderSetting = RenderPreview;
+    TKorApp app{ParseCommandLine(c.args, "/start")};
+    ASSERT_TRUE(app.Start());
+    gui::Answers().ExpectBox(kIdOk);  // /start/scene.kor cannot be read
+    app.IdleAction(0);
+    EXPECT_NE(gui::Answers().Boxes().back().text.find("/start/scene.kor"), std::string::npos);
+    EXPECT_EQ(EngineEnvironment().renderSetting, c.preset < 0 ? RenderPreview : c.preset);
+    EXPECT_EQ(EngineEnvironment().OutputWidth, c.width);
+    EXPECT_EQ(EngineEnvironment().OutputHeight, c.height);
+    EXPECT_EQ(app.SceneWindowOf()->PicturePath, c.picture);
+    EXPECT_TRUE(app.Line().scene.empty());  // opened once
+    app.CanClose();
+  }
+}
+
+TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
+  SetCounters({0, 0, 3});
+  const std::string folder = HomeFile("Objects");
+  {
+    TKorApp app{CommandLine()};
+    ASSERT_TRUE(app.Start());
+    QMainWindow* frame = app.MainFrame()->Frame();
+    frame->showNormal();
+    frame->setGeometry(120, 90, 640, 480);
+    app.instantDrawQuality = 9;
+    app.mainViewOnly = true;
+    SetCurrentFolder(folder);
+    TFamily family;
+    std::snprintf(family.folder, sizeof family.folder, "%s", HomeFile("Materials/Stone").c_str());
+    std::snprintf(family.name, sizeof family.name, "Stone");
+    KindTable()[2].collections = {family};
+    EngineEnvironment().OutputWidth = 1601;
+    NoiseDistributionFilter().smooth = 1;
+    ASSERT_TRUE(app.CanClose());
+  }
+  // The next run starts elsewhere and from other values.
+  SetCurrentFolder(startFolder_);
+  EngineEnvironment().OutputWidth = 77;
+  KindTable()[2].collections.clear();
+  NoiseDistributionFilter().smooth = 0;
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_FALSE(frame->windowState() & Qt::WindowMaximized);
+  EXPECT_EQ(frame->geometry(), QRect(120, 90, 640, 480));
+  EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(folder));
+  EXPECT_EQ(app.instantDrawQuality, 9);
+  EXPECT_TRUE(app.mainViewOnly);
+  ASSERT_EQ(KindTable()[2].collections.size(), 1u);
+  EXPECT_STREQ(KindTable()[2].collections[0].folder, HomeFile("Materials/Stone").c_str());
+  EXPECT_EQ(EngineEnvironment().OutputWidth, 1601);
+  EXPECT_EQ(NoiseDistributionFilter().smooth, 1);
+  NoiseDistributionFilter().smooth = 0;
+  app.CanClose();
+}
+
+TEST_F(KorAppStart, WithSaveConfigurationClearedTheOlderSettingsStay) {
+  SetCounters({0, 0, 3});
+  {
+    TKorApp first{CommandLine()};
+    ASSERT_TRUE(first.Start());
+    EngineEnvironment().OutputWidth = 1402;
+    ASSERT_TRUE(first.CanClose());
+  }
+  const std::vector<std::uint8_t> saved = ReadFileBytes(HomeFile("Environment/kor2.env"));
+  {
+    TKorApp second{CommandLine()};
+    ASSERT_TRUE(second.Start());
+    EXPECT_EQ(EngineEnvironment().OutputWidth, 1402);
+    EngineEnvironment().OutputWidth = 999;
+    EngineEnvironment().SaveConfigurationOnExit = 0;
+    ASSERT_TRUE(second.CanClose());
+  }
+  EXPECT_EQ(ReadFileBytes(HomeFile("Environment/kor2.env")), saved);
+  TKorApp third{CommandLine()};
+  ASSERT_TRUE(third.Start());
+  EXPECT_EQ(EngineEnvironment().OutputWidth, 1402);
+  EXPECT_EQ(EngineEnvironment().SaveConfigurationOnExit, 1);  // the preference as the older file holds it
+  third.CanClose();
+}
+
+TEST_F(KorAppStart, AFramePlacementOnNoScreenIsIgnored) {
+  SetCounters({0, 0, 3});
+  SettingsRecord r;
+  FillKindTable(r.collections);
+  r.frame.showCommand = FramePlacement::kShowNormal;
+  r.frame.normal = {-60000, -60000, -59000, -59500};
+  fs::create_directories(HomeFile("Environment"));
+  ASSERT_EQ(SaveFile(HomeFile("Environment/kor2.env"),
+                     [&](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); }),
+            SaveResult::kSaved);
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  const QRect geometry = app.MainFrame()->Frame()->geometry();
+  EXPECT_GT(geometry.x(), -1000);
+  EXPECT_GT(geometry.y(), -1000);
+  app.CanClose();
+}
+
+TEST_F(KorAppStart, TheDefaultQualityBlockIsInForceOnceTheDrawQualitiesAreRead) {
+  SetCounters({0, 0, 3});
+  // Fields 1 to 8 and no more: the render settings (22) are never reached.
+  const std::string path = HomeFile("Environment/kor2.env");
+  ASSERT_EQ(SaveFile(path,
+                     [](TDataStream& stream, int file) {
+                       std::vector<std::uint8_t> head(261, 0);
+                       if (!WriteAll(file, head.data(), head.size())) return false;
+                       const SettingsCodecs& codecs = ProgramSettingsCodecs();
+                       Options function, material;
+                       if (!codecs.writeOptions(stream, function) || !codecs.writeOptions(stream, material)) return false;
+                       std::vector<std::uint8_t> rest(1 + 4 + 4 + 188, 0);
+                       rest[1] = 6;  // instant draw quality 6
+                       return WriteAll(file, rest.data(), rest.size());
+                     }),
+            SaveResult::kSaved);
+  EngineEnvironment().quality = RenderPresetQuality(RenderUltra);
+  ASSERT_FALSE(EngineEnvironment().quality == DefaultQualityBlock());
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  EXPECT_EQ(app.instantDrawQuality, 6);
+  EXPECT_TRUE(EngineEnvironment().quality == DefaultQualityBlock());
+  app.CanClose();
+}
+
+TEST(KorAppPictures, TheSplashPaintsItsBorderVersionAndBadge) {
+  EXPECT_EQ(KorPicture().size(), QSize(530, 250));
+  EXPECT_EQ(TravoTitlePicture().size(), QSize(120, 40));
+  const QImage splash = TInfo::Picture().toImage();
+  ASSERT_EQ(splash.size(), QSize(532, 252));
+  for (QPoint p : {QPoint(0, 0), QPoint(531, 0), QPoint(0, 251), QPoint(531, 251), QPoint(266, 0)})
+    EXPECT_EQ(splash.pixelColor(p), QColor(Qt::black)) << p.x() << "," << p.y();
+  const QImage kor = KorPicture().toImage();
+  EXPECT_EQ(splash.pixelColor(10, 10), kor.pixelColor(9, 9));
+  const QImage travo = TravoTitlePicture().toImage();
+  EXPECT_EQ(splash.pixelColor(385 + 60, 27 + 5), travo.pixelColor(60, 5));
+  // The version text ends at x = 522: its rightmost dark pixel lies just left of it,
+  // and its width is the font's measure of "v2.56".
+  QFont font("DejaVu Sans");
+  font.setPixelSize(16);
+  font.setBold(true);
+  const int width = QFontMetrics(font).horizontalAdvance("v2.56");
+  int left = 532, right = -1;
+  for (int y = 182; y < 182 + 20; ++y)
+    for (int x = 300; x < 531; ++x)
+      if (qGray(splash.pixel(x, y)) < 60) left = std::min(left, x), right = std::max(right, x);
+  EXPECT_GE(right, 517);
+  EXPECT_LT(right, 522);
+  EXPECT_NEAR(left, 522 - width, 3);
+}
+
+TEST(KorAppPictures, SixteenCursorsByNameInOrderAndTheClipboardFormats) {
+  LoadToolCursors();
+  const char* names[] = {"Deplacement", "RotationNormale", "RotationParallele", "Echelle", "EchelleVerticale",
+                         "EchelleHorizontale", "DeplacementKor", "DragMove", "DragCopy", "SelectRotationCenter",
+                         "ZoomArea", "ManualZoom", "CurseurModifTerrain", "DeplacementHorizontal", "ZoomHorizontal",
+                         "DeplacementKeyFrame"};
+  ASSERT_EQ(ToolCursorNames().size(), 16u);
+  ASSERT_EQ(ToolCursors().size(), 16u);
+  for (int i = 0; i < 16; ++i) {
+    EXPECT_STREQ(ToolCursorNames()[i], names[i]);
+    EXPECT_FALSE(ToolCursors()[i].pixmap().isNull());
+  }
+  const char* formats[] = {"application/x-kor-color",    "application/x-kor-color-gradation", "application/x-kor-filter",
+                           "application/x-kor-function", "application/x-kor-material",        "application/x-kor-objects-list"};
+  for (int i = 0; i < 6; ++i) EXPECT_STREQ(TKorApp::kClipboardFormats[i], formats[i]);
+}
+
+}  // namespace

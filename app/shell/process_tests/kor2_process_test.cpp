@@ -1,0 +1,150 @@
+// The program as a user starts it: no display, or a private X server, and a
+// program folder of its own.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/test_support/test_files.h"
+
+extern char** environ;
+
+namespace {
+
+// Runs kor2 with the display variables unset and every folder it writes in home.
+int RunKor2(const TempFolder& home, const std::vector<std::string>& args, std::string* output,
+            const std::vector<std::string>& extraEnv = {}) {
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                   "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
+                                   "XDG_DATA_HOME=" + home.File("data"), "XDG_CONFIG_HOME=" + home.File("config"),
+                                   "XDG_RUNTIME_DIR=" + home.Path()};
+  argv.insert(argv.end(), extraEnv.begin(), extraEnv.end());
+  argv.push_back(KOR2_PROGRAM);
+  argv.insert(argv.end(), args.begin(), args.end());
+  return RunProgram(argv, output, true);
+}
+
+TEST(Kor2Process, WithoutADisplayABatchRunOfAMissingSceneFailsAndWritesNoSettings) {
+  TempFolder home;
+  std::string output;
+  const std::string picture = home.File("old.bmp");
+  ASSERT_TRUE(WriteFileBytes(picture, {'B', 'M'}));
+  EXPECT_EQ(RunKor2(home, {"-r", home.File("missing.kor"), "-o", picture}, &output), 1) << output;
+  EXPECT_NE(output.find("missing.kor"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/Environment/kor2.env")));
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/Environment/Ravu.env")));
+  // The picture named by -o is left alone when there is no scene to render.
+  EXPECT_EQ(ReadFileBytes(picture), (std::vector<std::uint8_t>{'B', 'M'}));
+  // The program folder was made at this first start.
+  for (const char* sub : {"Landscapes", "Pictures", "Environment", "Color maps"})
+    EXPECT_TRUE(std::filesystem::is_directory(home.File("kor/") + sub)) << sub;
+  // Every start writes the file association; -unregister removes it.
+  const std::string entry = home.File("data/applications/korvandelmir.desktop");
+  const std::string type = home.File("data/mime/packages/korvandelmir.xml");
+  EXPECT_TRUE(std::filesystem::exists(entry));
+  EXPECT_TRUE(std::filesystem::exists(type));
+  EXPECT_EQ(RunKor2(home, {"-r", home.File("missing.kor"), "-unreg"}, &output), 1) << output;
+  EXPECT_FALSE(std::filesystem::exists(entry));
+  EXPECT_FALSE(std::filesystem::exists(type));
+}
+
+TEST(Kor2Process, ARelativeSceneIsLookedForInTheStartFolder) {
+  TempFolder home;
+  std::string output;
+  // The scene exists but cannot be opened yet: the run still fails, saying why.
+  ASSERT_TRUE(WriteFileBytes(home.File("here.kor"), {1, 2, 3}));
+  const std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", home.Path(),
+                                         "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                         "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
+                                         "XDG_DATA_HOME=" + home.File("data"), KOR2_PROGRAM, "-r", "here"};
+  EXPECT_EQ(RunProgram(argv, &output, true), 1) << output;
+  EXPECT_NE(output.find(home.File("here.kor")), std::string::npos) << output;
+  EXPECT_NE(output.find("not built yet"), std::string::npos) << output;
+}
+
+TEST(Kor2Process, BadArgumentsAndNoDisplayExitWith2) {
+  TempFolder home;
+  struct Case {
+    std::vector<std::string> args;
+    const char* says;
+  };
+  const Case cases[] = {{{}, "no display"}, {{"scene.kor"}, "no display"}, {{"-r"}, "usage"}, {{"-r", "-x", "800"}, "usage"}};
+  for (const Case& c : cases) {
+    std::string output;
+    EXPECT_EQ(RunKor2(home, c.args, &output), 2) << output;
+    EXPECT_NE(output.find(c.says), std::string::npos) << output;
+  }
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor")));  // nothing made before the arguments were checked
+}
+
+TEST(Kor2Process, AWaylandDisplayAloneAsksForTheWaylandPlatform) {
+  TempFolder home;
+  std::string output;
+  // No compositor answers this name, so Qt gives up once the plugin is in; which plugin it took is the point.
+  RunKor2(home, {"-r", home.File("missing.kor")}, &output, {"WAYLAND_DISPLAY=kor-test-no-compositor", "QT_DEBUG_PLUGINS=1"});
+  EXPECT_NE(output.find("platforms/libqwayland-generic.so\" loaded library"), std::string::npos) << output;
+  EXPECT_EQ(output.find("platforms/libqoffscreen.so\" loaded library"), std::string::npos);
+}
+
+// A private X server on a free display, for the length of a test.
+class PrivateXServer {
+ public:
+  PrivateXServer() {
+    int fds[2];
+    if (pipe(fds) != 0) return;
+    const std::string fd = std::to_string(fds[1]);
+    const char* argv[] = {"/usr/bin/Xvfb", "-displayfd", fd.c_str(), "-nolisten", "tcp", "-screen", "0", "1280x1024x24", nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addclose(&actions, fds[0]);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    const int started = posix_spawn(&pid_, argv[0], &actions, nullptr, const_cast<char* const*>(argv), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    close(fds[1]);
+    if (started != 0) {
+      pid_ = 0;
+      close(fds[0]);
+      return;
+    }
+    // The server writes its display number once it accepts clients.
+    std::string number;
+    char c;
+    while (read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+    close(fds[0]);
+    if (!number.empty()) display_ = ":" + number;
+  }
+  ~PrivateXServer() {
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+  const std::string& Display() const { return display_; }
+
+ private:
+  pid_t pid_ = 0;
+  std::string display_;
+};
+
+TEST(Kor2Process, UnderAnXServerABatchRunStartsOnXcbAndFailsAlike) {
+  ASSERT_TRUE(ToolPresent("/usr/bin/Xvfb")) << "the setup script installs xvfb";
+  PrivateXServer server;
+  ASSERT_FALSE(server.Display().empty());
+  TempFolder home;
+  std::string output;
+  EXPECT_EQ(RunKor2(home, {"-r", home.File("missing.kor")}, &output, {"DISPLAY=" + server.Display(), "QT_DEBUG_PLUGINS=1"}), 1)
+      << output;
+  // Qt's plugin log names the one platform library it loaded.
+  EXPECT_NE(output.find("platforms/libqxcb.so\" loaded library"), std::string::npos) << output;
+  EXPECT_EQ(output.find("platforms/libqoffscreen.so\" loaded library"), std::string::npos);
+  EXPECT_NE(output.find("missing.kor"), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/Environment/kor2.env")));
+}
+
+}  // namespace
