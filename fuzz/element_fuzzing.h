@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <string>
 
 #include "app/scene/data_stream.h"
@@ -27,8 +28,10 @@ inline void PrepareElementFuzzing() {
   (void)once;
 }
 
-template <class T, class Read, class Write>
-int FuzzElementReader(const std::uint8_t* data, std::size_t size, Read read, Write write) {
+// Runs use on a memory stream over the input; 0 when the input cannot be
+// had in memory.
+template <class Use>
+int WithInputStream(const std::uint8_t* data, std::size_t size, Use use) {
   PrepareElementFuzzing();
   MemoryBlock block(size);
   if (size > 0) {
@@ -38,15 +41,29 @@ int FuzzElementReader(const std::uint8_t* data, std::size_t size, Read read, Wri
   }
   TDataStream in;
   in.AttachMemory(&block);
-  T value;
-  if (!read(value, in)) return 0;
-  TDataStream out;
-  out.CreateMemory();
-  if (!write(value, out)) abort();
-  std::unique_ptr<MemoryBlock> written = out.TakeBlock();
-  TDataStream again;
-  again.AttachMemory(written.get());
-  T back;
-  if (!read(back, again)) abort();
+  use(in);
   return 0;
+}
+
+// read may take an older form than write gives; readBack reads the form
+// write gives.
+template <class T, class Read, class Write, class ReadBack>
+int FuzzConvertingReader(const std::uint8_t* data, std::size_t size, Read read, Write write, ReadBack readBack) {
+  return WithInputStream(data, size, [&](TDataStream& in) {
+    T value;
+    if (!read(value, in)) return;
+    TDataStream out;
+    out.CreateMemory();
+    if (!write(value, out)) abort();
+    std::unique_ptr<MemoryBlock> written = out.TakeBlock();
+    TDataStream again;
+    again.AttachMemory(written.get());
+    T back;
+    if (!readBack(back, again)) abort();
+  });
+}
+
+template <class T, class Read, class Write>
+int FuzzElementReader(const std::uint8_t* data, std::size_t size, Read read, Write write) {
+  return FuzzConvertingReader<T>(data, size, read, write, read);
 }

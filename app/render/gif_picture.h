@@ -43,6 +43,8 @@ class GifReader {
   // Reads up to and including the ";" that ends the GIF (or the data's end)
   // and frees the decoder's tables.
   void EndRead();
+  // True once the stream gave out before the GIF's end.
+  bool GaveOut() const { return atEnd_; }
 
  private:
   struct Tables;
