@@ -2,13 +2,18 @@
 
 #include <cstring>
 
+#include "app/scene/colour_map12.h"
 #include "app/scene/colour_map_codec.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
 #include "app/scene/wait_cursor.h"
+#include "app/scene/filter12.h"
 #include "app/scene/filter_codec.h"
+#include "app/scene/function12.h"
 #include "app/scene/function_codec.h"
+#include "app/scene/legacy_preview12.h"
+#include "app/scene/material12.h"
 #include "app/scene/material_codec.h"
 #include "engine/foundation/colour_map.h"
 #include "engine/foundation/dib24.h"
@@ -18,8 +23,9 @@
 
 namespace {
 
-// The 1.2 bodies of the element kinds are not read yet: a 1.2 file fails.
-bool ReadLegacyKindBody(const char* /*kind*/, void* /*value*/, TDataStream& /*stream*/) { return false; }
+// The 1.2 bodies of the element kinds, converted as they are read.
+bool ReadLegacyBody(FiltreNumerique& filter, TDataStream& stream) { return ReadFilter12(filter, stream); }
+bool ReadLegacyBody(TableDeCouleurs& map, TDataStream& stream) { return ReadColorMap12(map, stream); }
 
 // The header of a kind file into temporaries: the version, 0 when it is
 // not one this reader takes.
@@ -46,7 +52,7 @@ bool ReadPlainKind(const char* kind, T& value, TDataStream& stream, std::string*
   WaitCursor wait;
   ReadHeader header(stream, kind);
   if (header.version == 0) return false;
-  if (!(header.version == 12 ? ReadLegacyKindBody(kind, &value, stream) : body(value, stream))) return false;
+  if (!(header.version == 12 ? ReadLegacyBody(value, stream) : body(value, stream))) return false;
   header.Commit(description, name);
   return true;
 }
@@ -89,7 +95,9 @@ bool ReadFunctionFile(Fonction3D& function, TDataStream& stream, TDib24* picture
   if (header.version == 0) return false;
   TDib24 preview(0, 0);
   if (header.version == 12) {
-    if (!ReadLegacyKindBody("fnc", &function, stream)) return false;
+    // A 1.2 file keeps its preview as a bare GIF of 100 x 100.
+    preview = TDib24(Texture::kPreviewSize, Texture::kPreviewSize);
+    if (!ReadPreviewPicture12(preview, stream) || !ReadFunction12(function, stream)) return false;
   } else if (!ReadDibPreview(preview, stream) || !ReadFunction(function, stream)) {
     return false;
   }
@@ -112,7 +120,7 @@ bool ReadMaterialFile(Texture& material, TDataStream& stream, std::string* descr
   if (header.version == 0) return false;
   TDib24 preview(Texture::kPreviewSize, Texture::kPreviewSize);
   if (header.version == 12) {
-    if (!ReadLegacyKindBody("mat", &material, stream)) return false;
+    if (!ReadPreviewPicture12(preview, stream) || !ReadMaterial12(material, stream)) return false;
   } else if (!ReadDibPreview(preview, stream) || !ReadMaterial(material, stream)) {
     return false;
   }

@@ -7,9 +7,10 @@
 //
 // Writers take the version every caller passes, 20: the header then carries
 // the kind's version text and the body its current form; a writer fails at
-// its first refused write. Readers accept the header's versions 20 and 25;
-// a 1.2 file (12) is not read (ReadLegacyKindBody). A failed read changes
-// neither the value nor the texts; description and name may be null.
+// its first refused write. Readers accept the header's versions 20 and 25,
+// and 1.2 files (12), converted as they are read (a 1.2 function or material
+// file holds its preview as a bare GIF). A failed read changes neither the
+// value nor the texts; description and name may be null.
 // Writers and readers show the wait cursor while they work.
 #include <string>
 

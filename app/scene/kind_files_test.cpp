@@ -13,6 +13,10 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/scene/testdata/kind_files_fixture.h"
+#include "app/scene/testdata/legacy_bodies12_fixture.h"
+#include "app/scene/legacy_preview12.h"
+#include "app/scene/preview_picture.h"
+#include "engine/foundation/image.h"
 #include "engine/foundation/dib24.h"
 
 namespace {
@@ -175,7 +179,7 @@ TEST_F(KindFiles, HeadersOfAnotherKindOrVersionAreRefused) {
     };
     const Case cases[] = {{kind.tag.c_str(), 20, true},
                           {kind.tag.c_str(), 25, true},
-                          {kind.tag.c_str(), 12, false},  // 1.2 bodies are not read
+                          {kind.tag.c_str(), 12, false},  // a current body under a 1.2 header
                           {kind.tag == "flt" ? "clr" : "flt", 20, false},
                           {"psg", 25, false}};
     for (const Case& c : cases) {
@@ -329,6 +333,63 @@ TEST_F(KindFiles, TheIndependentWalkFindsHeaderPreviewAndBody) {
       EXPECT_EQ(fields->count("preview"), 0u);
     }
   }
+}
+
+// A 1.2 file: its header, for functions and materials a bare GIF of
+// 100 x 100, then the 1.2 body. Each kind reads as its body alone converts,
+// and its preview is the GIF's picture.
+TEST_F(KindFiles, Version12FilesConvertTheirBodies) {
+  const Image picture = MakePicture(Texture::kPreviewSize, Texture::kPreviewSize, [](int x, int y) {
+    const int corner = (x / 10 + y / 10) % 8;
+    return Bgr{static_cast<std::uint8_t>(corner & 1 ? 252 : 4), static_cast<std::uint8_t>(corner & 2 ? 254 : 2),
+               static_cast<std::uint8_t>(corner & 4 ? 252 : 4)};
+  });
+  // The current preview form is the 1.2 one behind its two sizes.
+  Bytes gif = Written([](const Image& p, TDataStream& st) { return WritePreviewPicture(p, st); }, picture);
+  gif.erase(gif.begin(), gif.begin() + 8);
+  TDib24 expected(Texture::kPreviewSize, Texture::kPreviewSize);
+  ASSERT_TRUE(ReadFrom([](TDib24& p, TDataStream& st) { return ReadPreviewPicture12(p, st); }, expected, gif));
+
+  const std::map<std::string, std::string> tags = {
+      {"filter", "flt"}, {"colour_map", "clr"}, {"function", "fnc"}, {"material", "mat"}};
+  std::map<std::string, int> read;
+  const std::vector<KindFile> kinds = AllKinds();
+  TempFolder work;
+  for (const legacy_test::LegacyCase& c : legacy_test::LegacyBodies(work)) {
+    if (!c.good || !tags.count(c.kind)) continue;
+    SCOPED_TRACE(c.name);
+    const std::string& tag = tags.at(c.kind);
+    const KindFile* kind = nullptr;
+    for (const KindFile& k : kinds)
+      if (k.tag == tag) kind = &k;
+    ASSERT_NE(kind, nullptr);
+    Bytes file = HeaderBytes(tag.c_str(), 12, "");
+    if (tag == "fnc" || tag == "mat") file.insert(file.end(), gif.begin(), gif.end());
+    file.insert(file.end(), c.legacy.begin(), c.legacy.end());
+
+    const KindCodec& codec = Codecs().at(c.kind);
+    std::shared_ptr<void> alone = codec.make(), whole = codec.make();
+    ASSERT_TRUE(legacy_test::Read12(c.kind, alone.get(), c.legacy));
+    std::string description, name = "before";
+    ASSERT_TRUE(ReadBytes(*kind, whole.get(), file, &description, &name));
+    EXPECT_EQ(description, "d");
+    EXPECT_EQ(name, "");  // a 1.2 header holds no name
+    EXPECT_EQ(codec.Write(whole.get()), codec.Write(alone.get()));
+    if (tag == "mat") {
+      EXPECT_TRUE(SamePixels(static_cast<Texture*>(whole.get())->preview, expected));
+    }
+    ++read[tag];
+
+    // Without its preview a function or material file fails, changing nothing.
+    if (tag == "fnc" || tag == "mat") {
+      Bytes bare = HeaderBytes(tag.c_str(), 12, "");
+      bare.insert(bare.end(), c.legacy.begin(), c.legacy.end());
+      std::shared_ptr<void> target = codec.make(), untouched = codec.make();
+      EXPECT_FALSE(ReadBytes(*kind, target.get(), bare, nullptr, nullptr));
+      EXPECT_TRUE(kind->same(target.get(), untouched.get()));
+    }
+  }
+  for (const auto& [kindName, tag] : tags) EXPECT_GT(read[tag], 0) << tag;
 }
 
 }  // namespace
