@@ -3,7 +3,7 @@
 // of the world for boxes), so the first Include sets both corners.
 #include "engine/foundation/vecteur.h"
 
-struct Ray;
+class Ray;
 
 class TBoundingBox {
  public:
