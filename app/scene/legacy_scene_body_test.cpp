@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <filesystem>
 #include <fstream>
 #include <limits>
 
@@ -447,6 +448,31 @@ TEST_F(LegacyScene, TheViewValueGivesTheFocalOnlyWhenItMakesOne) {
     ASSERT_EQ(cameras.size(), 1u);
     EXPECT_NEAR(cameras[0]->focal, k.focal, 1e-4);
   }
+}
+
+// The fuzz target's seeds read; its findings, once mended, read or fail
+// without changing the scene.
+TEST_F(LegacyScene, FuzzSeedsReadAndFindingsChangeNothingWhenTheyFail) {
+  int seeds = 0;
+  for (const char* set : {"corpus", "regressions"}) {
+    const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / "legacy_scene_body";
+    if (!std::filesystem::is_directory(folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      SCOPED_TRACE(entry.path().string());
+      TPaysage scene;
+      Populate(scene);
+      const Snapshot before(scene);
+      const bool read = Read(scene, ReadFileBytes(entry.path().string()));
+      if (std::string(set) == "corpus") {
+        EXPECT_TRUE(read);
+        ++seeds;
+      }
+      if (!read) {
+        EXPECT_TRUE(Snapshot(scene) == before);
+      }
+    }
+  }
+  EXPECT_GE(seeds, 3);
 }
 
 }  // namespace
