@@ -166,7 +166,20 @@ bool WritePictureRows(PictureWriter& writer, const Image& picture, TProgres* pro
   };
 
   // A JPEG holds no palette: 8 bits are written from the 24-bit rows.
-  if (writer.params.depth == 8 && !jpeg) {
+  if (writer.params.depth == 8 && !jpeg && writer.greyPalette) {
+    auto indices = Buffer<std::uint8_t>(static_cast<std::size_t>(width), writer);
+    if (!indices) return false;
+    for (int i = 0; i < PicturePalette::kMaxColours; ++i)
+      writer.palette.blue[i] = writer.palette.green[i] = writer.palette.red[i] = static_cast<std::uint8_t>(i);
+    writer.palette.count = PicturePalette::kMaxColours;
+    if (!writer.slots.beginPicture()) return false;
+    for (int i = 0; i < height && !writer.output.Failed(); ++i) {
+      const std::uint8_t* row = row24(topDown ? height - 1 - i : i);
+      for (int x = 0; x < width; ++x) indices[x] = row[3 * x];
+      writer.slots.writePictureRow(indices.get());
+      report(i + 1);
+    }
+  } else if (writer.params.depth == 8 && !jpeg) {
     auto indices = Buffer<std::uint8_t>(static_cast<std::size_t>(width), writer);
     if (!indices) return false;
     InstallQuantizer(writer);
@@ -199,7 +212,8 @@ bool WritePictureRows(PictureWriter& writer, const Image& picture, TProgres* pro
   return !writer.output.Failed() && !writer.outOfMemory && !writer.failureShown;
 }
 
-bool WritePicture(const Image& picture, const char* path, int depth, int format, bool dither, int quality) {
+bool WritePicture(const Image& picture, const char* path, int depth, int format, bool dither, int quality,
+                  bool greyPalette) {
   {
     ImagePixels pixels(picture);
     if (!pixels.Rows()) return false;
@@ -208,6 +222,7 @@ bool WritePicture(const Image& picture, const char* path, int depth, int format,
   writer.dither = dither ? 1 : 0;
   writer.params.quality = quality;
   writer.params.depth = depth;
+  writer.greyPalette = greyPalette;
   writer.width = picture.width;
   writer.height = picture.height;
   if (!SelectPictureWriter(writer, format)) return false;

@@ -96,6 +96,10 @@ class PictureWriter {
   PictureSlots slots;
   int format = kFormatBmp;
   std::unique_ptr<ColourQuantizer> quantizer;
+  // 8 bits without the quantizer: the 256 greys in index order, each pixel
+  // the index of its blue channel (height fields, whose readers take the
+  // index as the height).
+  bool greyPalette = false;
   // Set by a step that ran out of memory (after its box): the write fails.
   bool outOfMemory = false;
   // Set by a step that failed after showing its own box (JPEG): the write
@@ -134,4 +138,6 @@ bool WritePictureRows(PictureWriter& writer, const Image& picture, TProgres* pro
 // at path as it was. A file that cannot be created or written shows message
 // 50101 with the path; out of memory shows its own box; a refused depth or
 // format answers false without a box.
-bool WritePicture(const Image& picture, const char* path, int depth, int format, bool dither, int quality);
+// greyPalette: see PictureWriter.
+bool WritePicture(const Image& picture, const char* path, int depth, int format, bool dither, int quality,
+                  bool greyPalette = false);

@@ -49,6 +49,18 @@ for name in ("first.bmp", "second.bmp"):
         check(top != bottom, f"{name}: top and bottom rows are the same")
 check(len(pictures) == 2 and pictures[0] == pictures[1], "two runs gave different files")
 
+saved = run("-x", "8", "-y", "8", "-o", "small.bmp", "-s", "demo.kor")
+check(saved.returncode == 0, f"-s: exit {saved.returncode}: {saved.stderr}")
+scene = os.path.join(folder, "demo.kor")
+if os.path.exists(scene):
+    with open(scene, "rb") as f:
+        head = f.read(64)
+    # The header: the title and its NUL, the version text, the kind.
+    check(head[:13] == b"Korvandelmir\0" and head[13:27] == b" Version 2.5  " and head[27:30] == b"psg",
+          f"demo.kor header {head[:40]!r}")
+else:
+    check(False, "-s wrote no scene file")
+
 refused = run("-q", "9", "-o", "refused.bmp")
 check(refused.returncode != 0 and "preset" in refused.stderr, f"-q 9 accepted: {refused.stderr!r}")
 check(not os.path.exists(os.path.join(folder, "refused.bmp")), "a refused command wrote a picture")

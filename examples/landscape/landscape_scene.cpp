@@ -110,6 +110,8 @@ void Aim(TCamera& camera, const VECTEUR& eye, const VECTEUR& target) {
   camera.inverse.Invert();
   camera.normal = view;
   camera.center = eye;
+  // A camera is what its keys say at the scene's time: make this its key.
+  camera.SetObjectAtTime(nullptr, 0, false);
 }
 
 void Place(Obj& object, VECTEUR at, float sx, float sy, float sz) {

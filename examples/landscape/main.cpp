@@ -1,14 +1,19 @@
 // Renders the demo landscape to a 24-bit BMP.
-//   landscape [-x width] [-y height] [-q preset] [-o picture.bmp]
+//   landscape [-x width] [-y height] [-q preset] [-o picture.bmp] [-s scene.kor]
 // The size defaults to 640 x 480; a size is taken when 0 < n < 32000. The
-// preset is 0 Sketch .. 4 Ultra, 5 the user's settings. Progress goes to
-// standard error, one line per band of rows.
+// preset is 0 Sketch .. 4 Ultra, 5 the user's settings. -s also saves the
+// scene as a scene file. Progress goes to standard error, one line per band
+// of rows.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 
 #include "app/render/picture_writer.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/save_file.h"
+#include "app/scene/scene_file.h"
+#include "engine/foundation/dib24.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/image.h"
@@ -17,7 +22,7 @@
 namespace {
 
 int Usage(const char* problem) {
-  std::fprintf(stderr, "landscape: %s\nusage: landscape [-x width] [-y height] [-q 0..5] [-o picture.bmp]\n",
+  std::fprintf(stderr, "landscape: %s\nusage: landscape [-x width] [-y height] [-q 0..5] [-o picture.bmp] [-s scene.kor]\n",
                problem);
   return 2;
 }
@@ -34,7 +39,7 @@ bool ReadInt(const char* text, long& out) {
 
 int main(int argc, char** argv) {
   int width = 640, height = 480, preset = -1;
-  std::string output = "landscape.bmp";
+  std::string output = "landscape.bmp", sceneFile;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a[0] != '-' || !a[1] || a[2]) return Usage((std::string("unknown argument ") + a).c_str());
@@ -54,6 +59,9 @@ int main(int argc, char** argv) {
       case 'o':
         output = value;
         break;
+      case 's':
+        sceneFile = value;
+        break;
       default:
         return Usage((std::string("unknown option ") + a).c_str());
     }
@@ -66,6 +74,17 @@ int main(int argc, char** argv) {
   if (preset >= 0) env->SetRenderSetting(static_cast<TWhichRenderSetting>(preset));
   env->OutputWidth = width;
   env->OutputHeight = height;
+
+  if (!sceneFile.empty()) {
+    std::string description = "The demo landscape";
+    const SaveResult saved = SaveFile(sceneFile, [&](TDataStream& stream, int) {
+      return WriteSceneFile(landscape.scene, TDib24(100, 100), stream, &description, nullptr);
+    });
+    if (saved != SaveResult::kSaved) {
+      std::fprintf(stderr, "landscape: could not write %s\n", sceneFile.c_str());
+      return 1;
+    }
+  }
 
   Image picture;
   RenderStats stats;
