@@ -1,6 +1,6 @@
-// Reading the materials of a version 1.2 scene: 100 older-form material
-// bodies one after the other in a memory stream, each with a three-layer
-// colour function whose turbulence is converted.
+// Reading a version 1.2 scene: 100 older-form material bodies one after the
+// other in a memory stream, each with a three-layer colour function whose
+// turbulence is converted; and a whole scene body of 16 x 16 terrain tiles.
 #include <benchmark/benchmark.h>
 
 #include <cstring>
@@ -8,8 +8,12 @@
 #include <vector>
 
 #include "app/scene/data_stream.h"
+#include "app/scene/legacy_scene_body.h"
 #include "app/scene/material12.h"
+#include "app/scene/preview_picture.h"
 #include "engine/foundation/byte_stream.h"
+#include "engine/foundation/image.h"
+#include "engine/foundation/paysage.h"
 #include "engine/materials/texture.h"
 
 namespace {
@@ -142,5 +146,83 @@ void BM_ReadLegacySceneMaterials(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
 }
 BENCHMARK(BM_ReadLegacySceneMaterials)->Unit(benchmark::kMillisecond);
+
+// The bare 1.2 preview: the current preview without its two sizes.
+std::vector<std::uint8_t> PreviewGif() {
+  Image picture;
+  if (!picture.Allocate(100, 100, kColourImage)) return {};
+  {
+    ImagePixels pixels(picture);
+    for (int y = 0; y < 100; ++y) std::memset(pixels.Row(y), 40 + y, 300);
+  }
+  TDataStream stream;
+  stream.CreateMemory();
+  if (!WritePreviewPicture(picture, stream)) return {};
+  const std::int32_t length = stream.GetPosition();
+  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
+  const auto* bytes = static_cast<const std::uint8_t*>(BlockLock(*block).Bytes());
+  return std::vector<std::uint8_t>(bytes + 8, bytes + length);
+}
+
+constexpr int kTiles = 16;
+
+const std::vector<std::uint8_t>& SceneBody() {
+  static const std::vector<std::uint8_t> bytes = [] {
+    ByteWriter w;
+    for (std::int16_t v : {0, 0, 0, kTiles - 1, kTiles - 1, 5}) w.I16(v);
+    for (int i = 0; i < 15; ++i) w.I16(static_cast<std::int16_t>(100 + i));
+    Filter12(w, 1);
+    Filter12(w, 2);
+    for (int j = 0; j < kTiles; ++j)
+      for (int k = 0; k < kTiles; ++k)
+        for (int l = 0; l <= 128; ++l)
+          for (int m = 0; m <= 128; ++m) w.I16(static_cast<std::int16_t>((j * 131 + k * 71 + l * 13 + m * 7) % 3000));
+    w.U8(kEnd);
+    w.F32(0.08f);
+    for (float v : {0.6f, 0.8f, 0.0f, 0.0f, 40.0f, 60.0f, 7.0f}) w.F32(v);
+    w.I16(0);
+    w.I16(0);
+    for (float v : {2.0f, 0.5f, 0.0f, -0.6f, 0.8f, 0.0f}) w.F32(v);
+    ColourMap12(w);
+    for (float v : {0.4f, 0.0f, 0.6f, 300.0f, 0.0f, 4.5e7f, 0.5f, 0.7f, 30.0f, 0.5f, 0.8f, 0.9f, 8.0f}) w.F32(v);
+    ColourMap12(w);
+    for (float v : {5.0f, 0.001f, 0.0f, 0.0f, 0.0f}) w.F32(v);
+    for (int i = 0; i < 3; ++i) w.U8(200);
+    for (int i = 0; i < 8; ++i) w.F32(1);
+    w.U8(0);
+    for (int i = 0; i < 16; ++i) w.I16(static_cast<std::int16_t>(i));
+    w.F32(0.001f);
+    for (int i = 0; i < 5; ++i) w.U8(100);
+    w.F32(0);
+    w.U8(3);
+    const std::vector<std::uint8_t> gif = PreviewGif();
+    for (int i = 0; i < 3; ++i) {
+      w.Bytes(gif.data(), gif.size());
+      Material12(w, i);
+    }
+    w.U16(0);
+    w.U8(kEnd);
+    return w.Data();
+  }();
+  return bytes;
+}
+
+void BM_ReadLegacySceneBody16x16Tiles(benchmark::State& state) {
+  const std::vector<std::uint8_t>& bytes = SceneBody();
+  MemoryBlock block(bytes.size());
+  std::memcpy(BlockLock(block).Bytes(), bytes.data(), bytes.size());
+  for (auto _ : state) {
+    TDataStream stream;
+    stream.AttachMemory(&block);
+    TPaysage scene;
+    if (!ReadLegacySceneBody(scene, stream)) {
+      state.SkipWithError("the body did not read");
+      return;
+    }
+    benchmark::DoNotOptimize(scene.objects);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(bytes.size()));
+}
+BENCHMARK(BM_ReadLegacySceneBody16x16Tiles)->Unit(benchmark::kMillisecond);
 
 }  // namespace
