@@ -11,7 +11,10 @@
 #include <limits>
 
 #include "app/editors/terrain/terrain_settings.h"
+#include "app/scene/file_header.h"
 #include "app/scene/material12.h"
+#include "app/scene/save_file.h"
+#include "app/scene/scene_file.h"
 #include "app/scene/preview_picture.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "engine/foundation/cloud_layer.h"
@@ -473,6 +476,45 @@ TEST_F(LegacyScene, FuzzSeedsReadAndFindingsChangeNothingWhenTheyFail) {
     }
   }
   EXPECT_GE(seeds, 3);
+}
+
+// A 1.2 scene file, opened as any scene file is, converts; saved again it
+// becomes a 2.5 file through the save helper, so a save that fails leaves
+// the 1.2 file as it was.
+TEST_F(LegacyScene, ASceneFileOfVersion12OpensConvertedAndSavesAs25) {
+  const SceneCase c = Case("two_fog_layers");
+  std::string oldDescription = "Old";
+  Bytes file = element_test::Written(
+      [](std::string& d, TDataStream& s) { return WriteFileHeader(s, "psg", &d, nullptr, 12) >= 0; }, oldDescription);
+  file.insert(file.end(), c.body.begin(), c.body.end());
+  const std::string path = work_->File("old.kor");
+  ASSERT_TRUE(WriteFileBytes(path, file));
+
+  TPaysage scene, alone;
+  std::string description, name = "before";
+  ASSERT_TRUE(element_test::ReadFrom(
+      [&](TPaysage& s, TDataStream& stream) { return ReadSceneFile(s, stream, &description, &name); }, scene, file));
+  EXPECT_EQ(description, "Old");
+  EXPECT_EQ(name, "");
+  ASSERT_TRUE(Read(alone, c.body));
+  EXPECT_EQ(Names(scene), Names(alone));
+
+  const TDib24 preview(100, 100);
+  const auto save = [&](TDataStream& stream, int) {
+    return WriteSceneFile(scene, preview, stream, nullptr, nullptr);
+  };
+  EXPECT_NE(SaveFile(path, [&](TDataStream& stream, int d) { return save(stream, d) && false; }), SaveResult::kSaved);
+  EXPECT_EQ(ReadFileBytes(path), file);
+  ASSERT_EQ(SaveFile(path, save), SaveResult::kSaved);
+
+  const Bytes saved = ReadFileBytes(path);
+  ASSERT_GT(saved.size(), 27u);
+  EXPECT_EQ(std::string(saved.begin() + 13, saved.begin() + 27), " Version 2.5  ");
+  TPaysage again;
+  ASSERT_TRUE(element_test::ReadFrom(
+      [](TPaysage& s, TDataStream& stream) { return ReadSceneFile(s, stream, nullptr, nullptr); }, again, saved));
+  EXPECT_EQ(Names(again), Names(scene));
+  EXPECT_EQ(again.FogDensity, scene.FogDensity);
 }
 
 }  // namespace

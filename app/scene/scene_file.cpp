@@ -10,6 +10,7 @@
 #include "app/scene/data_stream.h"
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
+#include "app/scene/legacy_scene_body.h"
 #include "app/scene/wait_cursor.h"
 #include "app/scene/object_lists.h"
 #include "app/scene/raw_import.h"
@@ -37,9 +38,6 @@ DxfReader& InstalledDxfReader() {
   static DxfReader reader;
   return reader;
 }
-
-// The 1.2 scene body is not read yet: a 1.2 scene file fails.
-bool ReadLegacySceneBody(TPaysage& /*scene*/, TDataStream& /*stream*/) { return false; }
 
 std::string LowerExtension(const std::string& path) {
   const std::size_t separator = path.find_last_of("/\\");

@@ -16,7 +16,8 @@ struct TPaysage;
 // The header carries 2.5; the body is written at 25 for version 20.
 bool WriteSceneFile(TPaysage& scene, const TDib24& preview, TDataStream& stream, std::string* description,
                     const std::string* name, int version = 20);
-// Versions 20 and 25; a 1.2 file is not read. The preview is dropped. A
+// Versions 20 and 25, and 1.2, converted as it is read (its objects are added to
+// the scene; see ReadLegacySceneBody). The preview is dropped. A
 // failed read leaves the scene and the texts as they were.
 bool ReadSceneFile(TPaysage& scene, TDataStream& stream, std::string* description, std::string* name);
 
