@@ -1,24 +1,13 @@
 #include "app/scene/colour_map12.h"
 
+#include "app/scene/element_bodies.h"
 #include "app/scene/legacy_bodies12.h"
 #include "engine/foundation/colour_map.h"
-#include "engine/foundation/value_records.h"
 #include "engine/materials/function_options.h"
 
 namespace element_body {
 
-bool DecodeColourMap12(BodyReader& r, TableDeCouleurs& map) {
-  const std::int32_t count = r.I16();
-  if (r.Failed() || !r.CountFits(count, kSmallestColourKey)) return false;
-  map.Flush();
-  for (std::int32_t i = 0; i < count && !r.Failed(); ++i) {
-    VALCLR key;
-    ByteReader bytes = r.Take(record::kValClrSize);
-    Read(bytes, key);
-    map.Add(key);
-  }
-  return r.Expect(kEnd);
-}
+bool DecodeColourMap12(BodyReader& r, TableDeCouleurs& map) { return DecodeColourKeys(r, map, r.I16()); }
 
 bool DecodeOptions12(BodyReader& r, Options& options) {
   options.previewObject = r.I16();

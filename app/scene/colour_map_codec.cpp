@@ -13,8 +13,9 @@ void EncodeColourMap(ByteWriter& w, const TableDeCouleurs& map) {
   w.U8(kEnd);
 }
 
-bool DecodeColourMap(BodyReader& r, TableDeCouleurs& map) {
-  const std::int32_t count = r.I32();
+bool DecodeColourMap(BodyReader& r, TableDeCouleurs& map) { return DecodeColourKeys(r, map, r.I32()); }
+
+bool DecodeColourKeys(BodyReader& r, TableDeCouleurs& map, std::int32_t count) {
   if (r.Failed() || !r.CountFits(count, kSmallestColourKey)) return false;
   map.Flush();
   for (std::int32_t i = 0; i < count && !r.Failed(); ++i) {

@@ -33,6 +33,8 @@ bool EncodeMaterial(ByteWriter& w, Texture& material, int nesting);
 // Each fills a value that holds its defaults; false as soon as a part fails.
 bool DecodeFilter(BodyReader& r, FiltreNumerique& filter);
 bool DecodeColourMap(BodyReader& r, TableDeCouleurs& map);
+// The keys after a count read in either form, then the end mark.
+bool DecodeColourKeys(BodyReader& r, TableDeCouleurs& map, std::int32_t count);
 bool DecodeTurbulence(BodyReader& r, TurbParams& turbulence);
 bool DecodeOptions(BodyReader& r, Options& options);
 bool DecodeLayer(BodyReader& r, FNCT& layer);
@@ -42,5 +44,12 @@ bool DecodeSpecular(BodyReader& r, SpecularParams& specular, int nesting);
 bool DecodeTransparency(BodyReader& r, TransparencyParams& transparency, Texture* holder, int nesting);
 bool DecodeReflection(BodyReader& r, ReflexionParams& reflection, int nesting);
 bool DecodeMaterial(BodyReader& r, Texture& material, int nesting);
+
+// A sub- or underlying material a reader makes, owned by holder.
+Texture* NewOwnedMaterial(Texture* holder);
+// Reads one such material by decode; its preview is to be made again
+// whatever the body held.
+using MaterialDecoder = bool (*)(BodyReader& r, Texture& material, int nesting);
+bool DecodeOwnedMaterial(BodyReader& r, Texture* material, int nesting, MaterialDecoder decode);
 
 }  // namespace element_body

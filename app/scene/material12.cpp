@@ -2,6 +2,7 @@
 
 #include <memory>
 
+#include "app/scene/element_bodies.h"
 #include "app/scene/legacy_bodies12.h"
 #include "app/scene/legacy_turbulence.h"
 #include "app/scene/picture_by_path.h"
@@ -21,19 +22,6 @@ constexpr std::int16_t kPictureColour12 = 1;
 // Above this a stored refraction index was no index.
 constexpr float kLargestRefraction = 10.0f;
 
-Texture* NewOwnedMaterial(Texture* holder) {
-  auto* material = new Texture();
-  material->owner = holder;
-  material->previewRows = Texture::kPreviewSize;
-  return material;
-}
-
-bool DecodeOwnedMaterial(BodyReader& r, Texture* material, int nesting) {
-  const bool read = DecodeMaterial12(r, *material, nesting);
-  material->previewRows = Texture::kPreviewSize;
-  return read;
-}
-
 // The scale stored after a function's parts: the function's turbulence is
 // converted with it.
 VECFLOAT ScaleAndConvert(BodyReader& r, Fonction3D& function) {
@@ -52,8 +40,8 @@ bool DecodeMixed12(BodyReader& r, Texture& material, int nesting) {
   if (nesting + 1 > kMaxNesting) return false;
   material.material1 = NewOwnedMaterial(&material);
   material.material2 = NewOwnedMaterial(&material);
-  if (!DecodeOwnedMaterial(r, material.material1, nesting + 1) ||
-      !DecodeOwnedMaterial(r, material.material2, nesting + 1))
+  if (!DecodeOwnedMaterial(r, material.material1, nesting + 1, DecodeMaterial12) ||
+      !DecodeOwnedMaterial(r, material.material2, nesting + 1, DecodeMaterial12))
     return false;
   material.mixThreshold = r.F32();
   material.mixStripWidth = r.F32();
@@ -148,7 +136,7 @@ bool DecodeTransparency12(BodyReader& r, TransparencyParams& transparency, Textu
   if (underlying == 1) {
     if (nesting + 1 > kMaxNesting) return false;
     transparency.underlyingMaterial = NewOwnedMaterial(holder);
-    if (!DecodeOwnedMaterial(r, transparency.underlyingMaterial, nesting + 1)) return false;
+    if (!DecodeOwnedMaterial(r, transparency.underlyingMaterial, nesting + 1, DecodeMaterial12)) return false;
   }
   transparency.variable = Flag16(r);
   if (r.Failed()) return false;

@@ -16,7 +16,8 @@ namespace {
 constexpr std::uint8_t kReserved = 0;
 constexpr std::size_t kCyclingReserved = 4;
 
-// A sub- or underlying material made by the reader, owned by holder.
+}  // namespace
+
 Texture* NewOwnedMaterial(Texture* holder) {
   auto* material = new Texture();
   material->owner = holder;
@@ -24,13 +25,11 @@ Texture* NewOwnedMaterial(Texture* holder) {
   return material;
 }
 
-bool DecodeOwnedMaterial(BodyReader& r, Texture* material, int nesting) {
-  const bool read = DecodeMaterial(r, *material, nesting);
+bool DecodeOwnedMaterial(BodyReader& r, Texture* material, int nesting, MaterialDecoder decode) {
+  const bool read = decode(r, *material, nesting);
   material->previewRows = Texture::kPreviewSize;
   return read;
 }
-
-}  // namespace
 
 bool EncodeSpecular(ByteWriter& w, SpecularParams& specular, int nesting) {
   w.U8(specular.variable);
@@ -106,7 +105,7 @@ bool DecodeTransparency(BodyReader& r, TransparencyParams& transparency, Texture
   if (underlying == 1) {
     if (nesting + 1 > kMaxNesting) return false;
     transparency.underlyingMaterial = NewOwnedMaterial(holder);
-    if (!DecodeOwnedMaterial(r, transparency.underlyingMaterial, nesting + 1)) return false;
+    if (!DecodeOwnedMaterial(r, transparency.underlyingMaterial, nesting + 1, DecodeMaterial)) return false;
   }
   transparency.flareIntensity = r.F32();
   transparency.flareSpan = r.F32();
@@ -186,8 +185,8 @@ bool DecodeMixed(BodyReader& r, Texture& material, int nesting) {
   if (nesting + 1 > kMaxNesting) return false;
   material.material1 = NewOwnedMaterial(&material);
   material.material2 = NewOwnedMaterial(&material);
-  if (!DecodeOwnedMaterial(r, material.material1, nesting + 1) ||
-      !DecodeOwnedMaterial(r, material.material2, nesting + 1))
+  if (!DecodeOwnedMaterial(r, material.material1, nesting + 1, DecodeMaterial) ||
+      !DecodeOwnedMaterial(r, material.material2, nesting + 1, DecodeMaterial))
     return false;
   material.mixThreshold = r.F32();
   material.mixStripWidth = r.F32();
