@@ -1,13 +1,12 @@
 #include "app/editors/terrain/dxf_export_dialog.h"
 
 #include <QGridLayout>
-#include <QHBoxLayout>
 #include <QLabel>
-#include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
 #include <string>
 
+#include "app/editors/terrain/dialog_buttons.h"
 #include "app/scene/dxf_export_options.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -65,15 +64,7 @@ void TExporterDXF::SetupWindow() {
     Bind(value, row == 0 ? kIdFileSize : kIdPolygonCount);
   }
   layout->addLayout(figures);
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (auto [id, text] : {std::pair{1, "OK"}, std::pair{2, "Cancel"}, std::pair{kIdHelp, "Help"}}) {
-    auto* button = new QPushButton(text);
-    button->setDefault(id == 1);
-    buttons->addWidget(button);
-    Bind(button, id);
-  }
-  layout->addLayout(buttons);
+  AddOkCancelHelp(*this, layout);
   ShowEstimate();
   Ready = 1;
 }

@@ -10,6 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
+#include "app/editors/terrain/dialog_buttons.h"
 #include "app/editors/terrain/dxf_export_dialog.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/message_box.h"
@@ -154,15 +155,7 @@ void TKorToPOV::SetupWindow() {
   mapsLayout->addLayout(resolution, 3, 0, 1, 3);
   layout->addWidget(maps);
 
-  auto* buttons = new QHBoxLayout;
-  buttons->addStretch();
-  for (auto [id, text] : {std::pair{1, "OK"}, std::pair{2, "Cancel"}, std::pair{kIdHelp, "Help"}}) {
-    auto* button = new QPushButton(text);
-    button->setDefault(id == 1);
-    buttons->addWidget(button);
-    Bind(button, id);
-  }
-  layout->addLayout(buttons);
+  AddOkCancelHelp(*this, layout);
 
   SetText(kIdExportFile, defaults_.exportFile);
   SetText(kIdHeightField, defaults_.heightField);
