@@ -5,6 +5,7 @@
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -372,6 +373,75 @@ TEST_F(TerrainExportDialog, ADxfExportAsksForItsOptionsAndAboutAFileThatExists) 
       }
     }
   }
+}
+
+TEST_F(TerrainExportDialog, NoAtAPicturesQuestionOpensThatPicturesChooser) {
+  struct Case {
+    const char* existing;
+    int edit;
+    const char* chosen;
+    const char* namedIn;  // the text that names the picture
+  } cases[] = {
+      {"m_t.tga", Dialog::kIdHeightField, "n_t.tga", "m.pov"},
+      {"m_c.tga", Dialog::kIdColourMap, "n_c.tga", "m.inc"},
+      {"m_b.gif", Dialog::kIdBumpMap, "n_b.gif", "m.inc"},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : folder_.Names()) std::remove(folder_.File(name).c_str());
+    ASSERT_TRUE(WriteFileBytes(folder_.File(c.existing), {'o', 'l', 'd'}));
+    EngineEnvironment().GenerateMaterialMaps = 1;
+    gui::Answers().ExpectBox(kIdNo);
+    gui::Answers().ExpectFile(folder_.File(c.chosen));
+    const std::size_t asked = gui::Answers().FileDialogs().size();
+    Dialog dialog(nullptr, terrain_);
+    std::string edit;
+    RunModal(dialog, [&] {
+      SetPaths(dialog, "m.pov");
+      gui::Click(gui::Find(dialog, 1));
+      edit = TextOf(dialog, c.edit);
+    });
+    ASSERT_EQ(gui::Answers().FileDialogs().size(), asked + 1) << c.existing;
+    EXPECT_EQ(gui::Answers().FileDialogs().back().title, "Save picture as") << c.existing;
+    EXPECT_EQ(gui::Answers().FileDialogs().back().file, folder_.File(c.existing)) << c.existing;
+    EXPECT_EQ(FileText(folder_.File(c.existing)), "old") << c.existing;
+    EXPECT_FALSE(ReadFileBytes(folder_.File(c.chosen)).empty()) << c.existing;
+    EXPECT_EQ(edit, folder_.File(c.chosen)) << "the chooser's edit shows the new path";
+    EXPECT_EQ(Count(FileText(folder_.File(c.namedIn)), "\"" + folder_.File(c.chosen) + "\""), 1u) << c.existing;
+  }
+}
+
+TEST_F(TerrainExportDialog, APictureExportWritesTheFormatItsNameSays) {
+  ASSERT_TRUE(ToolPresent(kPython));
+  EngineEnvironment().GenerateMaterialMaps = 0;
+  struct Case {
+    const char* name;
+    std::vector<std::uint8_t> magic;  // the file's first bytes; none for Targa
+  } cases[] = {
+      {"h.bmp", {'B', 'M'}},
+      {"h.gif", {'G', 'I', 'F', '8'}},
+      {"h.jpg", {0xff, 0xd8}},
+      {"h.tga", {}},
+  };
+  for (const Case& c : cases) {
+    Dialog::PictureRecords() = ExportPictureRecords();
+    gui::Answers().ExpectFile(folder_.File(c.name));
+    Dialog dialog(nullptr, terrain_);
+    EXPECT_EQ(RunModal(dialog,
+                       [&] {
+                         gui::Click(gui::Find(dialog, Dialog::kIdChooseExportFile));
+                         gui::Click(gui::Find(dialog, 1));
+                       }),
+              kIdOk);
+    const std::vector<std::uint8_t> bytes = ReadFileBytes(folder_.File(c.name));
+    ASSERT_GE(bytes.size(), c.magic.size()) << c.name;
+    EXPECT_TRUE(std::equal(c.magic.begin(), c.magic.end(), bytes.begin())) << c.name;
+    Ppm picture;
+    ASSERT_TRUE(DecodeWithPil(folder_.File(c.name), picture)) << c.name;
+    EXPECT_EQ(picture.width, 5) << c.name;
+    EXPECT_EQ(picture.height, 3) << c.name;
+  }
+  // Nothing else was written.
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"h.bmp", "h.gif", "h.jpg", "h.tga"}));
 }
 
 }  // namespace
