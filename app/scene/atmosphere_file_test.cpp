@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/scene/testdata/kind_files_fixture.h"
 #include "engine/foundation/cloud_layer.h"
@@ -124,6 +126,83 @@ TEST(AtmosphereFile, DamagedFilesAndOtherSunsChangeNothing) {
   EXPECT_TRUE(ReadFrom([&](TPaysage& s, TDataStream& st) { return ReadAtmosphereFile(s, inserted.Inserter(), st, nullptr, nullptr); },
                        target, bytes));
   EXPECT_EQ(target.cloudLayers->Count(), 2);
+}
+
+// The walker reads our atmosphere files from the format's tables: the
+// caller's picture, the cloud layers (one stored with a default material),
+// the settings in the file's order, the fog thickness three times over,
+// and the sun with its centre only when there is one.
+TEST(AtmosphereFile, TheIndependentWalkFindsLayersSettingsAndTheSun) {
+  ProgramFolderFixture home;
+  TempFolder folder;
+  TPaysage scene;
+  FillAtmosphere(scene);
+  scene.sunMaskedByClouds = 0.25f;
+  scene.FogColor = CLR{10, 20, 30};
+  TDirectionLight sun;
+  sun.center = {1, 2, 3};
+  const TDib24 preview = BlockPicture(20, 10, 1);
+  for (BasicObject* given : {static_cast<BasicObject*>(&sun), static_cast<BasicObject*>(nullptr)}) {
+    SCOPED_TRACE(given ? "sun" : "no sun");
+    const std::string name = "Dusk";
+    const Bytes bytes = Written([&](TPaysage& s, TDataStream& stream) {
+      return WriteAtmosphereFile(s, given, stream, preview, nullptr, &name);
+    }, scene);
+    const auto fields = WalkWithScript(folder, bytes);
+    ASSERT_TRUE(fields.has_value());
+    std::map<std::string, std::string> expected = {
+        {"kind", "atm"}, {"version", "20"}, {"name", "Dusk"}, {"preview", "20x10"},
+        {"body.clouds.0.altitude", "1500.0"}, {"body.clouds.1.altitude", "1000.0"},
+        {"body.clouds.1.material.preview", "100x100"}, {"body.sunDistortion", "0.5"}, {"body.exposure", "1.5"},
+        {"body.sunMasked", "0.25"}, {"body.fogThicknessStored", "-1.5"}, {"body.hazeThickness", "0.25"},
+        {"body.fogColour.0", "10"}, {"body.fogColour.2", "30"}};
+    if (given) {
+      expected["body.sun.type"] = "15";
+      expected["body.sun.centre.2"] = "3.0";
+    }
+    for (const auto& [path, value] : expected) {
+      ASSERT_EQ(fields->count(path), 1u) << path;
+      EXPECT_EQ(fields->at(path), value) << path;
+    }
+    EXPECT_EQ(fields->count("body.clouds.2.altitude"), 0u);
+    EXPECT_EQ(fields->count("body.sun.type"), given ? 1u : 0u);
+    EXPECT_TRUE(PillowSeesUpsideDown(folder, preview));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds (our writer's files) read, and what reads writes
+// a file that reads again.
+TEST(AtmosphereFile, FuzzSeedsReadAndWriteAgain) {
+  ProgramFolderFixture home;
+  int seeds = 0;
+  for (const char* set : {"corpus", "regressions"}) {
+    const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / "atmosphere_file";
+    if (!std::filesystem::is_directory(folder)) continue;
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      SCOPED_TRACE(entry.path().string());
+      TPaysage scene;
+      Inserted inserted;
+      const bool read = ReadFrom([&](TPaysage& s, TDataStream& st) {
+        return ReadAtmosphereFile(s, inserted.Inserter(), st, nullptr, nullptr);
+      }, scene, ReadFileBytes(entry.path().string()));
+      if (std::string(set) == "corpus") {
+        EXPECT_TRUE(read);
+        ++seeds;
+      }
+      if (!read) continue;
+      const Bytes again = AtmosphereOf(scene, inserted.objects.empty() ? nullptr : inserted.objects[0]);
+      TPaysage back;
+      Inserted reinserted;
+      EXPECT_TRUE(ReadFrom([&](TPaysage& s, TDataStream& st) {
+        return ReadAtmosphereFile(s, reinserted.Inserter(), st, nullptr, nullptr);
+      }, back, again));
+    }
+  }
+  EXPECT_GE(seeds, 2);
 }
 
 }  // namespace
