@@ -4,8 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <filesystem>
-
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/scene/testdata/kind_files_fixture.h"
 #include "engine/foundation/cloud_layer.h"
@@ -178,30 +176,24 @@ namespace {
 // a file that reads again.
 TEST(AtmosphereFile, FuzzSeedsReadAndWriteAgain) {
   ProgramFolderFixture home;
-  int seeds = 0;
-  for (const char* set : {"corpus", "regressions"}) {
-    const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / "atmosphere_file";
-    if (!std::filesystem::is_directory(folder)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
-      SCOPED_TRACE(entry.path().string());
-      TPaysage scene;
-      Inserted inserted;
-      const bool read = ReadFrom([&](TPaysage& s, TDataStream& st) {
-        return ReadAtmosphereFile(s, inserted.Inserter(), st, nullptr, nullptr);
-      }, scene, ReadFileBytes(entry.path().string()));
-      if (std::string(set) == "corpus") {
-        EXPECT_TRUE(read);
-        ++seeds;
-      }
-      if (!read) continue;
-      const Bytes again = AtmosphereOf(scene, inserted.objects.empty() ? nullptr : inserted.objects[0]);
-      TPaysage back;
-      Inserted reinserted;
-      EXPECT_TRUE(ReadFrom([&](TPaysage& s, TDataStream& st) {
-        return ReadAtmosphereFile(s, reinserted.Inserter(), st, nullptr, nullptr);
-      }, back, again));
+  auto read = [](TPaysage& scene, Inserted& inserted, const Bytes& bytes) {
+    return ReadFrom([&](TPaysage& s, TDataStream& st) {
+      return ReadAtmosphereFile(s, inserted.Inserter(), st, nullptr, nullptr);
+    }, scene, bytes);
+  };
+  const int seeds = ForEachFuzzFile("atmosphere_file", [&](const std::string& path, bool seed) {
+    SCOPED_TRACE(path);
+    TPaysage scene;
+    Inserted inserted;
+    const bool ok = read(scene, inserted, ReadFileBytes(path));
+    if (seed) {
+      EXPECT_TRUE(ok);
     }
-  }
+    if (!ok) return;
+    TPaysage back;
+    Inserted reinserted;
+    EXPECT_TRUE(read(back, reinserted, AtmosphereOf(scene, inserted.objects.empty() ? nullptr : inserted.objects[0])));
+  });
   EXPECT_GE(seeds, 2);
 }
 

@@ -7,7 +7,6 @@
 #include <sys/stat.h>
 
 #include <algorithm>
-#include <filesystem>
 #include <functional>
 
 #include "app/scene/dib_preview.h"
@@ -293,27 +292,21 @@ namespace {
 // The fuzz target's seeds (our writer's files) read, and what reads writes
 // a file that reads again.
 TEST_F(ObjectFiles, FuzzSeedsReadAndWriteAgain) {
-  int seeds = 0;
-  for (const char* set : {"corpus", "regressions"}) {
-    const std::filesystem::path seedFolder = std::filesystem::path(KOR_FUZZ_FILES) / set / "object_file";
-    if (!std::filesystem::is_directory(seedFolder)) continue;
-    for (const auto& entry : std::filesystem::directory_iterator(seedFolder)) {
-      SCOPED_TRACE(entry.path().string());
-      TPaysage scene;
-      std::unique_ptr<BasicObject> object;
-      const bool read = ReadObjectFile(scene, object, entry.path().string(), nullptr, nullptr);
-      EXPECT_EQ(read, object != nullptr);
-      if (std::string(set) == "corpus") {
-        EXPECT_TRUE(read);
-        ++seeds;
-      }
-      if (!read) continue;
-      const std::string again = Save(scene, *object, "again.vob");
-      TPaysage other;
-      std::unique_ptr<BasicObject> back;
-      EXPECT_TRUE(ReadObjectFile(other, back, again, nullptr, nullptr));
+  const int seeds = ForEachFuzzFile("object_file", [&](const std::string& path, bool seed) {
+    SCOPED_TRACE(path);
+    TPaysage scene;
+    std::unique_ptr<BasicObject> object;
+    const bool read = ReadObjectFile(scene, object, path, nullptr, nullptr);
+    EXPECT_EQ(read, object != nullptr);
+    if (seed) {
+      EXPECT_TRUE(read);
     }
-  }
+    if (!read) return;
+    const std::string again = Save(scene, *object, "again.vob");
+    TPaysage other;
+    std::unique_ptr<BasicObject> back;
+    EXPECT_TRUE(ReadObjectFile(other, back, again, nullptr, nullptr));
+  });
   EXPECT_GE(seeds, 2);
 }
 
