@@ -4,10 +4,14 @@
 
 #include <array>
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <functional>
 #include <memory>
 #include <vector>
 
+#include "app/views/caption_picture.h"
 #include "app/views/picture_queue.h"
 #include "app/views/view_picture.h"
 #include "app/views/view_test_support.h"
@@ -16,6 +20,7 @@
 #include "engine/geometry/cube.h"
 #include "engine/geometry/sphere.h"
 #include "engine/geometry/view_preparation.h"
+#include "engine/test_support/debug_png.h"
 
 namespace {
 // Objects 0-1 on layer 0, 2-4 on layer 1, 5-6 on layer 2.
@@ -317,5 +322,64 @@ TEST(ViewCore, BothOrdersDrawTheSamePixelsAtEqualQualities) {
         drawn += inA;
       }
     EXPECT_GT(drawn, 100);
+  }
+}
+
+TEST(ViewCore, FrameCaptionAndPictureTileTheClientArea) {
+  for (bool active : {false, true}) {
+    SceneWindowFixture fixture;
+    for (int i = 0; i < 5; ++i) {
+      auto* o = new Sph(0);
+      o->Scale(4, 4, 4, nullptr, false);
+      o->MoveTo(i * 9.0f - 18, 0, 40, nullptr);
+      o->SetWireFrameColor(static_cast<unsigned char>(i + 1));
+      fixture.objects.Add(o);
+    }
+    auto* camera = new TCamera(nullptr);
+    AimCamera(*camera, {0, -80, 45}, {0, 0, 40});
+    fixture.objects.Add(camera);
+    SortByLayer(fixture.scene);
+    fixture.scene.renderAreaSet = 1;
+    const std::int32_t area[4] = {60, 30, 140, 90};
+    std::copy(area, area + 4, fixture.scene.renderArea);
+
+    ViewCore view(ViewCamera);
+    view.SetClientSize(200, 150);
+    TDib24 client(200, 150);
+    const AccesDib24 access(client);
+    const PixelBuffer24 p = access.Buffer();
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) p.PixelAt(x, y)[0] = 7;  // a mark no part paints
+    DrawViewFrame(p, active);
+    const TRect r = view.GetDrawRect();
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const bool inPicture = x >= r.left && x < r.right && y >= r.top && y < r.bottom;
+        const bool inCaption = y < ViewCore::kCaptionHeight && !(x == p.width - 1 && y == 18);
+        if (inPicture || inCaption) {
+          ASSERT_EQ(p.PixelAt(x, y)[0], 7) << x << "," << y;
+        }
+      }
+    // The rest of the client area for a person to look at.
+    const auto picture = view.PaintPicture(fixture.scene);
+    ASSERT_NE(picture, nullptr);
+    TDib24 caption(200, ViewCore::kCaptionHeight);
+    const AccesDib24 pa(*picture), ca(caption);
+    PaintCaptionPicture(ca.Buffer(), active);
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::uint8_t* px = p.PixelAt(x, y);
+        if (y < ViewCore::kCaptionHeight)
+          px = ca.Buffer().PixelAt(x, y);
+        else if (x >= r.left && x < r.right && y < r.bottom)
+          px = pa.Buffer().PixelAt(x - r.left, y - r.top);
+        rgb.insert(rgb.end(), {px[2], px[1], px[0]});
+      }
+    if (const char* out = std::getenv("KOR_TEST_OUTPUT")) {
+      std::filesystem::create_directories(std::filesystem::path(out) / "views");
+      EXPECT_TRUE(WriteDebugPng(std::string(out) + (active ? "/views/main_view_active.png" : "/views/main_view.png"),
+                                p.width, p.height, 3, rgb.data()));
+    }
   }
 }
