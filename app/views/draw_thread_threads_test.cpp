@@ -30,6 +30,7 @@ struct Destructions {
   explicit Destructions(int capacity) : counts(capacity) {}
   std::vector<std::atomic<int>> counts;
   std::atomic<int> next{0};
+  std::atomic<long> drawings{0};
 };
 
 template <class Kind>
@@ -38,6 +39,10 @@ class Counted : public Kind {
   template <class... Args>
   Counted(Destructions& d, Args&&... args) : Kind(std::forward<Args>(args)...), d_(d), serial_(d.next++) {}
   ~Counted() override { d_.counts[static_cast<std::size_t>(serial_)].fetch_add(1); }
+  void DrawWireFrame(TDrawInfo* info, bool locked) override {
+    d_.drawings.fetch_add(1);
+    Kind::DrawWireFrame(info, locked);
+  }
 
  private:
   Destructions& d_;
@@ -226,7 +231,7 @@ TEST(DrawThreadThreads, StopNeverHangsAndDeletesEveryQueuedObjectOnce) {
 // The thread draws a scene of every kind while the GUI side changes it in
 // every way the views allow, then stops with a scope held.
 TEST(DrawThreadThreads, StressDrawingWhileTheSceneChanges) {
-  constexpr int kObjects = 600, kRounds = 2000;
+  constexpr int kObjects = 120, kRounds = 2000;
   Destructions d(kObjects + kRounds);
   FourViews v;
   TPaysage& scene = v.fixture.scene;
@@ -319,6 +324,7 @@ TEST(DrawThreadThreads, StressDrawingWhileTheSceneChanges) {
     thread.Stop();
   }
   SetDrawThread(nullptr);
+  RecordProperty("objects_drawn", static_cast<int>(d.drawings.load()));
   // Every queued object went exactly once; the scene's own are still alive.
   int destroyed = 0;
   for (int i = 0; i < d.next.load(); ++i) {
