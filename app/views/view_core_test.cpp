@@ -383,3 +383,26 @@ TEST(ViewCore, FrameCaptionAndPictureTileTheClientArea) {
     }
   }
 }
+
+TEST(ViewCore, AResizeDuringADrawingEndsInAWholePictureOfTheNewSize) {
+  LayeredScene s;
+  PictureQueue pictures;
+  ViewCore view(ViewTop);
+  view.SetClientSize(50, 40);
+  view.SetPictureSink(&pictures);
+  view.ArmForObjects(7);
+  EXPECT_TRUE(view.DrawStep(s.fixture.scene));
+  EXPECT_TRUE(view.DrawStep(s.fixture.scene));
+  EXPECT_TRUE(view.HasOpenPicture());
+  view.SetClientSize(70, 45);  // the widget's resize, then the scene window's redraw
+  view.MarkStale();
+  view.Rearm(s.fixture.scene);  // the reset frees the interrupted picture
+  EXPECT_FALSE(view.HasOpenPicture());
+  EXPECT_EQ(view.Countdown(), 7);
+  s.log.clear();
+  StepsToTheEnd(view, s.fixture.scene);
+  EXPECT_EQ(s.log.size(), 7u);  // every object, not the five left
+  ASSERT_EQ(pictures.Drain(), 1u);
+  EXPECT_EQ(view.ShownPicture()->Width(), 64);
+  EXPECT_EQ(view.ShownPicture()->Height(), 23);
+}
