@@ -285,7 +285,9 @@ TEST(DrawThreadThreads, StressDrawingWhileTheSceneChanges) {
         break;
       }
       case 6: {
-        thread.AwaitIdleAcknowledgement();
+        // The render waits when the main view is being drawn; every other
+        // time it waits anyway here.
+        if (round % 16 == 6 || v.cores[0]->HasOpenPicture()) thread.AwaitIdleAcknowledgement();
         TEnableDrawMainThread scope;  // the render's
         SetCurrentModelessDialog(NewWindowHandle());
         thread.SetIdle();

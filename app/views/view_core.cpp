@@ -49,6 +49,7 @@ void ViewCore::SetQualities(int instant, int background) {
 void ViewCore::ArmForObjects(int count) { countdown_.store(std::max(count, 0)); }
 
 void ViewCore::ReleaseDrawing() {
+  open_.store(false);
   threadInfo_.surface = nullptr;
   drawingSurface_.reset();
   drawingAccess_.reset();
@@ -75,6 +76,7 @@ bool ViewCore::DrawStep(TPaysage& scene) {
       return false;
     }
     drawing_ = std::move(picture);
+    open_.store(true);
     drawingAccess_ = std::make_unique<AccesDib24>(*drawing_);
     const PixelBuffer24 pixels = drawingAccess_->Buffer();
     drawingSurface_ = std::make_unique<RasterSurface>(pixels);
@@ -91,6 +93,7 @@ bool ViewCore::DrawStep(TPaysage& scene) {
   }
   countdown_.store(left);
   if (left > 0) return true;
+  open_.store(false);
   threadInfo_.surface = nullptr;
   drawingSurface_.reset();
   drawingAccess_.reset();

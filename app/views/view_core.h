@@ -75,7 +75,8 @@ class ViewCore {
   // the list; the finished picture goes to the sink. True while there was
   // something to do.
   bool DrawStep(TPaysage& scene);
-  bool HasOpenPicture() const { return drawing_ != nullptr; }
+  // Any thread: a drawing is under way (the render's handshake asks).
+  bool HasOpenPicture() const { return open_.load(); }
 
   // GUI: the whole picture now, steps 1 to 3 layer by layer (0 to 7) and the
   // render-area frame, at the instant quality. Null for an empty picture area
@@ -102,6 +103,7 @@ class ViewCore {
   TDrawInfo threadInfo_;
   std::atomic<int> countdown_{0};
   std::atomic<bool> stale_{false};
+  std::atomic<bool> open_{false};
   int clientWidth_ = 0, clientHeight_ = 0;
   int pictureWidth_ = 0, pictureHeight_ = 0;
   int instantQuality_ = kDefaultInstantQuality;
