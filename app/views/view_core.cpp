@@ -46,7 +46,7 @@ void ViewCore::SetQualities(int instant, int background) {
   backgroundQuality_ = background;
 }
 
-void ViewCore::ArmForObjects(int count) { countdown_.store(std::max(count, 0)); }
+void ViewCore::ArmForObjects(int count) { countdown_.store(std::max(count, 1)); }
 
 void ViewCore::ReleaseDrawing() {
   open_.store(false);
@@ -62,7 +62,8 @@ void ViewCore::Rearm(TPaysage& scene) {
   // the reset its redraw request brings.
   const bool stale = stale_.exchange(false);
   if (!stale && countdown_.load() == 0) return;
-  countdown_.store(ObjectCount(scene));
+  // At least one step: an emptied scene still gets its blank picture.
+  countdown_.store(std::max(ObjectCount(scene), 1));
   ReleaseDrawing();
 }
 

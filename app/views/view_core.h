@@ -62,14 +62,15 @@ class ViewCore {
   int Countdown() const { return countdown_.load(); }
   // Stale or still being drawn: the paint builds its own picture.
   bool NeedsSynchronousPaint() const { return stale_.load() || countdown_.load() != 0; }
-  // Before the first drawing: every object of the scene to draw. Thread parked.
+  // Before the first drawing: every object of the scene to draw (at least
+  // one step, so that an empty scene gets its picture). Thread parked.
   void ArmForObjects(int count);
 
   void SetPictureSink(PictureSink* sink) { sink_ = sink; }
 
   // Drawing thread: the reset's part for this view. A stale view, or one
-  // whose drawing is unfinished, is armed with the scene's object count, and
-  // its interrupted picture freed.
+  // whose drawing is unfinished, is armed with the scene's object count (at
+  // least 1), and its interrupted picture freed.
   void Rearm(TPaysage& scene);
   // Drawing thread: one object into the thread's picture, from the end of
   // the list; the finished picture goes to the sink. True while there was

@@ -406,3 +406,35 @@ TEST(ViewCore, AResizeDuringADrawingEndsInAWholePictureOfTheNewSize) {
   EXPECT_EQ(view.ShownPicture()->Width(), 64);
   EXPECT_EQ(view.ShownPicture()->Height(), 23);
 }
+
+TEST(ViewCore, AnEmptiedSceneGetsABlankPicture) {
+  SceneWindowFixture fixture;
+  auto* sphere = new Sph(0);
+  sphere->Scale(5, 5, 5, nullptr, false);
+  fixture.objects.Add(sphere);
+  SortByLayer(fixture.scene);
+  PictureQueue pictures;
+  ViewCore view(ViewFront);
+  view.SetClientSize(40, 40);
+  view.SetPictureSink(&pictures);
+  auto whitePixels = [&] {
+    const AccesDib24 access(*view.ShownPicture());
+    const PixelBuffer24 p = access.Buffer();
+    int white = 0;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) white += Rgb(p, x, y) == std::array<std::uint8_t, 3>{255, 255, 255};
+    return white;
+  };
+  view.ArmForObjects(1);
+  StepsToTheEnd(view, fixture.scene);
+  ASSERT_EQ(pictures.Drain(), 1u);
+  EXPECT_LT(whitePixels(), 34 * 18);  // the sphere shows
+  delete sphere;
+  fixture.objects.Flush();
+  SortByLayer(fixture.scene);
+  view.MarkStale();
+  view.Rearm(fixture.scene);
+  EXPECT_EQ(StepsToTheEnd(view, fixture.scene), 1);
+  ASSERT_EQ(pictures.Drain(), 1u);
+  EXPECT_EQ(whitePixels(), 34 * 18);  // and is gone from the next picture
+}
