@@ -7,6 +7,7 @@
 #include <QRadioButton>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "app/platform/controls.h"
 #include "app/platform/ui_context.h"
@@ -123,10 +124,16 @@ TEST(PictureQualityOptions, TheSliderWritesThePercentIntoTheEdit) {
   Options o{2, 24, 84, 0};
   RunOptions("/p/q.jpg", o, [&](Dialog& dialog) {
     auto* slider = gui::Find<THSlider>(dialog, Dialog::kIdSlider);
+    // The edit's change must find the dialog not ready, or it would come
+    // back as an edit of the quality.
+    std::vector<int> readyAtEdit;
+    QObject::connect(gui::Find<QLineEdit>(dialog, Dialog::kIdQuality), &QLineEdit::textChanged,
+                     [&] { readyAtEdit.push_back(dialog.Ready); });
     slider->setFocus();
     gui::Key(slider, Qt::Key_Right);
     EXPECT_EQ(SliderAt(dialog), 85);
     EXPECT_EQ(QualityText(dialog), "85%");
+    EXPECT_EQ(readyAtEdit, std::vector<int>{0});
     EXPECT_EQ(dialog.Ready, 1);
     gui::Key(slider, Qt::Key_End);
     EXPECT_EQ(QualityText(dialog), "100%");
