@@ -56,6 +56,10 @@ TEST_F(DiskRender, RowsGoToTheWriterOneLate) {
         ASSERT_TRUE(h.rows->written[i].second[x] == f.Expected(job.Left() + x, job.Low() + i)) << i << ", " << x;
     }
     EXPECT_TRUE(h.displayShows.empty() || !h.displayShows.back());
+    // The share of the rows, with the time left.
+    ASSERT_GE(h.status.size(), 3u);
+    EXPECT_EQ(h.status[h.status.size() - 2],
+              "Rendering to disk : 100% - Time left : 0h00' - Press Escape to stop");
   }
 }
 

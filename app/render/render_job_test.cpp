@@ -1,6 +1,13 @@
 #include <gtest/gtest.h>
 
 #include "app/render/render_test_host.h"
+#include "engine/foundation/cloud_layer.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/light_directional.h"
+#include "engine/geometry/sphere.h"
+#include "engine/materials/texture.h"
+#include "engine/test_support/scene_window_fixture.h"
+#include "engine/test_support/shading_materials.h"
 #include "engine/test_support/test_obj.h"
 
 namespace {
@@ -141,6 +148,67 @@ TEST_F(RenderPilotJob, SpaceTogglesThePilot) {
   // Shown at the start, hidden at the first press, shown at the second.
   EXPECT_EQ(host.pilotShows, (std::vector<bool>{true, false, true}));
   EXPECT_EQ(sampler.calls, 1200);
+}
+
+// Through the engine's own preparation and sampling: after the run the
+// materials equal what they were, the light colours too; the sphere shows.
+TEST_F(RenderPilotJob, EngineRenderLeavesTheSceneAsItWas) {
+  SceneWindowFixture window;
+  auto* material = new Texture;
+  MakeOneColour(*material, Rgb(230, 140, 60));
+  window.scene.materials->Add(material);
+  auto* cloud = new CloudLayer;
+  cloud->material = new Texture;
+  window.scene.cloudLayers->Add(cloud);
+  auto* camera = new TCamera(nullptr);
+  camera->center = {0, 0, 0};
+  camera->forward = Matrix{};
+  camera->inverse = Matrix{};
+  camera->normal = {0, 0, 1};
+  window.objects.Add(camera);
+  auto* sphere = new Sph(0);
+  sphere->Scale(3, 3, 3, nullptr, false);
+  sphere->center = {0, 0, 20};
+  window.objects.Add(sphere);
+  auto* sun = new TDirectionLight;
+  sun->normal = Normalized(VECTEUR{0.5, -0.6, 1});
+  window.objects.Add(sun);
+  window.scene.exposure = 0.5f;
+  const Texture before = *material, cloudBefore = *cloud->material;
+  const VECFLOAT light = window.scene.lightColour, ambient = window.scene.ambientLightColour;
+  Env().RenderWhat = 3;
+  Env().OutputWidth = 32, Env().OutputHeight = 24;
+  host.engineWindow = &window;
+  RenderJob job(host, window.scene, TheEngineSampler(), 0, 0, true);
+  job.Run();
+  EXPECT_EQ(job.CloseCode(), 1);
+  EXPECT_TRUE(*(*window.scene.materials)[0] == before);
+  EXPECT_TRUE(*(*window.scene.cloudLayers)[0]->material == cloudBefore);
+  EXPECT_EQ(window.scene.lightColour.x, light.x);
+  EXPECT_EQ(window.scene.ambientLightColour.z, ambient.z);
+  const CLR centre = host.DisplayPixel(16, 12), corner = host.DisplayPixel(0, 0);
+  EXPECT_GT(centre.r, centre.b);
+  EXPECT_FALSE(centre == corner);
+}
+
+// A material added during the render leaves the counts unequal: no
+// material takes a copy's value, and the copies go all the same.
+TEST_F(RenderPilotJob, MaterialCountChangedDuringTheRender) {
+  auto* m = new Texture;
+  m->colourMode = Texture::ColourProcedural;
+  scene.materials->Add(m);
+  Env().OutputWidth = 4, Env().OutputHeight = 3;
+  bool added = false;
+  sampler.onSample = [&](int, int) {
+    if (added) return;
+    added = true;
+    m->colourMode = Texture::ColourPicture;
+    scene.materials->Add(new Texture);
+  };
+  RenderJob job(host, scene, sampler, 0, 0, true);
+  job.Run();
+  EXPECT_EQ(scene.materials->GetItemsInContainer(), 2);
+  EXPECT_EQ(m->colourMode, Texture::ColourPicture);
 }
 
 }  // namespace

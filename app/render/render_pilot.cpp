@@ -45,7 +45,17 @@ void TRenderPilot::RunRender() {
   job_.Run();
   rendering_ = false;
   if (AfterRender) AfterRender();
-  if (pendingClose_) EndDialog(std::exchange(pendingClose_, 0));
+  if (pendingClose_) EndPilot(std::exchange(pendingClose_, 0));
+}
+
+// A dialog hidden behind QDialog's back no longer ends its loop: shown
+// again first, it ends as any other.
+void TRenderPilot::EndPilot(int code) {
+  if (hidden_ && HasWindow()) {
+    hidden_ = false;
+    Widget()->setVisible(true);
+  }
+  EndDialog(code);
 }
 
 // The dialog's window goes: a render that did not go into the main view
@@ -96,7 +106,7 @@ void TRenderPilot::ClosePilot(int code) {
     if (!pendingClose_) pendingClose_ = code;
     return;
   }
-  EndDialog(code);
+  EndPilot(code);
 }
 
 void TRenderPilot::SetWaitCursor(bool waiting) {

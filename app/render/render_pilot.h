@@ -55,6 +55,7 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
 
  private:
   void RunRender();
+  void EndPilot(int code);
 
   TDisplayDialog& display_;
   SceneWindow* engineWindow_;

@@ -65,6 +65,8 @@ class TestPilot final : public TRenderPilot {
     const bool down = TRenderPilot::KeyDown(key);
     if (down && key == Key::Escape && releaseEscape)
       QApplication::postEvent(Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    if (down && key == Key::Space)
+      QApplication::postEvent(Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
     return down;
   }
 };
@@ -163,6 +165,53 @@ TEST_F(RenderPilotGui, EscapeKeyStopsTheRender) {
   EXPECT_EQ(CurrentLastRenderState().resumable, 1);
   EXPECT_EQ(CurrentLastRenderState().passStep, 16);
   EXPECT_FALSE(IsKeyDown(Key::Escape));
+}
+
+// Space during a refinement pass hides the pilot without ending its modal
+// loop: it stays open, hidden, until "Last render" is closed.
+TEST_F(RenderPilotGui, SpaceHidesThePilotForTheRestOfTheRender) {
+  TestPilot pilot(&frame, scene.scene, display, &scene);
+  CurrentRenderPilot = &pilot.Job();
+  bool sent = false;
+  pilot.onRows = [&](int shift) {
+    if (sent || shift != 3) return;
+    sent = true;
+    QApplication::postEvent(pilot.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+  };
+  bool hiddenAtTheEnd = false;
+  pilot.AfterRender = [&] {
+    hiddenAtTheEnd = !pilot.PilotVisible() && !pilot.Widget()->isVisible();
+    QMetaObject::invokeMethod(qApp, [&] { display.SendCommand(2); }, Qt::QueuedConnection);
+  };
+  EXPECT_EQ(pilot.Execute(), 1);
+  EXPECT_TRUE(sent);
+  EXPECT_TRUE(hiddenAtTheEnd);
+  EXPECT_FALSE(pilot.Job().Stopped());
+}
+
+// A pilot whose scene window has a 64 x 48 main view.
+class MainViewPilot final : public TRenderPilot {
+ public:
+  using TRenderPilot::TRenderPilot;
+  RenderRect MainViewRect() override { return {0, 0, 63, 47}; }
+  PictureBits MainViewPicture() override { return {view.data(), 64, 48, 192, true}; }
+  std::vector<std::uint8_t> view = std::vector<std::uint8_t>(192 * 48, 200);
+};
+
+// Into the main view the pilot is hidden for the render and closed with 1 at
+// its end; "Last render" keeps the picture, hidden.
+TEST_F(RenderPilotGui, MainViewRenderClosesThePilot) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  MainViewPilot pilot(&frame, scene.scene, display, &scene);
+  bool hiddenDuring = false;
+  pilot.AfterRender = [&] { hiddenDuring = !pilot.Widget()->isVisible(); };
+  EXPECT_EQ(pilot.Execute(), 1);
+  EXPECT_TRUE(hiddenDuring);
+  EXPECT_FALSE(display.Visible());
+  EXPECT_EQ(display.Picture.Width(), 64);
+  // The view's picture holds the render: the sphere in its middle.
+  const std::uint8_t* centre = pilot.view.data() + 24 * 192 + 32 * 3;
+  EXPECT_GT(centre[2], centre[0]);
 }
 
 // The window is the picture plus 10; the picture sized to its size again

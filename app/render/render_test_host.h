@@ -149,6 +149,7 @@ class TestRenderHost : public RenderHost {
   ScreenMetrics Screen() override { return screen; }
   std::int64_t NowMs() override { return now += tick; }
 
+  SceneWindow* EngineWindow() override { return engineWindow; }
   std::vector<BasicObject*> Selection() override { return selection; }
   void RestoreSelection(const std::vector<BasicObject*>& objects) override { restored.push_back(objects); }
   void NotifyRenderEnded() override { ++notified; }
@@ -198,6 +199,7 @@ class TestRenderHost : public RenderHost {
   std::pair<std::int32_t, std::int32_t> moved{-1, -1};
   ScreenMetrics screen;
   std::int64_t now = 0, tick = 0;
+  SceneWindow* engineWindow = nullptr;
   std::vector<BasicObject*> selection;
   std::vector<std::vector<BasicObject*>> restored;
   std::set<std::string> existing;
