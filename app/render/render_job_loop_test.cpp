@@ -122,7 +122,7 @@ TEST_F(RenderLoop, OptimisedLastPassAveragesAgreeingNeighbours) {
         const bool centre = oddRow && oddColumn;
         const bool inside = x + 1 <= r && y - 1 >= lo && y + 1 <= hi && (centre || x - 1 >= l);
         CLR n[4];
-        if (centre)
+        if (centre && inside)
           n[0] = Shown(job, x - 1, y - 1), n[1] = Shown(job, x + 1, y - 1), n[2] = Shown(job, x + 1, y + 1),
           n[3] = Shown(job, x - 1, y + 1);
         else if (inside)

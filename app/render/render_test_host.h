@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include <gtest/gtest.h>
+
 #include "app/render/display_picture.h"
 #include "app/render/render_host.h"
 #include "app/render/render_job.h"
@@ -174,6 +176,8 @@ class TestRenderHost : public RenderHost {
 
   DisplayPicture display;
   CLR DisplayPixel(std::int32_t x, std::int32_t y) {
+    EXPECT_TRUE(x >= 0 && y >= 0 && x < display.Width() && y < display.Height()) << x << ", " << y;
+    if (x < 0 || y < 0 || x >= display.Width() || y >= display.Height()) return {};
     BlockLock lock(display.Block());
     const std::uint8_t* p = lock.As<std::uint8_t>() + static_cast<std::size_t>(y) * DisplayPicture::RowBytes(display.Width()) + 3 * x;
     CLR c;
@@ -208,7 +212,6 @@ class TestRenderHost : public RenderHost {
   std::vector<RowWriterRequest> writerRequests;
 };
 
-#include <gtest/gtest.h>
 
 #include "app/render/last_render_state.h"
 #include "app/test_support/scripted_answerer.h"
