@@ -116,6 +116,25 @@ void TRenderPilot::SetWaitCursor(bool waiting) {
   else QApplication::restoreOverrideCursor();
 }
 
+// THidePalettes: the frame's floating tool windows go for the render and
+// come back after it.
+void TRenderPilot::HidePalettes(bool hidden) {
+  if (!hidden) {
+    for (const QPointer<QWidget>& palette : hiddenPalettes_)
+      if (palette) palette->show();
+    hiddenPalettes_.clear();
+    return;
+  }
+  TWindow* frame = MainWindow();
+  if (!frame || !frame->Widget()) return;
+  for (QWidget* child : frame->Widget()->findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+    if (child->isWindow() && (child->windowFlags() & Qt::WindowType_Mask) == Qt::Tool && child->isVisible()) {
+      hiddenPalettes_.emplace_back(child);
+      child->hide();
+    }
+  }
+}
+
 DisplayPicture& TRenderPilot::Display() { return display_.Picture; }
 
 void TRenderPilot::SizeDisplayPicture(std::int32_t width, std::int32_t height, bool forced, bool keepWindowSize) {

@@ -6,6 +6,9 @@
 // stays open with "Finished!" until the user closes it or "Last render".
 #include <functional>
 #include <string>
+#include <vector>
+
+#include <QPointer>
 
 #include "app/platform/dialog_kor.h"
 #include "app/render/render_host.h"
@@ -41,6 +44,7 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
   void UpdatePilot() override;
   void ClosePilot(int code) override;
   void SetWaitCursor(bool waiting) override;
+  void HidePalettes(bool hidden) override;
   DisplayPicture& Display() override;
   void SizeDisplayPicture(std::int32_t width, std::int32_t height, bool forced, bool keepWindowSize) override;
   void MoveDisplay(std::int32_t x, std::int32_t y) override;
@@ -65,4 +69,5 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
   bool hidden_ = false;
   bool waitCursor_ = false;
   int pendingClose_ = 0;
+  std::vector<QPointer<QWidget>> hiddenPalettes_;
 };

@@ -159,7 +159,18 @@ TEST_F(RenderPilotGui, EscapeKeyStopsTheRender) {
     sent = true;
     QApplication::postEvent(pilot.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
   };
+  // A floating tool window of the frame is away for the render.
+  auto* palette = new QWidget(frame.Widget(), Qt::Tool);
+  palette->show();
+  bool paletteHidden = false;
+  pilot.onRows = [&, escape = pilot.onRows](int shift) {
+    paletteHidden = !palette->isVisible();
+    escape(shift);
+  };
   EXPECT_EQ(pilot.Execute(), 1);  // fixed size: closed at the end
+  EXPECT_TRUE(paletteHidden);
+  EXPECT_TRUE(palette->isVisible());
+  delete palette;
   EXPECT_TRUE(pilot.Job().Stopped());
   EXPECT_EQ(pilot.LastStatus().rfind("Stopped! - Render time: ", 0), 0u) << pilot.LastStatus();
   EXPECT_EQ(CurrentLastRenderState().resumable, 1);
