@@ -33,6 +33,7 @@ TEST_F(StopAndResume, ResumingAStopInEachPassGivesTheWholePicture) {
     h.view = {0, 0, 40, 30};
     if (c.step < 0) h.rows = std::make_shared<RecordingRowWriter::Rows>();
     RecordingAntiAliaser aa;
+    aa.invertRed = true;
     FormulaSampler first;
     RenderJob stopped(h, s, first, 0, 0, !c.mainView);
     stopped.SetAntiAliaser(&aa);
@@ -98,7 +99,9 @@ TEST_F(StopAndResume, ResumingAStopInEachPassGivesTheWholePicture) {
     for (std::int32_t y = resumed.Low(); y <= resumed.High(); ++y)
       for (std::int32_t x = resumed.Left(); x <= resumed.Right(); ++x) {
         const CLR shown = c.mainView ? h.DisplayPixel(x, y) : h.DisplayPixel(x, y);
-        ASSERT_TRUE(shown == first.Expected(x, y)) << x << ", " << y;
+        CLR expected = first.Expected(x, y);
+        if (c.step == 0) expected.r = static_cast<std::uint8_t>(255 - expected.r);  // anti-aliased once
+        ASSERT_TRUE(shown == expected) << x << ", " << y;
       }
   }
 }

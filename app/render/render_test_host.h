@@ -91,8 +91,12 @@ class RecordingAntiAliaser final : public PixelAntiAliaser {
   void AntiAliasPixel(CLR& pixel, const CLR& left, const CLR& right, const CLR& below, const CLR& above,
                       std::int32_t row, std::int32_t column) override {
     calls.push_back({row, column, pixel, left, right, below, above});
+    if (invertRed) pixel.r = static_cast<std::uint8_t>(255 - pixel.r);
   }
   std::vector<AntiAliasCall> calls;
+  // Inverts the red byte of every pixel it sees, so that a pixel taken twice
+  // or never shows.
+  bool invertRed = false;
 };
 
 class TestRenderHost : public RenderHost {
