@@ -70,6 +70,8 @@ void RenderJob::RenderStill() {
   if (PrepareRender()) {
     RenderFrame(0);
     EndRender();
+  } else {
+    host_.CaptureMouse(false);
   }
   host_.HidePalettes(false);
 }
