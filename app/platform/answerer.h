@@ -10,6 +10,11 @@
 struct FileDialogRequest {
   bool save = false;
   std::string title, folder, file, filters;
+  // Added to a typed name without one, e.g. "dxf".
+  std::string defaultSuffix;
+  // A save dialog asks before it names an existing file, unless its caller
+  // asks that question itself.
+  bool confirmOverwrite = true;
 };
 
 class Answerer {

@@ -126,4 +126,75 @@ TEST(AtmosphereFile, DamagedFilesAndOtherSunsChangeNothing) {
   EXPECT_EQ(target.cloudLayers->Count(), 2);
 }
 
+// The walker reads our atmosphere files from the format's tables: the
+// caller's picture, the cloud layers (one stored with a default material),
+// the settings in the file's order, the fog thickness three times over,
+// and the sun with its centre only when there is one.
+TEST(AtmosphereFile, TheIndependentWalkFindsLayersSettingsAndTheSun) {
+  ProgramFolderFixture home;
+  TempFolder folder;
+  TPaysage scene;
+  FillAtmosphere(scene);
+  scene.sunMaskedByClouds = 0.25f;
+  scene.FogColor = CLR{10, 20, 30};
+  TDirectionLight sun;
+  sun.center = {1, 2, 3};
+  const TDib24 preview = BlockPicture(20, 10, 1);
+  for (BasicObject* given : {static_cast<BasicObject*>(&sun), static_cast<BasicObject*>(nullptr)}) {
+    SCOPED_TRACE(given ? "sun" : "no sun");
+    const std::string name = "Dusk";
+    const Bytes bytes = Written([&](TPaysage& s, TDataStream& stream) {
+      return WriteAtmosphereFile(s, given, stream, preview, nullptr, &name);
+    }, scene);
+    const auto fields = WalkWithScript(folder, bytes);
+    ASSERT_TRUE(fields.has_value());
+    std::map<std::string, std::string> expected = {
+        {"kind", "atm"}, {"version", "20"}, {"name", "Dusk"}, {"preview", "20x10"},
+        {"body.clouds.0.altitude", "1500.0"}, {"body.clouds.1.altitude", "1000.0"},
+        {"body.clouds.1.material.preview", "100x100"}, {"body.sunDistortion", "0.5"}, {"body.exposure", "1.5"},
+        {"body.sunMasked", "0.25"}, {"body.fogThicknessStored", "-1.5"}, {"body.hazeThickness", "0.25"},
+        {"body.fogColour.0", "10"}, {"body.fogColour.2", "30"}};
+    if (given) {
+      expected["body.sun.type"] = "15";
+      expected["body.sun.centre.2"] = "3.0";
+    }
+    for (const auto& [path, value] : expected) {
+      ASSERT_EQ(fields->count(path), 1u) << path;
+      EXPECT_EQ(fields->at(path), value) << path;
+    }
+    EXPECT_EQ(fields->count("body.clouds.2.altitude"), 0u);
+    EXPECT_EQ(fields->count("body.sun.type"), given ? 1u : 0u);
+    EXPECT_TRUE(PillowSeesUpsideDown(folder, preview));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds (our writer's files) read, and what reads writes
+// a file that reads again.
+TEST(AtmosphereFile, FuzzSeedsReadAndWriteAgain) {
+  ProgramFolderFixture home;
+  auto read = [](TPaysage& scene, Inserted& inserted, const Bytes& bytes) {
+    return ReadFrom([&](TPaysage& s, TDataStream& st) {
+      return ReadAtmosphereFile(s, inserted.Inserter(), st, nullptr, nullptr);
+    }, scene, bytes);
+  };
+  const int seeds = ForEachFuzzFile("atmosphere_file", [&](const std::string& path, bool seed) {
+    SCOPED_TRACE(path);
+    TPaysage scene;
+    Inserted inserted;
+    const bool ok = read(scene, inserted, ReadFileBytes(path));
+    if (seed) {
+      EXPECT_TRUE(ok);
+    }
+    if (!ok) return;
+    TPaysage back;
+    Inserted reinserted;
+    EXPECT_TRUE(read(back, reinserted, AtmosphereOf(scene, inserted.objects.empty() ? nullptr : inserted.objects[0])));
+  });
+  EXPECT_GE(seeds, 2);
+}
+
 }  // namespace

@@ -10,7 +10,16 @@
 
 #include "app/platform/ui_context.h"
 #include "app/scene/file_header.h"
+#include "app/scene/atmosphere_file.h"
 #include "app/scene/kind_file_paths.h"
+#include "app/scene/scene_file.h"
+#include "app/scene/species_file.h"
+#include "app/scene/testdata/scene_fixture.h"
+#include "engine/foundation/cloud_layer.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/paysage.h"
+#include "engine/geometry/light_directional.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/scene/testdata/kind_files_fixture.h"
 #include "app/scene/testdata/legacy_bodies12_fixture.h"
@@ -297,6 +306,123 @@ TEST_F(KindFiles, FilesByPathOpenWhateverTheCase) {
     EXPECT_TRUE(kind.same(value.get(), back.get()));
     EXPECT_EQ(readDescription, "by path");
     EXPECT_FALSE(ReadKindFile(scratch.File("missing." + kind.tag), [](TDataStream&) { return true; }));
+  }
+}
+
+// Every kind through the path-level API: saved through the save helper,
+// opened through ResolvePathCase under another case of its name (the
+// object file's reader opens the path itself); what comes back writes the
+// saved bytes again, texts included.
+TEST_F(KindFiles, AllEightKindsSaveAndOpenByPath) {
+  using Write = std::function<bool(TDataStream&, std::string* description, const std::string* name)>;
+  struct PathKind {
+    std::string tag;
+    Write write;
+    // Opens the path and writes what it read into the stream.
+    std::function<bool(const std::string& path, TDataStream& again)> reopen;
+  };
+  const auto kinds = AllKinds();
+  auto elementKind = [&](const KindFile& kind) {
+    std::shared_ptr<void> value = GoldenValue(golden, kind.bodyKind);
+    if (kind.tag == "mat") std::strcpy(static_cast<Texture*>(value.get())->name, "n");
+    const std::string bodyKind = kind.bodyKind;
+    return PathKind{kind.tag,
+                    [=](TDataStream& s, std::string* d, const std::string* n) { return kind.write(value.get(), s, d, n); },
+                    [=](const std::string& path, TDataStream& again) {
+                      std::shared_ptr<void> back = Codecs().at(bodyKind).make();
+                      std::string d, n;
+                      return ReadKindFile(path, [&](TDataStream& s) { return kind.read(back.get(), s, &d, &n); }) &&
+                             kind.write(back.get(), again, &d, &n);
+                    }};
+  };
+  std::vector<PathKind> table;
+  for (const KindFile& kind : kinds) table.push_back(elementKind(kind));
+
+  const TDib24 picture = BlockPicture(64, 48, 5);
+  auto scene = std::make_shared<TPaysage>();
+  scene_test::FillScene(*scene);
+  table.push_back({"kor", [=](TDataStream& s, std::string* d, const std::string* n) {
+                     return WriteSceneFile(*scene, picture, s, d, n);
+                   },
+                   [=](const std::string& path, TDataStream& again) {
+                     TPaysage back;
+                     std::string d, n;
+                     return ReadKindFile(path, [&](TDataStream& s) { return ReadSceneFile(back, s, &d, &n); }) &&
+                            WriteSceneFile(back, picture, again, &d, &n);
+                   }});
+
+  auto source = std::make_shared<TPaysage>();
+  auto* stone = new Texture();
+  std::strcpy(stone->name, "Stone");
+  source->materials->Add(stone);
+  auto ball = std::make_shared<Sph>(0);
+  ball->SetName("n");
+  table.push_back({"vob", [=](TDataStream& s, std::string* d, const std::string*) {
+                     return WriteObjectFile(*source, *ball, s, d);
+                   },
+                   [=](const std::string& path, TDataStream& again) {
+                     TPaysage into;
+                     std::unique_ptr<BasicObject> back;
+                     std::string d;
+                     return ReadObjectFile(into, back, path, &d, nullptr) && WriteObjectFile(into, *back, again, &d);
+                   }});
+
+  auto sky = std::make_shared<TPaysage>();
+  auto* cloud = new CloudLayer();
+  cloud->altitude = 1500;
+  cloud->material = new Texture();
+  sky->cloudLayers->Add(cloud);
+  sky->AltitudeFogFalloff = -0.5f;
+  auto sun = std::make_shared<TDirectionLight>();
+  sun->pointsAtCamera = EngineEnvironment().pointsAtCamera;
+  table.push_back({"atm", [=](TDataStream& s, std::string* d, const std::string* n) {
+                     return WriteAtmosphereFile(*sky, sun.get(), s, picture, d, n);
+                   },
+                   [=](const std::string& path, TDataStream& again) {
+                     TPaysage back;
+                     std::unique_ptr<BasicObject> inserted;
+                     std::string d, n;
+                     const SunInserter keep = [&](BasicObject* o) {
+                       inserted.reset(o);
+                       return true;
+                     };
+                     return ReadKindFile(path, [&](TDataStream& s) { return ReadAtmosphereFile(back, keep, s, &d, &n); }) &&
+                            inserted && WriteAtmosphereFile(back, inserted.get(), again, picture, &d, &n);
+                   }});
+
+  Species species;
+  species.speciesNumber = 3;
+  species.materials.push_back({"Textures\\bark.mat", {0.25f, 0.75f, 0}});
+  species.turtleState[7] = 9;
+  table.push_back({"veg", [=](TDataStream& s, std::string* d, const std::string* n) {
+                     return WriteSpeciesFile(species, s, picture, d, n);
+                   },
+                   [=](const std::string& path, TDataStream& again) {
+                     Species back;
+                     std::string d, n;
+                     return ReadKindFile(path, [&](TDataStream& s) { return ReadSpeciesFile(back, s, &d, &n); }) &&
+                            WriteSpeciesFile(back, again, picture, &d, &n);
+                   }});
+
+  ASSERT_EQ(table.size(), 8u);
+  for (const PathKind& kind : table) {
+    SCOPED_TRACE(kind.tag);
+    const std::string path = scratch.File("Saved." + kind.tag);
+    std::string description = "by path";
+    const std::string name = "n";
+    ASSERT_EQ(SaveKindFile(path, [&](TDataStream& s) { return kind.write(s, &description, &name); }), SaveResult::kSaved);
+    const Bytes saved = ReadFileBytes(path);
+    ASSERT_FALSE(saved.empty());
+    std::string upper = kind.tag;
+    std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
+    bool reopened = false;
+    std::string otherCase = scratch.File("SAVED." + upper);
+    const Bytes again =
+        Written([&](std::string& p, TDataStream& s) { return kind.reopen(p, s); }, otherCase, &reopened);
+    ASSERT_TRUE(reopened);
+    EXPECT_EQ(again, saved);
+    TDataStream unused;
+    EXPECT_FALSE(kind.reopen(scratch.File("missing." + kind.tag), unused));
   }
 }
 

@@ -114,24 +114,30 @@ bool ReadObjectFile(TPaysage& scene, std::unique_ptr<BasicObject>& result, const
   ResolvePathCase(real);
   const int descriptor = open(real.c_str(), O_RDONLY | O_CLOEXEC);
   if (descriptor < 0) return false;
+  bool ok;
+  {
+    TDataStream stream;
+    stream.AttachFile(descriptor);
+    ok = ReadObjectFileFrom(scene, result, stream, description, name);
+  }
+  close(descriptor);
+  return ok;
+}
+
+bool ReadObjectFileFrom(TPaysage& scene, std::unique_ptr<BasicObject>& result, TDataStream& stream,
+                        std::string* description, std::string* name) {
   // The list merges its materials into a copy of the scene's, so that a
   // failed read leaves the scene's own as they were.
   TPaysage staged;
   staged.CopyFrom(scene);
   ListHolder read;
   std::string readDescription, readName;
-  bool ok = false;
-  {
-    TDataStream stream;
-    stream.AttachFile(descriptor);
-    const int version = ReadFileHeader(stream, "vob", &readDescription, &readName);
-    TDib24 preview(0, 0);
-    std::uint8_t end = 0;
-    ok = (version == 20 || version == 25) && ReadDibPreview(preview, stream) &&
-         ReadObjectList(stream, staged, read.list, version) && !read.list.IsEmpty() && stream.Read(&end, 1) == 1 &&
-         end == '.';
-  }
-  close(descriptor);
+  const int version = ReadFileHeader(stream, "vob", &readDescription, &readName);
+  TDib24 preview(0, 0);
+  std::uint8_t end = 0;
+  const bool ok = (version == 20 || version == 25) && ReadDibPreview(preview, stream) &&
+                  ReadObjectList(stream, staged, read.list, version) && !read.list.IsEmpty() &&
+                  stream.Read(&end, 1) == 1 && end == '.';
   staged.ForgetBorrowed(TPaysage::kBorrowedObjects);
   if (!ok) return false;
 

@@ -32,6 +32,9 @@ bool WriteObjectFile(TPaysage& scene, BasicObject& object, TDataStream& stream, 
 // materials the objects use are merged into the scene on success only.
 bool ReadObjectFile(TPaysage& scene, std::unique_ptr<BasicObject>& result, const std::string& path,
                     std::string* description, std::string* name);
+// The same over a stream the caller attached (to memory, say).
+bool ReadObjectFileFrom(TPaysage& scene, std::unique_ptr<BasicObject>& result, TDataStream& stream,
+                        std::string* description, std::string* name);
 
 // By the extension of the path's file name, in any case: "raw" and "vob";
 // "dxf" fails until a DXF reader is installed.

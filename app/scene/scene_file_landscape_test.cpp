@@ -41,6 +41,7 @@ TEST(LandscapeSceneFile, RendersTheSameAfterASaveAndARead) {
   // Another scene, emptied by the read and filled from the file alone.
   LandscapeScene copy;
   copy.scene.FogDensity = 0.5f;
+  copy.scene.AltitudeFogFalloff = 0;
   TDataStream in;
   in.AttachMemory(block.get());
   std::string readDescription, name;
@@ -48,6 +49,9 @@ TEST(LandscapeSceneFile, RendersTheSameAfterASaveAndARead) {
   EXPECT_EQ(in.GetPosition(), length);
   EXPECT_EQ(readDescription, description);
   EXPECT_EQ(copy.scene.FogDensity, original.scene.FogDensity);
+  // The mist's thickness, stored three times over, comes back exactly.
+  EXPECT_EQ(original.scene.AltitudeFogFalloff, 0.125f);
+  EXPECT_EQ(copy.scene.AltitudeFogFalloff, original.scene.AltitudeFogFalloff);
   EXPECT_EQ(copy.scene.objects->Count(), original.scene.objects->Count());
 
   const std::vector<Bgr> after = Rendered(copy);

@@ -6,12 +6,20 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <functional>
+
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/object_lists.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/scene/testdata/kind_files_fixture.h"
+#include "app/scene/testdata/scene_fixture.h"
+#include "app/render/last_render_state.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/geometry/cube.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/group.h"
@@ -22,6 +30,7 @@ namespace {
 
 using namespace element_test;
 using namespace kind_test;
+using namespace scene_test;
 
 void AddMaterial(TPaysage& scene, const char* name, float shine) {
   auto* material = new Texture();
@@ -160,6 +169,192 @@ TEST_F(ObjectFiles, ImportGoesByTheFileNamesExtension) {
     std::unique_ptr<BasicObject> result;
     EXPECT_EQ(ImportObjectFile(into, result, path, nullptr, nullptr), c.imports) << c.file;
     EXPECT_EQ(result != nullptr, c.imports) << c.file;
+  }
+}
+
+// The walker reads our scene files from the format's tables: the header,
+// the caller's picture, every count and the optional sections with their
+// sizes (the free picture size only after aspect preset 21).
+TEST(SceneFile, TheIndependentWalkFindsEveryCountAndSection) {
+  ProgramFolderFixture home;
+  TempFolder folder;
+  const TEnvironment environment = EngineEnvironment();
+  const LastRenderState state = CurrentLastRenderState();
+  struct Case {
+    std::int32_t preset;
+    const char* freeSize;
+  };
+  for (const Case c : {Case{21, "8"}, Case{4, "0"}}) {
+    SCOPED_TRACE(c.preset);
+    TPaysage scene;
+    FillScene(scene);
+    scene.aspectPreset = c.preset;
+    EngineEnvironment().OutputWidth = 333;
+    CurrentLastRenderState().stopRow = 42;
+    CurrentLastRenderState().quality.motionBlur = 1;
+    const TDib24 picture = BlockPicture(64, 48, 2);
+    std::string description = "A valley";
+    const std::string name = "Valley";
+    const Bytes bytes = Written([&](TPaysage& s, TDataStream& stream) {
+      return WriteSceneFile(s, picture, stream, &description, &name);
+    }, scene);
+    const auto fields = WalkWithScript(folder, bytes);
+    ASSERT_TRUE(fields.has_value());
+    const std::map<std::string, std::string> expected = {
+        {"kind", "psg"}, {"version", "25"}, {"description", "A valley"}, {"name", "Valley"}, {"preview", "64x48"},
+        {"body.objects.0", "4"}, {"body.objects.1", "4"}, {"body.layerStart.3", "1"}, {"body.layerStart.8", "2"},
+        {"body.status.5", "1"}, {"body.activeLayer", "3"}, {"body.activeLayer2", "3"},
+        {"body.materials.1.preview", "100x100"}, {"body.materials.1.body.name", "Snow"},
+        {"body.clouds.0.altitude", "2500.0"}, {"body.layerShown.2", "0"}, {"body.layerNames.4", "Trees"},
+        {"body.atmosphere.fogThicknessStored", "-1.5"}, {"body.atmosphere.hazeThickness", "0.125"},
+        {"body.scenePath", "Landscapes\\valley.kor"}, {"body.picturePath", "Pictures\\valley.jpg"},
+        {"body.cameras", "1"}, {"body.activeCamera", "0"}, {"body.typeCounters.3", "7"},
+        {"body.aspectPreset", std::to_string(c.preset)}, {"body.renderArea.2", "320"},
+        {"body.sections.0", "221"}, {"body.sections.1", "1"}, {"body.sections.2", c.freeSize},
+        {"body.sections.3", "342"}, {"body.sections.4", "282"}, {"body.renderState.row", "42"},
+        {"body.motionBlur", "1"}, {"body.animation.fps", "25.0"}, {"body.animation.currentTime", "1.5"},
+        {"body.animationPath", "Animations\\valley.avi"}};
+    for (const auto& [path, value] : expected) {
+      ASSERT_EQ(fields->count(path), 1u) << path;
+      EXPECT_EQ(fields->at(path), value) << path;
+    }
+    EXPECT_EQ(fields->count("body.outputSize.0"), c.preset == 21 ? 1u : 0u);
+    if (c.preset == 21) {
+      EXPECT_EQ(fields->at("body.outputSize.0"), "333");
+    }
+    EXPECT_EQ(fields->count("body.objects.2"), 0u);
+    EXPECT_EQ(fields->count("body.materials.2.preview"), 0u);
+    EXPECT_TRUE(PillowSeesUpsideDown(folder, picture));
+  }
+  EngineEnvironment() = environment;
+  CurrentLastRenderState() = state;
+}
+
+// An object file as the walker reads it: the preview the hook drew (black
+// without it or with the preference off), the materials as whole material
+// files in order of first use, then the group before its children.
+TEST_F(ObjectFiles, TheIndependentWalkFindsPreviewMaterialsAndEntries) {
+  TPaysage source;
+  AddMaterial(source, "Stone", 0.25f);
+  AddMaterial(source, "Moss", 0.75f);
+  Group pair;
+  pair.Add(new Sph(1), kAppend);
+  pair.Add(new TCube(0), kAppend);
+  pair.SetName("Pair");
+  const TDib24 drawn = BlockPicture(100, 100, 3);
+  const std::uint8_t preference = EngineEnvironment().RenderObjectPreviews;
+  struct Case {
+    bool hook;
+    std::uint8_t preference;
+    bool drawnPreview;
+  };
+  for (const Case c : {Case{true, 1, true}, Case{true, 0, false}, Case{false, 1, false}}) {
+    SCOPED_TRACE(testing::Message() << c.hook << " " << int(c.preference));
+    EngineEnvironment().RenderObjectPreviews = c.preference;
+    const ObjectPreviewHook saved = SetObjectPreviewHook(
+        c.hook ? ObjectPreviewHook([&](BasicObject&, TDib24& picture) { picture = drawn; }) : ObjectPreviewHook());
+    const Bytes bytes = ReadFileBytes(Save(source, pair, "pair.vob"));
+    SetObjectPreviewHook(saved);
+    const auto fields = WalkWithScript(folder, bytes);
+    ASSERT_TRUE(fields.has_value());
+    const std::map<std::string, std::string> expected = {
+        {"kind", "vob"}, {"version", "20"}, {"name", "Pair"}, {"preview", "100x100"},
+        {"body.materials.0.kind", "mat"}, {"body.materials.0.version", "20"}, {"body.materials.0.name", "Moss"},
+        {"body.materials.0.preview", "100x100"}, {"body.materials.0.body.name", "Moss"},
+        {"body.materials.1.name", "Stone"}, {"body.entries.0.type", "14"}, {"body.entries.0.children", "1 2"},
+        {"body.entries.1.type", "4"}, {"body.entries.1.material", "0"}, {"body.entries.2.type", "5"},
+        {"body.entries.2.material", "1"}};
+    for (const auto& [path, value] : expected) {
+      ASSERT_EQ(fields->count(path), 1u) << path;
+      EXPECT_EQ(fields->at(path), value) << path;
+    }
+    EXPECT_EQ(fields->count("body.materials.2.name"), 0u);
+    EXPECT_EQ(fields->count("body.entries.0.centre.0"), 0u);  // a group stores no centre
+    EXPECT_EQ(fields->count("body.entries.1.centre.2"), 1u);
+    if (c.drawnPreview) {
+      EXPECT_TRUE(PillowSeesUpsideDown(folder, drawn));
+    } else {
+      // Black comes back as the darkest colour of the palette's cells.
+      Ppm decoded;
+      ASSERT_TRUE(DecodeWithPil(folder.File("preview.gif"), decoded));
+      ASSERT_EQ(decoded.pixels.size(), 100u * 100u);
+      EXPECT_TRUE(std::all_of(decoded.pixels.begin(), decoded.pixels.end(),
+                              [](const Bgr& p) { return p.b <= 8 && p.g <= 8 && p.r <= 8; }));
+    }
+  }
+  EngineEnvironment().RenderObjectPreviews = preference;
+}
+
+}  // namespace
+
+namespace {
+
+// The fuzz target's seeds (our writer's files) read, and what reads writes
+// a file that reads again.
+TEST_F(ObjectFiles, FuzzSeedsReadAndWriteAgain) {
+  const int seeds = ForEachFuzzFile("object_file", [&](const std::string& path, bool seed) {
+    SCOPED_TRACE(path);
+    TPaysage scene;
+    std::unique_ptr<BasicObject> object;
+    const bool read = ReadObjectFile(scene, object, path, nullptr, nullptr);
+    EXPECT_EQ(read, object != nullptr);
+    if (seed) {
+      EXPECT_TRUE(read);
+    }
+    if (!read) return;
+    const std::string again = Save(scene, *object, "again.vob");
+    TPaysage other;
+    std::unique_ptr<BasicObject> back;
+    EXPECT_TRUE(ReadObjectFile(other, back, again, nullptr, nullptr));
+  });
+  EXPECT_GE(seeds, 2);
+}
+
+}  // namespace
+namespace {
+
+// Every prefix of a small scene file and of a small object file fails over
+// memory and leaves the target scene writing the same bytes as before.
+TEST(SceneAndObjectFiles, EveryTruncatedPrefixFailsAndChangesNothing) {
+  ProgramFolderFixture home;
+  TPaysage source;
+  AddMaterial(source, "Stone", 0.5f);
+  AddSphere(source, 0, 0, "Ball");
+  for (int l = 1; l <= 8; ++l) source.layerStart[l] = 1;
+  Sph pebble(0);
+  const TDib24 picture = BlockPicture(20, 10, 2);
+  struct Kind {
+    const char* tag;
+    Bytes bytes;
+    std::function<bool(TPaysage&, TDataStream&)> read;
+  };
+  const Kind kinds[] = {
+      {"psg",
+       Written([&](TPaysage& s, TDataStream& st) { return WriteSceneFile(s, picture, st, nullptr, nullptr); }, source),
+       [](TPaysage& s, TDataStream& st) { return ReadSceneFile(s, st, nullptr, nullptr); }},
+      {"vob", Written([&](TPaysage& s, TDataStream& st) { return WriteObjectFile(s, pebble, st, nullptr); }, source),
+       [](TPaysage& s, TDataStream& st) {
+         std::unique_ptr<BasicObject> result;
+         const bool read = ReadObjectFileFrom(s, result, st, nullptr, nullptr);
+         return read || result != nullptr;
+       }},
+  };
+  TPaysage target;
+  AddMaterial(target, "Mine", 0.1f);
+  AddSphere(target, 2, 0, "Old");
+  for (int l = 3; l <= 8; ++l) target.layerStart[l] = 1;
+  auto body = [](TPaysage& s) {
+    static const TDib24 none(1, 1);
+    return Written([](TPaysage& p, TDataStream& st) { return WriteSceneFile(p, none, st, nullptr, nullptr); }, s);
+  };
+  const Bytes before = body(target);
+  for (const Kind& kind : kinds) {
+    SCOPED_TRACE(kind.tag);
+    ASSERT_FALSE(kind.bytes.empty());
+    for (std::size_t length = 0; length < kind.bytes.size(); ++length) {
+      ASSERT_FALSE(ReadFrom(kind.read, target, Bytes(kind.bytes.begin(), kind.bytes.begin() + length))) << length;
+      ASSERT_EQ(body(target), before) << length;
+    }
   }
 }
 

@@ -5,16 +5,24 @@
 #include <cmath>
 #include <cstdio>
 #include <deque>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
+#include "app/platform/key_state.h"
 #include "app/platform/ui_context.h"
 #include "app/scene/pov_script.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
 #include "engine/geometry/terrain.h"
+#include "engine/materials/fnct.h"
+#include "engine/materials/texture.h"
+#include "engine/test_support/shading_materials.h"
 #include "engine/test_support/terrain_test_support.h"
 
 namespace {
@@ -280,6 +288,123 @@ TEST_F(TerrainExport, EightBitHeightFieldsOfAScriptIndexTheGreys) {
       for (int x = 0; x < 7; ++x)
         EXPECT_EQ(indices[(4 - y) * 7 + x], static_cast<int>(static_cast<float>(x * 40 + y * 13) * factor))
             << options.format << " " << x << "," << y;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The user at the keyboard while the maps are computed: Escape goes down at
+// a given pump (the loops pump once per row) and up again when a box opens
+// with the given caption, or at the first pump when it was held at the start.
+class EscapeKey final : public UiContext {
+ public:
+  EscapeKey(int downAtPump, bool heldAtStart, std::string upAtBox)
+      : downAtPump_(downAtPump), releaseAtFirstPump_(heldAtStart), upAtBox_(std::move(upAtBox)),
+        previous_(InstallUiContext(this)) {
+    SetKeyDown(Key::Escape, heldAtStart);
+  }
+  ~EscapeKey() override {
+    InstallUiContext(previous_);
+    ReleaseAllKeys();
+  }
+  EscapeKey(const EscapeKey&) = delete;
+  EscapeKey& operator=(const EscapeKey&) = delete;
+
+  int boxes = 0;
+  int ShowMessageBox(const char*, const char*, unsigned flags) override {
+    ++boxes;
+    return CautiousAnswer(flags);
+  }
+  std::unique_ptr<ProgressView> OpenProgress(const ProgressBox& box) override {
+    if (box.caption == upAtBox_) SetKeyDown(Key::Escape, false);
+    return nullptr;
+  }
+  void PumpEvents() override {
+    ++pumps_;
+    if (releaseAtFirstPump_ && pumps_ == 1) SetKeyDown(Key::Escape, false);
+    if (pumps_ == downAtPump_) SetKeyDown(Key::Escape, true);
+  }
+
+ private:
+  int downAtPump_;
+  bool releaseAtFirstPump_;
+  std::string upAtBox_;
+  UiContext* previous_;
+  int pumps_ = 0;
+};
+
+TEST_F(TerrainExport, EscapeStopsTheMapsWhatItLeftIsBlackAndTheExportGoesOn) {
+  ASSERT_TRUE(ToolPresent(kPython));
+  Texture material;
+  MakeOneColour(material, Rgb(200, 100, 50));
+  material.bumpFunction[material.bumpFunction.LowerBound()].noiseCode = 1;
+  // Above the clip altitude everywhere: every sample hits.
+  auto terrain = MakeTerrain(6, 4, [](int x, int y) { return 20 + x * 5 - y * 3; });
+  request_.terrain = terrain.get();
+  TPaysage scene;
+  scene.objects->Add(terrain.get());
+  scene.materials->Add(&material);
+  // The test owns what the scene lists, also when an assertion leaves early.
+  struct Borrowed {
+    TPaysage& scene;
+    ~Borrowed() { scene.ForgetBorrowed(); }
+  } borrowed{scene};
+  request_.scene = &scene;
+  request_.generateMaps = true;
+  // Off the grid points, where the noise is not 0.
+  request_.xText = "7";
+  request_.yText = "5";
+  SetExport("mont.pov");
+  struct Case {
+    const char* what;
+    int downAtPump;    // 0: never
+    bool heldAtStart;  // the press that started the export
+    const char* upAtBox;
+    int colourRows;  // rows sampled before Escape
+    bool bumpPass;   // whether the bump map's pass ran
+  } cases[] = {
+      {"Escape after two rows, up for the bump map", 2, false, "Generating bump map", 2, true},
+      {"held through both passes", 1, false, "", 1, false},
+      {"the press that started the export waits", 0, true, "", 5, true},
+  };
+  for (const Case& c : cases) {
+    for (const std::string& name : folder_.Names()) std::remove(folder_.File(name).c_str());
+    Ppm colour, bump;
+    {
+      EscapeKey user(c.downAtPump, c.heldAtStart, c.upAtBox);
+      ASSERT_TRUE(ExportTerrain(request_, answers_)) << c.what;
+      EXPECT_EQ(user.boxes, 0) << c.what;
+    }
+    EXPECT_EQ(EngineEnvironment().BakeMode, 0) << c.what;
+    // Both maps, the include and the script are written all the same.
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"Mont_b.gif", "Mont_c.tga", "Mont_t.tga", "mont.inc",
+                                                         "mont.pov"}))
+        << c.what;
+    ASSERT_TRUE(DecodeWithPil(request_.paths.colourMap, colour));
+    ASSERT_TRUE(DecodeWithPil(request_.paths.bumpMap, bump));
+    ASSERT_EQ(colour.pixels.size(), 35u);
+    ASSERT_EQ(bump.pixels.size(), 35u);
+    // Grid row y is stored row y, the bottom one of the files.
+    auto at = [](const Ppm& p, int x, int y) { return p.pixels[(p.height - 1 - y) * p.width + x]; };
+    std::set<int> sampledGreys, leftGreys;
+    for (int y = 0; y < 5; ++y)
+      for (int x = 0; x < 7; ++x) {
+        const bool sampled = y < c.colourRows;
+        EXPECT_EQ(at(colour, x, y), sampled ? (Bgr{50, 100, 200}) : (Bgr{0, 0, 0})) << c.what << " " << x << "," << y;
+        (sampled ? sampledGreys : leftGreys).insert(at(bump, x, y).r);
+      }
+    if (!c.bumpPass) {
+      EXPECT_EQ(sampledGreys, std::set<int>{0}) << c.what << ": a pass stopped at once leaves the picture black";
+      EXPECT_EQ(leftGreys, std::set<int>{0}) << c.what;
+      continue;
+    }
+    // Unsampled points count as 0: one grey, apart from the sampled ones.
+    EXPECT_GT(sampledGreys.size(), 4u) << c.what;
+    if (c.colourRows < 5) {
+      EXPECT_EQ(leftGreys.size(), 1u) << c.what;
+    }
   }
 }
 

@@ -1,8 +1,10 @@
 """Runs the landscape example as the README does, at 64 x 48, twice, and
 reads its pictures back with Pillow: a 24-bit BMP of that size whose top and
 bottom rows differ, the same bytes both times, and the progress on standard
-error. A bad option is refused without a picture, and a picture that cannot
-be written is a failure."""
+error. The scene it saves with -s is walked by the scene files' own reader
+of the format's tables: every object and cloud layer, and the mist's
+thickness stored three times over. A bad option is refused without a
+picture, and a picture that cannot be written is a failure."""
 import os
 import re
 import shutil
@@ -11,6 +13,9 @@ import subprocess
 import sys
 
 from PIL import Image
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "app", "scene", "testdata"))
+import kind_files  # noqa: E402
 
 program, folder = sys.argv[1], sys.argv[2]
 shutil.rmtree(folder, ignore_errors=True)
@@ -58,6 +63,20 @@ if os.path.exists(scene):
     # The header: the title and its NUL, the version text, the kind.
     check(head[:13] == b"Korvandelmir\0" and head[13:27] == b" Version 2.5  " and head[27:30] == b"psg",
           f"demo.kor header {head[:40]!r}")
+    with open(scene, "rb") as f:
+        data = f.read()
+    try:
+        walked = kind_files.walk(data)
+        body = walked["body"]
+        check(walked["description"] == "The demo landscape", f"demo.kor description {walked['description']!r}")
+        # Terrain, sea, four primitives, the sun and the camera; two cloud layers.
+        check(body["objects"] == [8, 1, 4, 5, 3, 6, 15, 19], f"demo.kor objects {body['objects']}")
+        check(len(body["clouds"]) == 2, f"demo.kor cloud layers {len(body['clouds'])}")
+        check(body["atmosphere"]["fogThicknessStored"] == 0.375,
+              f"demo.kor fog thickness {body['atmosphere']['fogThicknessStored']}")
+        check(len(body["sections"]) == 5, f"demo.kor sections {body['sections']}")
+    except kind_files.eb.BadBody as e:
+        check(False, f"demo.kor does not walk: {e}")
 else:
     check(False, "-s wrote no scene file")
 

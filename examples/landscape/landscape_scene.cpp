@@ -199,6 +199,12 @@ void LandscapeScene::Build() {
   // The sky: the new-scene sun colour, a gradient of our own toward the zenith.
   SetMap(scene.SunColorMap, {VALCLR{10000, Rgb(240, 255, 255)}});
   SetMap(scene.SkyColorMap, {VALCLR{0, Rgb(205, 222, 240)}, VALCLR{10000, Rgb(100, 160, 255)}});
+  // A mist over the sea that thins with height. Its thickness is an exact
+  // third of a float, so that the scene file, which stores it three times
+  // over, gives it back unchanged.
+  scene.AltitudeFogDensity = 0.004f;
+  scene.AltitudeFogAltitude = static_cast<float>(kWaterLevel);
+  scene.AltitudeFogFalloff = 0.125f;
 }
 
 bool RenderLandscape(LandscapeScene& landscape, Image& picture, const RenderProgress& progress, RenderStats& stats) {

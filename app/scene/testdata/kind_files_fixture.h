@@ -3,6 +3,8 @@
 // the independent walk of a whole file (kind_files.py beside this file).
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <optional>
 #include <sstream>
@@ -73,6 +75,22 @@ inline bool PillowSeesUpsideDown(const TempFolder& folder, const TDib24& picture
       if (!(decoded.pixels[static_cast<std::size_t>(y * decoded.width + x)] == Bgr{p[0], p[1], p[2]})) return false;
     }
   return true;
+}
+
+// Hands use each file of a fuzz target's seeds (fuzz/corpus/<target>, seed
+// true) and findings (fuzz/regressions/<target>); answers how many seeds.
+inline int ForEachFuzzFile(const std::string& target, const std::function<void(const std::string& path, bool seed)>& use) {
+  int seeds = 0;
+  for (const char* set : {"corpus", "regressions"}) {
+    const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / target;
+    if (!std::filesystem::is_directory(folder)) continue;
+    const bool seed = std::string(set) == "corpus";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      use(entry.path().string(), seed);
+      seeds += seed;
+    }
+  }
+  return seeds;
 }
 
 }  // namespace kind_test

@@ -100,7 +100,7 @@ def f32(x):
     return struct.unpack("<f", struct.pack("<f", x))[0]
 
 
-def camera_part(r, version):
+def camera_record_part(r, version):
     r.take(16)
     if version != 25:
         return
@@ -162,7 +162,7 @@ def record(r, flat, version):
     elif t == 18:
         r.take(8)
     elif t == 19:
-        camera_part(r, version)
+        camera_record_part(r, version)
     elif not 1 <= t <= 7:
         raise ValueError("type %d" % t)
     if 15 <= t <= 18:

@@ -1,0 +1,7 @@
+#pragma once
+// The row that ends the terrain editor's dialogs: OK (the default), Cancel
+// and Help, on the right.
+class QBoxLayout;
+class TWindow;
+
+void AddOkCancelHelp(TWindow& dialog, QBoxLayout* layout);

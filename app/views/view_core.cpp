@@ -1,0 +1,166 @@
+#include "app/views/view_core.h"
+
+#include <algorithm>
+
+#include "app/views/view_picture.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
+#include "engine/foundation/raster_surface.h"
+#include "engine/geometry/view_preparation.h"
+
+namespace {
+int ObjectCount(const TPaysage& scene) { return scene.objects ? scene.objects->GetItemsInContainer() : 0; }
+
+// Steps 1 and 2 of a picture: its background, then the projection over it.
+void PreparePicture(TDrawInfo& info, DrawingSurface* surface, const PixelBuffer24& pixels, TPaysage& scene,
+                    EViewType kind, int quality) {
+  const float zoom = DrawViewBackground(pixels, kind, GetPictureAspectRatio(scene));
+  info.rendering = false;
+  PreparerAffichage(&info, &scene, kind, TRect{0, 0, pixels.width, pixels.height}, quality, zoom);
+  info.surface = surface;
+}
+}  // namespace
+
+PictureSink::~PictureSink() = default;
+
+ViewCore::ViewCore(EViewType kind) : kind_(kind) {}
+
+ViewCore::~ViewCore() { ReleaseDrawing(); }
+
+bool ViewCore::SetClientSize(int width, int height) {
+  if (width <= 0 || height <= 0) return false;
+  clientWidth_ = width;
+  clientHeight_ = height;
+  pictureWidth_ = std::max(width - 2 * kFrameWidth, 0);
+  pictureHeight_ = std::max(height - kCaptionHeight - kFrameWidth, 0);
+  shown_.reset();
+  return true;
+}
+
+TRect ViewCore::GetDrawRect() const {
+  return TRect{kFrameWidth, kCaptionHeight, clientWidth_ - kFrameWidth, clientHeight_ - kFrameWidth};
+}
+
+void ViewCore::SetQualities(int instant, int background) {
+  instantQuality_ = instant;
+  backgroundQuality_ = background;
+}
+
+void ViewCore::ArmForObjects(int count) { countdown_.store(std::max(count, 1)); }
+
+void ViewCore::ReleaseDrawing() {
+  open_.store(false);
+  threadInfo_.surface = nullptr;
+  drawingSurface_.reset();
+  drawingAccess_.reset();
+  drawing_.reset();
+}
+
+void ViewCore::Rearm(TPaysage& scene) {
+  threadInfo_.scene = &scene;
+  // Cleared before the countdown is read: a mark made after this is seen by
+  // the reset its redraw request brings.
+  const bool stale = stale_.exchange(false);
+  if (!stale && countdown_.load() == 0) return;
+  // At least one step: an emptied scene still gets its blank picture.
+  countdown_.store(std::max(ObjectCount(scene), 1));
+  ReleaseDrawing();
+}
+
+bool ViewCore::DrawStep(TPaysage& scene) {
+  int left = countdown_.load();
+  if (left == 0) return false;
+  if (!drawing_) {
+    auto picture = std::make_unique<TDib24>(pictureWidth_, pictureHeight_);
+    if (!picture->HasPixels() || pictureWidth_ <= 0 || pictureHeight_ <= 0) {
+      countdown_.store(0);  // nothing to draw into; the next resize re-arms
+      return false;
+    }
+    drawing_ = std::move(picture);
+    open_.store(true);
+    drawingAccess_ = std::make_unique<AccesDib24>(*drawing_);
+    const PixelBuffer24 pixels = drawingAccess_->Buffer();
+    drawingSurface_ = std::make_unique<RasterSurface>(pixels);
+    PreparePicture(threadInfo_, drawingSurface_.get(), pixels, scene, kind_, backgroundQuality_);
+  }
+  --left;
+  if (left < ObjectCount(scene)) {
+    BasicObject* object = (*scene.objects)[left];
+    if (object && !DrawObjectByLayer(*object, threadInfo_, scene)) {
+      const unsigned layer = object->GetLayer();
+      const int start = layer < static_cast<unsigned>(TPaysage::kLayers) ? scene.layerStart[layer] : 0;
+      left = std::clamp(start, 0, left);  // the whole hidden layer in one step
+    }
+  }
+  countdown_.store(left);
+  if (left > 0) return true;
+  open_.store(false);
+  threadInfo_.surface = nullptr;
+  drawingSurface_.reset();
+  drawingAccess_.reset();
+  std::unique_ptr<TDib24> finished = std::move(drawing_);
+  if (sink_) sink_->PictureFinished(*this, std::move(finished));
+  return true;
+}
+
+std::unique_ptr<TDib24> ViewCore::PaintPicture(TPaysage& scene) const {
+  if (pictureWidth_ <= 0 || pictureHeight_ <= 0) return nullptr;
+  auto picture = std::make_unique<TDib24>(pictureWidth_, pictureHeight_);
+  if (!picture->HasPixels()) return nullptr;
+  {
+    const AccesDib24 access(*picture);
+    const PixelBuffer24 pixels = access.Buffer();
+    RasterSurface surface(pixels);
+    TDrawInfo info;
+    PreparePicture(info, &surface, pixels, scene, kind_, instantQuality_);
+    const int count = ObjectCount(scene);
+    for (int layer = 0; layer < TPaysage::kLayers; ++layer) {
+      if (scene.GetLayerStatus(static_cast<unsigned>(layer)) == TPaysage::kLayerHidden) continue;
+      const int from = std::clamp(scene.layerStart[layer], 0, count);
+      const int to = std::clamp(scene.layerStart[layer + 1], from, count);
+      for (int i = from; i < to; ++i)
+        if (BasicObject* object = (*scene.objects)[i]) DrawObjectByLayer(*object, info, scene);
+    }
+  }
+  DrawOverlays(*picture, scene);
+  return picture;
+}
+
+void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene) const {
+  if (kind_ != ViewCamera || !scene.renderAreaSet) return;
+  const AccesDib24 access(picture);
+  DrawRenderArea(access.Buffer(),
+                 TRect{scene.renderArea[0], scene.renderArea[1], scene.renderArea[2], scene.renderArea[3]});
+}
+
+bool ViewCore::TakePicture(std::unique_ptr<TDib24> picture) {
+  if (!picture || picture->Width() != pictureWidth_ || picture->Height() != pictureHeight_) return false;
+  shown_ = std::move(picture);
+  return true;
+}
+
+void ViewCore::PanTo(TPaysage& scene, int x, int y) const {
+  if (kind_ == ViewCamera) return;
+  const float s = scene.viewScale;
+  if (!(s != 0)) return;
+  // The centre in floating point: for an odd width x - cx is a half, which
+  // truncation turns toward zero.
+  const double cx = clientWidth_ / 2.0, cy = clientHeight_ / 2.0;
+  const double dx = static_cast<int>(x - cx) / static_cast<double>(s);
+  const double dy = static_cast<int>(y - cy) / static_cast<double>(s);
+  VECTEUR& v = scene.viewOffset;
+  switch (kind_) {
+    case ViewTop:
+      v.x -= dx;
+      v.y -= dy;
+      break;
+    case ViewFront:
+      v.x -= dx;
+      v.z -= dy;
+      break;
+    default:
+      v.y += dx;
+      v.z -= dy;
+      break;
+  }
+}
