@@ -13,6 +13,7 @@
 #include "app/platform/key_state.h"
 #include "app/platform/screen_metrics.h"
 #include "engine/foundation/colour.h"
+#include "engine/foundation/pixel_buffer.h"
 
 class BasicObject;
 class DisplayPicture;
@@ -29,6 +30,9 @@ struct PictureBits {
   std::uint8_t* bits = nullptr;
   std::int32_t width = 0, height = 0, stride = 0;
   bool topDown = false;
+  static PictureBits Of(const PixelBuffer24& picture) {
+    return {picture.bits, picture.width, picture.height, picture.RowSize(), false};
+  }
   // Row r counted from the bottom.
   std::uint8_t* Row(std::int32_t r) const {
     return bits + static_cast<std::ptrdiff_t>(topDown ? height - 1 - r : r) * stride;

@@ -9,6 +9,7 @@
 #include "app/render/last_render_state.h"
 #include "app/render/motion_blur.h"
 #include "app/render/render_job.h"
+#include "app/render/render_overlay.h"
 #include "app/render/render_progress.h"
 #include "app/render/render_sampler.h"
 #include "engine/foundation/engine_link.h"
@@ -312,23 +313,8 @@ void RenderJob::CopyDisplayBack() {
   host_.InvalidateAll();
 }
 
-// The rendered rows into the view's picture at their place (the area's rows;
-// without an area those above low), clipped to both pictures.
-void RenderJob::CopyIntoMainView() {
-  const PictureBits view = host_.MainViewPicture();
-  DisplayPicture& display = host_.Display();
-  if (!view.bits || !display.HasPicture()) return;
-  const std::uint32_t stride = DisplayPicture::RowBytes(display.Width());
-  const std::int32_t first = std::max(areaUsed_ ? low_ : low_ + 1, 0);
-  const std::int32_t last = std::min({high_, view.height - 1, display.Height() - 1});
-  const std::int32_t from = std::max(left_, 0), to = std::min({right_ - 1, view.width - 1, display.Width() - 1});
-  if (from > to) return;
-  BlockLock lock(display.Block());
-  const auto* bits = lock.As<std::uint8_t>();
-  for (std::int32_t y = first; y <= last; ++y)
-    std::memcpy(view.Row(y) + 3 * from, bits + static_cast<std::size_t>(y) * stride + 3 * from,
-                static_cast<std::size_t>(to - from + 1) * 3);
-}
+// The rendered rows into the view's picture at their place.
+void RenderJob::CopyIntoMainView() { CopyRenderRows(host_.Display(), host_.MainViewPicture(), areaUsed_); }
 
 void RenderJob::RecordStop() {
   LastRenderState& last = CurrentLastRenderState();
