@@ -8,6 +8,7 @@
 
 #include "app/platform/ui_context.h"
 #include "app/render/display_dialog.h"
+#include "app/views/draw_thread.h"
 
 TRenderPilot::TRenderPilot(TWindow* parent, TPaysage& scene, TDisplayDialog& display, SceneWindow* engineWindow,
                            std::int32_t firstFrame, std::int32_t lastFrame, bool fixedSize, RenderSampler& sampler)
@@ -134,6 +135,18 @@ void TRenderPilot::HidePalettes(bool hidden) {
     }
   }
 }
+
+void TRenderPilot::WaitDrawThreadIdle() {
+  if (TDrawThread* thread = DrawThread()) thread->AwaitIdleAcknowledgement();
+}
+
+// The drawing thread stays parked from the preparation to the clean-up.
+void TRenderPilot::SuspendDrawThread() {
+  drawSuspension_ = std::make_unique<TEnableDrawMainThread>();
+  if (TDrawThread* thread = DrawThread()) thread->SetIdle();
+}
+
+void TRenderPilot::ResumeDrawThread() { drawSuspension_.reset(); }
 
 DisplayPicture& TRenderPilot::Display() { return display_.Picture; }
 

@@ -5,6 +5,7 @@
 // RenderHost this dialog implements. It closes itself as the job says, or
 // stays open with "Finished!" until the user closes it or "Last render".
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -16,6 +17,7 @@
 #include "app/render/render_sampler.h"
 
 class TDisplayDialog;
+class TEnableDrawMainThread;
 
 class TRenderPilot : public TDialogKorChild, public RenderHost {
  public:
@@ -52,6 +54,9 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
   void InvalidateDisplay() override;
   void DrawDisplayRows(std::int32_t low, std::int32_t high) override;
   SceneWindow* EngineWindow() override { return engineWindow_; }
+  void WaitDrawThreadIdle() override;
+  void SuspendDrawThread() override;
+  void ResumeDrawThread() override;
 
  protected:
   void SetupWindow() override;
@@ -70,4 +75,5 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
   bool waitCursor_ = false;
   int pendingClose_ = 0;
   std::vector<QPointer<QWidget>> hiddenPalettes_;
+  std::unique_ptr<TEnableDrawMainThread> drawSuspension_;
 };

@@ -10,6 +10,7 @@
 #include "app/render/last_render_state.h"
 #include "app/render/render_pilot.h"
 #include "app/test_support/gui_harness.h"
+#include "app/views/draw_thread.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/geometry/camera.h"
@@ -198,6 +199,24 @@ TEST_F(RenderPilotGui, SpaceHidesThePilotForTheRestOfTheRender) {
   EXPECT_TRUE(sent);
   EXPECT_TRUE(hiddenAtTheEnd);
   EXPECT_FALSE(pilot.Job().Stopped());
+}
+
+// The drawing thread is suspended and asked to idle from the preparation to
+// the clean-up, and free again after.
+TEST_F(RenderPilotGui, DrawingThreadParkedForTheRender) {
+  TDrawThread thread;
+  SetDrawThread(&thread);
+  TestPilot pilot(&frame, scene.scene, display, &scene, 0, 0, true);
+  int suspendedDuring = -1, stateDuring = -1;
+  pilot.onRows = [&](int) {
+    suspendedDuring = thread.SuspendCount();
+    stateDuring = thread.GetState();
+  };
+  EXPECT_EQ(pilot.Execute(), 1);
+  SetDrawThread(nullptr);
+  EXPECT_EQ(suspendedDuring, 1);
+  EXPECT_EQ(stateDuring, TDrawThread::kIdle);
+  EXPECT_EQ(thread.SuspendCount(), 0);
 }
 
 // A pilot whose scene window has a 64 x 48 main view.
