@@ -27,9 +27,6 @@ std::atomic<bool> RenderInProgress{false};
 std::atomic<bool> MainViewRenderShown{false};
 RenderJob* CurrentRenderPilot = nullptr;
 
-void PixelAntiAliaser::AntiAliasPixel(CLR&, const CLR&, const CLR&, const CLR&, const CLR&, std::int32_t,
-                                      std::int32_t) {}
-
 RenderJob::RenderJob(RenderHost& host, TPaysage& scene, RenderSampler& sampler, std::int32_t firstFrame,
                      std::int32_t lastFrame, bool fixedSize)
     : host_(host), scene_(scene), sampler_(sampler), firstFrame_(firstFrame), lastFrame_(lastFrame),

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/pixel_anti_aliaser.h"
 #include "app/render/render_host.h"
 #include "engine/foundation/colour.h"
 #include "engine/foundation/draw_info.h"
@@ -26,15 +27,6 @@ class TCamera;
 class Texture;
 class TLight;
 struct TPaysage;
-
-// The anti-aliasing of one pixel from its four neighbours (the pixel itself
-// at the area's edges). The default leaves the pixel as sampled.
-class PixelAntiAliaser {
- public:
-  virtual ~PixelAntiAliaser() = default;
-  virtual void AntiAliasPixel(CLR& pixel, const CLR& left, const CLR& right, const CLR& below, const CLR& above,
-                              std::int32_t row, std::int32_t column);
-};
 
 // Set from the end of a successful preparation to the end of the clean-up;
 // other threads read it.
