@@ -38,6 +38,7 @@
 #include "app/shell/settings_file.h"
 #include "app/shell/splash.h"
 #include "app/shell/warning_text_gadget.h"
+#include "app/views/draw_thread.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -219,7 +220,7 @@ bool TKorApp::InitMainWindow() {
 
   LoadToolCursors();
   if (!line_.options.batchRender) StayAtLeast(splashShown, 1000);
-  DrawThread = nullptr;
+  SetDrawThread(nullptr);  // the views start it when first shown
   ClearToolWindows();
 
   if (auto read = ReadCounters(EnvironmentFile(programFolder_, "Ravu.env"))) counters_ = *read;
@@ -402,7 +403,10 @@ bool TKorApp::IdleAction(long idleCount) {
   if (batchDone_ || !window) return false;
   if (purgeMaterialsPending_) {
     PurgeHooks hooks;  // no material editor exists yet, and the scene keeps no current material yet
-    hooks.materialDeleted = [window] { window->NotifyChange(18); };
+    hooks.materialDeleted = [window](int index) {
+      window->NotifyChange(18);
+      window->MaterialPurged(index);
+    };
     PurgeUnusedMaterials(window->Scene, hooks);
     purgeMaterialsPending_ = false;
   }
@@ -514,7 +518,7 @@ bool TKorApp::CanClose() {
   if (!line_.options.batchRender) SaveEnvironment();
   if (frame_ && frame_->Widget()) frame_->Widget()->hide();
   // The drawing thread arrives with the views; there is none to stop yet.
-  DrawThread = nullptr;
+  SetDrawThread(nullptr);
   CloseToolWindows();
   DestroyPens();
   FreeNoiseData();

@@ -97,8 +97,6 @@ class TKorApp final : public TWindow {
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
           *MaterialSummary = nullptr, *RenderDisplay = nullptr, *ObjectList = nullptr, *AttributesPanel = nullptr,
           *PropertiesPanel = nullptr, *WorldBrowserPanel = nullptr, *TimeLine = nullptr;
-  // The view drawing thread; made when a scene is first shown.
-  void* DrawThread = nullptr;
 
   // The clipboard formats, as MIME types, in the order of the system's ids.
   static const char* const kClipboardFormats[6];
