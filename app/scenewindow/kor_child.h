@@ -1,19 +1,71 @@
 #pragma once
-// The scene window: the document window of the program, holding the scene
-// (SceneDocument) and, later, the views and the commands.
+// The scene window: the document window of the program. It holds the scene
+// and its undo copy (SceneDocument) and the four views, places the views,
+// saves the scene, asks before a modified scene closes, keeps the
+// stored-camera menu and the status bar, and tells the menus and keys which
+// of its commands may run. It reaches the application through the host.
+#include <array>
+#include <memory>
 #include <string>
 
 #include "app/platform/window.h"
 #include "app/scenewindow/scene_document.h"
+#include "app/scenewindow/view_layout.h"
+
+class TKorWireFrame;
 
 class TKorChild : public TWindow, public SceneDocument {
  public:
+  static constexpr int kIdleTimer = 999;
+  static constexpr const char* kNewSceneName = "noname.kor";
+
   explicit TKorChild(TWindow* parent = nullptr);
   ~TKorChild() override;
 
+  // By index: 0 main camera view, 1 top, 2 front, 3 side.
+  std::array<std::unique_ptr<TKorWireFrame>, 4> Views;
   // The picture a render writes; the scene file will carry it.
   std::string PicturePath;
 
-  // Whether the window may close; it may ask to save a modified scene.
+  // Whether the window may close; a modified scene is offered for saving,
+  // and a save that fails or is cancelled keeps it open.
   virtual bool CanClose();
+
+  void LayoutViews();
+  void InvalidateAll();
+  void RedrawViews(bool skipMainView) override;
+  int GetActiveViewIndex();
+  void UpdateCameraAtTime(bool keepLights);
+  void BuildCameraMenu();
+  void UpdateStatusBar();
+  // Shows the views and this window (the application does it once the
+  // program first shows its windows).
+  void ShowViews();
+  // The main view exists and shows.
+  bool MainViewShown() const;
+
+  // Saves to path with the header's texts; the caption follows. False when
+  // nothing was saved.
+  bool SaveScene(const std::string& path, const std::string& description, const std::string& name);
+  // Save and Save as; false when the scene was not saved.
+  bool CmSave();
+  bool CmSaveAs();
+
+  CommandCall Find(int id, int code) override;
+  void FindEnabler(TCommandEnabler& enabler) override;
+  void EvTimer(int id) override;
+
+  // The main view's drawing area at the last layout, program-wide.
+  static RememberedViewSize& MainViewSize();
+
+ protected:
+  QWidget* MakeWidget(QWidget* parentWidget) override;
+  void SetupWindow() override;
+  bool RefreshToolWindow(std::uint32_t bit) override;
+  void RequestMaterialPurge() override;
+
+ private:
+  friend class SceneWindowWidget;
+  void EvSize();
+  void EvLButtonDblClk();
 };

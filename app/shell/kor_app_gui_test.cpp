@@ -145,7 +145,8 @@ TEST_F(KorAppStart, TheBuiltMenuShowsItsShortcutsAndChecks) {
       {10278, "&New...\tCtrl+N", false},     {24310, "&Exit\tCtrl+Q", false},
       {5013, "Select by wireframe &color\tCtrl+Shift+W", false},
       {102, "C&ylinder\tShift+C", false},    {10459, "Zoom &into view\tCtrl Num +", false},
-      {5019, "Display &control bar", true},  {2001, "Display o&bject tool bar", true},
+      // The scene window's layout marks these from the bars, which do not exist yet.
+      {5019, "Display &control bar", false}, {2001, "Display o&bject tool bar", false},
       {1000, "Display object i&nformation", true}, {130, "Only display main vie&w\tF7", false},
       {10447, "&About Korvandelmir...", false},    {10124, "Camera 1", false},
   };

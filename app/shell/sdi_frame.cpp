@@ -95,6 +95,17 @@ TMenu* TSDIDecFrame::MenuWith(int id) const {
   return nullptr;
 }
 
+TMenu* TSDIDecFrame::MenuTitled(const char* caption) const {
+  const QString title = MenuText(caption);
+  for (const auto& menu : menus_)
+    if (menu->Menu()->title() == title) return menu.get();
+  return nullptr;
+}
+
+void TSDIDecFrame::FindEnabler(TCommandEnabler& enabler) {
+  if (client_) client_->FindEnabler(enabler);
+}
+
 CommandCall TSDIDecFrame::Find(int id, int code) {
   if (client_)
     if (CommandCall call = client_->Find(id, code)) return call;
