@@ -254,14 +254,19 @@ bool TKorChild::CmSaveAs() {
 }
 
 CommandCall TKorChild::Find(int id, int code) {
+  CommandCall call;
   if (code == 0) {
     switch (id) {
-      case 10159: return [this] { CmSave(); };
-      case 10161: return [this] { CmSaveAs(); };
+      case 10159: call = [this] { CmSave(); }; break;
+      case 10161: call = [this] { CmSaveAs(); }; break;
       default: break;
     }
   }
-  return TWindow::Find(id, code);
+  if (!call) return TWindow::Find(id, code);
+  return [call = std::move(call)] {
+    TEnableDrawMainThread suspended;
+    call();
+  };
 }
 
 void TKorChild::FindEnabler(TCommandEnabler& enabler) {

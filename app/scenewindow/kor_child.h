@@ -51,6 +51,7 @@ class TKorChild : public TWindow, public SceneDocument {
   bool CmSave();
   bool CmSaveAs();
 
+  // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;
   void FindEnabler(TCommandEnabler& enabler) override;
   void EvTimer(int id) override;

@@ -22,6 +22,7 @@
 #include "app/shell/kind_table.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/test_files.h"
+#include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
 #include "engine/foundation/dib24.h"
 #include "engine/foundation/environment.h"
@@ -302,6 +303,29 @@ TEST_F(SceneWindowTest, CommandsAreAskedBeforeTheMenuOpensAndBeforeAKeySends) {
   TCommandEnabler render(10344);
   W().EnableCommand(render);
   EXPECT_FALSE(render.Enabled());
+}
+
+// Counts its suspensions; never started.
+struct CountingDrawThread : TDrawThread {
+  int suspensions = 0;
+  void Suspend() override {
+    ++suspensions;
+    TDrawThread::Suspend();
+  }
+};
+
+TEST_F(SceneWindowTest, CommandsRunWithTheDrawingThreadParkedAndRedrawsResetIt) {
+  CountingDrawThread thread;
+  SetDrawThread(&thread);
+  thread.SetIdle();
+  W().RedrawViews(true);
+  EXPECT_EQ(thread.GetState(), TDrawThread::kReset);
+  const int before = thread.suspensions;
+  gui::Answers().ExpectFile(std::nullopt);
+  W().SendCommand(10161);
+  EXPECT_GT(thread.suspensions, before);
+  EXPECT_EQ(thread.SuspendCount(), 0);  // each suspension resumed
+  SetDrawThread(nullptr);
 }
 
 TEST_F(SceneWindowTest, TheStatusBarCountsAndShowsTheZoomWithTheMainView) {

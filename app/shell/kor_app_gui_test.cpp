@@ -39,6 +39,8 @@
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "engine/geometry/sphere.h"
+#include "engine/materials/texture.h"
 
 namespace {
 
@@ -182,6 +184,43 @@ TEST_F(KorAppStart, KeysGoThroughTheAcceleratorTable) {
   EXPECT_FALSE(frame->isVisible());
   EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
   fs::remove(HomeFile("help/1152.html"));
+}
+
+TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
+  SetCounters({0, 0, 3});
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  QMainWindow* frame = app.MainFrame()->Frame();
+  TKorChild& window = *app.SceneWindowOf();
+  EXPECT_FALSE(window.MainViewShown());
+  EXPECT_EQ(app.RenderDisplayPicture(), nullptr);  // no display window yet
+  EXPECT_FALSE(app.IdleAction(0));
+  EXPECT_TRUE(window.MainViewShown());
+  EXPECT_EQ(app.MainFrame()->MenuWith(10124), nullptr);  // no stored camera
+  EXPECT_EQ(app.ObjectsGadget->text(), "");
+  window.AddObject(new Sph(0), -1, -1);
+  window.Scene.viewScale = 2;
+  app.IdleAction(0);
+  EXPECT_EQ(app.ObjectsGadget->text(), "1 object - 0 light");
+  EXPECT_EQ(app.ZoomGadget->text(), "Zoom: 200%");
+
+  // Ctrl+S asks the scene window first: an unmodified scene is not saved.
+  frame->activateWindow();
+  gui::Key(frame, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_TRUE(gui::Answers().FileDialogs().empty());
+  window.Scene.modified = 1;
+  const std::string path = HomeFile("Landscapes/keyed.kor");
+  gui::Answers().ExpectFile(path);
+  gui::Key(frame, Qt::Key_S, Qt::ControlModifier);
+  EXPECT_EQ(gui::Answers().FileDialogs().size(), 1u);
+  EXPECT_TRUE(fs::exists(path));
+  EXPECT_EQ(frame->windowTitle(), "Korvandelmir 2 - keyed.kor");
+  EXPECT_EQ(window.Scene.modified, 0);
+
+  window.Scene.modified = 1;
+  gui::Answers().ExpectBox(kIdNo);  // save before closing?
+  EXPECT_TRUE(app.CanClose());
+  EXPECT_EQ(gui::Answers().Boxes().size(), 1u);
 }
 
 TEST_F(KorAppStart, TheCloseBoxRunsTheShutdownOnce) {
