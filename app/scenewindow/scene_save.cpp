@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <optional>
 #include <system_error>
 
 #include "app/platform/message_box.h"
@@ -68,15 +69,44 @@ bool ReadVersion20Preview(const std::string& path, TDib24& preview) {
   });
 }
 
-// A copy of the old file under the backup name, made once the new one is
-// complete; the old file itself stays until the new one replaces it.
-void KeepBackup(const std::string& path) {
-  std::error_code error;
-  if (!std::filesystem::is_regular_file(path, error)) return;
-  const std::string backup = BackupName(path);
-  std::filesystem::remove(backup, error);
-  std::filesystem::copy_file(path, backup, std::filesystem::copy_options::overwrite_existing, error);
-}
+// The old file, held under a name of its own while the new one is written:
+// it becomes the backup only once the new file has replaced it.
+class PendingBackup {
+ public:
+  explicit PendingBackup(const std::string& path) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(path, error)) return;
+    held_ = BackupName(path) + ".saving";
+    std::filesystem::remove(held_, error);
+    // A link keeps the old file's bytes without a copy; a symbolic link's
+    // target is about to be replaced, so its bytes are copied.
+    if (std::filesystem::is_symlink(path, error))
+      error = std::make_error_code(std::errc::not_supported);
+    else
+      std::filesystem::create_hard_link(path, held_, error);
+    if (error) {
+      error.clear();
+      std::filesystem::copy_file(path, held_, error);
+    }
+    if (error) held_.clear();
+    backup_ = BackupName(path);
+  }
+  ~PendingBackup() {
+    std::error_code error;
+    if (!held_.empty()) std::filesystem::remove(held_, error);
+  }
+  PendingBackup(const PendingBackup&) = delete;
+  PendingBackup& operator=(const PendingBackup&) = delete;
+
+  void Keep() {
+    std::error_code error;
+    if (!held_.empty()) std::filesystem::rename(held_, backup_, error);
+    if (!error) held_.clear();
+  }
+
+ private:
+  std::string held_, backup_;
+};
 
 }  // namespace
 
@@ -107,21 +137,21 @@ bool SaveScene(TPaysage& scene, const std::string& path, std::string description
                const DisplayPicture* display) {
   const TEnvironment& environment = EngineEnvironment();
   const TDib24 preview = BuildScenePreview(path, display, environment.SaveRenderPreview != 0);
-  const bool backup = environment.BackupOnSave != 0;
+  std::optional<PendingBackup> backup;
+  if (environment.BackupOnSave) backup.emplace(path);
   SaveResult result;
   {
     // The writers set objects to time 0 for a moment.
     TEnableDrawMainThread suspended;
     result = SaveFile(path, [&](TDataStream& stream, int) {
-      if (!WriteSceneFile(scene, preview, stream, &description, &name, 20)) return false;
-      if (backup) KeepBackup(path);
-      return true;
+      return WriteSceneFile(scene, preview, stream, &description, &name, 20);
     });
   }
   if (result != SaveResult::kSaved) {
     MessageBoxRes(50003, kMbOk | kMbIconError);
     return false;
   }
+  if (backup) backup->Keep();
   std::string fileName = path.substr(FileNameStart(path));
   std::transform(fileName.begin(), fileName.end(), fileName.begin(),
                  [](unsigned char c) { return static_cast<char>(std::tolower(c)); });

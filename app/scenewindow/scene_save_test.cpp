@@ -21,6 +21,7 @@
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
+#include "engine/test_support/test_obj.h"
 
 namespace {
 
@@ -223,6 +224,26 @@ TEST(SceneSave, AFailedSaveChangesNoFileAndKeepsTheSceneModified) {
   EXPECT_TRUE(std::filesystem::is_directory(blocked));
   EXPECT_FALSE(std::filesystem::exists(folder.File("folder.bak")));
   EXPECT_EQ(folder.Names().size(), 1u);  // no temporary left behind
+}
+
+TEST(SceneSave, AWriteThatStopsKeepsTheOldFileAndMakesNoBackup) {
+  Preferences preferences(false, true);
+  TempFolder folder;
+  const std::string path = folder.File("valley.kor");
+  const std::vector<std::uint8_t> old = {'o', 'l', 'd'};
+  ASSERT_TRUE(WriteFileBytes(path, old));
+  SmallScene s;
+  auto* unstorable = new TestObj;
+  unstorable->type = BasicObject::TypeBoundingVolume;  // no record form: the writer stops
+  s.scene.objects->Add(unstorable);
+  for (int i = 1; i <= 8; ++i) s.scene.layerStart[i] = 2;
+  RecordingUi ui;
+  EXPECT_FALSE(SaveScene(s.scene, path, "", "", nullptr));
+  ASSERT_EQ(ui.Boxes().size(), 1u);
+  EXPECT_EQ(ui.Boxes()[0].text, "Impossible to create file");
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"valley.kor"});
+  EXPECT_EQ(s.scene.modified, 1);
 }
 
 TEST(SceneSave, TheBackupSceneIsNotRecordedAsTheScenesFile) {
