@@ -29,6 +29,7 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/camera.h"
+#include "engine/geometry/light_directional.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
 
@@ -303,6 +304,35 @@ TEST_F(SceneWindowTest, CommandsAreAskedBeforeTheMenuOpensAndBeforeAKeySends) {
   TCommandEnabler render(10344);
   W().EnableCommand(render);
   EXPECT_FALSE(render.Enabled());
+}
+
+TEST_F(SceneWindowTest, TheCameraComesToTheCurrentTimeAndTheLightsFollowUnlessKept) {
+  for (bool keepLights : {false, true}) {
+    SCOPED_TRACE(keepLights);
+    auto* camera = new TCamera;
+    camera->positionKeys.SetValue(0, TPositionFrame(VECTEUR{0, 0, 0}));
+    camera->positionKeys.SetValue(2, TPositionFrame(VECTEUR{100, 40, 0}));
+    camera->GetObjectAtTime(nullptr, 0);
+    auto* light = new TDirectionLight;
+    light->pointsAtCamera = 1;
+    light->center = {5, 5, 5};
+    W().AddObject(camera, 0, 0);  // the scene's first camera is the active one
+    W().AddObject(light, -1, 0);
+    const VECTEUR before = camera->GetCenter();
+    W().Scene.currentTime = 2;
+    W().NotifyChange(0);
+    W().UpdateCameraAtTime(keepLights);
+    const VECTEUR moved = camera->GetCenter() - before;
+    EXPECT_GT(moved.x, 1);
+    const VECTEUR expected = keepLights ? VECTEUR{5, 5, 5} : VECTEUR{5 + moved.x, 5 + moved.y, 5 + moved.z};
+    EXPECT_NEAR(light->center.x, expected.x, 1e-6);
+    EXPECT_NEAR(light->center.y, expected.y, 1e-6);
+    EXPECT_EQ(W().GetChangeFlags(), 0x80u);
+    W().RemoveObject(camera);
+    W().RemoveObject(light);
+    delete camera;
+    delete light;
+  }
 }
 
 // Counts its suspensions; never started.
