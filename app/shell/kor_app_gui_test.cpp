@@ -39,6 +39,7 @@
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
 
@@ -216,6 +217,15 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   EXPECT_TRUE(fs::exists(path));
   EXPECT_EQ(frame->windowTitle(), "Korvandelmir 2 - keyed.kor");
   EXPECT_EQ(window.Scene.modified, 0);
+
+  // A key asks as its menu item: Delete with nothing selected stays off.
+  TCommandEnabler del(1005, TCommandEnabler::kNonSender);
+  app.MainFrame()->EnableCommand(del);
+  EXPECT_FALSE(del.Enabled());
+  window.SetObjectSelected(window.Scene.objects->At(0), true);
+  TCommandEnabler again(1005, TCommandEnabler::kNonSender);
+  app.MainFrame()->EnableCommand(again);
+  EXPECT_TRUE(again.Enabled());
 
   window.Scene.modified = 1;
   gui::Answers().ExpectBox(kIdNo);  // save before closing?

@@ -103,7 +103,15 @@ TMenu* TSDIDecFrame::MenuTitled(const char* caption) const {
 }
 
 void TSDIDecFrame::FindEnabler(TCommandEnabler& enabler) {
-  if (client_) client_->FindEnabler(enabler);
+  if (!client_) return;
+  // A key asks as its menu item would: to the scene window "non-sender"
+  // means a tool-bar palette holding the command, which a key is not.
+  TCommandEnabler asked(enabler.Id(), enabler.Flags() & ~TCommandEnabler::kNonSender);
+  client_->FindEnabler(asked);
+  if (!asked.Handled()) return;
+  enabler.Enable(asked.Enabled());
+  if (asked.Checked()) enabler.SetCheck(*asked.Checked());
+  if (asked.Text()) enabler.SetText(*asked.Text());
 }
 
 CommandCall TSDIDecFrame::Find(int id, int code) {

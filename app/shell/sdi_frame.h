@@ -32,7 +32,8 @@ class TSDIDecFrame final : public TWindow {
   void SetCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
 
   CommandCall Find(int id, int code) override;
-  // The client's enablers decide for the commands it handles.
+  // The client's enablers decide for the commands it handles, a key's as
+  // its menu item's.
   void FindEnabler(TCommandEnabler& enabler) override;
 
  protected:
