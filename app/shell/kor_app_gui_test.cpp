@@ -15,6 +15,7 @@
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
@@ -39,6 +40,12 @@
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "app/render/display_picture.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/dib_preview.h"
+#include "app/scene/file_header.h"
+#include "app/scene/kind_file_paths.h"
+#include "engine/foundation/dib24.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
@@ -210,11 +217,27 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   gui::Key(frame, Qt::Key_S, Qt::ControlModifier);
   EXPECT_TRUE(gui::Answers().FileDialogs().empty());
   window.Scene.modified = 1;
+  // The preview comes from the display picture the application hands out.
+  DisplayPicture picture;
+  ASSERT_TRUE(picture.SetPictureSize(40, 30, true));
+  picture.WindowWidth = picture.WindowHeight = 50;
+  std::memset(BlockLock(picture.Block()).Bytes(), 0xff, picture.Block().Size());
+  app.SetRenderDisplayPicture(&picture);
+  const std::uint8_t withPreview = EngineEnvironment().SaveRenderPreview;
+  EngineEnvironment().SaveRenderPreview = 1;
   const std::string path = HomeFile("Landscapes/keyed.kor");
   gui::Answers().ExpectFile(path);
   gui::Key(frame, Qt::Key_S, Qt::ControlModifier);
+  EngineEnvironment().SaveRenderPreview = withPreview;
+  app.SetRenderDisplayPicture(nullptr);
   EXPECT_EQ(gui::Answers().FileDialogs().size(), 1u);
-  EXPECT_TRUE(fs::exists(path));
+  ASSERT_TRUE(fs::exists(path));
+  TDib24 stored(1, 1);
+  ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& stream) {
+    return ReadFileHeader(stream, "psg", nullptr, nullptr) == 25 && ReadDibPreview(stored, stream);
+  }));
+  ASSERT_EQ(stored.Width(), 160);
+  EXPECT_NE(AccesDib24(stored).GetBits()[(60 * stored.Stride()) + 80 * 3], 0);  // the centre is the white picture
   EXPECT_EQ(frame->windowTitle(), "Korvandelmir 2 - keyed.kor");
   EXPECT_EQ(window.Scene.modified, 0);
 
