@@ -38,6 +38,8 @@
 #include "app/shell/settings_file.h"
 #include "app/shell/splash.h"
 #include "app/shell/warning_text_gadget.h"
+#include "app/scenewindow/status_texts.h"
+#include "app/views/draw_thread.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -137,6 +139,7 @@ const char* const TKorApp::kClipboardFormats[6] = {
 TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
     : line_(std::move(line)), client_(std::move(client)) {
   theApp = this;
+  SetSceneWindowHost(this);
 }
 
 TKorApp::~TKorApp() {
@@ -147,6 +150,7 @@ TKorApp::~TKorApp() {
   if (MainWindow() == frame_.get()) SetMainWindow(nullptr);
   frame_.reset();
   if (theApp == this) theApp = nullptr;
+  if (CurrentSceneWindowHost() == this) SetSceneWindowHost(nullptr);
 }
 
 TKorChild* TKorApp::SceneWindowOf() const { return frame_ ? &frame_->Client() : nullptr; }
@@ -219,7 +223,7 @@ bool TKorApp::InitMainWindow() {
 
   LoadToolCursors();
   if (!line_.options.batchRender) StayAtLeast(splashShown, 1000);
-  DrawThread = nullptr;
+  SetDrawThread(nullptr);  // the views start it when first shown
   ClearToolWindows();
 
   if (auto read = ReadCounters(EnvironmentFile(programFolder_, "Ravu.env"))) counters_ = *read;
@@ -402,7 +406,10 @@ bool TKorApp::IdleAction(long idleCount) {
   if (batchDone_ || !window) return false;
   if (purgeMaterialsPending_) {
     PurgeHooks hooks;  // no material editor exists yet, and the scene keeps no current material yet
-    hooks.materialDeleted = [window] { window->NotifyChange(18); };
+    hooks.materialDeleted = [window](int index) {
+      window->NotifyChange(18);
+      window->MaterialPurged(index);
+    };
     PurgeUnusedMaterials(window->Scene, hooks);
     purgeMaterialsPending_ = false;
   }
@@ -414,12 +421,65 @@ bool TKorApp::IdleAction(long idleCount) {
     RunCommandLineScene(*window);
     if (line_.options.batchRender) return false;
   }
-  (void)idleCount;  // the tool windows and the status bar refresh from the scene window's change bits, once it has views
+  // The views show from the first idle on; the drawing thread comes with them later.
+  if (!viewsShown_ && !line_.options.batchRender) {
+    viewsShown_ = true;
+    window->ShowViews();
+  }
+  if (idleCount == 0) window->UpdateStatusBar();
+  if (window->GetChangeFlags() != 0) window->RefreshToolWindows();
   if (Splash) {
     Splash->close();
     delete Splash.data();
   }
   return false;
+}
+
+bool TKorApp::ControlBarShown() const { return ControlBar && ControlBar->isVisible(); }
+
+bool TKorApp::ObjectToolbarShown() const { return ObjectToolbar && ObjectToolbar->isVisible(); }
+
+TMenu* TKorApp::MenuWith(int id) { return frame_ ? frame_->MenuWith(id) : nullptr; }
+
+TMenu* TKorApp::CameraMenu() { return frame_ ? frame_->MenuTitled("&Activate camera settings") : nullptr; }
+
+void TKorApp::SetFrameCaption(const std::string& caption) {
+  if (frame_ && frame_->Frame()) frame_->Frame()->setWindowTitle(QString::fromLatin1(caption.c_str()));
+}
+
+bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
+  TWindow* window = nullptr;
+  switch (bit) {
+    case 0x02: window = SkyAndCloudsWindow; break;
+    case 0x04: window = LightAndSunWindow; break;
+    case 0x08: window = FogAndHazeWindow; break;
+    case 0x10: window = TimeLine; break;
+    case 0x20: window = MaterialSummary; break;
+    case 0x40: window = ObjectList; break;
+    case 0x80: window = AttributesPanel; break;
+    default: return false;
+  }
+  if (!window || !window->Widget()) return false;
+  // The tool windows' own refreshes come with them; until then a repaint.
+  window->Widget()->update();
+  return true;
+}
+
+void TKorApp::ShowStatusTexts(const StatusTexts& texts) {
+  if (ObjectsGadget) {
+    ObjectsGadget->SetText(texts.objects.c_str());
+    ObjectsGadget->SetWarning(texts.objectsWarning);
+  }
+  if (PolygonsGadget) {
+    PolygonsGadget->SetText(texts.polygons.c_str());
+    PolygonsGadget->SetWarning(texts.polygonsWarning);
+  }
+  if (ZoomGadget) ZoomGadget->SetText(texts.zoom.c_str());
+}
+
+bool TKorApp::InformationPanelsShown() const {
+  const auto shown = [](const TWindow* w) { return w && w->Widget() && w->Widget()->isVisible(); };
+  return shown(AttributesPanel) && shown(ObjectList);
 }
 
 void TKorApp::FirstIdleTasks() {
@@ -514,7 +574,7 @@ bool TKorApp::CanClose() {
   if (!line_.options.batchRender) SaveEnvironment();
   if (frame_ && frame_->Widget()) frame_->Widget()->hide();
   // The drawing thread arrives with the views; there is none to stop yet.
-  DrawThread = nullptr;
+  SetDrawThread(nullptr);
   CloseToolWindows();
   DestroyPens();
   FreeNoiseData();

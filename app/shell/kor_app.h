@@ -14,6 +14,7 @@
 #include "app/platform/window.h"
 #include "app/shell/command_line.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
 
 class QSplashScreen;
@@ -35,7 +36,7 @@ struct SceneSeams {
 };
 SceneSeams& ProgramSceneSeams();
 
-class TKorApp final : public TWindow {
+class TKorApp final : public TWindow, public SceneWindowHost {
  public:
   static constexpr int kExitBadArguments = 2;
 
@@ -97,8 +98,23 @@ class TKorApp final : public TWindow {
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
           *MaterialSummary = nullptr, *RenderDisplay = nullptr, *ObjectList = nullptr, *AttributesPanel = nullptr,
           *PropertiesPanel = nullptr, *WorldBrowserPanel = nullptr, *TimeLine = nullptr;
-  // The view drawing thread; made when a scene is first shown.
-  void* DrawThread = nullptr;
+
+  // The render display's picture, kept by the display window once it
+  // exists (null until then; tests give one).
+  void SetRenderDisplayPicture(DisplayPicture* picture) { renderDisplayPicture_ = picture; }
+
+  // SceneWindowHost, for the scene window.
+  bool MainViewOnly() const override { return mainViewOnly; }
+  bool ControlBarShown() const override;
+  bool ObjectToolbarShown() const override;
+  TMenu* MenuWith(int id) override;
+  TMenu* CameraMenu() override;
+  void SetFrameCaption(const std::string& caption) override;
+  bool RefreshToolWindow(std::uint32_t bit) override;
+  void RequestMaterialPurge() override { purgeMaterialsPending_ = true; }
+  void ShowStatusTexts(const StatusTexts& texts) override;
+  DisplayPicture* RenderDisplayPicture() override { return renderDisplayPicture_; }
+  bool InformationPanelsShown() const override;
 
   // The clipboard formats, as MIME types, in the order of the system's ids.
   static const char* const kClipboardFormats[6];
@@ -123,7 +139,9 @@ class TKorApp final : public TWindow {
   bool quitPosted_ = false;
   bool closed_ = false;
   bool batchDone_ = false;
+  bool viewsShown_ = false;
   int exitCode_ = 0;
+  DisplayPicture* renderDisplayPicture_ = nullptr;
 };
 
 // The application, or null outside a run.
