@@ -9,24 +9,13 @@
 #include "app/scenewindow/scene_window_host.h"
 #include "app/test_support/gui_harness.h"
 #include "app/views/draw_thread.h"
+#include "app/views/draw_thread_test_support.h"
 #include "app/views/kor_wireframe.h"
 #include "app/views/scene_views.h"
 #include "engine/foundation/objects_list.h"
 #include "examples/landscape/landscape_scene.h"
 
 namespace {
-
-// Pauses that take no time: the test runs the thread's cycles itself.
-class NoPause final : public TDrawThread::Waiter {
- public:
-  void Pause(std::unique_lock<std::mutex>&, std::condition_variable&, std::chrono::milliseconds,
-             const std::function<bool()>&) override {}
-};
-
-void DrawUntilIdle(TDrawThread& thread) {
-  for (int cycle = 0; cycle < 100 && thread.GetState() != TDrawThread::kIdle; ++cycle) thread.RunCycle();
-  ASSERT_EQ(thread.GetState(), TDrawThread::kIdle);
-}
 
 // The landscape's objects, moved into the window's scene.
 void TakeLandscape(TKorChild& window) {

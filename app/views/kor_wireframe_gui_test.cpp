@@ -14,6 +14,7 @@
 
 #include "app/test_support/gui_harness.h"
 #include "app/views/draw_thread.h"
+#include "app/views/draw_thread_test_support.h"
 #include "app/views/scene_views.h"
 #include "app/views/view_owner.h"
 #include "engine/foundation/objects_list.h"
@@ -308,19 +309,6 @@ TEST_F(WireFrameViewTest, NoMenuAfterARightDragBeyondHalfTheThresholdOrAManualZo
       EXPECT_EQ(view.Widget()->findChild<QMenu*>(), nullptr) << "a closed menu goes";
     }
   }
-}
-
-// Pauses that take no time.
-class NoPause final : public TDrawThread::Waiter {
- public:
-  void Pause(std::unique_lock<std::mutex>&, std::condition_variable&, std::chrono::milliseconds,
-             const std::function<bool()>&) override {}
-};
-
-// Runs the thread's cycles here until it idles.
-void DrawUntilIdle(TDrawThread& thread) {
-  for (int cycle = 0; cycle < 100 && !(thread.GetState() == TDrawThread::kIdle); ++cycle) thread.RunCycle();
-  ASSERT_EQ(thread.GetState(), TDrawThread::kIdle);
 }
 
 QImage PictureArea(TKorWireFrame& view) {
