@@ -50,6 +50,15 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+// What the drawing thread reads, replaced with the thread parked. A thread
+// parked inside a view's drawing would go on with that view: a new request
+// sends it back to the top of its cycle, where it reads the new pointer.
+void PublishViews(SceneViews* views) {
+  TEnableDrawMainThread parked;
+  SetCurrentSceneViews(views);
+  if (TDrawThread* thread = DrawThread()) thread->RequestRedraw();
+}
+
 bool Visible(const TWindow* window) { return window && window->Widget() && window->Widget()->isVisible(); }
 
 }  // namespace
@@ -81,8 +90,7 @@ TKorChild::TKorChild(TWindow* parent) : TWindow(parent) {
 }
 
 TKorChild::~TKorChild() {
-  TEnableDrawMainThread parked;
-  if (CurrentSceneViews() == &sceneViews_) SetCurrentSceneViews(nullptr);
+  if (CurrentSceneViews() == &sceneViews_) PublishViews(nullptr);
 }
 
 RememberedViewSize& TKorChild::MainViewSize() {
@@ -101,8 +109,7 @@ void TKorChild::SetupWindow() {
   LayoutViews();
   BuildCameraMenu();
   SetTimer(kIdleTimer, 1000);
-  TEnableDrawMainThread parked;
-  SetCurrentSceneViews(&sceneViews_);
+  PublishViews(&sceneViews_);
 }
 
 void TKorChild::ShowViews() {

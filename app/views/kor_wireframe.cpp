@@ -110,7 +110,8 @@ QWidget* TKorWireFrame::MakeWidget(QWidget* parentWidget) { return new WireFrame
 
 void TKorWireFrame::SetupWindow() {
   TEnableDrawMainThread parked;
-  const TPaysage& scene = views_.ViewedScene();
+  TPaysage& scene = views_.ViewedScene();
+  core_.GuiInfo().scene = &scene;
   core_.ArmForObjects(scene.objects ? scene.objects->GetItemsInContainer() : 0);
 }
 
