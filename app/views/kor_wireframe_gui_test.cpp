@@ -382,6 +382,14 @@ TEST_F(WireFrameViewTest, AResizeDropsThePictureDrawnForTheOldSize) {
   ASSERT_NE(view.Core().ShownPicture(), nullptr);
   EXPECT_EQ(view.Core().ShownPicture()->Width(), 180 - 6);
   EXPECT_EQ(view.Core().ShownPicture()->Height(), 140 - 22);
+
+  // An empty client area (minimised) keeps the pictures and asks no redraw.
+  const TDib24* kept = view.Core().ShownPicture();
+  view.Widget()->resize(0, 0);
+  EXPECT_EQ(view.Core().ShownPicture(), kept);
+  EXPECT_EQ(view.CaptionPicture(false).width(), 180);
+  EXPECT_FALSE(view.Core().IsStale());
+  EXPECT_EQ(thread.GetState(), TDrawThread::kIdle);
 }
 
 }  // namespace
