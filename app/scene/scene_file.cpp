@@ -1,3 +1,4 @@
+#include "app/scene/dxf_import.h"
 #include "app/scene/scene_file.h"
 
 #include <fcntl.h>
@@ -35,7 +36,12 @@ ObjectPreviewHook& PreviewHook() {
 }
 
 DxfReader& InstalledDxfReader() {
-  static DxfReader reader;
+  static DxfReader reader = [](TPaysage&, std::unique_ptr<BasicObject>& result, const std::string& path) {
+    BasicObject* read = nullptr;
+    if (!ReadDxfFile(&read, path.c_str())) return false;
+    result.reset(read);
+    return true;
+  };
   return reader;
 }
 

@@ -36,11 +36,11 @@ bool ReadObjectFile(TPaysage& scene, std::unique_ptr<BasicObject>& result, const
 bool ReadObjectFileFrom(TPaysage& scene, std::unique_ptr<BasicObject>& result, TDataStream& stream,
                         std::string* description, std::string* name);
 
-// By the extension of the path's file name, in any case: "raw" and "vob";
-// "dxf" fails until a DXF reader is installed.
+// By the extension of the path's file name, in any case: "raw", "vob" and
+// "dxf" (ReadDxfFile unless another reader is installed).
 bool ImportObjectFile(TPaysage& scene, std::unique_ptr<BasicObject>& result, const std::string& path,
                       std::string* description, std::string* name);
 
-// The DXF import, installed by its reader; none until then.
+// The DXF import; ReadDxfFile until another is installed.
 using DxfReader = std::function<bool(TPaysage& scene, std::unique_ptr<BasicObject>& result, const std::string& path)>;
 DxfReader SetDxfReader(DxfReader reader);
