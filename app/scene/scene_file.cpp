@@ -1,4 +1,3 @@
-#include "app/scene/dxf_import.h"
 #include "app/scene/scene_file.h"
 
 #include <fcntl.h>
@@ -9,6 +8,8 @@
 #include <cstring>
 
 #include "app/scene/data_stream.h"
+#include "app/scene/dxf_import.h"
+#include "app/scene/object_preview.h"
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
 #include "app/scene/legacy_scene_body.h"
@@ -31,7 +32,7 @@ namespace {
 constexpr int kObjectPreviewSize = 100;
 
 ObjectPreviewHook& PreviewHook() {
-  static ObjectPreviewHook hook;
+  static ObjectPreviewHook hook = RenderObjectPreview;
   return hook;
 }
 
@@ -103,7 +104,7 @@ DxfReader SetDxfReader(DxfReader reader) {
 bool WriteObjectFile(TPaysage& scene, BasicObject& object, TDataStream& stream, std::string* description) {
   TDib24 preview(kObjectPreviewSize, kObjectPreviewSize);
   PrepareMeshesInObject(&object);
-  if (EngineEnvironment().RenderObjectPreviews && PreviewHook()) PreviewHook()(object, preview);
+  if (EngineEnvironment().RenderObjectPreviews && PreviewHook()) PreviewHook()(scene, object, preview);
   const std::string name(object.name, strnlen(object.name, sizeof object.name));
   ObjectsList one;
   one.Add(&object);

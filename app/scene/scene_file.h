@@ -21,10 +21,10 @@ bool WriteSceneFile(TPaysage& scene, const TDib24& preview, TDataStream& stream,
 // failed read leaves the scene and the texts as they were.
 bool ReadSceneFile(TPaysage& scene, TDataStream& stream, std::string* description, std::string* name);
 
-// Draws an object's 100 x 100 preview (installed by the object renderer);
-// without one, or when the preference to render them is off, the preview
-// stays black.
-using ObjectPreviewHook = std::function<void(BasicObject& object, TDib24& picture)>;
+// Draws an object's 100 x 100 preview (RenderObjectPreview unless another
+// is installed); without one, or when the preference to render them is off,
+// the preview stays black.
+using ObjectPreviewHook = std::function<void(TPaysage& scene, BasicObject& object, TDib24& picture)>;
 ObjectPreviewHook SetObjectPreviewHook(ObjectPreviewHook hook);
 
 bool WriteObjectFile(TPaysage& scene, BasicObject& object, TDataStream& stream, std::string* description);
