@@ -519,9 +519,7 @@ void SubdivideCurves(TPlant& plant, const CurveParameters& curve) {
   }
 }
 
-extern "C" TPlant* BuildPlant(TPaysage* scene) {
-  PlantSpecies& species = Current();
-  KorSrand(static_cast<int>(Now()));
+TPlant* BuildPlantOfSpecies(const PlantSpecies& species, TPaysage* scene) {
   std::unique_ptr<char[]> buffer(new (std::nothrow) char[kPlantBufferSize]);
   if (!buffer) {
     MessageOutOfmemory();
@@ -529,24 +527,6 @@ extern "C" TPlant* BuildPlant(TPaysage* scene) {
   }
   buffer[0] = '\0';
   auto plant = std::make_unique<TPlant>(0);
-
-  if (species.materialPaths.empty()) {
-    std::string path;
-    PickRandomFile(path, "Plants", "*.veg");
-    const bool read = !path.empty() && ReadKindFile(path, [&](TDataStream& stream) {
-      return ReadPlantSpecies(stream, path);
-    });
-    if (!read) {
-      MessageBoxResArg(50102, path.c_str(), kMbOk | kMbIconError);
-      species.speciesNumber = 4;
-      std::string fallback = kDefaultMaterial;
-      MakeAbsolutePath(fallback);
-      species.materialPaths.assign(1, fallback);
-      species.leafAnchors.assign(1, VECFLOAT{0, 0.5f, 0});
-    }
-    species.speciesPath = FilePart(path);
-  }
-
   GrowPlant(static_cast<EPlantModel>(species.speciesNumber), buffer.get());
   TurtleBuild build;
   build.plant = plant.get();
@@ -595,4 +575,26 @@ extern "C" TPlant* BuildPlant(TPaysage* scene) {
   plant->SetSpeciesFile(file.substr(0, TPlant::kSpeciesFileSize - 1).c_str());
   plant->reserved = 0;
   return plant.release();
+}
+
+extern "C" TPlant* BuildPlant(TPaysage* scene) {
+  KorSrand(static_cast<int>(Now()));
+  PlantSpecies& species = Current();
+  if (species.materialPaths.empty()) {
+    std::string path;
+    PickRandomFile(path, "Plants", "*.veg");
+    const bool read = !path.empty() && ReadKindFile(path, [&](TDataStream& stream) {
+      return ReadPlantSpecies(stream, path);
+    });
+    if (!read) {
+      MessageBoxResArg(50102, path.c_str(), kMbOk | kMbIconError);
+      species.speciesNumber = 4;
+      std::string fallback = kDefaultMaterial;
+      MakeAbsolutePath(fallback);
+      species.materialPaths.assign(1, fallback);
+      species.leafAnchors.assign(1, VECFLOAT{0, 0.5f, 0});
+    }
+    species.speciesPath = FilePart(path);
+  }
+  return BuildPlantOfSpecies(species, scene);
 }

@@ -90,6 +90,10 @@ struct CurveParameters {
 // its top, more of them the thicker it is (at most 64).
 void SubdivideCurves(TPlant& plant, const CurveParameters& curve);
 
+// A plant of species, grown from the shared random sequence as it stands,
+// its materials found or added in scene (null: none); the caller owns it.
+TPlant* BuildPlantOfSpecies(const PlantSpecies& species, TPaysage* scene);
+
 // A plant of the current species (a random species file of "Plants" when
-// none was read), its materials found or added in scene; the caller owns it.
+// none was read), the random sequence seeded from the clock first.
 extern "C" TPlant* BuildPlant(TPaysage* scene);
