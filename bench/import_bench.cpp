@@ -119,6 +119,7 @@ PlantSpecies Species(int number) {
   species.materialPaths = {"/nonexistent/bark.mat", "/nonexistent/leaf.mat"};
   species.leafAnchors = {{0, 0.5f, 0}, {0.5f, 0.05f, 0}};
   species.initialState.heading = {0, 0, 1};
+  species.initialState.leafCurvature = 1.5f;
   return species;
 }
 

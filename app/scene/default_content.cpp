@@ -52,8 +52,10 @@ bool WriteSpecies(const std::string& folder, const std::string& path) {
     grown.materialPaths.push_back(folder + "/" + m.file);
     grown.leafAnchors.push_back(m.anchors);
   }
+  // The species' strings set the rest; the leaves need their curvature.
   TurtleState start;
   start.heading = {0, 0, 1};
+  start.leafCurvature = 1.5f;
   stored.turtleState = EncodeTurtleState(start);
   grown.initialState = start;
   grown.smoothAngle1 = stored.smoothAngle1;

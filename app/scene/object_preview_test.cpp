@@ -12,6 +12,8 @@
 
 #include "app/platform/key_state.h"
 #include "app/platform/ui_context.h"
+#include "app/scene/default_content.h"
+#include "app/scene/kind_file_paths.h"
 #include "app/scene/plant_builder.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/dib24.h"
@@ -33,7 +35,7 @@ class ObjectPreview : public ::testing::Test {
   static void SetUpTestSuite() { ASSERT_TRUE(InitNoise()); }
 
   ObjectPreview() {
-    // Material 1: pure green, which the grey-blue background never shows.
+    // Material 0: pure green, which the grey-blue background never shows.
     auto* green = new Texture;
     MakeOneColour(*green, Rgb(0, 255, 0));
     scene.materials->Add(green);
@@ -69,7 +71,7 @@ TEST_F(ObjectPreview, SpherePixelsAreThoseWhoseRaysPassWithinTheRadius) {
   for (const int size : {100, 160}) {
     for (const float radius : {1.0f, 2.5f}) {
       SCOPED_TRACE(testing::Message() << size << " " << radius);
-      Sph sphere(1);
+      Sph sphere(0);
       sphere.Scale(radius, radius, radius, nullptr, false);
       sphere.center = {5, -3, 2};  // the preview centres it
       TDib24 picture(size, size);
@@ -106,8 +108,8 @@ TEST_F(ObjectPreview, SpherePixelsAreThoseWhoseRaysPassWithinTheRadius) {
 }
 
 TEST_F(ObjectPreview, AFlatObjectStillGetsAFiniteZoom) {
-  TMesh flat(1);
-  ASSERT_TRUE(flat.AddFace3(VECFLOAT{0, 0, 0}, VECFLOAT{1, 0, 0}, VECFLOAT{0, 1, 0}, 1));
+  TMesh flat(0);
+  ASSERT_TRUE(flat.AddFace3(VECFLOAT{0, 0, 0}, VECFLOAT{1, 0, 0}, VECFLOAT{0, 1, 0}, 0));
   flat.PrepareFaceNormals();
   flat.SplitIntoBlocs();
   flat.PrepareNormals();
@@ -139,7 +141,7 @@ class EscapeAfterFirstRow : public UiContext {
 };
 
 TEST_F(ObjectPreview, EscapeKeepsTheRowsNotReached) {
-  Sph sphere(1);
+  Sph sphere(0);
   TDib24 picture(20, 20);
   picture.Blanc();
   EscapeAfterFirstRow ui;
@@ -165,20 +167,24 @@ TEST_F(ObjectPreview, EscapeKeepsTheRowsNotReached) {
 }
 
 TEST_F(ObjectPreview, AGrownPlantForAPersonToLookAt) {
+  // The first start's plum, with its bark and leaves.
   TempFolder folder;
+  std::filesystem::create_directory(folder.File("Plants"));
+  ASSERT_TRUE(WriteDefaultPlantContent(folder.Path()));
   const std::string saved = GetCheminInEngine();
   SetCheminInEngine(folder.Path());
-  InitPlantBuilder();
-  EscapeAfterFirstRow quiet;  // answers the missing-species message; no progress there
-  UiContext* previous = InstallUiContext(&quiet);
-  std::unique_ptr<TPlant> plant(BuildPlant(&scene));
-  InstallUiContext(previous);
+  const std::string path = folder.File("Plants/Plum.veg");
+  ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& s) { return ReadPlantSpecies(s, path); }));
+  // A scene of its own: its bark and leaf materials come first.
+  TPaysage own;
+  std::unique_ptr<TPlant> plant(BuildPlant(&own));
   SetCheminInEngine(saved);
   InitPlantBuilder();
   ASSERT_NE(plant, nullptr);
   ASSERT_GT(plant->cylinderCount, 0u);
+  ASSERT_GT(plant->paraboloidCount, 0u);
   TDib24 picture(100, 100);
-  RenderObjectPreview(scene, *plant, picture);
+  RenderObjectPreview(own, *plant, picture);
   Keep(picture, "plant_species4");
   AccesDib24 pixels(picture);
   std::set<int> colours;
