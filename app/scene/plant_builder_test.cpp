@@ -445,3 +445,44 @@ TEST(PlantBuilder, WithoutSpeciesFilesGrowsSpeciesFourAndSaysSo) {
 }
 
 }  // namespace
+
+namespace {
+
+// Species 4 makes its leaves of material 1: without a second path they are
+// the overflow entry's; an unreadable path keeps the default material.
+TEST(PlantBuilder, MaterialsMissingOrUnreadableTakeTheDefault) {
+  PlantFolder folder;
+  ASSERT_TRUE(WriteMaterial(folder.File("bark.mat"), "Bark"));
+  struct Case {
+    std::vector<std::string> paths;
+    std::vector<std::string> messages;
+  };
+  const Case cases[] = {
+      {{folder.File("bark.mat")}, {"Plant material overflow..."}},
+      {{folder.File("bark.mat"), folder.File("none.mat")}, {"Unable to read plant material..."}},
+      {{folder.File("none.mat"), folder.File("bark.mat")}, {"Unable to read plant material..."}},
+  };
+  for (const Case& c : cases) {
+    PlantSpecies species;
+    species.speciesNumber = 4;
+    species.materialPaths = c.paths;
+    species.leafAnchors.assign(c.paths.size(), VECFLOAT{0.5f, 0.1f, 0});
+    species.initialState.heading = {0, 0, 1};
+    species.initialState.leafCurvature = 1.5f;
+    Messages messages;
+    UiContext* previous = InstallUiContext(&messages);
+    TPaysage scene;
+    KorSrand(3);
+    std::unique_ptr<TPlant> plant(BuildPlantOfSpecies(species, &scene));
+    InstallUiContext(previous);
+    ASSERT_NE(plant, nullptr);
+    EXPECT_EQ(messages.texts, c.messages);
+    ASSERT_GT(plant->paraboloidCount, 0u);
+    // Every part names a scene material.
+    PlantLock lock(*plant);
+    for (std::uint32_t i = 0; i < plant->paraboloidCount; ++i)
+      EXPECT_LT(plant->paraboloids[i].material, scene.materials->Count());
+  }
+}
+
+}  // namespace
