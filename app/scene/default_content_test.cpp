@@ -44,9 +44,8 @@ TEST(DefaultContent, ASpeciesFourWithBothMaterialsThatBuilds) {
   Species species;
   std::string name;
   TDib24 preview(0, 0);
-  ASSERT_TRUE(ReadKindFile(folder.File("Plants/Plum.veg"), [&](TDataStream& stream) {
-    return ReadSpeciesFile(species, stream, nullptr, &name);
-  }));
+  ASSERT_TRUE(ReadKindFile(folder.File("Plants/Plum.veg"),
+                           [&](TDataStream& stream) { return ReadSpeciesFile(species, stream, nullptr, &name); }));
   EXPECT_EQ(species.speciesNumber, 4);
   EXPECT_EQ(name, "Plum");
   ASSERT_EQ(species.materials.size(), 2u);
@@ -87,7 +86,8 @@ TEST(DefaultContent, TheUsersFilesStay) {
   TempFolder folder;
   std::filesystem::create_directory(folder.File("Plants"));
   const std::vector<std::uint8_t> mine = {'m', 'i', 'n', 'e'};
-  for (const char* file : {"plum trunk.mat", "PLUM.VEG"}) ASSERT_TRUE(WriteFileBytes(folder.File(std::string("Plants/") + file), mine));
+  for (const char* file : {"plum trunk.mat", "PLUM.VEG"})
+    ASSERT_TRUE(WriteFileBytes(folder.File(std::string("Plants/") + file), mine));
   ASSERT_TRUE(WriteDefaultPlantContent(folder.Path()));
   EXPECT_EQ(ReadFileBytes(folder.File("Plants/plum trunk.mat")), mine);
   EXPECT_EQ(ReadFileBytes(folder.File("Plants/PLUM.VEG")), mine);

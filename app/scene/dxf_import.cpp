@@ -50,8 +50,7 @@ bool ParseNumber(std::string_view line, double& value) {
   std::string_view s = Trimmed(line);
   if (!s.empty() && s.front() == '+') s.remove_prefix(1);
   const auto [end, error] = std::from_chars(s.data(), s.data() + s.size(), value);
-  return error == std::errc() && end == s.data() + s.size() && !s.empty() &&
-         std::isfinite(static_cast<float>(value));
+  return error == std::errc() && end == s.data() + s.size() && !s.empty() && std::isfinite(static_cast<float>(value));
 }
 
 // Flags and vertex numbers: written as integers, sometimes with a fraction.
@@ -349,8 +348,7 @@ bool FinishMesh(TMesh& mesh, std::vector<VECFLOAT> vertices, const std::vector<s
   const double n = vertices.empty() ? 1.0 : static_cast<double>(vertices.size());
   const double centre[3] = {sum[0] / n, sum[1] / n, sum[2] / n};
   for (VECFLOAT& v : vertices)
-    v = {static_cast<float>(v.x - centre[0]), static_cast<float>(v.y - centre[1]),
-         static_cast<float>(v.z - centre[2])};
+    v = {static_cast<float>(v.x - centre[0]), static_cast<float>(v.y - centre[1]), static_cast<float>(v.z - centre[2])};
   if (!FillMesh(mesh, vertices, faces)) return false;
   mesh.MoveOf(static_cast<float>(10 * centre[0]), static_cast<float>(10 * centre[1]),
               static_cast<float>(10 * centre[2]), nullptr);

@@ -69,7 +69,8 @@ Pairs FaceRecord(const std::string& layer, const std::vector<int>& numbers) {
 }
 
 Pairs Polyline(const std::string& layer, int vertices, int faces) {
-  return {{0, "POLYLINE"}, {8, layer}, {66, "1"}, {70, "64"}, {71, std::to_string(vertices)}, {72, std::to_string(faces)}};
+  return {
+      {0, "POLYLINE"}, {8, layer}, {66, "1"}, {70, "64"}, {71, std::to_string(vertices)}, {72, std::to_string(faces)}};
 }
 
 const Pairs kSeqEnd = {{0, "SEQEND"}, {8, "0"}};
@@ -146,11 +147,13 @@ struct DxfCase {
 };
 
 TEST(DxfImport, EntitiesGiveTheirMeshes) {
-  const Pairs tables = {{0, "SECTION"}, {2, "HEADER"},   {9, "$ACADVER"}, {1, "AC1009"},     {0, "ENDSEC"},
-                        {0, "SECTION"}, {2, "TABLES"},   {0, "TABLE"},    {2, "LAYER"},      {70, "2"},
-                        {0, "LAYER"},   {2, "WALL"},     {70, "0"},       {62, "3"},         {6, "DASHED"},
-                        {0, "LAYER"},   {2, "0"},        {6, "Continuous"}, {0, "ENDTAB"},  {0, "ENDSEC"},
-                        {999, std::string(300, 'x') + "ENDSEC"}};
+  const Pairs tables = {{0, "SECTION"}, {2, "HEADER"}, {9, "$ACADVER"},
+                        {1, "AC1009"},  {0, "ENDSEC"}, {0, "SECTION"},
+                        {2, "TABLES"},  {0, "TABLE"},  {2, "LAYER"},
+                        {70, "2"},      {0, "LAYER"},  {2, "WALL"},
+                        {70, "0"},      {62, "3"},     {6, "DASHED"},
+                        {0, "LAYER"},   {2, "0"},      {6, "Continuous"},
+                        {0, "ENDTAB"},  {0, "ENDSEC"}, {999, std::string(300, 'x') + "ENDSEC"}};
   const std::vector<DxfCase> cases = {
       {"four corners give two triangles",
        Concat({kEntities, Face("0", {{"0", "0", "0"}, {"1", "0", "0"}, {"1", "1", "0"}, {"0", "1", "0"}}), kEnd}),
@@ -170,8 +173,7 @@ TEST(DxfImport, EntitiesGiveTheirMeshes) {
          {{0, 1, 2}, {0, 2, 5}}}}},
       {"a fan of five corners",
        Concat({kEntities,
-               Face("0", {{"0", "0", "0"}, {"1", "0", "0"}, {"2", "1", "0"}, {"1", "2", "0"}, {"0", "1", "0"}}),
-               kEnd}),
+               Face("0", {{"0", "0", "0"}, {"1", "0", "0"}, {"2", "1", "0"}, {"1", "2", "0"}, {"0", "1", "0"}}), kEnd}),
        {{"Tower", {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {1, 2, 0}, {0, 1, 0}}, {{0, 1, 2}, {0, 2, 3}, {0, 3, 4}}}}},
       {"two layers give a group, tables with other linetypes and long lines skipped",
        Concat({tables, kEntities, Face("0", {{"0", "0", "0"}, {"1", "0", "0"}, {"1", "1", "0"}}),
@@ -217,10 +219,9 @@ TEST(DxfImport, EntitiesGiveTheirMeshes) {
 
 TEST(DxfImport, MeshCentredAndScaledByTen) {
   // Corners around (1, 2, 3), half a unit out each way.
-  const std::string text = Dxf(Concat({kEntities,
-                                       Face("0", {{"0.5", "1.5", "3"}, {"1.5", "1.5", "3"}, {"1.5", "2.5", "3"},
-                                                  {"0.5", "2.5", "3"}}),
-                                       kEnd}));
+  const std::string text = Dxf(
+      Concat({kEntities,
+              Face("0", {{"0.5", "1.5", "3"}, {"1.5", "1.5", "3"}, {"1.5", "2.5", "3"}, {"0.5", "2.5", "3"}}), kEnd}));
   std::unique_ptr<BasicObject> object = Import(text);
   ASSERT_NE(object, nullptr);
   TMesh& mesh = *Meshes(object.get()).front();
@@ -248,10 +249,12 @@ TEST(DxfImport, BadFilesFailAndLeaveNothing) {
        Dxf(Concat({kEntities, {{0, "LINE"}, {8, "0"}, {10, "0"}, {11, "1"}, {0, "CIRCLE"}, {40, "1"}}, kEnd}))},
       {"a face without its third corner",
        Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"1", "0", "0"}}), kEnd}))},
-      {"a corner not a number", Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"1", "x", "0"}, {"1", "1", "0"}}), kEnd}))},
+      {"a corner not a number",
+       Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"1", "x", "0"}, {"1", "1", "0"}}), kEnd}))},
       {"a corner past the float range",
        Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"1e39", "0", "0"}, {"1", "1", "0"}}), kEnd}))},
-      {"a corner not finite", Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"nan", "0", "0"}, {"1", "1", "0"}}), kEnd}))},
+      {"a corner not finite",
+       Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"nan", "0", "0"}, {"1", "1", "0"}}), kEnd}))},
       {"a group code not a number", Dxf(Concat({kEntities, {{0, "3DFACE"}}})) + "eight\n0\n" + Dxf(kEnd)},
       {"no end of section", Dxf(Concat({kEntities, triangle}))},
       {"a file cut inside a face", Dxf(Concat({kEntities, triangle})).substr(0, 60)},
@@ -259,10 +262,15 @@ TEST(DxfImport, BadFilesFailAndLeaveNothing) {
        Dxf(Concat({kEntities, Polyline("0", 4, 1), Vertex("0", "0", "0", "0"), Vertex("0", "1", "0", "0"),
                    Vertex("0", "1", "1", "0"), Vertex("0", "0", "1", "0"), FaceRecord("0", {1, 2, 5}), kSeqEnd,
                    kEnd}))},
-      {"a vertex without a layer",
-       Dxf(Concat({kEntities, Polyline("0", 3, 0), Vertex("0", "0", "0", "0"),
-                   {{0, "VERTEX"}, {10, "1"}, {20, "0"}, {30, "0"}}, Vertex("0", "1", "1", "0"), kSeqEnd, kEnd}))},
-      {"a polyline whose records never come", Dxf(Concat({kEntities, Polyline("0", 2, 0), Vertex("0", "0", "0", "0"), kEnd}))},
+      {"a vertex without a layer", Dxf(Concat({kEntities,
+                                               Polyline("0", 3, 0),
+                                               Vertex("0", "0", "0", "0"),
+                                               {{0, "VERTEX"}, {10, "1"}, {20, "0"}, {30, "0"}},
+                                               Vertex("0", "1", "1", "0"),
+                                               kSeqEnd,
+                                               kEnd}))},
+      {"a polyline whose records never come",
+       Dxf(Concat({kEntities, Polyline("0", 2, 0), Vertex("0", "0", "0", "0"), kEnd}))},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.title);
@@ -301,7 +309,8 @@ TEST(DxfImport, EscapeStopsTheImport) {
 
 TEST(DxfImport, ReachedThroughTheImportByExtension) {
   TempFolder folder;
-  const std::string text = Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"1", "0", "0"}, {"1", "1", "0"}}), kEnd}));
+  const std::string text =
+      Dxf(Concat({kEntities, Face("0", {{"0", "0", "0"}, {"1", "0", "0"}, {"1", "1", "0"}}), kEnd}));
   const std::string path = folder.File("Shed.DXF");
   ASSERT_TRUE(WriteFileBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
   TPaysage scene;

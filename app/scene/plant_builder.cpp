@@ -128,9 +128,7 @@ struct LeafShape {
 
 void AddLeaf(TurtleBuild& build, TurtleState& s) {
   // A leaf needs both curvatures, and a length and a width to stretch to.
-  if (std::fabs(s.leafCurvature) < 1e-10f || std::fabs(s.leafBend) < 1e-10f || s.length <= 0 ||
-      s.diameter <= 0)
-    return;
+  if (std::fabs(s.leafCurvature) < 1e-10f || std::fabs(s.leafBend) < 1e-10f || s.length <= 0 || s.diameter <= 0) return;
   const VECTEUR oldRow1 = Row(s.frame, 1), oldRow2 = Row(s.frame, 2);
   s.heading = oldRow1;
   SetRow(s.frame, 2, oldRow1);
@@ -178,19 +176,21 @@ void AddLeaf(TurtleBuild& build, TurtleState& s) {
 
   // z along v at fixed u, then along u at fixed v.
   const LeafShape alongV{a, b, uMin + ax * (uMax - uMin)};
-  vMax = Stretched(vMin, vMax, B,
-                   [](double v, const void* c) {
-                     const auto* l = static_cast<const LeafShape*>(c);
-                     return l->a * l->fixed * l->fixed + l->b * v * v;
-                   },
-                   &alongV);
+  vMax = Stretched(
+      vMin, vMax, B,
+      [](double v, const void* c) {
+        const auto* l = static_cast<const LeafShape*>(c);
+        return l->a * l->fixed * l->fixed + l->b * v * v;
+      },
+      &alongV);
   const LeafShape alongU{a, b, vMin + ay * (vMax - vMin)};
-  uMax = Stretched(uMin, uMax, A,
-                   [](double u, const void* c) {
-                     const auto* l = static_cast<const LeafShape*>(c);
-                     return l->a * u * u + l->b * l->fixed * l->fixed;
-                   },
-                   &alongU);
+  uMax = Stretched(
+      uMin, uMax, A,
+      [](double u, const void* c) {
+        const auto* l = static_cast<const LeafShape*>(c);
+        return l->a * u * u + l->b * l->fixed * l->fixed;
+      },
+      &alongU);
 
   PlantParaboloid part;
   part.material = static_cast<std::uint16_t>(material);
@@ -222,18 +222,39 @@ char* Argument(char* c, const char* end) {
 bool SetVariable(TurtleState& s, char letter, float v, bool multiply) {
   float* target = nullptr;
   switch (letter) {
-    case 'd': target = &s.diameter; break;
-    case 'l': target = &s.length; break;
-    case 'r': target = &s.turnAngle; break;
-    case kCurvature: target = &s.leafCurvature; break;
-    case '|': target = &s.leafBend; break;
-    case kLift: target = &s.lift; break;
-    case kFlatten: target = &s.flattening; break;
+    case 'd':
+      target = &s.diameter;
+      break;
+    case 'l':
+      target = &s.length;
+      break;
+    case 'r':
+      target = &s.turnAngle;
+      break;
+    case kCurvature:
+      target = &s.leafCurvature;
+      break;
+    case '|':
+      target = &s.leafBend;
+      break;
+    case kLift:
+      target = &s.lift;
+      break;
+    case kFlatten:
+      target = &s.flattening;
+      break;
     // Only the setting form names these.
-    case 'w': target = multiply ? nullptr : &s.leafCurvature; break;
-    case 'f': target = multiply ? nullptr : &s.leafBend; break;
-    case kDroop: target = multiply ? nullptr : &s.droop; break;
-    default: break;
+    case 'w':
+      target = multiply ? nullptr : &s.leafCurvature;
+      break;
+    case 'f':
+      target = multiply ? nullptr : &s.leafBend;
+      break;
+    case kDroop:
+      target = multiply ? nullptr : &s.droop;
+      break;
+    default:
+      break;
   }
   if (!target) return false;
   *target = multiply ? *target * v : v;
@@ -251,8 +272,8 @@ TurtleState DecodeTurtleState(const std::array<std::uint8_t, kTurtleStateSize>& 
   };
   take(&s.heading.x, 8), take(&s.heading.y, 8), take(&s.heading.z, 8);
   take(&s.position.x, 8), take(&s.position.y, 8), take(&s.position.z, 8);
-  for (float* f : {&s.length, &s.turnAngle, &s.diameter, &s.leafCurvature, &s.leafBend, &s.lift, &s.droop,
-                   &s.flattening})
+  for (float* f :
+       {&s.length, &s.turnAngle, &s.diameter, &s.leafCurvature, &s.leafBend, &s.lift, &s.droop, &s.flattening})
     take(f, 4);
   take(&s.material, 4);
   take(s.frame.m, sizeof s.frame.m);
@@ -271,8 +292,8 @@ std::array<std::uint8_t, kTurtleStateSize> EncodeTurtleState(const TurtleState& 
   };
   put(&s.heading.x, 8), put(&s.heading.y, 8), put(&s.heading.z, 8);
   put(&s.position.x, 8), put(&s.position.y, 8), put(&s.position.z, 8);
-  for (const float* f : {&s.length, &s.turnAngle, &s.diameter, &s.leafCurvature, &s.leafBend, &s.lift,
-                         &s.droop, &s.flattening})
+  for (const float* f :
+       {&s.length, &s.turnAngle, &s.diameter, &s.leafCurvature, &s.leafBend, &s.lift, &s.droop, &s.flattening})
     put(f, 4);
   put(&s.material, 4);
   put(s.frame.m, sizeof s.frame.m);
@@ -361,13 +382,21 @@ TurtleState InterpretTurtleString(TurtleBuild& build, char* text, const TurtleSt
   std::vector<TurtleState> open;
   for (char* c = text; c < end; ++c) {
     switch (*c) {
-      case '[': open.push_back(s); break;
+      case '[':
+        open.push_back(s);
+        break;
       case ']':
         if (open.empty()) return s;
         s = open.back();
         open.pop_back();
         break;
-      case '+': case '-': case '&': case '^': case '/': case '<': case '>': {
+      case '+':
+      case '-':
+      case '&':
+      case '^':
+      case '/':
+      case '<':
+      case '>': {
         const char command = *c;
         float v = s.turnAngle;
         if (c + 1 < end && c[1] == '(') {
@@ -376,21 +405,34 @@ TurtleState InterpretTurtleString(TurtleBuild& build, char* text, const TurtleSt
           c = p;
         }
         if (command == '-' || command == '^' || command == '<') v = -v;
-        if (command == '+' || command == '-') Rotate(s, v, 0, 0, false);
-        else if (command == '&' || command == '^') Rotate(s, 0, v, 0, false);
-        else Rotate(s, 0, 0, v, command != '/');
+        if (command == '+' || command == '-')
+          Rotate(s, v, 0, 0, false);
+        else if (command == '&' || command == '^')
+          Rotate(s, 0, v, 0, false);
+        else
+          Rotate(s, 0, 0, v, command != '/');
         break;
       }
-      case '$': case kDiameter: case '#': case 'm': case kForward: {
+      case '$':
+      case kDiameter:
+      case '#':
+      case 'm':
+      case kForward: {
         const char command = *c;
         char* p = Argument(c, end);
         const float v = ReadValue(p);
         c = p;
-        if (command == '$') s.length = v;
-        else if (command == kDiameter) s.diameter = v;
-        else if (command == '#') s.material = static_cast<std::int32_t>(std::clamp(v, -2.0e9f, 2.0e9f));
-        else if (command == 'm') s.position = s.position + static_cast<double>(v) * s.length * s.heading;
-        else s.position = s.position + static_cast<double>(v) * s.heading;
+        if (command == '$')
+          s.length = v;
+        else if (command == kDiameter)
+          s.diameter = v;
+        // Any number: past the species' materials it is the overflow entry.
+        else if (command == '#')
+          s.material = std::isnan(v) ? -1 : static_cast<std::int32_t>(std::clamp(v, -2.0e9f, 2.0e9f));
+        else if (command == 'm')
+          s.position = s.position + static_cast<double>(v) * s.length * s.heading;
+        else
+          s.position = s.position + static_cast<double>(v) * s.heading;
         break;
       }
       case '*': {
@@ -424,9 +466,16 @@ TurtleState InterpretTurtleString(TurtleBuild& build, char* text, const TurtleSt
         if (!SetVariable(s, letter, v, false)) CurrentUiContext().Beep();
         break;
       }
-      case 'c': case 'f': AddSegment(build, s); break;
-      case 'p': AddLeaf(build, s); break;
-      case kLeafFlag: build.leafOrientationFlag = true; break;
+      case 'c':
+      case 'f':
+        AddSegment(build, s);
+        break;
+      case 'p':
+        AddLeaf(build, s);
+        break;
+      case kLeafFlag:
+        build.leafOrientationFlag = true;
+        break;
       case kLift:
         s.heading.z += s.lift;
         FrameRuleA(s);
@@ -447,7 +496,8 @@ TurtleState InterpretTurtleString(TurtleBuild& build, char* text, const TurtleSt
         s.heading.z *= 1 - s.flattening;
         FrameRuleB(s);
         break;
-      default: break;
+      default:
+        break;
     }
     if (c >= end) break;
   }
@@ -536,8 +586,8 @@ TPlant* BuildPlantOfSpecies(const PlantSpecies& species, TPaysage* scene) {
   buffer.reset();
   if (species.smoothAngle1 != 0) plant->Smooth(species.smoothAngle1);
   if (std::max(species.curveSegments1, species.curveSegments2) > 1)
-    SubdivideCurves(*plant, {species.curveSegments1, species.curveSegments2, species.curveRadius1,
-                             species.curveRadius2});
+    SubdivideCurves(*plant,
+                    {species.curveSegments1, species.curveSegments2, species.curveRadius1, species.curveRadius2});
   if (species.smoothAngle2 != 0) plant->Smooth(species.smoothAngle2);
   plant->BuildBox();
 
@@ -549,9 +599,8 @@ TPlant* BuildPlantOfSpecies(const PlantSpecies& species, TPaysage* scene) {
       ShowMessage("", "Plant material overflow...", kMbOk | kMbIconError);
     } else {
       Texture read;
-      if (ReadKindFile(species.materialPaths[m], [&](TDataStream& stream) {
-            return ReadMaterialFile(read, stream, nullptr, nullptr);
-          }))
+      if (ReadKindFile(species.materialPaths[m],
+                       [&](TDataStream& stream) { return ReadMaterialFile(read, stream, nullptr, nullptr); }))
         material = read;
       else
         ShowMessage("", "Unable to read plant material...", kMbOk | kMbIconError);
@@ -583,9 +632,8 @@ extern "C" TPlant* BuildPlant(TPaysage* scene) {
   if (species.materialPaths.empty()) {
     std::string path;
     PickRandomFile(path, "Plants", "*.veg");
-    const bool read = !path.empty() && ReadKindFile(path, [&](TDataStream& stream) {
-      return ReadPlantSpecies(stream, path);
-    });
+    const bool read =
+        !path.empty() && ReadKindFile(path, [&](TDataStream& stream) { return ReadPlantSpecies(stream, path); });
     if (!read) {
       MessageBoxResArg(50102, path.c_str(), kMbOk | kMbIconError);
       species.speciesNumber = 4;

@@ -72,9 +72,9 @@ bool PickRandomFile(std::string& result, const std::string& folder, const std::s
 // What interpreting gathers besides the parts.
 struct TurtleBuild {
   TPlant* plant = nullptr;
-  std::size_t materialCount = 0;             // species materials; a number past them counts as this
+  std::size_t materialCount = 0;                       // species materials; a number past them counts as this
   const std::vector<VECFLOAT>* leafAnchors = nullptr;  // per material; (0, 0.5, 0) past them
-  std::vector<std::int32_t> usedMaterials;  // in order of first use
+  std::vector<std::int32_t> usedMaterials;             // in order of first use
   bool leafOrientationFlag = false;
 };
 

@@ -167,13 +167,13 @@ TEST(PlantBuilder, InterpreterValuesMaterialsAndRandomTurns) {
   TurtleBuild build;
   build.plant = &plant;
   build.materialCount = 2;
-  std::string text = "#(1.9)c#(-1)c#(70000)c#(0)c";
+  std::string text = "#(1.9)c#(-1)c#(70000)c#(0)c#(nan)c";
   InterpretTurtleString(build, text.data(), Start());
   EXPECT_EQ(build.usedMaterials, (std::vector<std::int32_t>{1, 2, 0}));
   PlantLock lock(plant);
-  ASSERT_EQ(plant.cylinderCount, 4u);
-  const std::uint16_t materials[] = {1, 2, 2, 0};
-  for (int i = 0; i < 4; ++i) EXPECT_EQ(plant.cylinders[i].material, materials[i]);
+  ASSERT_EQ(plant.cylinderCount, 5u);
+  const std::uint16_t materials[] = {1, 2, 2, 0, 2};
+  for (int i = 0; i < 5; ++i) EXPECT_EQ(plant.cylinders[i].material, materials[i]);
 
   // A range turns by one draw of the shared sequence, and the blank after it is skipped.
   KorSrand(77);
@@ -200,8 +200,8 @@ TEST(PlantBuilder, InterpreterValuesMaterialsAndRandomTurns) {
 // a ray along the leaf's normal there hits the plant at that point.
 TEST(PlantBuilder, LeavesHangFromTheirAnchors) {
   const std::vector<VECFLOAT> anchors = {{0.3f, 0.6f, 0}, {0.8f, 0.1f, 0}, {0.5f, 0.5f, 0}};
-  const char* strings[] = {"&(30)p", "+(60)#(1)p", "/(45)&(20)#(2)p", "\xA2+(120)p", "\xA2/(30)-(50)#(1)p",
-                           "^(80)\xA7(w,3)\xA7(f,-2)p"};
+  const char* strings[] = {"&(30)p",      "+(60)#(1)p",          "/(45)&(20)#(2)p",
+                           "\xA2+(120)p", "\xA2/(30)-(50)#(1)p", "^(80)\xA7(w,3)\xA7(f,-2)p"};
   for (const char* string : strings) {
     SCOPED_TRACE(string);
     TPlant plant;
