@@ -73,7 +73,8 @@ void RenderMaterialPreview(Texture& material) {
         ray.contribution = 1;
         CLRINT c;
         ExtraireRay(&ray, &draw, 200000, c, &global);
-        std::uint8_t* p = pixels.PixelAt(x, y);
+        // Rays from the top row look up: the top row is the picture's last in memory.
+        std::uint8_t* p = pixels.PixelAt(x, pixels.height - 1 - y);
         p[0] = Clamped(c.b);
         p[1] = Clamped(c.g);
         p[2] = Clamped(c.r);
@@ -116,9 +117,9 @@ bool WriteDefaultRockMaterial(const std::string& path) {
   rock.colourMode = Texture::ColourProcedural;
   rock.colourFunction[0].noiseCode = 9;
   rock.colourMap.Flush();
-  rock.colourMap.Add(VALCLR{0, CLR{62, 70, 78}});
-  rock.colourMap.Add(VALCLR{5000, CLR{104, 116, 128}});
-  rock.colourMap.Add(VALCLR{10000, CLR{150, 160, 170}});
+  rock.colourMap.Add(VALCLR{0, CLR{96, 108, 120}});
+  rock.colourMap.Add(VALCLR{5000, CLR{150, 165, 180}});
+  rock.colourMap.Add(VALCLR{10000, CLR{200, 212, 224}});
   RenderMaterialPreview(rock);
   std::string description = "A grey-brown rock.";
   return SaveKindFile(path, [&](TDataStream& stream) { return WriteMaterialFile(rock, stream, &description); }) ==
