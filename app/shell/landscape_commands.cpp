@@ -40,9 +40,10 @@ void SetSceneField(char (&field)[TPaysage::kPathSize], const std::string& text) 
   field[length] = 0;
 }
 
-// Reads the scene file at path into scene: nothing when it does not open,
-// else whether it read.
-std::optional<bool> ReadLandscapeAt(TPaysage& scene, std::string path) {
+// Reads the scene file at path (made the name of the file that answers to
+// it, in its own case) into scene: nothing when it does not open, else
+// whether it read.
+std::optional<bool> ReadLandscapeAt(TPaysage& scene, std::string& path) {
   ResolvePathCase(path);
   const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (file < 0) return std::nullopt;
@@ -130,7 +131,7 @@ bool TKorApp::OpenLandscape(const std::string& name) {
   std::optional<bool> read;
   std::string opened;
   // The first file that opens is the one read.
-  for (const std::string& candidate : LandscapeCandidates(name, programFolder_)) {
+  for (std::string candidate : LandscapeCandidates(name, programFolder_)) {
     read = ReadLandscapeAt(window->Scene, candidate);
     if (read) {
       opened = candidate;

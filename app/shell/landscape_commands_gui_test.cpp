@@ -21,6 +21,7 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/new_landscape.h"
+#include "app/shell/command_line.h"
 #include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/program_setup.h"
@@ -384,6 +385,25 @@ TEST_F(LandscapeCommands, TheRestoredBackupIsOpenedByTheRealOpen) {
   EXPECT_EQ(Window().Scene.objects->GetItemsInContainer(), 1);
   EXPECT_STREQ(Window().Scene.sceneFileName, "noname.kor");
   EXPECT_FALSE(fs::exists(HomeFile("$backup$.kor")));
+}
+
+// The command line's scene, by a name in another case than the file's, and
+// a name found in "Landscapes": the scene path is the file's own.
+TEST_F(LandscapeCommands, TheCommandLineSceneIsOpenedByTheRealOpen) {
+  WriteScene(HomeFile("Landscapes/Valley.kor"));
+  App().CanClose();
+  app_.reset();
+  ASSERT_TRUE(WriteCounters(HomeFile("Environment/Ravu.env"), {0, 0, 3}));
+  app_.emplace(ParseCommandLine({"landscapes/valley.kor"}, gui::Home()));
+  ASSERT_TRUE(app_->Start());
+  App().IdleAction(0);
+  EXPECT_TRUE(gui::Answers().Boxes().empty());
+  EXPECT_EQ(Window().Scene.objects->GetItemsInContainer(), 1);
+  EXPECT_EQ(std::string(Window().Scene.sceneFileName), HomeFile("Landscapes/Valley.kor"));
+  EXPECT_EQ(FrameTitle(), "Korvandelmir 2 - Valley.kor");
+  EXPECT_TRUE(Window().MainViewShown());
+  EXPECT_TRUE(App().OpenLandscape("valley.kor"));
+  EXPECT_EQ(std::string(Window().Scene.sceneFileName), HomeFile("Landscapes/Valley.kor"));
 }
 
 TEST_F(LandscapeCommands, HelpContextsByCommandAndTheUnboundItems) {

@@ -119,7 +119,10 @@ std::string WithRecentFiles(std::string_view text, const std::vector<std::string
 }
 
 std::string RecentFileCaption(int index, const std::string& entry) {
-  return "&" + std::to_string(index + 1) + " " + entry;
+  std::string caption = "&" + std::to_string(index + 1) + " ";
+  // An "&" of the path shows as itself, not as a mnemonic.
+  for (char c : entry) caption += c == '&' ? std::string("&&") : std::string(1, c);
+  return caption;
 }
 
 std::string RecentFilesIniPath() {

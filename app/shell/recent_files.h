@@ -42,5 +42,5 @@ std::string RecentFilesIniPath();
 std::vector<std::string> ParseRecentFiles(std::string_view text);
 // text with its "[Recent Files]" section replaced by one holding entries.
 std::string WithRecentFiles(std::string_view text, const std::vector<std::string>& entries);
-// "&1 <entry>" for the newest ... "&4 <entry>".
+// "&1 <entry>" for the newest ... "&4 <entry>", the entry's own "&" doubled.
 std::string RecentFileCaption(int index, const std::string& entry);

@@ -137,6 +137,7 @@ TEST(RecentFiles, TheIniLiesInTheUsersConfigFolder) {
   EXPECT_EQ(RecentFilesIniPath(), std::string(std::getenv("HOME")) + "/.config/kor2.ini");
   if (config) setenv("XDG_CONFIG_HOME", saved.c_str(), 1);
   EXPECT_EQ(RecentFileCaption(0, "/x/a.kor"), "&1 /x/a.kor");
+  EXPECT_EQ(RecentFileCaption(3, "/x/Rock & Roll.kor"), "&4 /x/Rock && Roll.kor");
 }
 
 }  // namespace
