@@ -17,6 +17,7 @@
 #include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
 #include "app/shell/recent_files.h"
+#include "app/views/purge_materials_pending.h"
 
 class QAction;
 class QSplashScreen;
@@ -25,6 +26,7 @@ class QToolBar;
 class TSDIDecFrame;
 class TTextGadget;
 class TWarningTextGadget;
+class TDrawThread;
 
 // What the render issues will fill; until then these say plainly that the
 // work is not built and answer false.
@@ -72,7 +74,6 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   bool ResetLandscape();
   // Removes every object and hides the views.
   void ClearLandscape();
-  void ShowViewsAndStartDrawing();
 
   void CmExit();
   void CmHelpContext(int context);
@@ -95,7 +96,6 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   StartCounters& Counters() { return counters_; }
   bool LargeFonts() const { return largeFonts_; }
   bool FirstIdle() const { return firstIdle_; }
-  bool& PurgeMaterialsPending() { return purgeMaterialsPending_; }
   bool SidePanelsPending() const { return sidePanelsPending_; }
   // Options kept by the settings file for the views and the previews.
   std::int32_t instantDrawQuality = 4, backgroundDrawQuality = 1;
@@ -132,7 +132,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   TMenu* CameraMenu() override;
   void SetFrameCaption(const std::string& caption) override;
   bool RefreshToolWindow(std::uint32_t bit) override;
-  void RequestMaterialPurge() override { purgeMaterialsPending_ = true; }
+  void RequestMaterialPurge() override { ::PurgeMaterialsPending() = true; }
   void ShowStatusTexts(const StatusTexts& texts) override;
   DisplayPicture* RenderDisplayPicture() override { return renderDisplayPicture_; }
   bool InformationPanelsShown() const override;
@@ -143,6 +143,9 @@ class TKorApp final : public TWindow, public SceneWindowHost {
 
  private:
   void Stop(int code);
+  // The views show, and the drawing thread starts once for the run.
+  void ShowViewsAndStartDrawing(TKorChild& window);
+  void StopDrawing();
   void FirstIdleTasks();
   void RunCommandLineScene(TKorChild& window);
   void AskAboutInterruptedRender();
@@ -156,7 +159,6 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   std::string programFolder_;
   bool largeFonts_ = false;
   bool firstIdle_ = true;
-  bool purgeMaterialsPending_ = false;
   bool sidePanelsPending_ = true;
   bool quitPosted_ = false;
   bool closed_ = false;
@@ -164,6 +166,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   bool viewsShown_ = false;
   int exitCode_ = 0;
   DisplayPicture* renderDisplayPicture_ = nullptr;
+  std::unique_ptr<TDrawThread> drawThread_;  // stopped before the frame goes: it reads the scene window
   TRecentFiles recentFiles_;
   QPointer<QAction> recentSeparator_;  // the File menu's
 };

@@ -81,13 +81,6 @@ void TKorApp::ClearLandscape() {
   viewsShown_ = true;  // the first idle leaves them hidden
 }
 
-void TKorApp::ShowViewsAndStartDrawing() {
-  TKorChild* window = SceneWindowOf();
-  if (!window) return;
-  window->ShowViews();
-  viewsShown_ = true;
-}
-
 void TKorApp::CmFileNew() {
   TKorChild* window = SceneWindowOf();
   if (!window) return;
@@ -101,7 +94,8 @@ void TKorApp::CmFileNew() {
       return;
     }
     window->DeselectAll();
-    ShowViewsAndStartDrawing();
+    ShowViewsAndStartDrawing(*window);
+    viewsShown_ = true;
     window->NotifyChange(1);
     window->RedrawViews(false);
     window->RefreshToolWindows();
@@ -148,7 +142,8 @@ bool TKorApp::OpenLandscape(const std::string& name) {
   SetSceneField(window->Scene.sceneFileName, IsBackupLandscape(opened) ? TKorChild::kNewSceneName : opened);
   SetFrameCaption(SceneCaption(opened));
   window->DeselectAll();
-  ShowViewsAndStartDrawing();
+  ShowViewsAndStartDrawing(*window);
+  viewsShown_ = true;
   window->Scene.modified = 0;
   AddRecentFile(opened);
   window->UpdateMainViewCaption();
