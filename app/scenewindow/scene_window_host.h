@@ -30,6 +30,8 @@ class SceneWindowHost {
   virtual DisplayPicture* RenderDisplayPicture() = 0;
   // The attributes panel and the object list both show.
   virtual bool InformationPanelsShown() const = 0;
+  // A scene saved under a new name joins the recent-files list.
+  virtual void AddRecentFile(const std::string& path) { (void)path; }
 };
 
 SceneWindowHost* CurrentSceneWindowHost();
