@@ -97,13 +97,13 @@ void TAffichageImage::SetSelected(bool selected) {
   update();
 }
 
-void TAffichageImage::ShowPicture(const TDib24& picture) {
+void TAffichageImage::ShowPicture(const TDib24& picture, int left, int top) {
   AccesDib24 bits(picture);
-  if (bits.GetBits()) {
-    const int w = std::min(picture.Width(), picture_.width()), h = std::min(picture.Height(), picture_.height());
+  if (bits.GetBits() && left >= 0 && top >= 0) {
+    const int w = std::min(picture.Width(), picture_.width() - left), h = std::min(picture.Height(), picture_.height() - top);
     for (int y = 0; y < h; ++y) {
       const std::uint8_t* row = bits.GetBits() + static_cast<std::ptrdiff_t>(picture.Height() - 1 - y) * picture.Stride();
-      auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(y));
+      auto* out = reinterpret_cast<QRgb*>(picture_.scanLine(top + y)) + left;
       for (int x = 0; x < w; ++x) out[x] = qRgb(row[3 * x + 2], row[3 * x + 1], row[3 * x]);
     }
   }

@@ -64,8 +64,8 @@ class TAffichageImage : public TFen {
   bool Selected() const { return selected_; }
   bool Focused() const { return focused_; }
   int StyleBits() const { return style_; }
-  // Copies a 24-bit picture (rows bottom-up) into the picture's top-left.
-  void ShowPicture(const TDib24& picture);
+  // Copies a 24-bit picture (rows bottom-up) into the picture at (x, y).
+  void ShowPicture(const TDib24& picture, int x = 0, int y = 0);
   const QImage& Picture() const { return picture_; }
 
  protected:
