@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -44,7 +45,14 @@ TDib24 Sky(int n, int width, int height) {
 
 class Browser : public ::testing::Test {
  protected:
-  Browser() : saved_(KindTable()) { FillKindTable(KindTable()); }
+  Browser() : saved_(KindTable()) {
+    FillKindTable(KindTable());
+    // An application quit in an earlier test (the program's own runs) leaves
+    // Qt's quit flag set, which would end the next modal loop at once; an
+    // application loop of our own clears it.
+    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
+  }
   ~Browser() override { KindTable() = saved_; }
 
   // count atmospheres "sky NN.atm" in a folder of the program's.
