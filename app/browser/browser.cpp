@@ -156,7 +156,10 @@ void TBrowser::SetupWindow() {
   group->setGeometry(kMargin, groupTop, groupWidth, groupHeight);
   Bind(group, kIdGroup);
   group->setTitle(QString("Selected %1").arg(QString::fromLatin1(kind_.kindName)));
-  zoom_ = new TAffichageImageNotify(kMargin + 10, groupTop + 20, zoomWidth, zoomHeight, kIdZoomedIcon, this, 0);
+  auto* zoom = new TAffichageImageNotify(kMargin + 10, groupTop + 20, zoomWidth, zoomHeight, kIdZoomedIcon, this, 0);
+  // A click on it acts as a click at that point of the dialog.
+  zoom->SetNotify([this](int message, int id, QPoint point) { EvCellMouse(message, id, point); });
+  zoom_ = zoom;
   const int textLeft = kMargin + 20 + zoomWidth, textWidth = groupWidth - (textLeft - kMargin) - 10;
   auto* name = new QLabel(w);
   QFont large = name->font();

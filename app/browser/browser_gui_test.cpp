@@ -25,6 +25,7 @@
 #include "app/render/load_picture.h"
 #include "app/shell/kind_table.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/test_files.h"
 
 namespace {
 
@@ -153,6 +154,12 @@ TEST_F(Browser, AsFileNewShowsItOnGeneratedAtmospheres) {
     EXPECT_FALSE(b.Cell(3)->Selected());
     gui::Pump();
     gui::Screenshot(b.Widget(), "browser_new_atmospheres");
+    std::filesystem::create_directories(gui::Home() + "/help");
+    WriteFileBytes(gui::Home() + "/help/1198.html", {'<', 'p', '>'});
+    const std::size_t pages = gui::HelpPagesOpened().size();
+    b.SendCommand(TDialogKor::kIdHelp);
+    ASSERT_EQ(gui::HelpPagesOpened().size(), pages + 1);
+    EXPECT_EQ(gui::HelpPagesOpened().back(), gui::Home() + "/help/1198.html");
     b.SendCommand(1);
   });
   EXPECT_EQ(code, 1);

@@ -42,6 +42,19 @@ TEST(PictureDisplay, FramesLieOutsideThePictureUnlessTheMarginIsInside) {
   }
 }
 
+TEST(PictureDisplay, TheResourceFormTakesThePlaceOfTheControlItReplaces) {
+  TWindow parent;
+  ASSERT_TRUE(parent.Create());
+  auto* place = new QWidget(parent.Widget());
+  place->setGeometry(20, 30, 96, 38);
+  parent.Bind(place, 10103);
+  auto* display = new Image(10103, &parent, Image::StyleSunken | Image::StyleInnerMargin);
+  EXPECT_EQ(display->geometry(), QRect(20, 30, 96, 38));
+  EXPECT_EQ(display->Picture().size(), QSize(90, 32));
+  EXPECT_EQ(parent.Control(10103), display);
+  EXPECT_EQ(display->Id(), 10103);
+}
+
 TEST(PictureDisplay, TheSelectedTileIsFramedBlackAndThePictureSitsInsideTheFrame) {
   TWindow parent;
   ASSERT_TRUE(parent.Create());
