@@ -266,7 +266,9 @@ void TBrowser::ShowCollection(int index, int first) {
   }
   list_->setCurrentRow(index);
   Ready = ready;
-  selected_ = ItemToSelect(family, grid_, first_, KorRand());
+  // The shared sequence is drawn only when a random item is wanted.
+  const bool hasSelection = family.selected >= 0 && family.selected < family.itemCount;
+  selected_ = ItemToSelect(family, grid_, first_, hasSelection ? 0 : KorRand());
   lastClickItem_ = -1;
   ShowSelected();
 }
