@@ -5,7 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QLabel>
@@ -20,6 +19,7 @@
 #include "app/browser/browser_kinds.h"
 #include "app/browser/preview_cache.h"
 #include "app/browser/testdata/item_files.h"
+#include "app/browser/testdata/quit_flag.h"
 #include "app/picture_display/picture_display.h"
 #include "app/platform/ui_context.h"
 #include "app/render/load_picture.h"
@@ -48,11 +48,7 @@ class Browser : public ::testing::Test {
  protected:
   Browser() : saved_(KindTable()) {
     FillKindTable(KindTable());
-    // An application quit in an earlier test (the program's own runs) leaves
-    // Qt's quit flag set, which would end the next modal loop at once; an
-    // application loop of our own clears it.
-    QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
-    QCoreApplication::exec();
+    browser_test::ClearQuitFlag();
   }
   ~Browser() override { KindTable() = saved_; }
 

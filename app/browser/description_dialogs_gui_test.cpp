@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "app/browser/testdata/item_files.h"
+#include "app/browser/testdata/quit_flag.h"
 #include "app/shell/kind_table.h"
 #include "app/test_support/gui_harness.h"
 
@@ -164,6 +165,30 @@ TEST(DescriptionDialogs, TheAnswererChoosesAndASaveAddsTheExtensionAndInvalidate
   EXPECT_TRUE(SaveFileWithDescription(nullptr, "Save the landscape", "kor", 15010, file, &description, nullptr));
   EXPECT_EQ(description, "Snow\r\nand peaks");
   KindTable() = saved;
+}
+
+// Without an answerer Qt's dialog runs: the name typed gets the kind's
+// extension and the typed texts come out as headers store them.
+TEST(DescriptionDialogs, TheRunningSaveDialogKeepsWhatWasTypedAtItsConfirmation) {
+  const std::string folder = Landscapes();
+  browser_test::ClearQuitFlag();
+  Answerer* scripted = InstallAnswerer(nullptr);
+  std::string file, description, title;
+  gui::OnNextModal([](QWidget* modal) {
+    auto* dialog = dynamic_cast<DescriptionFileDialog*>(modal);
+    ASSERT_NE(dialog, nullptr);
+    dialog->TitleEdit()->setText("Mine");
+    dialog->DescriptionEdit()->setPlainText("two\nlines");
+    dialog->selectFile("mine");
+    dialog->accept();
+  });
+  const bool chosen = SaveFileWithDescription(nullptr, "Save the landscape", "kor", 15010, file, &description, &title);
+  InstallAnswerer(scripted);
+  EXPECT_TRUE(chosen);
+  EXPECT_EQ(file, folder + "/mine.kor");
+  EXPECT_EQ(title, "Mine");
+  EXPECT_EQ(description, "two\r\nlines");
+  EXPECT_FALSE(std::filesystem::exists(file));
 }
 
 }  // namespace
