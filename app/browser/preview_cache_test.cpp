@@ -10,11 +10,14 @@
 
 #include <cstring>
 #include <filesystem>
+#include <memory>
 
 #include "app/browser/browser_kinds.h"
 #include "app/browser/item_preview.h"
 #include "app/browser/testdata/item_files.h"
 #include "app/platform/ui_context.h"
+#include "app/scene/dib_preview.h"
+#include "app/scene/file_header.h"
 #include "app/scene/kind_files.h"
 #include "app/shell/kind_table.h"
 #include "app/test_support/picture_fixtures.h"
@@ -268,6 +271,43 @@ TEST(PreviewCache, AVersion12SceneGetsABlankPreviewWithoutAMessage) {
   ASSERT_EQ(previews.size(), 1u);
   AccesDib24 bits(previews[0]);
   EXPECT_TRUE(std::all_of(bits.GetBits(), bits.GetBits() + 7600, [](std::uint8_t b) { return b == 255; }));
+}
+
+TEST(PreviewCache, AVersion12ItemKeepsItsPreviewAsABareGif) {
+  TempFolder folder;
+  const TDib24 picture = Pattern(100, 100, [](int x, int r) { return Colour(5, x, r); });
+  // The current form is the two sizes, then the GIF; the 1.2 form the GIF alone.
+  TDataStream memory;
+  memory.CreateMemory();
+  ASSERT_TRUE(WriteDibPreview(picture, memory));
+  const int length = memory.GetPosition();
+  std::unique_ptr<MemoryBlock> block = memory.TakeBlock();
+  std::vector<std::uint8_t> gif;
+  {
+    BlockLock lock(*block);
+    const auto* bytes = static_cast<const std::uint8_t*>(lock.Bytes());
+    gif.assign(bytes + 8, bytes + length);
+  }
+  ASSERT_TRUE(browser_test::WriteThrough(folder.File("old.mat"), [&](TDataStream& stream) {
+    std::string description = "old";
+    const std::string name;
+    return WriteFileHeader(stream, "mat", &description, &name, 12) >= 0 &&
+           stream.Write(gif.data(), static_cast<std::int32_t>(gif.size())) == static_cast<std::int32_t>(gif.size());
+  }));
+  ASSERT_TRUE(WriteItem(folder.File("new.mat"), "mat", "new", "item", picture));
+  const std::optional<ItemPreview> old = ReadItemPreview(folder.File("old.mat"), "mat", 100, 100);
+  const std::optional<ItemPreview> current = ReadItemPreview(folder.File("new.mat"), "mat", 100, 100);
+  ASSERT_TRUE(old && current);
+  EXPECT_EQ(old->description, "old");
+  EXPECT_EQ(old->name, "");
+  AccesDib24 a(old->picture), b(current->picture);
+  EXPECT_EQ(std::memcmp(a.GetBits(), b.GetBits(), 100 * 300), 0);
+  // At another preview size the picture is blank, not a failure.
+  const std::optional<ItemPreview> other = ReadItemPreview(folder.File("old.mat"), "mat", 120, 80);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->picture.Width(), 120);
+  AccesDib24 c(other->picture);
+  EXPECT_EQ(c.GetBits()[0], 255);
 }
 
 TEST(PreviewCache, FiltersAndColourMapsAreDrawnAtPreviewSize) {
