@@ -75,6 +75,7 @@ std::size_t TDrawThread::QueuedObjectCount() const {
 void TDrawThread::Suspend() {
   std::unique_lock<std::mutex> hold(lock_);
   suspendCount_.fetch_add(1);
+  suspensionsTaken_.fetch_add(1);
   if (running_ && !OnWorker()) wake_.wait(hold, [this] { return parked_ || !running_; });
 }
 
