@@ -13,6 +13,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <QTest>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 
@@ -272,7 +273,22 @@ TEST_F(Browser, NewAsksForAFolderAndANameAndDelAsksBeforeRemoving) {
   EXPECT_EQ(code, 2);
 }
 
+// A program folder of its own: other tests fill the shared one's Landscapes.
+class FreshProgramFolder {
+ public:
+  FreshProgramFolder() : saved_(std::getenv("KOR2_HOME") ? std::getenv("KOR2_HOME") : "") {
+    setenv("KOR2_HOME", folder_.Path().c_str(), 1);
+  }
+  ~FreshProgramFolder() { setenv("KOR2_HOME", saved_.c_str(), 1); }
+  const std::string& Path() const { return folder_.Path(); }
+
+ private:
+  TempFolder folder_;
+  std::string saved_;
+};
+
 TEST_F(Browser, AFirstStartShowsAnEmptyGridAndFileStillOpensAScene) {
+  FreshProgramFolder home;
   FillKindTable(KindTable());
   AddDefaultCollections(KindTable());
   BrowserKind& kind = KindTable()[kLandscape];
@@ -295,7 +311,7 @@ TEST_F(Browser, AFirstStartShowsAnEmptyGridAndFileStillOpensAScene) {
   EXPECT_EQ(result, scene);
   const FileDialogRequest& asked = gui::Answers().FileDialogs().back();
   EXPECT_EQ(asked.title, "Select file to load");
-  EXPECT_EQ(asked.folder, gui::Home() + "/Landscapes");
+  EXPECT_EQ(asked.folder, home.Path() + "/Landscapes");
 }
 
 TEST_F(Browser, SwitchingCollectionsKeepsEachOnesSelection) {
