@@ -1,6 +1,6 @@
 #include "app/browser/browser.h"
 
-#include <QApplication>
+#include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
 #include <QPainter>
@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/browser/browser_kinds.h"
 #include "app/browser/description_dialogs.h"
 #include "app/browser/item_preview.h"
 #include "app/browser/preview_cache.h"
