@@ -349,7 +349,9 @@ void ExtraireRayObject(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& col
     ImpactInfo impact;
     impact.worldPoint = ray->origin + t * ray->direction;
     HitVectorsOf(hit, p, n, impact.objectPoint, impact.worldNormal, impact.objectNormal);
-    Texture* material = SceneTexture(draw, hit->GetTexture());
+    // A mesh or plant hit sets its material to the part's.
+    auto* solid = dynamic_cast<TObject3D*>(hit);
+    Texture* material = SceneTexture(draw, solid ? solid->material : hit->GetTexture());
     if (!material) material = SceneTexture(draw, 0);
     if (!material) {
       colour = CLRINT{0, 0, 0};

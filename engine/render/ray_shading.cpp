@@ -23,8 +23,10 @@ namespace {
 std::atomic<std::uint32_t> tracedRays{0};
 
 // The hit object's material; material 0 stands in for a bad index or entry.
+// A mesh or plant hit sets its material to the triangle's or part's: the
+// object's own index would say "mixed" for one of several materials.
 Texture* MaterialOfHit(TDrawInfo* draw, TObject3D* object) {
-  if (Texture* m = SceneTexture(draw, object->GetTexture())) return m;
+  if (Texture* m = SceneTexture(draw, object->material)) return m;
   return SceneTexture(draw, 0);
 }
 

@@ -11,6 +11,7 @@
 #include "engine/geometry/bounding_volume.h"
 #include "engine/geometry/cube.h"
 #include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/plane.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
@@ -450,6 +451,30 @@ TEST_F(RayShadingTest, ABadMaterialIndexShadesWithTheFirstMaterial) {
   black = {9, 9, 9};
   EXPECT_NEAR(ProcessARay(&noScene, &info, 200000, black, &global), 8, 1e-9);
   EXPECT_EQ(black.r + black.g + black.b, 0);
+}
+
+// A mesh of two materials: each triangle shades with its own, not with the
+// first material the mixed index would fall back to.
+TEST_F(RayShadingTest, AMixedMeshShadesEachTriangleWithItsOwnMaterial) {
+  Texture second;
+  MakeOneColour(second, Rgb(20, 180, 240));
+  materials.Add(&second);
+  auto* mesh = new TMesh(0);
+  ASSERT_TRUE(mesh->AddFace3(VECFLOAT{10, -5, -5}, VECFLOAT{10, 5, -5}, VECFLOAT{10, 0, 5}, 0));
+  ASSERT_TRUE(mesh->AddFace3(VECFLOAT{-5, 10, -5}, VECFLOAT{5, 10, -5}, VECFLOAT{0, 10, 5}, 1));
+  mesh->PrepareFaceNormals();
+  mesh->SplitIntoBlocs();
+  ASSERT_EQ(mesh->GetTexture(), 0xFFFFFFFFu);  // mixed
+  Build({mesh});
+  CLRINT own, other;
+  Ray toFirst = RayFrom({0, 0, 0}, {1, 0, 0});
+  Ray toSecond = RayFrom({0, 0, 0}, {0, 1, 0});
+  ProcessARay(&toFirst, &info, 200000, own, &global);
+  ProcessARay(&toSecond, &info, 200000, other, &global);
+  EXPECT_GT(own.r, own.b);      // the first material: orange
+  EXPECT_GT(other.b, other.r);  // the second: blue
+  materials.Flush();
+  materials.Add(&material);
 }
 
 TEST_F(RayShadingTest, EveryCallCountsOneRay) {
