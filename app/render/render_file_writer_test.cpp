@@ -1,0 +1,311 @@
+#include "app/render/render_file_writer.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "app/render/picture_writer.h"
+#include "app/render/render_companion.h"
+#include "app/test_support/picture_fixtures.h"
+#include "app/test_support/recording_ui.h"
+#include "app/test_support/test_files.h"
+
+namespace {
+
+// The program folder of a test: the work file and its companion go there.
+class WriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (const char* old = std::getenv("KOR2_HOME")) oldHome_ = old;
+    setenv("KOR2_HOME", folder_.Path().c_str(), 1);
+  }
+  void TearDown() override {
+    if (oldHome_)
+      setenv("KOR2_HOME", oldHome_->c_str(), 1);
+    else
+      unsetenv("KOR2_HOME");
+  }
+  bool Exists(const std::string& path) const {
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0;
+  }
+  std::vector<std::string> BoxTexts() const {
+    std::vector<std::string> texts;
+    for (const auto& box : ui_.Boxes()) texts.push_back(box.text);
+    return texts;
+  }
+
+  TempFolder folder_;
+  RecordingUi ui_;
+  std::optional<std::string> oldHome_;
+};
+
+// Colours in separate histogram cells: an 8-bit picture maps each to its
+// cell's centre, whatever the palette's order.
+CLR CellColour(int x, int r) {
+  const int i = (x * 3 + r * 11) % 240;
+  CLR c;
+  c.b = static_cast<std::uint8_t>(8 * (i % 16) + 3);
+  c.g = static_cast<std::uint8_t>(4 * (i / 16) + 1);
+  c.r = static_cast<std::uint8_t>(8 * ((i * 7) % 32) + 6);
+  return c;
+}
+CLR CellCentre(CLR c) {
+  return {static_cast<std::uint8_t>((c.b & ~7) + 4), static_cast<std::uint8_t>((c.g & ~3) + 2),
+          static_cast<std::uint8_t>((c.r & ~7) + 4)};
+}
+// Smooth enough for JPEG's loss to stay small.
+CLR Smooth(int x, int r) {
+  return {static_cast<std::uint8_t>(4 * x), static_cast<std::uint8_t>(200 - 3 * r), static_cast<std::uint8_t>(60 + 2 * x + r)};
+}
+
+using Colour = CLR (*)(int x, int r);
+
+std::vector<CLR> RowOf(Colour colour, int width, int r) {
+  std::vector<CLR> row(static_cast<std::size_t>(width));
+  for (int x = 0; x < width; ++x) row[static_cast<std::size_t>(x)] = colour(x, r);
+  return row;
+}
+
+void WriteRows(TEcrireImage& writer, Colour colour, int from, int to) {
+  for (int r = from; r < to; ++r) ASSERT_TRUE(writer.WriteRow(RowOf(colour, writer.Width(), r).data(), r)) << r;
+}
+
+// Walks the work file with its own reader: "w h" then one line of hex per
+// stored row, then the count of trailing bytes.
+const char* const kWorkFileReader = R"(
+import struct, sys
+data = open(sys.argv[1], 'rb').read()
+w, h = struct.unpack_from('<ii', data, 0)
+size = ((w * 24 + 31) & ~31) // 8
+print(w, h, size)
+rows = (len(data) - 8) // size
+for r in range(rows):
+    print(data[8 + r * size: 8 + (r + 1) * size].hex())
+print('rest', len(data) - 8 - rows * size)
+)";
+
+struct WalkedFile {
+  int width = 0, height = 0, rowSize = 0, rest = -1;
+  std::vector<std::vector<std::uint8_t>> rows;
+};
+
+WalkedFile Walk(const std::string& script, const std::string& path) {
+  std::string out;
+  WalkedFile walked;
+  EXPECT_EQ(RunProgram({kPython, script, path}, &out), 0);
+  std::istringstream lines(out);
+  lines >> walked.width >> walked.height >> walked.rowSize;
+  std::string word;
+  while (lines >> word) {
+    if (word == "rest") {
+      lines >> walked.rest;
+      break;
+    }
+    std::vector<std::uint8_t> row;
+    for (std::size_t i = 0; i + 1 < word.size(); i += 2)
+      row.push_back(static_cast<std::uint8_t>(std::stoi(word.substr(i, 2), nullptr, 16)));
+    walked.rows.push_back(row);
+  }
+  return walked;
+}
+
+std::vector<std::uint8_t> PaddedRow(const std::vector<CLR>& pixels, int rowSize) {
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rowSize), 0);
+  std::memcpy(bytes.data(), pixels.data(), pixels.size() * 3);
+  return bytes;
+}
+
+TEST_F(WriterTest, WorkFileHoldsPaddedRowsBottomFirst) {
+  ASSERT_TRUE(ToolPresent(kPython));
+  const std::string script = folder_.File("walk.py");
+  ASSERT_TRUE(WriteFileBytes(script, std::vector<std::uint8_t>(kWorkFileReader, kWorkFileReader + std::strlen(kWorkFileReader))));
+  for (int width : {1, 2, 3, 4, 5, 7, 100}) {
+    const int height = 4;
+    const int rowSize = (3 * width + 3) / 4 * 4;
+    EXPECT_EQ(WorkFileRowSize(width), rowSize);
+    {
+      TEcrireImage writer(width, height, folder_.File("out.bmp"), 24, kFormatBmp, 80, false, false, false);
+      ASSERT_TRUE(writer.Active());
+      // Three of four rows: the last one is missing from the file's end.
+      WriteRows(writer, CellColour, 0, 3);
+      const WalkedFile walked = Walk(script, WorkFilePath());
+      EXPECT_EQ(walked.width, width);
+      EXPECT_EQ(walked.height, height);
+      EXPECT_EQ(walked.rowSize, rowSize);
+      EXPECT_EQ(walked.rest, 0);
+      ASSERT_EQ(walked.rows.size(), 3u) << width;
+      for (int r = 0; r < 3; ++r) EXPECT_EQ(walked.rows[static_cast<std::size_t>(r)], PaddedRow(RowOf(CellColour, width, r), rowSize));
+      if (width == 5) {
+        const std::vector<std::uint8_t> file = ReadFileBytes(WorkFilePath());
+        EXPECT_EQ(rowSize, 16);
+        EXPECT_EQ(file[40], CellColour(0, 2).b);
+        EXPECT_EQ(file[40 + 15], 0);  // the padding byte
+      }
+      // Rows outside the picture are refused.
+      EXPECT_FALSE(writer.WriteRow(RowOf(CellColour, width, 0).data(), height));
+      EXPECT_FALSE(writer.WriteRow(RowOf(CellColour, width, 0).data(), -1));
+    }
+    EXPECT_FALSE(Exists(WorkFilePath()));
+  }
+}
+
+TEST_F(WriterTest, AStoppedRenderGivesTheWholePictureWithBlackTop) {
+  ASSERT_TRUE(ToolPresent(kConvert));
+  ASSERT_TRUE(ToolPresent(kPython));
+  const std::string out = folder_.File("stopped.bmp");
+  {
+    TEcrireImage writer(100, 100, out, 24, kFormatBmp, 80, false, false, false);
+    WriteRows(writer, Smooth, 0, 40);
+  }
+  EXPECT_FALSE(Exists(WorkFilePath()));
+  EXPECT_FALSE(Exists(CompanionPath()));
+  for (bool pil : {false, true}) {
+    Ppm ppm;
+    ASSERT_TRUE(pil ? DecodeWithPil(out, ppm) : DecodeWithImageMagick(out, ppm));
+    ASSERT_EQ(ppm.width, 100);
+    ASSERT_EQ(ppm.height, 100);
+    for (int t = 0; t < 100; ++t)
+      for (int x = 0; x < 100; ++x) {
+        const int r = 99 - t;
+        const CLR c = r < 40 ? Smooth(x, r) : CLR{};
+        ASSERT_EQ(ppm.pixels[static_cast<std::size_t>(t * 100 + x)], (Bgr{c.b, c.g, c.r})) << x << "," << t << " " << pil;
+      }
+  }
+}
+
+// ImageMagick hands a Targa's rows over in file order unless told to
+// orient them.
+bool Decode(const std::string& path, bool pil, bool targa, Ppm& out) {
+  if (pil) return DecodeWithPil(path, out);
+  if (!targa) return DecodeWithImageMagick(path, out);
+  std::string ppm;
+  return RunProgram({kConvert, path, "-auto-orient", "-depth", "8", "ppm:-"}, &ppm) == 0 && ParsePpm(ppm, out);
+}
+
+TEST_F(WriterTest, OutsideToolsReadEveryFormatAsTheRowsWere) {
+  ASSERT_TRUE(ToolPresent(kConvert));
+  ASSERT_TRUE(ToolPresent(kPython));
+  struct Case {
+    const char* name;
+    int format, depth;
+    Colour colour;
+    bool cells;  // 8 bits: each colour its cell's centre
+    int loss;    // JPEG: the largest difference of a channel
+  };
+  const Case cases[] = {
+      {"a.bmp", kFormatBmp, 24, CellColour, false, 0}, {"b.bmp", kFormatBmp, 8, CellColour, true, 0},
+      {"c.gif", kFormatGif, 8, CellColour, true, 0},   {"d.tga", kFormatTarga, 24, CellColour, false, 0},
+      {"e.tga", kFormatTarga, 8, CellColour, true, 0}, {"f.jpg", kFormatJpeg, 24, Smooth, false, 24},
+      {"g.jpg", kFormatJpeg, 8, Smooth, false, 24},
+  };
+  const int width = 37, height = 13;
+  for (const Case& c : cases) {
+    const std::string out = folder_.File(c.name);
+    {
+      TEcrireImage writer(width, height, out, c.depth, c.format, 95, false, false, false);
+      WriteRows(writer, c.colour, 0, height);
+      EXPECT_TRUE(writer.Finish()) << c.name;
+      EXPECT_EQ(writer.Bits(), c.cells ? 8 : 24) << c.name;
+    }
+    for (bool pil : {false, true}) {
+      Ppm ppm;
+      ASSERT_TRUE(Decode(out, pil, c.format == kFormatTarga, ppm)) << c.name;
+      ASSERT_EQ(ppm.width, width);
+      ASSERT_EQ(ppm.height, height);
+      for (int t = 0; t < height; ++t)
+        for (int x = 0; x < width; ++x) {
+          CLR e = c.colour(x, height - 1 - t);
+          if (c.cells) e = CellCentre(e);
+          const Bgr& got = ppm.pixels[static_cast<std::size_t>(t * width + x)];
+          if (c.loss == 0) {
+            ASSERT_EQ(got, (Bgr{e.b, e.g, e.r})) << c.name << " " << x << "," << t << " " << pil;
+          } else {
+            ASSERT_NEAR(got.b, e.b, c.loss) << c.name << " " << x << "," << t;
+            ASSERT_NEAR(got.g, e.g, c.loss) << c.name << " " << x << "," << t;
+            ASSERT_NEAR(got.r, e.r, c.loss) << c.name << " " << x << "," << t;
+          }
+        }
+    }
+  }
+  // A JPEG asked at 8 bits is written from the 24-bit rows.
+  EXPECT_EQ(ReadFileBytes(folder_.File("f.jpg")), ReadFileBytes(folder_.File("g.jpg")));
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
+TEST_F(WriterTest, ConversionsShowTheirProgress) {
+  const std::string out = folder_.File("p.gif");
+  {
+    TEcrireImage writer(8, 10, out, 8, kFormatGif, 80, true, false, false);
+    WriteRows(writer, CellColour, 0, 10);
+  }
+  {
+    TEcrireImage writer(8, 10, folder_.File("p.bmp"), 24, kFormatBmp, 80, true, false, false);
+    WriteRows(writer, CellColour, 0, 10);
+  }
+  ASSERT_EQ(ui_.Progresses().size(), 2u);
+  EXPECT_EQ(ui_.Progresses()[0]->caption, "Quantizing / writing");
+  EXPECT_FLOAT_EQ(ui_.Progresses()[0]->maximum, 12.0f);
+  EXPECT_FLOAT_EQ(ui_.Progresses()[0]->values.back(), 12.0f);
+  EXPECT_EQ(ui_.Progresses()[1]->caption, "Writing picture");
+  EXPECT_FLOAT_EQ(ui_.Progresses()[1]->values.back(), 10.0f);
+}
+
+TEST_F(WriterTest, ResumingStartsFromTheOutputOfTheSameSizeOnly) {
+  const std::string out = folder_.File("r.bmp");
+  struct Case {
+    int width, height;
+    bool copied;
+  };
+  for (const Case& c : {Case{20, 10, true}, Case{20, 11, false}, Case{19, 10, false}}) {
+    {
+      TEcrireImage writer(20, 10, out, 24, kFormatBmp, 80, false, false, false);
+      WriteRows(writer, CellColour, 0, 10);
+    }
+    TEcrireImage writer(c.width, c.height, out, 24, kFormatBmp, 80, false, true, false);
+    ASSERT_TRUE(writer.Active());
+    EXPECT_EQ(writer.AdoptedRows(), -1);
+    const std::vector<std::uint8_t> file = ReadFileBytes(WorkFilePath());
+    const int size = WorkFileRowSize(c.width);
+    ASSERT_EQ(file.size(), 8u + static_cast<std::size_t>(size * c.height)) << c.width << "x" << c.height;
+    for (int r = 0; r < c.height; ++r) {
+      const std::vector<std::uint8_t> row(file.begin() + 8 + r * size, file.begin() + 8 + (r + 1) * size);
+      const std::vector<std::uint8_t> expected =
+          c.copied ? PaddedRow(RowOf(CellColour, 20, r), size) : std::vector<std::uint8_t>(static_cast<std::size_t>(size), 0);
+      ASSERT_EQ(row, expected) << c.width << "x" << c.height << " row " << r;
+    }
+    EXPECT_EQ(ui_.Progresses().back()->caption, "Preparing to resume");
+    if (!c.copied) continue;
+    // A row rendered again replaces the copied one.
+    ASSERT_TRUE(writer.WriteRow(RowOf(Smooth, c.width, 3).data(), 3));
+    ASSERT_TRUE(writer.Finish());
+    Ppm ppm;
+    ASSERT_TRUE(DecodeWithImageMagick(out, ppm));
+    for (int t = 0; t < 10; ++t)
+      for (int x = 0; x < 20; ++x) {
+        const int r = 9 - t;
+        const CLR e = r == 3 ? Smooth(x, r) : CellColour(x, r);
+        ASSERT_EQ(ppm.pixels[static_cast<std::size_t>(t * 20 + x)], (Bgr{e.b, e.g, e.r})) << x << "," << r;
+      }
+  }
+  // No output yet: zeros.
+  TEcrireImage fresh(4, 3, folder_.File("none.bmp"), 24, kFormatBmp, 80, false, true, false);
+  std::vector<std::uint8_t> zeros(8 + 3 * 12, 0);
+  zeros[0] = 4, zeros[4] = 3;
+  EXPECT_EQ(ReadFileBytes(WorkFilePath()), zeros);
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
+}  // namespace
