@@ -308,4 +308,323 @@ TEST_F(WriterTest, ResumingStartsFromTheOutputOfTheSameSizeOnly) {
   EXPECT_TRUE(ui_.Boxes().empty());
 }
 
+std::vector<std::uint8_t> WorkFileBytes(std::int32_t width, std::int32_t height, Colour colour, int rows,
+                                        std::size_t extra = 0) {
+  std::vector<std::uint8_t> bytes;
+  Append32(bytes, static_cast<std::uint32_t>(width));
+  Append32(bytes, static_cast<std::uint32_t>(height));
+  for (int r = 0; r < rows; ++r) {
+    const std::vector<std::uint8_t> row = PaddedRow(RowOf(colour, width, r), WorkFileRowSize(width));
+    bytes.insert(bytes.end(), row.begin(), row.end());
+  }
+  bytes.insert(bytes.end(), extra, 0x77);
+  return bytes;
+}
+
+TEST_F(WriterTest, ReopeningConvertsALeftWorkFileWithItsOwnSizes) {
+  // Three of five rows and half a row: the rest converts to black.
+  ASSERT_TRUE(WriteFileBytes(WorkFilePath(), WorkFileBytes(6, 5, CellColour, 3, 9)));
+  ASSERT_TRUE(WriteFileBytes(CompanionPath(), {1, 2, 3}));
+  const std::string out = folder_.File("recovered.bmp");
+  {
+    TEcrireImage writer(1, 1, out, 24, kFormatBmp, 80, false, false, true);
+    ASSERT_TRUE(writer.Active());
+    EXPECT_EQ(writer.Width(), 6);
+    EXPECT_EQ(writer.Height(), 5);
+  }
+  EXPECT_FALSE(Exists(WorkFilePath()));
+  EXPECT_FALSE(Exists(CompanionPath()));
+  Ppm ppm;
+  ASSERT_TRUE(DecodeWithImageMagick(out, ppm));
+  ASSERT_EQ(ppm.width, 6);
+  ASSERT_EQ(ppm.height, 5);
+  for (int t = 0; t < 5; ++t)
+    for (int x = 0; x < 6; ++x) {
+      const int r = 4 - t;
+      CLR e = r < 3 ? CellColour(x, r) : CLR{};
+      if (r == 3 && x < 3) e = {0x77, 0x77, 0x77};  // the half row's whole pixels
+      ASSERT_EQ(ppm.pixels[static_cast<std::size_t>(t * 6 + x)], (Bgr{e.b, e.g, e.r})) << x << "," << r;
+    }
+}
+
+TEST_F(WriterTest, ReopeningRefusesADamagedHeaderAndKeepsTheFile) {
+  auto header = [](std::int32_t w, std::int32_t h) {
+    std::vector<std::uint8_t> b;
+    Append32(b, static_cast<std::uint32_t>(w));
+    Append32(b, static_cast<std::uint32_t>(h));
+    return b;
+  };
+  const std::vector<std::vector<std::uint8_t>> damaged = {
+      {}, {5, 0, 0, 0, 5, 0, 0}, header(0, 5), header(5, 0), header(32001, 5), header(5, -1), header(-7, 3)};
+  for (const auto& bytes : damaged) {
+    ASSERT_TRUE(WriteFileBytes(WorkFilePath(), bytes));
+    const std::size_t before = ui_.Boxes().size();
+    {
+      TEcrireImage writer(1, 1, folder_.File("x.bmp"), 24, kFormatBmp, 80, false, false, true);
+      EXPECT_FALSE(writer.Active());
+      EXPECT_FALSE(writer.WriteRow(RowOf(CellColour, 1, 0).data(), 0));
+    }
+    ASSERT_EQ(ui_.Boxes().size(), before + 1);
+    EXPECT_EQ(ui_.Boxes().back().text, "Unable to read file " + WorkFilePath() + ".");
+    EXPECT_EQ(ReadFileBytes(WorkFilePath()), bytes);
+    EXPECT_FALSE(Exists(folder_.File("x.bmp")));
+  }
+  // 32000 is the largest side taken.
+  ASSERT_TRUE(WriteFileBytes(WorkFilePath(), header(32000, 1)));
+  TEcrireImage writer(1, 1, folder_.File("wide.bmp"), 24, kFormatBmp, 80, false, false, true);
+  EXPECT_TRUE(writer.Active());
+}
+
+TEST_F(WriterTest, AnOutputThatCannotBeCreatedIsRefusedBeforeRendering) {
+  const std::string missing = folder_.File("no/such/folder/p.bmp");
+  const std::string folderPath = folder_.File("a-folder");
+  ASSERT_EQ(mkdir(folderPath.c_str(), 0755), 0);
+  for (const std::string& out : {missing, folderPath, std::string()}) {
+    TEcrireImage writer(4, 4, out, 24, kFormatBmp, 80, false, false, false);
+    EXPECT_FALSE(writer.Active());
+    EXPECT_FALSE(writer.WriteRow(RowOf(CellColour, 4, 0).data(), 0));
+    ASSERT_FALSE(ui_.Boxes().empty());
+    EXPECT_EQ(ui_.Boxes().back().text, "Unable to create file " + out + ".");
+    EXPECT_FALSE(Exists(WorkFilePath()));
+  }
+  // The previous picture stays as it is while a render runs and after a kill.
+  const std::string out = folder_.File("previous.bmp");
+  ASSERT_TRUE(WriteFileBytes(out, {'o', 'l', 'd'}));
+  TEcrireImage writer(4, 4, out, 24, kFormatBmp, 80, false, false, false);
+  ASSERT_TRUE(writer.Active());
+  WriteRows(writer, CellColour, 0, 2);
+  EXPECT_EQ(ReadFileBytes(out), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+}
+
+TEST_F(WriterTest, AFailedConversionKeepsTheRowsAndThePreviousPicture) {
+  const std::string out = folder_.File("keep.bmp");
+  ASSERT_TRUE(WriteFileBytes(out, {'o', 'l', 'd'}));
+  RenderCompanion companion;
+  companion.scenePath = "/scenes/a.kor";
+  companion.outputPath = out;
+  {
+    // BMP takes no 16 bits: the conversion is refused.
+    TEcrireImage writer(6, 4, out, 16, kFormatBmp, 80, false, false, false, &companion);
+    ASSERT_TRUE(writer.Active());
+    WriteRows(writer, CellColour, 0, 4);
+    EXPECT_FALSE(writer.Finish());
+    EXPECT_FALSE(writer.Active());
+  }
+  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"Unable to create file " + out + "."});
+  EXPECT_EQ(ReadFileBytes(out), std::vector<std::uint8_t>({'o', 'l', 'd'}));
+  EXPECT_EQ(ReadFileBytes(WorkFilePath()), WorkFileBytes(6, 4, CellColour, 4));
+  RenderCompanion kept;
+  ASSERT_TRUE(ReadRenderCompanion(CompanionPath(), kept));
+  EXPECT_EQ(kept.scenePath, companion.scenePath);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"LASTDRAW.$$$", "LASTDRAW.job", "keep.bmp"}));
+  // The recovery converts them later.
+  { TEcrireImage writer(0, 0, out, 24, kFormatBmp, 80, false, false, true); }
+  EXPECT_EQ(folder_.Names(), std::vector<std::string>{"keep.bmp"});
+  Ppm ppm;
+  ASSERT_TRUE(DecodeWithImageMagick(out, ppm));
+  EXPECT_EQ(ppm.width, 6);
+}
+
+TEST_F(WriterTest, AnUnreadableOutputCannotBeResumed) {
+  const std::string out = folder_.File("broken.bmp");
+  const std::vector<std::uint8_t> garbage = {'B', 'M', 1, 2, 3};
+  ASSERT_TRUE(WriteFileBytes(out, garbage));
+  {
+    TEcrireImage writer(4, 4, out, 24, kFormatBmp, 80, false, true, false);
+    EXPECT_FALSE(writer.Active());
+    EXPECT_FALSE(writer.WriteRow(RowOf(CellColour, 4, 0).data(), 0));
+  }
+  EXPECT_EQ(BoxTexts(), std::vector<std::string>{"Unable to resume render."});
+  EXPECT_EQ(ReadFileBytes(out), garbage);
+  EXPECT_FALSE(Exists(WorkFilePath()));
+}
+
+TEST_F(WriterTest, ASecondWriterIsRefusedWhileTheFirstHoldsTheWorkFile) {
+  const std::string first = folder_.File("first.bmp");
+  TEcrireImage writer(3, 2, first, 24, kFormatBmp, 80, false, false, false);
+  ASSERT_TRUE(writer.Active());
+  WriteRows(writer, CellColour, 0, 1);
+  for (bool reopen : {false, true}) {
+    TEcrireImage second(3, 2, folder_.File("second.bmp"), 24, kFormatBmp, 80, false, !reopen, reopen);
+    EXPECT_FALSE(second.Active());
+    EXPECT_EQ(ui_.Boxes().back().text, "Unable to create file " + WorkFilePath() + ".");
+  }
+  // The first one's rows are untouched.
+  WriteRows(writer, CellColour, 1, 2);
+  EXPECT_EQ(ReadFileBytes(WorkFilePath()), WorkFileBytes(3, 2, CellColour, 2));
+  EXPECT_TRUE(writer.Finish());
+  EXPECT_FALSE(Exists(folder_.File("second.bmp")));
+}
+
+RenderCompanion CompanionFor(const std::string& scene, const std::string& out, int width, int height) {
+  RenderCompanion c;
+  c.scenePath = scene;
+  c.outputPath = out;
+  c.state.saved = 1;
+  c.state.pictureWidth = width, c.state.pictureHeight = height;
+  c.state.area[0] = 0, c.state.area[1] = 0, c.state.area[2] = width - 1, c.state.area[3] = height - 1;
+  c.state.quality.samplesPerPass = 3;
+  std::snprintf(c.state.outputPath, sizeof c.state.outputPath, "%s", out.c_str());
+  return c;
+}
+
+// A child process renders into a writer and reports each written row on a
+// pipe, then waits for the go-ahead; the parent kills it after rows rows,
+// so exactly those rows are on disk.
+void RenderAndKill(const std::string& out, const RenderCompanion& companion, int width, int height, int rows) {
+  int report[2], go[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    close(go[1]);
+    TEcrireImage writer(width, height, out, 24, kFormatBmp, 80, false, false, false, &companion);
+    for (int r = 0; r < height; ++r) {
+      const std::vector<CLR> row = RowOf(CellColour, width, r);
+      if (!writer.WriteRow(row.data(), r)) _exit(2);
+      char c = 'r', ok;
+      if (write(report[1], &c, 1) != 1 || read(go[0], &ok, 1) != 1) _exit(3);
+    }
+    _exit(0);
+  }
+  close(report[1]);
+  close(go[0]);
+  for (int i = 0; i < rows; ++i) {
+    char c;
+    ASSERT_EQ(read(report[0], &c, 1), 1) << i;
+    if (i + 1 < rows) {
+      ASSERT_EQ(write(go[1], "g", 1), 1);
+    }
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(report[0]);
+  close(go[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST_F(WriterTest, AKilledRenderResumesFromTheRowsOnDisk) {
+  const int width = 9, height = 12, rows = 5;
+  const std::string out = folder_.File("killed.bmp"), whole = folder_.File("whole.bmp");
+  const RenderCompanion companion = CompanionFor("/scenes/hills.kor", out, width, height);
+  ASSERT_NO_FATAL_FAILURE(RenderAndKill(out, companion, width, height, rows));
+  EXPECT_FALSE(Exists(out));
+  EXPECT_EQ(ReadFileBytes(WorkFilePath()), WorkFileBytes(width, height, CellColour, rows));
+  // A half-written row after the kill is rendered again.
+  {
+    std::vector<std::uint8_t> bytes = ReadFileBytes(WorkFilePath());
+    bytes.insert(bytes.end(), 10, 0x55);
+    ASSERT_TRUE(WriteFileBytes(WorkFilePath(), bytes));
+  }
+
+  RenderCompanion found;
+  std::int32_t kept = -1;
+  ASSERT_TRUE(FindAdoptableRender(companion.scenePath, width, height, found, kept));
+  EXPECT_EQ(kept, rows);
+  EXPECT_EQ(found.outputPath, out);
+  EXPECT_EQ(found.state, companion.state);
+  const LastRenderState resume = ResumeStateFromCompanion(found, kept);
+  EXPECT_EQ(resume.resumable, 1);
+  EXPECT_EQ(resume.stopRow, companion.state.area[1] + rows + 1);
+
+  {
+    TEcrireImage writer(width, height, out, 24, kFormatBmp, 80, false, true, false, &companion);
+    ASSERT_TRUE(writer.Active());
+    EXPECT_EQ(writer.AdoptedRows(), rows);
+    std::vector<std::uint8_t> expected = WorkFileBytes(width, height, CellColour, rows);
+    expected.resize(8 + static_cast<std::size_t>(height * WorkFileRowSize(width)), 0);
+    EXPECT_EQ(ReadFileBytes(WorkFilePath()), expected);
+    // The companion stays while the resumed render writes.
+    EXPECT_TRUE(FindAdoptableRender(companion.scenePath, width, height, found, kept) == false);
+    EXPECT_TRUE(Exists(CompanionPath()));
+    WriteRows(writer, CellColour, rows, height);
+  }
+  {
+    TEcrireImage writer(width, height, whole, 24, kFormatBmp, 80, false, false, false);
+    WriteRows(writer, CellColour, 0, height);
+  }
+  std::vector<std::uint8_t> resumed = ReadFileBytes(out), uninterrupted = ReadFileBytes(whole);
+  EXPECT_FALSE(resumed.empty());
+  EXPECT_EQ(resumed, uninterrupted);
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"killed.bmp", "whole.bmp"}));
+  EXPECT_TRUE(ui_.Boxes().empty());
+}
+
+TEST_F(WriterTest, AWorkFileOfAnotherRenderIsNotAdopted) {
+  const int width = 6, height = 4;
+  const std::string out = folder_.File("o.bmp");
+  const RenderCompanion base = CompanionFor("/scenes/a.kor", out, width, height);
+  struct Case {
+    const char* what;
+    std::string scene;
+    int width, height;
+    std::int32_t area[4];
+    bool companion;
+  };
+  const Case cases[] = {
+      {"another scene", "/scenes/b.kor", width, height, {0, 0, 5, 3}, true},
+      {"another width", "/scenes/a.kor", width + 1, height, {0, 0, 5, 3}, true},
+      {"another height", "/scenes/a.kor", width, height - 1, {0, 0, 5, 3}, true},
+      {"area past the picture", "/scenes/a.kor", width, height, {0, 0, 6, 3}, true},
+      {"area upside down", "/scenes/a.kor", width, height, {0, 3, 5, 1}, true},
+      {"negative area", "/scenes/a.kor", width, height, {-1, 0, 5, 3}, true},
+      {"no companion", "/scenes/a.kor", width, height, {0, 0, 5, 3}, false},
+  };
+  for (const Case& c : cases) {
+    ASSERT_TRUE(WriteFileBytes(WorkFilePath(), WorkFileBytes(width, height, CellColour, 2)));
+    unlink(CompanionPath().c_str());
+    if (c.companion) {
+      RenderCompanion onDisk = base;
+      std::memcpy(onDisk.state.area, c.area, sizeof c.area);
+      ASSERT_TRUE(WriteRenderCompanion(CompanionPath(), onDisk));
+    }
+    RenderCompanion asked = base;
+    asked.scenePath = c.scene;
+    RenderCompanion found;
+    std::int32_t kept = -1;
+    EXPECT_FALSE(FindAdoptableRender(c.scene, c.width, c.height, found, kept)) << c.what;
+    TEcrireImage writer(c.width, c.height, out, 24, kFormatBmp, 80, false, true, false, &asked);
+    EXPECT_EQ(writer.AdoptedRows(), -1) << c.what;
+    // Started from zeros (no output picture yet).
+    std::vector<std::uint8_t> zeros(8 + static_cast<std::size_t>(c.height * WorkFileRowSize(c.width)), 0);
+    zeros[0] = static_cast<std::uint8_t>(c.width), zeros[4] = static_cast<std::uint8_t>(c.height);
+    EXPECT_EQ(ReadFileBytes(WorkFilePath()), zeros) << c.what;
+  }
+}
+
+TEST_F(WriterTest, TheCompanionKeepsEveryField) {
+  RenderCompanion c = CompanionFor("/scenes/\xe9t\xe9.kor", "/tmp/p.jpg", 640, 480);
+  c.format = kFormatJpeg, c.depth = 8, c.quality = 55, c.dither = 0;
+  c.state.stopRow = 17, c.state.passStep = 4, c.state.quality.motionBlur = 1, c.state.quality.threshold = 12.5f;
+  const std::string path = folder_.File("c.job");
+  ASSERT_TRUE(WriteRenderCompanion(path, c));
+  RenderCompanion back;
+  ASSERT_TRUE(ReadRenderCompanion(path, back));
+  EXPECT_EQ(back.scenePath, c.scenePath);
+  EXPECT_EQ(back.outputPath, c.outputPath);
+  EXPECT_EQ(back.state, c.state);
+  EXPECT_EQ(back.state.quality.motionBlur, 1);
+  EXPECT_EQ(std::vector<int>({back.format, back.depth, back.quality, back.dither}), std::vector<int>({2, 8, 55, 0}));
+  // Every cut of the file, a wrong tag and a path length past the limit are refused.
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  RenderCompanion untouched;
+  untouched.scenePath = "kept";
+  for (std::size_t n = 0; n < bytes.size(); ++n) {
+    ASSERT_TRUE(WriteFileBytes(path, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))));
+    ASSERT_FALSE(ReadRenderCompanion(path, untouched)) << n;
+  }
+  std::vector<std::uint8_t> wrongTag = bytes;
+  wrongTag[0] ^= 1;
+  std::vector<std::uint8_t> longPath = bytes;
+  longPath[8 + 3] = 0x7f;
+  for (const auto& damaged : {wrongTag, longPath}) {
+    ASSERT_TRUE(WriteFileBytes(path, damaged));
+    EXPECT_FALSE(ReadRenderCompanion(path, untouched));
+  }
+  EXPECT_EQ(untouched.scenePath, "kept");
+}
+
 }  // namespace
