@@ -167,7 +167,7 @@ TEcrireImage::TEcrireImage(std::int32_t width, std::int32_t height, const std::s
   else if (resume)
     prepared = PrepareResume();
   else
-    prepared = ftruncate(descriptor_, 0) == 0 && ZeroRows(height) && ftruncate(descriptor_, kHeaderSize) == 0;
+    prepared = ftruncate(descriptor_, 0) == 0 && ZeroRows(0);  // rows follow in order
   if (!prepared) {
     Release(true);
     return;
@@ -263,9 +263,10 @@ bool TEcrireImage::PrepareResume() {
 
 bool TEcrireImage::WriteRow(const CLR* pixels, std::int32_t row) {
   if (!Active() || !pixels || row < 0 || row >= writer_.height) return false;
-  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(rowSize_), 0);
-  std::memcpy(bytes.data(), pixels, static_cast<std::size_t>(writer_.width) * 3);
-  return WriteAll(descriptor_, bytes.data(), bytes.size(), kHeaderSize + static_cast<std::int64_t>(row) * rowSize_);
+  // The padding stays zero.
+  rowBytes_.resize(static_cast<std::size_t>(rowSize_), 0);
+  std::memcpy(rowBytes_.data(), pixels, static_cast<std::size_t>(writer_.width) * 3);
+  return WriteAll(descriptor_, rowBytes_.data(), rowBytes_.size(), kHeaderSize + static_cast<std::int64_t>(row) * rowSize_);
 }
 
 bool TEcrireImage::ReadRow(std::int32_t row, std::uint8_t* out) const {

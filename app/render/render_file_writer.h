@@ -13,6 +13,7 @@
 // active: a second writer, in this process or another, is refused.
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/render/picture_writer.h"
 #include "engine/foundation/colour.h"
@@ -66,7 +67,8 @@ class TEcrireImage {
   bool Open(bool reopen);
   bool Adopt(const RenderCompanion& companion);
   bool PrepareResume();
-  bool ZeroRows(std::int32_t from);
+  // Writes the header and makes the file hold rows rows of zeros past it.
+  bool ZeroRows(std::int32_t rows);
   bool ReadRow(std::int32_t row, std::uint8_t* out) const;
   bool WriteRows();
   void Fail(const std::string& shownPath);
@@ -80,6 +82,7 @@ class TEcrireImage {
   std::string outputPath_;
   bool begun_ = false;
   std::int32_t adoptedRows_ = -1;
+  std::vector<std::uint8_t> rowBytes_;
 };
 
 // The row size of a 24-bit bitmap of width pixels.

@@ -18,6 +18,7 @@
 
 #include "app/render/picture_writer.h"
 #include "app/render/render_companion.h"
+#include "app/test_support/file_size_limit.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
@@ -398,31 +399,51 @@ TEST_F(WriterTest, AnOutputThatCannotBeCreatedIsRefusedBeforeRendering) {
 
 TEST_F(WriterTest, AFailedConversionKeepsTheRowsAndThePreviousPicture) {
   const std::string out = folder_.File("keep.bmp");
-  ASSERT_TRUE(WriteFileBytes(out, {'o', 'l', 'd'}));
   RenderCompanion companion;
   companion.scenePath = "/scenes/a.kor";
   companion.outputPath = out;
-  {
-    // BMP takes no 16 bits: the conversion is refused.
-    TEcrireImage writer(6, 4, out, 16, kFormatBmp, 80, false, false, false, &companion);
-    ASSERT_TRUE(writer.Active());
-    WriteRows(writer, CellColour, 0, 4);
-    EXPECT_FALSE(writer.Finish());
-    EXPECT_FALSE(writer.Active());
+  struct Case {
+    const char* what;
+    int depth;
+    bool fullDisk;
+  };
+  // BMP takes no 16 bits; a 40 x 40 picture needs more than 600 bytes.
+  for (const Case& c : {Case{"a refused depth", 16, false}, Case{"a full disk", 24, true}}) {
+    ASSERT_TRUE(WriteFileBytes(out, {'o', 'l', 'd'}));
+    const std::size_t boxes = ui_.Boxes().size();
+    {
+      TEcrireImage writer(40, 40, out, c.depth, kFormatBmp, 80, false, false, false, &companion);
+      ASSERT_TRUE(writer.Active());
+      WriteRows(writer, CellColour, 0, 40);
+      std::optional<FileSizeLimit> limit;
+      if (c.fullDisk) limit.emplace(600);
+      EXPECT_FALSE(writer.Finish()) << c.what;
+      EXPECT_FALSE(writer.Active());
+    }
+    ASSERT_EQ(ui_.Boxes().size(), boxes + 1) << c.what;
+    EXPECT_EQ(ui_.Boxes().back().text, "Unable to create file " + out + ".") << c.what;
+    EXPECT_EQ(ReadFileBytes(out), std::vector<std::uint8_t>({'o', 'l', 'd'})) << c.what;
+    EXPECT_EQ(ReadFileBytes(WorkFilePath()), WorkFileBytes(40, 40, CellColour, 40)) << c.what;
+    RenderCompanion kept;
+    ASSERT_TRUE(ReadRenderCompanion(CompanionPath(), kept));
+    EXPECT_EQ(kept.scenePath, companion.scenePath);
+    EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"LASTDRAW.$$$", "LASTDRAW.job", "keep.bmp"})) << c.what;
   }
-  ASSERT_EQ(BoxTexts(), std::vector<std::string>{"Unable to create file " + out + "."});
-  EXPECT_EQ(ReadFileBytes(out), std::vector<std::uint8_t>({'o', 'l', 'd'}));
-  EXPECT_EQ(ReadFileBytes(WorkFilePath()), WorkFileBytes(6, 4, CellColour, 4));
-  RenderCompanion kept;
-  ASSERT_TRUE(ReadRenderCompanion(CompanionPath(), kept));
-  EXPECT_EQ(kept.scenePath, companion.scenePath);
-  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"LASTDRAW.$$$", "LASTDRAW.job", "keep.bmp"}));
   // The recovery converts them later.
   { TEcrireImage writer(0, 0, out, 24, kFormatBmp, 80, false, false, true); }
   EXPECT_EQ(folder_.Names(), std::vector<std::string>{"keep.bmp"});
   Ppm ppm;
   ASSERT_TRUE(DecodeWithImageMagick(out, ppm));
-  EXPECT_EQ(ppm.width, 6);
+  EXPECT_EQ(ppm.width, 40);
+}
+
+TEST_F(WriterTest, ARowThatCannotBeWrittenIsReported) {
+  TEcrireImage writer(40, 40, folder_.File("full.bmp"), 24, kFormatBmp, 80, false, false, false);
+  ASSERT_TRUE(writer.Active());
+  WriteRows(writer, CellColour, 0, 2);
+  FileSizeLimit limit(8 + 3 * 120);
+  EXPECT_TRUE(writer.WriteRow(RowOf(CellColour, 40, 2).data(), 2));
+  EXPECT_FALSE(writer.WriteRow(RowOf(CellColour, 40, 3).data(), 3));
 }
 
 TEST_F(WriterTest, AnUnreadableOutputCannotBeResumed) {
