@@ -17,7 +17,7 @@
 
 #include "app/platform/controls.h"
 #include "app/platform/render_quality.h"
-#include "app/platform/save_picture_dialog.h"
+#include "app/render/save_picture_dialog.h"
 #include "app/platform/screen_metrics.h"
 #include "app/platform/text_to_float.h"
 #include "app/render/anti_alias_dialog.h"

@@ -344,7 +344,7 @@ TEST_F(RenderOptionsDialog, TheAngleFollowsTheSliderAndTheField) {
 
 TEST_F(RenderOptionsDialog, CancelRestoresTheSettingsButNotTheScenesChoices) {
   const TEnvironment before = EngineEnvironment();
-  gui::Answers().ExpectFile(gui::Home() + "/Pictures/new.bmp");
+  gui::Answers().ExpectFile(gui::Home() + "/Pictures/new.jpg");
   const int result = Run([&](D& d) {
     Press(gui::Find(d, 104));
     Press(gui::Find(d, 121));
@@ -359,8 +359,12 @@ TEST_F(RenderOptionsDialog, CancelRestoresTheSettingsButNotTheScenesChoices) {
     slider->setSliderPosition(10);
     slider->triggerAction(QAbstractSlider::SliderMove);
     Retype(d, D::kIdWidth, "999");
-    Press(gui::Find(d, D::kIdChange));
-    EXPECT_EQ(Text(d, D::kIdFileName), "File : /../new.bmp");
+    // The picture's options follow the name; queued for their dialog, then a
+    // click straight away (a pump would hand this dialog to it).
+    gui::Pump();
+    gui::OnNextModal([](QWidget* modal) { gui::Click(modal->findChild<QWidget*>("1")); });
+    gui::Click(gui::Find(d, D::kIdChange));
+    EXPECT_EQ(Text(d, D::kIdFileName), "File : /../new.jpg");
     Press(gui::Find(d, 2));
   });
   EXPECT_EQ(result, kIdCancel);
@@ -369,7 +373,8 @@ TEST_F(RenderOptionsDialog, CancelRestoresTheSettingsButNotTheScenesChoices) {
   EXPECT_TRUE(EngineEnvironment() == expected);
   EXPECT_EQ(scene_.panoramicView, 1);
   EXPECT_NEAR(scene_.panoramicAngle, 100 * 0.017453292522222223, 1e-6);
-  EXPECT_EQ(std::string(scene_.outputPicturePath), gui::Home() + "/Pictures/new.bmp");
+  EXPECT_EQ(std::string(scene_.outputPicturePath), gui::Home() + "/Pictures/new.jpg");
+  EXPECT_EQ(scene_.pictureFormat, 2);
 }
 
 }  // namespace

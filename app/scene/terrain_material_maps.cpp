@@ -18,7 +18,7 @@
 #include "engine/foundation/out_of_memory.h"
 #include "engine/foundation/paysage.h"
 #include "engine/foundation/ray.h"
-#include "engine/geometry/flatten_aggregates.h"
+#include "app/scene/list_expanders.h"
 #include "engine/geometry/terrain.h"
 #include "engine/geometry/world_normal.h"
 #include "engine/materials/texture.h"
@@ -58,11 +58,7 @@ class BakeSettings {
 class PreparedMaterial {
  public:
   PreparedMaterial(Texture* m, TPaysage* scene) : m_(m) {
-    TArray<TObject3D*> top(8, 0, 8);
-    if (scene && scene->objects)
-      for (int i = 0; i < scene->objects->Count(); ++i)
-        if (auto* o = dynamic_cast<TObject3D*>((*scene->objects)[i])) top.Add(o);
-    leaves_ = FlattenAggregates(top);
+    if (scene && scene->objects) ExpandListAllAggregates(&leaves_, scene->objects);
     if (m_) m_->Preparer(scene, &leaves_, kPrepareFactor);
   }
   ~PreparedMaterial() {

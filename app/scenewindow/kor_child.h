@@ -1,45 +1,87 @@
 #pragma once
-// The scene window, as far as the application shell reaches it so far: the
-// current scene and its undo copy, the selection (handed to the engine), the
-// engine's view of the window, the change bits of the tool windows and the
-// close question. The views, the commands and the scene files join it later.
-#include <cstdint>
+// The scene window: the document window of the program. It holds the scene
+// and its undo copy (SceneDocument) and the four views, places the views,
+// saves the scene, asks before a modified scene closes, keeps the
+// stored-camera menu and the status bar, and tells the menus and keys which
+// of its commands may run. It reaches the application through the host.
+#include <array>
 #include <memory>
 #include <string>
 
 #include "app/platform/window.h"
-#include "engine/foundation/paysage.h"
-#include "engine/foundation/scene_window.h"
+#include "app/scenewindow/scene_document.h"
+#include "app/scenewindow/view_layout.h"
+#include "app/views/scene_views.h"
+#include "app/views/view_owner.h"
 
-class ObjectsList;
-class Texture;
+class TKorWireFrame;
 
-class TKorChild : public TWindow, public SceneWindow {
+class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
  public:
+  static constexpr int kIdleTimer = 999;
+  static constexpr const char* kNewSceneName = "noname.kor";
+
   explicit TKorChild(TWindow* parent = nullptr);
   ~TKorChild() override;
 
-  TPaysage Scene;
-  TPaysage UndoScene;
-  ObjectsList* SelectedObjects = nullptr;
+  // By index: 0 main camera view, 1 top, 2 front, 3 side.
+  std::array<std::unique_ptr<TKorWireFrame>, 4> Views;
   // The picture a render writes; the scene file will carry it.
   std::string PicturePath;
 
-  // The bits a change of kind sets (kind 0: none).
-  static std::uint32_t ChangeBits(int kind);
-  // ORs kind's bits into the pending ones; kind 0 clears them all.
-  void NotifyChange(int kind);
-  std::uint32_t GetChangeFlags() const { return changeFlags_; }
-
-  // Whether the window may close; it may ask to save a modified scene.
+  // Whether the window may close; a modified scene is offered for saving,
+  // and a save that fails or is cancelled keeps it open.
   virtual bool CanClose();
 
-  // SceneWindow, for the engine.
-  float GetFrameRate() const override;
-  TPaysage* GetScene() override { return &Scene; }
-  ObjectsList* GetSelectedObjects() override { return SelectedObjects; }
+  void LayoutViews();
+  void InvalidateAll();
+  void RedrawViews(bool skipMainView) override;
+  int GetActiveViewIndex();
+  void UpdateCameraAtTime(bool keepLights);
+  void BuildCameraMenu();
+  void UpdateStatusBar();
+  // Shows the views and this window (the application does it once the
+  // program first shows its windows).
+  void ShowViews();
+  // The main view exists and shows.
+  bool MainViewShown() const;
+
+  // Saves to path with the header's texts; the caption follows. False when
+  // nothing was saved.
+  bool SaveScene(const std::string& path, const std::string& description, const std::string& name);
+  // Save and Save as; false when the scene was not saved.
+  bool CmSave();
+  bool CmSaveAs();
+
+  // Every command of this window runs with the drawing thread parked.
+  CommandCall Find(int id, int code) override;
+  void FindEnabler(TCommandEnabler& enabler) override;
+  void EvTimer(int id) override;
+
+  // The main view's drawing area at the last layout, program-wide.
+  static RememberedViewSize& MainViewSize();
+
+ protected:
+  QWidget* MakeWidget(QWidget* parentWidget) override;
+  void SetupWindow() override;
+  bool RefreshToolWindow(std::uint32_t bit) override;
+  void RequestMaterialPurge() override;
+
+  // ViewOwner, for the views.
+  TPaysage& ViewedScene() override { return Scene; }
+  TKorWireFrame& ViewAt(int index) override { return *Views[static_cast<std::size_t>(index)]; }
+  void RestoreViewLayout() override { LayoutViews(); }
+  void RedrawAllViews() override { RedrawViews(false); }
+  void ViewActivated() override { ComputeSelectionBox(); }
+  ContextMenuState SelectionForMenu() override;
+  void ViewDoubleClicked() override { EvLButtonDblClk(); }
+  TWindow& CommandWindow() override { return *this; }
 
  private:
-  std::uint32_t changeFlags_ = 0;
-  std::unique_ptr<ObjectsList> selection_;
+  friend class SceneWindowWidget;
+  void EvSize();
+  void EvLButtonDblClk();
+
+  // What the drawing thread reads: the scene and the four views' cores.
+  SceneViews sceneViews_;
 };

@@ -1,6 +1,9 @@
 #include "app/shell/app_defaults.h"
 
+#include <thread>
+
 #include "app/editors/terrain/terrain_settings.h"
+#include "app/scenewindow/scene_deleters.h"
 #include "app/shell/kind_table.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/rotation.h"
@@ -46,7 +49,11 @@ void SetTerrainDefaults() {
 
 void SetAppDefaults(SceneWindow* window, bool* flag, const std::string& programFolder, unsigned seed) {
   AppDefaultsRecord& d = AppDefaults();
-  Connect(d.environment, window, flag, nullptr, nullptr, nullptr, nullptr);
+  // The engine releases what the program made through the program's own
+  // deleters, which respect the drawing thread; this is the GUI thread.
+  SetGuiThreadId(std::this_thread::get_id());
+  Connect(d.environment, window, flag, DeleteObjectDeferred, DeleteListItemDeferred, DeleteTextureCallback,
+          DeleteFonction3DCallback);
   HelpPath() = programFolder + "/kor2.hlp";
   (void)CosTable();
   FillKindTable(KindTable());

@@ -26,8 +26,8 @@ AppDefaultsRecord& AppDefaults();
 inline constexpr const char* kCurrentVersionText = " Version 2.5  ";
 const std::string& HelpFilePath();
 
-// Binds the engine to window (null deleters until the scene window hands
-// its own) with flag as the program's flag, then sets the defaults: help
+// Binds the engine to window with flag as the program's flag and the four
+// deleters of the scene window (this thread is the GUI thread), then sets the defaults: help
 // path and version text, the cos/sin tables, the kind table, the terrain
 // defaults, the random seed from seed.
 void SetAppDefaults(SceneWindow* window, bool* flag, const std::string& programFolder, unsigned seed);

@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include "app/editors/terrain/terrain_settings.h"
+#include "app/scenewindow/scene_deleters.h"
 #include "app/shell/kind_table.h"
+#include "app/views/draw_thread.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/sphere.h"
 #include "engine/foundation/engine_link.h"
 #include "runtime/kor_random.h"
 
@@ -44,6 +50,23 @@ TEST(AppDefaults, TerrainDefaultsKindsSeedAndTheEnginesBlock) {
     EXPECT_STREQ(KindTable()[i].extension, extensions[i]);
     EXPECT_EQ(KindTable()[i].stringNumber, strings[i]);
     EXPECT_TRUE(KindTable()[i].collections.empty());
+  }
+  EXPECT_EQ(ConnectedMaterialDeleter(), &DeleteTextureCallback);
+  EXPECT_EQ(ConnectedFunctionDeleter(), &DeleteFonction3DCallback);
+  EXPECT_EQ(GuiThreadId(), std::this_thread::get_id());
+  {
+    // The engine's releases go through the scene window's deleters: queued
+    // while a drawing thread exists.
+    TDrawThread thread;
+    SetDrawThread(&thread);
+    ReleaseObject(new Sph(0));
+    ObjectsList list;
+    list.Add(new Sph(0));
+    ReleaseListEntry(&list, 0);
+    EXPECT_EQ(thread.QueuedObjectCount(), 2u);
+    EXPECT_TRUE(list.IsEmpty());
+    SetDrawThread(nullptr);
+    thread.DeleteQueuedObjects();
   }
   const int first = KorRand();
   KorSrand(4242);

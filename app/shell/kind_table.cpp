@@ -25,3 +25,8 @@ void FillKindTable(KindTableType& table) {
     kind.stringNumber = kKinds[i].string;
   }
 }
+
+void InvalidateCollections(int kind) {
+  if (kind < 0 || kind >= kKindCount) return;
+  for (TFamily& family : KindTable()[static_cast<std::size_t>(kind)].collections) family.verified = 0;
+}

@@ -24,3 +24,7 @@ using KindTableType = std::array<BrowserKind, kKindCount>;
 KindTableType& KindTable();
 // Names, extensions and strings as the program starts; collections empty.
 void FillKindTable(KindTableType& table);
+
+// The browser checks every collection of kind (0..7) again the next time it
+// shows one: a save may have changed a file its preview cache holds.
+void InvalidateCollections(int kind);

@@ -38,6 +38,9 @@
 #include "app/shell/settings_file.h"
 #include "app/shell/splash.h"
 #include "app/shell/warning_text_gadget.h"
+#include "app/scenewindow/status_texts.h"
+#include "app/views/draw_thread.h"
+#include "app/views/kor_wireframe.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -137,16 +140,19 @@ const char* const TKorApp::kClipboardFormats[6] = {
 TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
     : line_(std::move(line)), client_(std::move(client)) {
   theApp = this;
+  SetSceneWindowHost(this);
 }
 
 TKorApp::~TKorApp() {
   SetIdleHandler(nullptr);
+  StopDrawing();
   if (Splash) delete Splash.data();
   // The engine must not keep the window or the flag of a run that is over.
   Connect(AppDefaults().environment, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (MainWindow() == frame_.get()) SetMainWindow(nullptr);
   frame_.reset();
   if (theApp == this) theApp = nullptr;
+  if (CurrentSceneWindowHost() == this) SetSceneWindowHost(nullptr);
 }
 
 TKorChild* TKorApp::SceneWindowOf() const { return frame_ ? &frame_->Client() : nullptr; }
@@ -219,7 +225,7 @@ bool TKorApp::InitMainWindow() {
 
   LoadToolCursors();
   if (!line_.options.batchRender) StayAtLeast(splashShown, 1000);
-  DrawThread = nullptr;
+  SetDrawThread(nullptr);  // the views start it when first shown
   ClearToolWindows();
 
   if (auto read = ReadCounters(EnvironmentFile(programFolder_, "Ravu.env"))) counters_ = *read;
@@ -400,11 +406,14 @@ void TKorApp::SaveEnvironment() {
 bool TKorApp::IdleAction(long idleCount) {
   TKorChild* window = SceneWindowOf();
   if (batchDone_ || !window) return false;
-  if (purgeMaterialsPending_) {
+  if (::PurgeMaterialsPending().exchange(false)) {
+    TEnableDrawMainThread parked;  // the purge renumbers what the thread draws
     PurgeHooks hooks;  // no material editor exists yet, and the scene keeps no current material yet
-    hooks.materialDeleted = [window] { window->NotifyChange(18); };
+    hooks.materialDeleted = [window](int index) {
+      window->NotifyChange(18);
+      window->MaterialPurged(index);
+    };
     PurgeUnusedMaterials(window->Scene, hooks);
-    purgeMaterialsPending_ = false;
   }
   if (firstIdle_) {
     firstIdle_ = false;
@@ -414,12 +423,65 @@ bool TKorApp::IdleAction(long idleCount) {
     RunCommandLineScene(*window);
     if (line_.options.batchRender) return false;
   }
-  (void)idleCount;  // the tool windows and the status bar refresh from the scene window's change bits, once it has views
+  // The views show from the first idle on.
+  if (!viewsShown_ && !line_.options.batchRender) {
+    viewsShown_ = true;
+    ShowViewsAndStartDrawing(*window);
+  }
+  if (idleCount == 0) window->UpdateStatusBar();
+  if (window->GetChangeFlags() != 0) window->RefreshToolWindows();
   if (Splash) {
     Splash->close();
     delete Splash.data();
   }
   return false;
+}
+
+bool TKorApp::ControlBarShown() const { return ControlBar && ControlBar->isVisible(); }
+
+bool TKorApp::ObjectToolbarShown() const { return ObjectToolbar && ObjectToolbar->isVisible(); }
+
+TMenu* TKorApp::MenuWith(int id) { return frame_ ? frame_->MenuWith(id) : nullptr; }
+
+TMenu* TKorApp::CameraMenu() { return frame_ ? frame_->MenuTitled("&Activate camera settings") : nullptr; }
+
+void TKorApp::SetFrameCaption(const std::string& caption) {
+  if (frame_ && frame_->Frame()) frame_->Frame()->setWindowTitle(QString::fromLatin1(caption.c_str()));
+}
+
+bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
+  TWindow* window = nullptr;
+  switch (bit) {
+    case 0x02: window = SkyAndCloudsWindow; break;
+    case 0x04: window = LightAndSunWindow; break;
+    case 0x08: window = FogAndHazeWindow; break;
+    case 0x10: window = TimeLine; break;
+    case 0x20: window = MaterialSummary; break;
+    case 0x40: window = ObjectList; break;
+    case 0x80: window = AttributesPanel; break;
+    default: return false;
+  }
+  if (!window || !window->Widget()) return false;
+  // The tool windows' own refreshes come with them; until then a repaint.
+  window->Widget()->update();
+  return true;
+}
+
+void TKorApp::ShowStatusTexts(const StatusTexts& texts) {
+  if (ObjectsGadget) {
+    ObjectsGadget->SetText(texts.objects.c_str());
+    ObjectsGadget->SetWarning(texts.objectsWarning);
+  }
+  if (PolygonsGadget) {
+    PolygonsGadget->SetText(texts.polygons.c_str());
+    PolygonsGadget->SetWarning(texts.polygonsWarning);
+  }
+  if (ZoomGadget) ZoomGadget->SetText(texts.zoom.c_str());
+}
+
+bool TKorApp::InformationPanelsShown() const {
+  const auto shown = [](const TWindow* w) { return w && w->Widget() && w->Widget()->isVisible(); };
+  return shown(AttributesPanel) && shown(ObjectList);
 }
 
 void TKorApp::FirstIdleTasks() {
@@ -507,14 +569,30 @@ void TKorApp::UpdateToolWindows() {
     if (window && window->Widget()) window->Widget()->update();
 }
 
+void TKorApp::ShowViewsAndStartDrawing(TKorChild& window) {
+  window.ShowViews();
+  if (DrawThread()) return;
+  for (auto& view : window.Views) view->Core().SetQualities(instantDrawQuality, backgroundDrawQuality);
+  drawThread_ = std::make_unique<TDrawThread>();
+  SetDrawThread(drawThread_.get());
+  drawThread_->Start();
+}
+
+void TKorApp::StopDrawing() {
+  if (!drawThread_) return;
+  // Undoes every scope still held, joins, then deletes what is still queued.
+  drawThread_->Stop();
+  if (DrawThread() == drawThread_.get()) SetDrawThread(nullptr);
+  drawThread_.reset();
+}
+
 bool TKorApp::CanClose() {
   if (closed_) return true;
   TKorChild* window = SceneWindowOf();
   if (window && !window->CanClose()) return false;
   if (!line_.options.batchRender) SaveEnvironment();
   if (frame_ && frame_->Widget()) frame_->Widget()->hide();
-  // The drawing thread arrives with the views; there is none to stop yet.
-  DrawThread = nullptr;
+  StopDrawing();
   CloseToolWindows();
   DestroyPens();
   FreeNoiseData();

@@ -14,7 +14,9 @@
 #include "app/platform/window.h"
 #include "app/shell/command_line.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
+#include "app/views/purge_materials_pending.h"
 
 class QSplashScreen;
 class QStatusBar;
@@ -22,6 +24,7 @@ class QToolBar;
 class TSDIDecFrame;
 class TTextGadget;
 class TWarningTextGadget;
+class TDrawThread;
 
 // What the scene and render issues will fill; until then these say plainly
 // that the work is not built and answer false.
@@ -35,7 +38,7 @@ struct SceneSeams {
 };
 SceneSeams& ProgramSceneSeams();
 
-class TKorApp final : public TWindow {
+class TKorApp final : public TWindow, public SceneWindowHost {
  public:
   static constexpr int kExitBadArguments = 2;
 
@@ -73,7 +76,6 @@ class TKorApp final : public TWindow {
   StartCounters& Counters() { return counters_; }
   bool LargeFonts() const { return largeFonts_; }
   bool FirstIdle() const { return firstIdle_; }
-  bool& PurgeMaterialsPending() { return purgeMaterialsPending_; }
   bool SidePanelsPending() const { return sidePanelsPending_; }
   // Options kept by the settings file for the views and the previews.
   std::int32_t instantDrawQuality = 4, backgroundDrawQuality = 1;
@@ -97,14 +99,32 @@ class TKorApp final : public TWindow {
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
           *MaterialSummary = nullptr, *RenderDisplay = nullptr, *ObjectList = nullptr, *AttributesPanel = nullptr,
           *PropertiesPanel = nullptr, *WorldBrowserPanel = nullptr, *TimeLine = nullptr;
-  // The view drawing thread; made when a scene is first shown.
-  void* DrawThread = nullptr;
+
+  // The render display's picture, kept by the display window once it
+  // exists (null until then; tests give one).
+  void SetRenderDisplayPicture(DisplayPicture* picture) { renderDisplayPicture_ = picture; }
+
+  // SceneWindowHost, for the scene window.
+  bool MainViewOnly() const override { return mainViewOnly; }
+  bool ControlBarShown() const override;
+  bool ObjectToolbarShown() const override;
+  TMenu* MenuWith(int id) override;
+  TMenu* CameraMenu() override;
+  void SetFrameCaption(const std::string& caption) override;
+  bool RefreshToolWindow(std::uint32_t bit) override;
+  void RequestMaterialPurge() override { ::PurgeMaterialsPending() = true; }
+  void ShowStatusTexts(const StatusTexts& texts) override;
+  DisplayPicture* RenderDisplayPicture() override { return renderDisplayPicture_; }
+  bool InformationPanelsShown() const override;
 
   // The clipboard formats, as MIME types, in the order of the system's ids.
   static const char* const kClipboardFormats[6];
 
  private:
   void Stop(int code);
+  // The views show, and the drawing thread starts once for the run.
+  void ShowViewsAndStartDrawing(TKorChild& window);
+  void StopDrawing();
   void FirstIdleTasks();
   void RunCommandLineScene(TKorChild& window);
   void AskAboutInterruptedRender();
@@ -118,12 +138,14 @@ class TKorApp final : public TWindow {
   std::string programFolder_;
   bool largeFonts_ = false;
   bool firstIdle_ = true;
-  bool purgeMaterialsPending_ = false;
   bool sidePanelsPending_ = true;
   bool quitPosted_ = false;
   bool closed_ = false;
   bool batchDone_ = false;
+  bool viewsShown_ = false;
   int exitCode_ = 0;
+  DisplayPicture* renderDisplayPicture_ = nullptr;
+  std::unique_ptr<TDrawThread> drawThread_;  // stopped before the frame goes: it reads the scene window
 };
 
 // The application, or null outside a run.

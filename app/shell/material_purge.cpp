@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "app/platform/message_box.h"
+#include "app/scenewindow/material_indices.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/object3d.h"
 #include "engine/foundation/objects_list.h"
@@ -19,29 +20,11 @@ bool HoldsNoMaterial(const BasicObject& object) {
          (object.type >= BasicObject::TypeDirectionalLight && object.type <= BasicObject::TypeLaserLight);
 }
 
-// Visits every material index a leaf holds, as a reference it may change.
-// The parts of a plant and the faces of a mesh are visited under their lock;
-// any other object's own index through its accessors.
+// Visits every material index a leaf holds, as a reference it may change:
+// its parts' and faces', or else its own through its accessors.
 template <class Visit>
 void ForEachIndex(TObject3D* leaf, Visit visit) {
-  if (leaf->type == BasicObject::TypePlant) {
-    auto* plant = static_cast<TPlant*>(leaf);
-    PlantLock lock(*plant);
-    if (lock.Valid()) {
-      for (std::uint32_t i = 0; i < plant->cylinderCount; ++i) visit(plant->cylinders[i].material);
-      for (std::uint32_t i = 0; i < plant->paraboloidCount; ++i) visit(plant->paraboloids[i].material);
-      for (std::uint32_t i = 0; i < plant->sphereCount; ++i) visit(plant->spheres[i].material);
-      return;
-    }
-  } else if (leaf->type == BasicObject::TypeMesh) {
-    auto* mesh = static_cast<TMesh*>(leaf);
-    MeshLock lock(*mesh);
-    if (lock->valid) {
-      for (std::uint32_t i = 0; i < mesh->face3Count; ++i) visit(lock->faces3[i].material);
-      for (std::uint32_t i = 0; i < mesh->face4Count; ++i) visit(lock->faces4[i].material);
-      return;
-    }
-  }
+  if (ForEachPartMaterial(leaf, visit)) return;
   const unsigned int own = leaf->TObject3D::GetTexture();
   std::uint16_t index = static_cast<std::uint16_t>(own);
   visit(index);
@@ -118,7 +101,7 @@ void PurgeUnusedMaterials(TPaysage& scene, const PurgeHooks& hooks) {
     ReleaseMaterial(material);
     used.erase(used.begin() + m);
     deleted.push_back(m);
-    if (hooks.materialDeleted) hooks.materialDeleted();
+    if (hooks.materialDeleted) hooks.materialDeleted(m);
   }
   if (deleted.empty()) return;
   // Old index -> new index for the parts and faces.

@@ -13,8 +13,9 @@ class Texture;
 struct PurgeHooks {
   // The open editor of material: its closer, or empty when none shows it.
   std::function<std::function<void()>(Texture*)> findMaterialEditor;
-  // Called once per deleted material (the scene window's change kind 18).
-  std::function<void()> materialDeleted;
+  // Called once per deleted material with its index at that moment, in
+  // order (the scene window's change kind 18 and its undo's record).
+  std::function<void(int index)> materialDeleted;
   // The scene's current material (given to new objects), or null.
   std::int32_t* currentMaterial = nullptr;
 };

@@ -34,7 +34,8 @@ struct Model {
 };
 
 // The purge as the steps read, on the plain model.
-void ReferencePurge(Model& m) {
+// deletedAt: each deleted material's index at its deletion.
+void ReferencePurge(Model& m, std::vector<int>& deletedAt) {
   const int n = static_cast<int>(m.materials.size());
   for (int i = 0; i < n; ++i)
     for (int k = i + 1; k < n; ++k)
@@ -58,6 +59,7 @@ void ReferencePurge(Model& m) {
     if (m.current == at && at != 0) --m.current;
     m.materials.erase(m.materials.begin() + at);
     ++m.deletions;
+    deletedAt.push_back(at);
   }
 }
 
@@ -144,17 +146,23 @@ struct Scene {
 void ExpectPurgeAsTheModel(const Model& model, const char* what) {
   SCOPED_TRACE(what);
   Model expected = model;
-  ReferencePurge(expected);
+  std::vector<int> deletedAt;
+  ReferencePurge(expected, deletedAt);
   Scene s(model);
   std::int32_t current = model.current;
   int deletions = 0;
   PurgeHooks hooks;
   hooks.currentMaterial = &current;
-  hooks.materialDeleted = [&] { ++deletions; };
+  std::vector<int> reported;
+  hooks.materialDeleted = [&](int index) {
+    ++deletions;
+    reported.push_back(index);
+  };
   PurgeUnusedMaterials(s.scene, hooks);
   EXPECT_EQ(s.Values(), expected.materials);
   EXPECT_EQ(current, expected.current);
   EXPECT_EQ(deletions, expected.deletions);
+  EXPECT_EQ(reported, deletedAt);
   for (std::size_t i = 0; i < model.objects.size(); ++i)
     EXPECT_EQ(s.Indices(i, model.objects[i].kind), expected.objects[i].indices) << "object " << i;
 }

@@ -95,6 +95,25 @@ TMenu* TSDIDecFrame::MenuWith(int id) const {
   return nullptr;
 }
 
+TMenu* TSDIDecFrame::MenuTitled(const char* caption) const {
+  const QString title = MenuText(caption);
+  for (const auto& menu : menus_)
+    if (menu->Menu()->title() == title) return menu.get();
+  return nullptr;
+}
+
+void TSDIDecFrame::FindEnabler(TCommandEnabler& enabler) {
+  if (!client_) return;
+  // A key asks as its menu item would: to the scene window "non-sender"
+  // means a tool-bar palette holding the command, which a key is not.
+  TCommandEnabler asked(enabler.Id(), enabler.Flags() & ~TCommandEnabler::kNonSender);
+  client_->FindEnabler(asked);
+  if (!asked.Handled()) return;
+  enabler.Enable(asked.Enabled());
+  if (asked.Checked()) enabler.SetCheck(*asked.Checked());
+  if (asked.Text()) enabler.SetText(*asked.Text());
+}
+
 CommandCall TSDIDecFrame::Find(int id, int code) {
   if (client_)
     if (CommandCall call = client_->Find(id, code)) return call;

@@ -26,10 +26,15 @@ class TSDIDecFrame final : public TWindow {
   QMainWindow* Frame() const;
   // The menu's pop-ups, for checking and renaming items.
   TMenu* MenuWith(int id) const;
+  // The pop-up of that caption (as the menu table gives it), or null.
+  TMenu* MenuTitled(const char* caption) const;
   // What the close box asks; true lets the window close.
   void SetCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
 
   CommandCall Find(int id, int code) override;
+  // The client's enablers decide for the commands it handles, a key's as
+  // its menu item's.
+  void FindEnabler(TCommandEnabler& enabler) override;
 
  protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;

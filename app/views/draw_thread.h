@@ -65,6 +65,8 @@ class TDrawThread {
   void Suspend();
   void Resume();
   int SuspendCount() const { return suspendCount_.load(); }
+  // Every suspension ever taken: lets tests see that code ran suspended.
+  std::uint64_t SuspensionsTaken() const { return suspensionsTaken_.load(); }
 
   // Starts the thread once, below normal priority where the system allows.
   void Start();
@@ -110,6 +112,7 @@ class TDrawThread {
   mutable std::mutex lock_;  // the drawing lock: the queue, suspension, parking
   std::condition_variable wake_;
   std::deque<BasicObject*> objectQueue_;
+  std::atomic<std::uint64_t> suspensionsTaken_{0};
   std::atomic<int> suspendCount_{0};
   std::unique_ptr<Waiter> waiter_;
   std::thread worker_;

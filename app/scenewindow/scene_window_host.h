@@ -1,0 +1,36 @@
+#pragma once
+// What the scene window asks of the application around it: the frame's
+// caption and menus, the bars, the tool windows, the status bar and the
+// render display's picture. The application implements it; tests give a
+// host of their own. Without a host the scene window works alone (no
+// caption, no menus, no tool windows).
+#include <cstdint>
+#include <string>
+
+class DisplayPicture;
+class TMenu;
+struct StatusTexts;
+
+class SceneWindowHost {
+ public:
+  virtual ~SceneWindowHost() = default;
+  // The Control bar's "Only display main view" button (130) is down.
+  virtual bool MainViewOnly() const = 0;
+  virtual bool ControlBarShown() const = 0;
+  virtual bool ObjectToolbarShown() const = 0;
+  // The frame's pop-up holding item id, and the stored-camera pop-up.
+  virtual TMenu* MenuWith(int id) = 0;
+  virtual TMenu* CameraMenu() = 0;
+  virtual void SetFrameCaption(const std::string& caption) = 0;
+  // Refreshes the tool window of a change bit; false when it is not open.
+  virtual bool RefreshToolWindow(std::uint32_t bit) = 0;
+  virtual void RequestMaterialPurge() = 0;
+  virtual void ShowStatusTexts(const StatusTexts& texts) = 0;
+  // The render display's picture; null until the display window exists.
+  virtual DisplayPicture* RenderDisplayPicture() = 0;
+  // The attributes panel and the object list both show.
+  virtual bool InformationPanelsShown() const = 0;
+};
+
+SceneWindowHost* CurrentSceneWindowHost();
+void SetSceneWindowHost(SceneWindowHost* host);
