@@ -7,6 +7,7 @@
 // line test and, in animations, a comparison with an older frame.
 #include <cstdint>
 
+#include "app/render/pixel_anti_aliaser.h"
 #include "engine/foundation/colour.h"
 #include "engine/foundation/environment.h"
 
@@ -32,7 +33,7 @@ struct KeptFrame {
   const CLR& At(std::int32_t x, std::int32_t y) const { return pixels[static_cast<std::size_t>(y) * width + x]; }
 };
 
-class AntiAliasPass {
+class AntiAliasPass final : public PixelAntiAliaser {
  public:
   static constexpr int kMaxSamples = 26;
   static constexpr int kLargestBatch = 25;
@@ -51,7 +52,7 @@ class AntiAliasPass {
 
   // Replaces pixel by the mean of its samples, or leaves it.
   void AntiAliasPixel(CLR& pixel, const CLR& left, const CLR& right, const CLR& below, const CLR& above,
-                      std::int32_t row, std::int32_t column);
+                      std::int32_t row, std::int32_t column) override;
 
   // What the pass did so far.
   std::int64_t PixelsSeen() const { return seen_; }

@@ -16,6 +16,7 @@
 #include "app/platform/message_box.h"
 #include "app/platform/progress.h"
 #include "app/render/load_picture.h"
+#include "app/render/picture_writer.h"
 #include "app/render/render_companion.h"
 #include "app/scene/save_file.h"
 #include "engine/foundation/byte_stream.h"
@@ -143,7 +144,12 @@ bool FindAdoptableRender(const std::string& scenePath, std::int32_t width, std::
 TEcrireImage::TEcrireImage(std::int32_t width, std::int32_t height, const std::string& outputPath,
                            std::int32_t depth, std::int32_t format, std::int32_t quality, bool dither, bool resume,
                            bool reopen, const RenderCompanion* companion)
-    : workPath_(WorkFilePath()), outputPath_(outputPath) {
+    : pictureWriter_(std::make_unique<PictureWriter>()),
+      writer_(*pictureWriter_),
+      width_(width),
+      height_(height),
+      workPath_(WorkFilePath()),
+      outputPath_(outputPath) {
   writer_.width = width;
   writer_.height = height;
   writer_.params.depth = depth;
@@ -197,8 +203,8 @@ bool TEcrireImage::Open(bool reopen) {
       MessageBoxResArg(50100, workPath_.c_str(), kMbOk | kMbIconError);
       return false;
     }
-    writer_.width = width;
-    writer_.height = height;
+    writer_.width = width_ = width;
+    writer_.height = height_ = height;
     rowSize_ = WorkFileRowSize(width);
   }
   descriptor_ = fd;

@@ -12,12 +12,13 @@
 // The work file is held under an exclusive lock (flock) while a writer is
 // active: a second writer, in this process or another, is refused.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
 
-#include "app/render/picture_writer.h"
 #include "engine/foundation/colour.h"
 
+class PictureWriter;
 struct RenderCompanion;
 
 class TEcrireImage {
@@ -40,8 +41,8 @@ class TEcrireImage {
   TEcrireImage& operator=(const TEcrireImage&) = delete;
 
   bool Active() const { return descriptor_ >= 0; }
-  std::int32_t Width() const { return writer_.width; }
-  std::int32_t Height() const { return writer_.height; }
+  std::int32_t Width() const { return width_; }
+  std::int32_t Height() const { return height_; }
   std::int32_t RowSize() const { return rowSize_; }
   // 24, or 8 once an 8-bit conversion ran.
   std::int32_t Bits() const { return bits_; }
@@ -74,7 +75,11 @@ class TEcrireImage {
   void Fail(const std::string& shownPath);
   void Release(bool removeFiles);
 
-  PictureWriter writer_;
+  // Its own, apart from other writes' (held apart so that this header
+  // names no picture-writer type).
+  std::unique_ptr<PictureWriter> pictureWriter_;
+  PictureWriter& writer_;
+  std::int32_t width_ = 0, height_ = 0;
   std::int32_t bits_ = 24;
   std::int32_t rowSize_ = 0;
   int descriptor_ = -1;
