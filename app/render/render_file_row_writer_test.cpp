@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <signal.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <set>
 
 #include <cstdlib>
 #include <optional>
@@ -105,6 +111,119 @@ TEST_F(DiskRenderToFile, AWriterThatCannotStartRefusesTheRender) {
   ASSERT_EQ(answerer.Boxes().size(), 1u);
   EXPECT_EQ(answerer.Boxes()[0].text, "Unable to create file " + folder_.File("no/such/p.bmp") + ".");
   EXPECT_TRUE(folder_.Names().empty());
+}
+
+// Reports each row on a pipe once it is on disk, then waits for the parent's
+// go-ahead: the parent kills the process between two rows.
+class ReportingWriter final : public RenderRowWriter {
+ public:
+  ReportingWriter(std::unique_ptr<RenderRowWriter> inner, int report, int go) : inner_(std::move(inner)), report_(report), go_(go) {}
+  std::int32_t Height() const override { return inner_->Height(); }
+  void WriteRow(const CLR* pixels, std::int32_t index) override {
+    inner_->WriteRow(pixels, index);
+    char c = 'r';
+    if (write(report_, &c, 1) != 1 || read(go_, &c, 1) != 1) _exit(3);
+  }
+
+ private:
+  std::unique_ptr<RenderRowWriter> inner_;
+  int report_, go_;
+};
+
+// Names the render beside its work file, as a disk render's host does.
+class CompanionHost final : public TestRenderHost {
+ public:
+  std::unique_ptr<RenderRowWriter> OpenRowWriter(const RowWriterRequest& request) override {
+    std::unique_ptr<RenderRowWriter> writer = OpenRenderFileWriter(request, &companion);
+    if (writer && report >= 0) return std::make_unique<ReportingWriter>(std::move(writer), report, go);
+    return writer;
+  }
+  RenderCompanion companion;
+  int report = -1, go = -1;
+};
+
+TEST_F(DiskRenderToFile, AKilledRenderResumesWithTheRowsItLacks) {
+  const int width = 23, height = 17, killedAfter = 6;
+  const std::string out = folder_.File("killed.bmp"), whole = folder_.File("whole.bmp");
+  std::snprintf(scene.outputPicturePath, sizeof scene.outputPicturePath, "%s", out.c_str());
+  RenderCompanion companion;
+  companion.scenePath = "/scenes/valley.kor";
+  companion.outputPath = out;
+  companion.state.saved = 1;
+  companion.state.pictureWidth = width, companion.state.pictureHeight = height;
+  companion.state.area[2] = width - 1, companion.state.area[3] = height - 1;
+  companion.state.quality = Env().userQuality;
+
+  int report[2], go[2];
+  ASSERT_EQ(pipe(report), 0);
+  ASSERT_EQ(pipe(go), 0);
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    close(report[0]);
+    close(go[1]);
+    CompanionHost h;
+    h.companion = companion;
+    h.report = report[1], h.go = go[0];
+    FormulaSampler f;
+    RenderJob job(h, scene, f, 0, 0, true);
+    job.Run();
+    _exit(0);
+  }
+  close(report[1]);
+  close(go[0]);
+  for (int i = 0; i < killedAfter; ++i) {
+    char c;
+    ASSERT_EQ(read(report[0], &c, 1), 1) << i;
+    if (i + 1 < killedAfter) {
+      ASSERT_EQ(write(go[1], "g", 1), 1);
+    }
+  }
+  kill(child, SIGKILL);
+  int status = 0;
+  waitpid(child, &status, 0);
+  close(report[0]);
+  close(go[1]);
+  ASSERT_TRUE(WIFSIGNALED(status));
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"LASTDRAW.$$$", "LASTDRAW.job"}));
+  const std::vector<std::uint8_t> atKill = ReadFileBytes(WorkFilePath());
+
+  // The resume finds the companion and starts after the rows on disk.
+  RenderCompanion found;
+  std::int32_t kept = -1;
+  ASSERT_TRUE(FindAdoptableRender(companion.scenePath, width, height, found, kept));
+  EXPECT_EQ(kept, killedAfter);
+  CurrentLastRenderState() = ResumeStateFromCompanion(found, kept);
+  {
+    CompanionHost h;
+    h.companion = found;
+    FormulaSampler second;
+    second.onSample = [&](int, int) {
+      // The rows present at the kill are unchanged while the render goes on.
+      const std::vector<std::uint8_t> now = ReadFileBytes(WorkFilePath());
+      ASSERT_GE(now.size(), atKill.size());
+      ASSERT_TRUE(std::equal(atKill.begin(), atKill.end(), now.begin()));
+      second.onSample = nullptr;
+    };
+    RenderJob job(h, scene, second, 0, 0, true);
+    job.Run();
+    EXPECT_FALSE(job.Stopped());
+    std::set<int> rows;
+    for (const auto& [pixel, count] : second.perPixel) {
+      rows.insert(pixel.second);
+      EXPECT_EQ(count, 1);
+    }
+    EXPECT_EQ(*rows.begin(), killedAfter);
+    EXPECT_EQ(*rows.rbegin(), height - 1);
+    EXPECT_EQ(rows.size(), static_cast<std::size_t>(height - killedAfter));
+  }
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"killed.bmp"}));
+  CurrentLastRenderState() = LastRenderState{};
+  FormulaSampler third;
+  Render(whole, 0, third);
+  const std::vector<std::uint8_t> resumed = ReadFileBytes(out);
+  EXPECT_FALSE(resumed.empty());
+  EXPECT_EQ(resumed, ReadFileBytes(whole));
 }
 
 }  // namespace
