@@ -1,0 +1,19 @@
+#include "app/render/render_dialog_buttons.h"
+
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <utility>
+
+#include "app/platform/dialog_kor.h"
+
+void AddRenderDialogButtons(TWindow& dialog, QBoxLayout* layout) {
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  for (auto [id, text] : {std::pair{1, "OK"}, std::pair{2, "Cancel"}, std::pair{TDialogKor::kIdHelp, "Help"}}) {
+    auto* button = new QPushButton(text);
+    button->setDefault(id == 1);
+    row->addWidget(button);
+    dialog.Bind(button, id);
+  }
+  layout->addLayout(row);
+}
