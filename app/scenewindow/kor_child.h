@@ -5,6 +5,7 @@
 // stored-camera menu and the status bar, and tells the menus and keys which
 // of its commands may run. It reaches the application through the host.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "app/scenewindow/scene_document.h"
 #include "app/scenewindow/view_layout.h"
 
+class TDisplayDialog;
 class TKorWireFrame;
 
 class TKorChild : public TWindow, public SceneDocument {
@@ -51,6 +53,20 @@ class TKorChild : public TWindow, public SceneDocument {
   bool CmSave();
   bool CmSaveAs();
 
+  // The render commands. "Last render" is made once, hidden, and kept by
+  // the application; a still render runs in a modal render pilot over this
+  // window's scene, into the main view or "Last render" as the settings say.
+  void OpenRenderDisplay();
+  void CmRender();
+  // Render options (10088): the options dialog, then Render unless it
+  // answered 2 (cancelled).
+  void CmRenderOptions();
+  // The options dialog's seam: until the dialog exists it answers 1 unseen.
+  static std::function<int(TKorChild&)>& RenderOptionsDialog();
+  // The kept "Last render", null before the first render command (or
+  // without an application to keep it).
+  TDisplayDialog* RenderDisplayWindow() const;
+
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;
   void FindEnabler(TCommandEnabler& enabler) override;
@@ -69,4 +85,5 @@ class TKorChild : public TWindow, public SceneDocument {
   friend class SceneWindowWidget;
   void EvSize();
   void EvLButtonDblClk();
+  CommandCall FindRenderCommand(int id);
 };

@@ -2,6 +2,10 @@
 
 #include <QPainter>
 #include <QWidget>
+#include <algorithm>
+
+#include "app/render/render_job.h"
+#include "app/render/render_overlay.h"
 
 class WireFrameWidget final : public QWidget {
  public:
@@ -41,9 +45,57 @@ void TKorWireFrame::Paint(QWidget& widget) {
   const QRect all = widget.rect();
   painter.fillRect(all, QColor(192, 192, 192));  // the borders
   const TRect draw = GetDrawRect();
-  painter.fillRect(QRect(draw.left, draw.top, draw.Width(), draw.Height()), Qt::white);
+  const QImage* kept = KeptPicture();
+  QImage picture = kept ? *kept : DrawPicture();
+  if (kind_ == 0 && MainViewRenderShown && overlay_ && !picture.isNull()) {
+    // The render over the view, each pixel at its place counted from the bottom.
+    CopyRenderRows(*overlay_, {picture.bits(), picture.width(), picture.height(),
+                               static_cast<std::int32_t>(picture.bytesPerLine()), true},
+                   overlayArea_);
+  }
+  if (!picture.isNull()) painter.drawImage(draw.left, draw.top, picture);
   const QRect caption(kBorder, kBorder, all.width() - 2 * kBorder, kCaptionHeight);
   painter.fillRect(caption, Active ? QColor(0, 0, 128) : QColor(128, 128, 128));
   painter.setPen(Active ? Qt::white : QColor(212, 208, 200));
   painter.drawText(caption.adjusted(4, 0, -4, 0), Qt::AlignVCenter | Qt::AlignLeft, QString::fromLatin1(caption_.c_str()));
+}
+
+QImage TKorWireFrame::DrawPicture() const {
+  const TRect draw = GetDrawRect();
+  if (draw.Width() < 1 || draw.Height() < 1) return {};
+  QImage picture(draw.Width(), draw.Height(), QImage::Format_BGR888);
+  if (!picture.isNull()) picture.fill(Qt::white);
+  return picture;
+}
+
+const QImage* TKorWireFrame::KeptPicture() {
+  const TRect draw = GetDrawRect();
+  // A change since, or another size: the kept picture no longer shows the scene.
+  if (RedrawCountdown != 0 || kept_.width() != draw.Width() || kept_.height() != draw.Height()) kept_ = QImage();
+  return kept_.isNull() ? nullptr : &kept_;
+}
+
+void TKorWireFrame::PrepareForRender(DisplayPicture& display, bool areaSet) {
+  overlay_ = &display;
+  overlayArea_ = areaSet;
+  RedrawCountdown = 0;
+  kept_ = DrawPicture();
+  if (Widget()) Widget()->repaint();
+}
+
+PictureBits TKorWireFrame::RenderPicture() {
+  if (!KeptPicture()) return {};
+  return {kept_.bits(), kept_.width(), kept_.height(), static_cast<std::int32_t>(kept_.bytesPerLine()), true};
+}
+
+void TKorWireFrame::UpdateRenderRows(int low, int high) {
+  if (!Widget()) return;
+  const TRect draw = GetDrawRect();
+  const int top = std::max(draw.Height() - 1 - high, 0), bottom = std::min(draw.Height() - 1 - low, draw.Height() - 1);
+  if (top <= bottom) Widget()->update(draw.left, draw.top + top, draw.Width(), bottom - top + 1);
+}
+
+void TKorWireFrame::KeepRenderedPicture() {
+  RedrawCountdown = 0;
+  if (Widget()) Widget()->update();
 }
