@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+#include "app/platform/command_enabler.h"
 #include "app/platform/gui_thread.h"
 #include "app/platform/key_state.h"
 #include "app/render/display_dialog.h"
@@ -281,6 +282,18 @@ TEST_F(RenderCommands, EscapeAfterARowStopsTheRender) {
   EXPECT_FALSE(IsKeyDown(Key::Escape));
   EXPECT_FALSE(RenderInProgress);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Both commands run while the main view shows, and only then.
+TEST_F(RenderCommands, EnabledWhileTheMainViewShows) {
+  for (const bool shown : {true, false}) {
+    W().Widget()->setVisible(shown);
+    for (const int id : {10344, 10088}) {
+      TCommandEnabler enabler(id, TCommandEnabler::kNonSender);
+      W().EnableCommand(enabler);
+      EXPECT_EQ(enabler.Enabled(), shown) << id;
+    }
+  }
 }
 
 }  // namespace
