@@ -179,6 +179,45 @@ TEST_F(KorAppStart, TheBuiltMenuShowsItsShortcutsAndChecks) {
   app.CanClose();
 }
 
+// F9 at the frame renders into "Last render", which the application keeps
+// from then on and whose picture it hands out; the status bar shows the end.
+// (Before the Exit below: an exit without a running loop leaves Qt's quit
+// request standing, and every later modal loop of the process ends at once.)
+TEST_F(KorAppStart, F9RendersIntoLastRenderWhichTheApplicationKeeps) {
+  SetCounters({0, 0, 3});
+  const TEnvironment saved = EngineEnvironment();
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  app.IdleAction(0);
+  TEnvironment& env = EngineEnvironment();
+  env.renderSetting = RenderUserSettings;
+  env.userQuality = RenderPresetQuality(RenderPreview);
+  env.RenderIntoMainView = 0, env.SavePicture = 0;
+  env.OutputWidth = 40, env.OutputHeight = 30;
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_EQ(app.RenderDisplayDialog(), nullptr);
+  std::string statusAfter;
+  // At the end of the render the user closes "Last render", which closes the pilot.
+  QObject watcher;
+  QObject::connect(frame->statusBar(), &QStatusBar::messageChanged, &watcher, [&](const QString& text) {
+    if (!text.startsWith("Finished")) return;
+    statusAfter = text.toStdString();
+    PostToGui([&] { app.RenderDisplayDialog()->SendCommand(2); });
+  });
+  frame->activateWindow();
+  gui::Key(frame, Qt::Key_F9);
+  env = saved;
+  TDisplayDialog* display = app.RenderDisplayDialog();
+  ASSERT_TRUE(display);
+  EXPECT_EQ(app.RenderDisplay, display);
+  EXPECT_EQ(app.RenderDisplayPicture(), &display->Picture);
+  EXPECT_EQ(display->Picture.Width(), 40);
+  EXPECT_EQ(statusAfter, "Finished! - Render time: 0h00'00\"");
+  EXPECT_FALSE(display->Visible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(app.CanClose());
+}
+
 TEST_F(KorAppStart, KeysGoThroughTheAcceleratorTable) {
   fs::create_directories(HomeFile("help"));
   std::ofstream(HomeFile("help/1152.html")) << "<p>Overview</p>";
@@ -256,43 +295,6 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   gui::Answers().ExpectBox(kIdNo);  // save before closing?
   EXPECT_TRUE(app.CanClose());
   EXPECT_EQ(gui::Answers().Boxes().size(), 1u);
-}
-
-// F9 at the frame renders into "Last render", which the application keeps
-// from then on and whose picture it hands out; the status bar shows the end.
-TEST_F(KorAppStart, F9RendersIntoLastRenderWhichTheApplicationKeeps) {
-  SetCounters({0, 0, 3});
-  const TEnvironment saved = EngineEnvironment();
-  TKorApp app{CommandLine()};
-  ASSERT_TRUE(app.Start());
-  app.IdleAction(0);
-  TEnvironment& env = EngineEnvironment();
-  env.renderSetting = RenderUserSettings;
-  env.userQuality = RenderPresetQuality(RenderPreview);
-  env.RenderIntoMainView = 0, env.SavePicture = 0;
-  env.OutputWidth = 40, env.OutputHeight = 30;
-  QMainWindow* frame = app.MainFrame()->Frame();
-  EXPECT_EQ(app.RenderDisplayDialog(), nullptr);
-  std::string statusAfter;
-  // Runs as the pilot's loop starts and queues the check for after the render.
-  PostToGui([&] {
-    PostToGui([&] {
-      statusAfter = frame->statusBar()->currentMessage().toStdString();
-      if (app.RenderDisplayDialog()) app.RenderDisplayDialog()->SendCommand(2);
-    });
-  });
-  frame->activateWindow();
-  gui::Key(frame, Qt::Key_F9);
-  env = saved;
-  TDisplayDialog* display = app.RenderDisplayDialog();
-  ASSERT_TRUE(display);
-  EXPECT_EQ(app.RenderDisplay, display);
-  EXPECT_EQ(app.RenderDisplayPicture(), &display->Picture);
-  EXPECT_EQ(display->Picture.Width(), 40);
-  EXPECT_EQ(statusAfter, "Finished! - Render time: 0h00'00\"");
-  EXPECT_FALSE(display->Visible());
-  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-  EXPECT_TRUE(app.CanClose());
 }
 
 TEST_F(KorAppStart, TheCloseBoxRunsTheShutdownOnce) {
