@@ -5,6 +5,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -212,56 +213,68 @@ TEST_F(RenderCommands, IntoLastRenderTheDisplayIsKeptAndClosingItEndsThePilot) {
   EXPECT_EQ(asked, 2);
 }
 
-// F9 into the main view: the pilot closes itself, "Last render" keeps the
-// picture hidden, and the view keeps the render until the next change.
-// While the render runs the view paints the display picture's rows over its
-// own, pixel for pixel.
+// F9 into the main view, with and without a render area: the pilot closes
+// itself, "Last render" keeps the picture hidden, and the view keeps the
+// render until the next change. While the render runs the view paints the
+// display picture's rows over its own, pixel for pixel: columns left to
+// right - 1, rows low to high with an area, else low + 1 to high.
 TEST_F(RenderCommands, IntoTheMainViewTheRenderOverlaysAndThenStays) {
   EngineEnvironment().RenderIntoMainView = 1;
   const TRect draw = MainView().GetDrawRect();
-  int compared = 0;
-  host_.onStatus = [&](const std::string&) {
-    if (host_.statusCount != 12) return;
-    EXPECT_TRUE(MainViewRenderShown);
-    const QImage shown = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    gui::Screenshot(MainView().Widget(), "main_view_mid_render");
-    DisplayPicture& picture = Display()->Picture;
-    const PictureRect& rect = picture.DisplayRect;
-    BlockLock lock(picture.Block());
-    const auto* bits = lock.As<std::uint8_t>();
-    const std::size_t stride = DisplayPicture::RowBytes(picture.Width());
-    // Without an area: rows low + 1 to high, columns left to right - 1.
-    for (int r = rect.top + 1; r < rect.bottom && r < draw.Height(); ++r)
-      for (int x = rect.left; x < rect.right - 1 && x < draw.Width(); ++x, ++compared) {
-        const QRgb p = shown.pixel(draw.left + x, draw.top + draw.Height() - 1 - r);
-        ASSERT_EQ(p & 0xffffff, PixelOf(bits + r * stride, x)) << "row " << r << " column " << x;
-      }
-  };
-  W().SendCommand(10344);
-  EXPECT_GT(compared, 0);
-  EXPECT_FALSE(MainViewRenderShown);
-  EXPECT_EQ(host_.status, "Finished! - Render time: 0h00'00\"");
-  ASSERT_TRUE(Display());
-  EXPECT_FALSE(Display()->Visible());
-  // The picture is one column wider than the drawing area; without an area
-  // the view's shape decides the band.
-  EXPECT_EQ(Display()->Picture.Width(), draw.Width() + 1);
+  const struct {
+    bool area;
+    const char* shot;
+  } cases[] = {{false, "main_view_after_render"}, {true, "main_view_after_area_render"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.area);
+    W().Scene.renderAreaSet = c.area;
+    const std::int32_t area[4] = {40, 30, 150, 110};  // left, top, right, bottom in view pixels
+    std::copy(std::begin(area), std::end(area), std::begin(W().Scene.renderArea));
+    W().RedrawViews(false);
+    int compared = 0;
+    host_.statusCount = 0;
+    host_.onStatus = [&](const std::string&) {
+      if (host_.statusCount != 8) return;
+      EXPECT_TRUE(MainViewRenderShown);
+      const QImage shown = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      if (!c.area) gui::Screenshot(MainView().Widget(), "main_view_mid_render");
+      DisplayPicture& picture = Display()->Picture;
+      const PictureRect& rect = picture.DisplayRect;
+      BlockLock lock(picture.Block());
+      const auto* bits = lock.As<std::uint8_t>();
+      const std::size_t stride = DisplayPicture::RowBytes(picture.Width());
+      for (int r = c.area ? rect.top : rect.top + 1; r < rect.bottom && r < draw.Height(); ++r)
+        for (int x = rect.left; x < rect.right - 1 && x < draw.Width(); ++x, ++compared) {
+          const QRgb p = shown.pixel(draw.left + x, draw.top + draw.Height() - 1 - r);
+          ASSERT_EQ(p & 0xffffff, PixelOf(bits + r * stride, x)) << "row " << r << " column " << x;
+        }
+    };
+    W().SendCommand(10344);
+    host_.onStatus = nullptr;
+    EXPECT_GT(compared, 0);
+    EXPECT_FALSE(MainViewRenderShown);
+    EXPECT_EQ(host_.status, "Finished! - Render time: 0h00'00\"");
+    ASSERT_TRUE(Display());
+    EXPECT_FALSE(Display()->Visible());
+    // The picture is one column wider than the drawing area.
+    EXPECT_EQ(Display()->Picture.Width(), draw.Width() + 1);
 
-  gui::Pump();
-  gui::Screenshot(MainView().Widget(), "main_view_after_render");
-  const PictureBits kept = MainView().RenderPicture();
-  ASSERT_TRUE(kept.bits);
-  ASSERT_EQ(kept.width, draw.Width());
-  ASSERT_EQ(kept.height, draw.Height());
-  // The view shows the kept picture, which holds the render's rows.
-  const QImage shown = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
-  const int cx = kept.width / 2, cy = kept.height / 2;
-  const std::uint32_t centre = PixelOf(kept.Row(cy), cx);
-  EXPECT_GT(centre >> 16, centre & 0xff) << std::hex << centre;
-  EXPECT_EQ(shown.pixel(draw.left + cx, draw.top + kept.height - 1 - cy) & 0xffffff, centre);
-  // The next change draws the view anew.
-  W().RedrawViews(false);
-  EXPECT_EQ(MainView().RenderPicture().bits, nullptr);
+    gui::Pump();
+    gui::Screenshot(MainView().Widget(), c.shot);
+    const PictureBits kept = MainView().RenderPicture();
+    ASSERT_TRUE(kept.bits);
+    ASSERT_EQ(kept.width, draw.Width());
+    ASSERT_EQ(kept.height, draw.Height());
+    // The view shows the kept picture, which holds the render's rows.
+    const QImage shown = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int cx = kept.width / 2, cy = kept.height / 2;
+    const std::uint32_t centre = PixelOf(kept.Row(cy), cx);
+    EXPECT_GT(centre >> 16, centre & 0xff) << std::hex << centre;
+    EXPECT_EQ(shown.pixel(draw.left + cx, draw.top + kept.height - 1 - cy) & 0xffffff, centre);
+    // The next change draws the view anew.
+    W().RedrawViews(false);
+    EXPECT_EQ(MainView().RenderPicture().bits, nullptr);
+  }
 }
 
 // Escape pressed as a key event once a row is done stops the render: the
