@@ -50,6 +50,15 @@ bool FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::is_regular_file(path, error);
 }
 
+// What the drawing thread reads, replaced with the thread parked. A thread
+// parked inside a view's drawing would go on with that view: a new request
+// sends it back to the top of its cycle, where it reads the new pointer.
+void PublishViews(SceneViews* views) {
+  TEnableDrawMainThread parked;
+  SetCurrentSceneViews(views);
+  if (TDrawThread* thread = DrawThread()) thread->RequestRedraw();
+}
+
 bool Visible(const TWindow* window) { return window && window->Widget() && window->Widget()->isVisible(); }
 
 }  // namespace
@@ -72,11 +81,17 @@ class SceneWindowWidget final : public QWidget {
 };
 
 TKorChild::TKorChild(TWindow* parent) : TWindow(parent) {
-  for (int kind = 0; kind < 4; ++kind) Views[kind] = std::make_unique<TKorWireFrame>(this, kind, kViewTitles[kind]);
+  for (int kind = 0; kind < 4; ++kind) {
+    Views[kind] = std::make_unique<TKorWireFrame>(this, *this, kind, kViewTitles[kind]);
+    sceneViews_.views[kind] = &Views[kind]->Core();
+  }
   Views[0]->Active = true;
+  sceneViews_.scene = &Scene;
 }
 
-TKorChild::~TKorChild() = default;
+TKorChild::~TKorChild() {
+  if (CurrentSceneViews() == &sceneViews_) PublishViews(nullptr);
+}
 
 RememberedViewSize& TKorChild::MainViewSize() {
   static RememberedViewSize size;
@@ -94,6 +109,7 @@ void TKorChild::SetupWindow() {
   LayoutViews();
   BuildCameraMenu();
   SetTimer(kIdleTimer, 1000);
+  PublishViews(&sceneViews_);
 }
 
 void TKorChild::ShowViews() {
@@ -146,8 +162,8 @@ void TKorChild::LayoutViews() {
 
 void TKorChild::RedrawViews(bool skipMainView) {
   for (int i = skipMainView ? 1 : 0; i < 4; ++i) {
+    Views[i]->Core().MarkStale();
     if (Views[i]->Widget()) Views[i]->Widget()->update();
-    Views[i]->RedrawCountdown = 1;
   }
   if (TDrawThread* thread = DrawThread()) thread->RequestRedraw();
 }
@@ -197,6 +213,17 @@ bool TKorChild::RefreshToolWindow(std::uint32_t bit) { return host && host->Refr
 
 void TKorChild::RequestMaterialPurge() {
   if (host) host->RequestMaterialPurge();
+}
+
+ContextMenuState TKorChild::SelectionForMenu() {
+  ContextMenuState state;
+  state.selectedCount = SelectedObjects->GetItemsInContainer();
+  if (state.selectedCount > 0)
+    if (BasicObject* first = SelectedObjects->At(0)) {
+      state.firstSelectedAnimated = first->IsAnimated();
+      state.firstSelectedType = first->type;
+    }
+  return state;
 }
 
 bool TKorChild::CanClose() {

@@ -12,11 +12,13 @@
 #include "app/platform/window.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/scenewindow/view_layout.h"
+#include "app/views/scene_views.h"
+#include "app/views/view_owner.h"
 
 class TDisplayDialog;
 class TKorWireFrame;
 
-class TKorChild : public TWindow, public SceneDocument {
+class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
  public:
   static constexpr int kIdleTimer = 999;
   static constexpr const char* kNewSceneName = "noname.kor";
@@ -81,9 +83,22 @@ class TKorChild : public TWindow, public SceneDocument {
   bool RefreshToolWindow(std::uint32_t bit) override;
   void RequestMaterialPurge() override;
 
+  // ViewOwner, for the views.
+  TPaysage& ViewedScene() override { return Scene; }
+  TKorWireFrame& ViewAt(int index) override { return *Views[static_cast<std::size_t>(index)]; }
+  void RestoreViewLayout() override { LayoutViews(); }
+  void RedrawAllViews() override { RedrawViews(false); }
+  void ViewActivated() override { ComputeSelectionBox(); }
+  ContextMenuState SelectionForMenu() override;
+  void ViewDoubleClicked() override { EvLButtonDblClk(); }
+  TWindow& CommandWindow() override { return *this; }
+
  private:
   friend class SceneWindowWidget;
   void EvSize();
   void EvLButtonDblClk();
   CommandCall FindRenderCommand(int id);
+
+  // What the drawing thread reads: the scene and the four views' cores.
+  SceneViews sceneViews_;
 };

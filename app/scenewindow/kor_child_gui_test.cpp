@@ -125,7 +125,7 @@ TEST_F(SceneWindowTest, FourViewsInTwoRowsAndTheRenderAreaFollowsTheMainView) {
   }
   const TRect draw = W().Views[0]->GetDrawRect();
   EXPECT_EQ(draw.Width(), 400 - 2 * TKorWireFrame::kBorder);
-  EXPECT_EQ(draw.Height(), 300 - 2 * TKorWireFrame::kBorder - TKorWireFrame::kCaptionHeight);
+  EXPECT_EQ(draw.Height(), 300 - TKorWireFrame::kBorder - TKorWireFrame::kCaptionHeight);
   EXPECT_EQ(W().Views[0]->Caption(), "Main camera view");
   EXPECT_FALSE(host_->file.Menu()->actions()[2]->isChecked());  // no Control bar yet
   EXPECT_TRUE(TimerRunning(W().Handle(), TKorChild::kIdleTimer));
@@ -135,7 +135,7 @@ TEST_F(SceneWindowTest, FourViewsInTwoRowsAndTheRenderAreaFollowsTheMainView) {
   W().Scene.renderAreaSet = 1;
   const std::int32_t area[4] = {10, 20, 100, 200};
   std::memcpy(W().Scene.renderArea, area, sizeof area);
-  W().Widget()->resize(2 * (2 * 394 + 6) + 1, 2 * (2 * 275 + 25) + 1);  // the drawing area doubles
+  W().Widget()->resize(2 * (2 * 394 + 6) + 1, 2 * (2 * 278 + 22) + 1);  // the drawing area doubles
   gui::Pump();
   const std::int32_t doubled[4] = {20, 40, 200, 400};
   for (int i = 0; i < 4; ++i) {
@@ -143,7 +143,7 @@ TEST_F(SceneWindowTest, FourViewsInTwoRowsAndTheRenderAreaFollowsTheMainView) {
     EXPECT_EQ(W().UndoScene.renderArea[i], doubled[i]) << i;
   }
   EXPECT_EQ(W().UndoScene.renderAreaSet, 1);
-  for (auto& view : W().Views) EXPECT_EQ(view->RedrawCountdown, 1);
+  for (auto& view : W().Views) EXPECT_TRUE(view->Core().IsStale());
 
   host_->mainViewOnly = true;
   W().Views[2]->Active = true;

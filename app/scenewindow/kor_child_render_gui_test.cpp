@@ -273,7 +273,8 @@ TEST_F(RenderCommands, IntoTheMainViewTheRenderOverlaysAndThenStays) {
     EXPECT_EQ(shown.pixel(draw.left + cx, draw.top + kept.height - 1 - cy) & 0xffffff, centre);
     // The next change draws the view anew.
     W().RedrawViews(false);
-    EXPECT_EQ(MainView().RenderPicture().bits, nullptr);
+    const QImage redrawn = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(redrawn.pixel(draw.left + cx, draw.top + kept.height - 1 - cy) & 0xffffff, centre);
   }
 }
 

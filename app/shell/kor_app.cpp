@@ -41,6 +41,7 @@
 #include "app/shell/warning_text_gadget.h"
 #include "app/scenewindow/status_texts.h"
 #include "app/views/draw_thread.h"
+#include "app/views/kor_wireframe.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -145,6 +146,7 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
 
 TKorApp::~TKorApp() {
   SetIdleHandler(nullptr);
+  StopDrawing();
   if (Splash) delete Splash.data();
   // The engine must not keep the window or the flag of a run that is over.
   Connect(AppDefaults().environment, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
@@ -406,14 +408,14 @@ void TKorApp::SaveEnvironment() {
 bool TKorApp::IdleAction(long idleCount) {
   TKorChild* window = SceneWindowOf();
   if (batchDone_ || !window) return false;
-  if (purgeMaterialsPending_) {
+  if (::PurgeMaterialsPending().exchange(false)) {
+    TEnableDrawMainThread parked;  // the purge renumbers what the thread draws
     PurgeHooks hooks;  // no material editor exists yet, and the scene keeps no current material yet
     hooks.materialDeleted = [window](int index) {
       window->NotifyChange(18);
       window->MaterialPurged(index);
     };
     PurgeUnusedMaterials(window->Scene, hooks);
-    purgeMaterialsPending_ = false;
   }
   if (firstIdle_) {
     firstIdle_ = false;
@@ -423,10 +425,10 @@ bool TKorApp::IdleAction(long idleCount) {
     RunCommandLineScene(*window);
     if (line_.options.batchRender) return false;
   }
-  // The views show from the first idle on; the drawing thread comes with them later.
+  // The views show from the first idle on.
   if (!viewsShown_ && !line_.options.batchRender) {
     viewsShown_ = true;
-    window->ShowViews();
+    ShowViewsAndStartDrawing(*window);
   }
   if (idleCount == 0) window->UpdateStatusBar();
   if (window->GetChangeFlags() != 0) window->RefreshToolWindows();
@@ -579,14 +581,30 @@ void TKorApp::UpdateToolWindows() {
     if (window && window->Widget()) window->Widget()->update();
 }
 
+void TKorApp::ShowViewsAndStartDrawing(TKorChild& window) {
+  window.ShowViews();
+  if (DrawThread()) return;
+  for (auto& view : window.Views) view->Core().SetQualities(instantDrawQuality, backgroundDrawQuality);
+  drawThread_ = std::make_unique<TDrawThread>();
+  SetDrawThread(drawThread_.get());
+  drawThread_->Start();
+}
+
+void TKorApp::StopDrawing() {
+  if (!drawThread_) return;
+  // Undoes every scope still held, joins, then deletes what is still queued.
+  drawThread_->Stop();
+  if (DrawThread() == drawThread_.get()) SetDrawThread(nullptr);
+  drawThread_.reset();
+}
+
 bool TKorApp::CanClose() {
   if (closed_) return true;
   TKorChild* window = SceneWindowOf();
   if (window && !window->CanClose()) return false;
   if (!line_.options.batchRender) SaveEnvironment();
   if (frame_ && frame_->Widget()) frame_->Widget()->hide();
-  // The drawing thread arrives with the views; there is none to stop yet.
-  SetDrawThread(nullptr);
+  StopDrawing();
   CloseToolWindows();
   DestroyPens();
   FreeNoiseData();

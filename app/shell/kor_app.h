@@ -16,6 +16,7 @@
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
+#include "app/views/purge_materials_pending.h"
 
 class QSplashScreen;
 class QStatusBar;
@@ -23,6 +24,7 @@ class QToolBar;
 class TSDIDecFrame;
 class TTextGadget;
 class TWarningTextGadget;
+class TDrawThread;
 
 // What the scene and render issues will fill; until then these say plainly
 // that the work is not built and answer false.
@@ -74,7 +76,6 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   StartCounters& Counters() { return counters_; }
   bool LargeFonts() const { return largeFonts_; }
   bool FirstIdle() const { return firstIdle_; }
-  bool& PurgeMaterialsPending() { return purgeMaterialsPending_; }
   bool SidePanelsPending() const { return sidePanelsPending_; }
   // Options kept by the settings file for the views and the previews.
   std::int32_t instantDrawQuality = 4, backgroundDrawQuality = 1;
@@ -111,7 +112,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   TMenu* CameraMenu() override;
   void SetFrameCaption(const std::string& caption) override;
   bool RefreshToolWindow(std::uint32_t bit) override;
-  void RequestMaterialPurge() override { purgeMaterialsPending_ = true; }
+  void RequestMaterialPurge() override { ::PurgeMaterialsPending() = true; }
   void ShowStatusTexts(const StatusTexts& texts) override;
   DisplayPicture* RenderDisplayPicture() override { return renderDisplayPicture_; }
   bool InformationPanelsShown() const override;
@@ -124,6 +125,9 @@ class TKorApp final : public TWindow, public SceneWindowHost {
 
  private:
   void Stop(int code);
+  // The views show, and the drawing thread starts once for the run.
+  void ShowViewsAndStartDrawing(TKorChild& window);
+  void StopDrawing();
   void FirstIdleTasks();
   void RunCommandLineScene(TKorChild& window);
   void AskAboutInterruptedRender();
@@ -139,7 +143,6 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   std::string programFolder_;
   bool largeFonts_ = false;
   bool firstIdle_ = true;
-  bool purgeMaterialsPending_ = false;
   bool sidePanelsPending_ = true;
   bool quitPosted_ = false;
   bool closed_ = false;
@@ -147,6 +150,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   bool viewsShown_ = false;
   int exitCode_ = 0;
   DisplayPicture* renderDisplayPicture_ = nullptr;
+  std::unique_ptr<TDrawThread> drawThread_;  // stopped before the frame goes: it reads the scene window
 };
 
 // The application, or null outside a run.

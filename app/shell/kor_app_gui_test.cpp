@@ -37,6 +37,9 @@
 #include "app/shell/sdi_frame.h"
 #include "app/shell/splash.h"
 #include "app/shell/warning_text_gadget.h"
+#include "app/scenewindow/scene_deleters.h"
+#include "app/views/draw_thread.h"
+#include "app/views/purge_materials_pending.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
@@ -235,6 +238,58 @@ TEST_F(KorAppStart, KeysGoThroughTheAcceleratorTable) {
   fs::remove(HomeFile("help/1152.html"));
 }
 
+// Counts its destructions.
+class CountedSphere final : public Sph {
+ public:
+  explicit CountedSphere(int& destroyed) : Sph(0), destroyed_(destroyed) {}
+  ~CountedSphere() override { ++destroyed_; }
+
+ private:
+  int& destroyed_;
+};
+
+TEST_F(KorAppStart, TheViewsStartOneDrawingThreadThatTheCloseStops) {
+  SetCounters({0, 0, 3});
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  TKorChild& window = *app.SceneWindowOf();
+  EXPECT_EQ(DrawThread(), nullptr);
+  app.IdleAction(0);
+  TDrawThread* thread = DrawThread();
+  ASSERT_NE(thread, nullptr);
+  EXPECT_TRUE(thread->Running());
+  app.IdleAction(0);
+  EXPECT_EQ(DrawThread(), thread) << "one thread for the run";
+
+  // The idle purge takes the one flag the thread sets, and runs parked.
+  std::size_t materials = 0;
+  {
+    TEnableDrawMainThread parked;
+    window.Scene.materials->Add(new Texture);
+    window.Scene.materials->Add(new Texture);
+    materials = static_cast<std::size_t>(window.Scene.materials->GetItemsInContainer());
+  }
+  const std::uint64_t suspensions = thread->SuspensionsTaken();
+  PurgeMaterialsPending() = true;
+  app.IdleAction(0);
+  app.IdleAction(0);  // the purge's own change asks once more, and finds nothing
+  EXPECT_FALSE(PurgeMaterialsPending());
+  EXPECT_LT(static_cast<std::size_t>(window.Scene.materials->GetItemsInContainer()), materials);
+  EXPECT_GT(thread->SuspensionsTaken(), suspensions);
+
+  // An object deleted while the thread exists waits for it; the close stops
+  // the thread, with a scope still held, and deletes what is still queued.
+  int destroyed = 0;
+  auto held = std::make_unique<TEnableDrawMainThread>();
+  DeleteObjectDeferred(new CountedSphere(destroyed));
+  EXPECT_EQ(destroyed, 0);
+  EXPECT_TRUE(app.CanClose());
+  EXPECT_EQ(DrawThread(), nullptr);
+  EXPECT_EQ(destroyed, 1);
+  held.reset();  // a scope ending after the stop does nothing
+  PurgeMaterialsPending() = false;
+}
+
 TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   SetCounters({0, 0, 3});
   TKorApp app{CommandLine()};
@@ -247,8 +302,11 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   EXPECT_TRUE(window.MainViewShown());
   EXPECT_EQ(app.MainFrame()->MenuWith(10124), nullptr);  // no stored camera
   EXPECT_EQ(app.ObjectsGadget->text(), "");
-  window.AddObject(new Sph(0), -1, -1);
-  window.Scene.viewScale = 2;
+  {
+    TEnableDrawMainThread parked;  // the views' thread runs from the first idle on
+    window.AddObject(new Sph(0), -1, -1);
+    window.Scene.viewScale = 2;
+  }
   app.IdleAction(0);
   EXPECT_EQ(app.ObjectsGadget->text(), "1 object - 0 light");
   EXPECT_EQ(app.ZoomGadget->text(), "Zoom: 200%");

@@ -1,66 +1,106 @@
 #pragma once
-// One view of the scene window: its kind (0 main camera, 1 top, 2 front,
-// 3 side), its caption bar, whether it is the active view and the countdown
-// that restarts its background redraw. The drawing itself comes with the
-// views; this window so far shows its caption over an empty area.
+// One view of the scene window (kind 0 main camera, 1 top, 2 front, 3 side):
+// a thin window over its headless ViewCore. It shows the picture the drawing
+// thread hands over, or, while the view is stale or still being drawn, one it
+// draws at once; around it the caption bar and the frame, in the active or
+// the inactive look. A left press activates the view; the right button's
+// release opens the view's menu, whose commands go to the scene window.
 #include <QImage>
+#include <QPoint>
+#include <memory>
 #include <string>
 
 #include "app/platform/window.h"
 #include "app/render/render_host.h"
+#include "app/views/view_core.h"
 #include "engine/foundation/rect.h"
 
 class DisplayPicture;
+class QMenu;
+class ViewOwner;
 
 class TKorWireFrame : public TWindow {
  public:
-  static constexpr int kCaptionHeight = 19;
-  static constexpr int kBorder = 3;
+  static constexpr int kCaptionHeight = ViewCore::kCaptionHeight;
+  static constexpr int kBorder = ViewCore::kFrameWidth;
 
-  TKorWireFrame(TWindow* owner, int kind, const char* caption);
+  // owner: the scene window; views: the same window as the views see it.
+  TKorWireFrame(TWindow* owner, ViewOwner& views, int kind, const char* caption);
+  ~TKorWireFrame() override;
 
   int Kind() const { return kind_; }
   const std::string& Caption() const { return caption_; }
   void SetCaption(const std::string& caption);
+  ViewCore& Core() { return core_; }
+  const ViewCore& Core() const { return core_; }
 
   bool Active = false;
-  int RedrawCountdown = 0;
+  // Set by the zoom tool; the next right release only clears it.
+  bool ManualZoom = false;
+  // A left press in some view has happened since the program started.
+  static bool& ViewClicked();
 
-  // The client rectangle less the caption and the borders.
-  TRect GetDrawRect() const;
-  // Repaints the caption bar with the current caption and active look.
+  // The picture area in client coordinates.
+  TRect GetDrawRect() const { return core_.GetDrawRect(); }
+  // Rebuilds both caption pictures for the current width and repaints the bar.
   void PaintCaption();
+  // The caption picture of either look (client width x 19).
+  const QImage& CaptionPicture(bool active) const { return captions_[active ? 1 : 0]; }
 
-  // A render into the main view. Before it: the pending drawing ended and
-  // the picture drawn once, now, and kept, so that the render's rows only
-  // copy over it.
-  // While MainViewRenderShown is set, the painting shows display's rows
-  // over the picture (areaSet: the scene's render area is on).
+  // Makes this the active view of the scene window.
+  void Activate();
+  // Covering the scene window's client area (after a caption double click).
+  bool Maximised() const;
+
+  // The right-button menu for the view's state now; items greyed by their
+  // own conditions and where nothing on the scene window's route handles
+  // their id. Its commands go to the scene window.
+  std::unique_ptr<QMenu> MakeContextMenu();
+
+  // The message handlers (client coordinates).
+  void EvSize(int width, int height);
+  void LButtonDown(QPoint point);
+  void LButtonDblClk(QPoint point);
+  void RButtonDown(QPoint point);
+  // Right release: the menu at globalPoint unless the press began a drag.
+  void ContextMenu(QPoint point, QPoint globalPoint);
+
+  // A render into the main view. Before it the pending drawing ends and the
+  // picture is drawn once, now, and shown, so that the render's rows only
+  // copy over it. While MainViewRenderShown is set the painting shows
+  // display's rows over the picture (areaSet: the scene's render area is on).
+  // Thread parked.
   void PrepareForRender(DisplayPicture& display, bool areaSet);
-  // The kept picture, rows counted from the bottom (null bits without one).
+  // The shown picture, rows counted from the bottom (null bits without one).
   PictureBits RenderPicture();
   // Rows low..high (from the bottom of the picture area) changed.
   void UpdateRenderRows(int low, int high);
-  // The render is in the kept picture: the pending drawing is dropped and
-  // the picture shows until the next change.
+  // The render is in the shown picture: the pending drawing is dropped, so
+  // that it shows until the next change. Thread parked.
   void KeepRenderedPicture();
 
  protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
+  void SetupWindow() override;
 
  private:
   friend class WireFrameWidget;
-  void Paint(QWidget& widget);
+  class HandOver;
+  void Paint(QWidget& widget, const QRect& area);
+  const QImage& FramePicture();
+  // On the GUI thread: a picture the drawing thread finished.
+  void TakeHandedOver(std::unique_ptr<TDib24> picture);
 
-  // The picture area's picture, white until the views draw the scene.
-  QImage DrawPicture() const;
-  // The kept picture, when it still fits the picture area and no change
-  // came since.
-  const QImage* KeptPicture();
-
+  ViewOwner& views_;
   int kind_;
   std::string caption_;
-  QImage kept_;
+  ViewCore core_;
+  std::unique_ptr<HandOver> handOver_;
+  QImage captions_[2];
+  QImage frame_;  // the client area with the frame of the look it was made for
+  bool frameActive_ = false;
+  QPoint rightPress_;
+  int hitCode_ = 0;  // of the last press, once picking exists
   DisplayPicture* overlay_ = nullptr;
   bool overlayArea_ = false;
 };

@@ -1,9 +1,11 @@
 // Renders the demo landscape to a 24-bit BMP.
 //   landscape [-x width] [-y height] [-q preset] [-o picture.bmp] [-s scene.kor]
+//   landscape -d demo.kor
 // The size defaults to 640 x 480; a size is taken when 0 < n < 32000. The
 // preset is 0 Sketch .. 4 Ultra, 5 the user's settings. -s also saves the
 // scene as a scene file. Progress goes to standard error, one line per band
-// of rows.
+// of rows. -d writes the demo scene alone (demo_scene.h) and renders nothing
+// else.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -17,12 +19,14 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/image.h"
+#include "examples/landscape/demo_scene.h"
 #include "examples/landscape/landscape_scene.h"
 
 namespace {
 
 int Usage(const char* problem) {
-  std::fprintf(stderr, "landscape: %s\nusage: landscape [-x width] [-y height] [-q 0..5] [-o picture.bmp] [-s scene.kor]\n",
+  std::fprintf(stderr, "landscape: %s\nusage: landscape [-x width] [-y height] [-q 0..5] [-o picture.bmp] [-s scene.kor]\n"
+               "       landscape -d demo.kor\n",
                problem);
   return 2;
 }
@@ -39,7 +43,7 @@ bool ReadInt(const char* text, long& out) {
 
 int main(int argc, char** argv) {
   int width = 640, height = 480, preset = -1;
-  std::string output = "landscape.bmp", sceneFile;
+  std::string output = "landscape.bmp", sceneFile, demoFile;
   for (int i = 1; i < argc; ++i) {
     const char* a = argv[i];
     if (a[0] != '-' || !a[1] || a[2]) return Usage((std::string("unknown argument ") + a).c_str());
@@ -62,6 +66,9 @@ int main(int argc, char** argv) {
       case 's':
         sceneFile = value;
         break;
+      case 'd':
+        demoFile = value;
+        break;
       default:
         return Usage((std::string("unknown option ") + a).c_str());
     }
@@ -71,6 +78,12 @@ int main(int argc, char** argv) {
   TEnvironment* env = nullptr;
   static bool flag = true;
   Connect(env, &landscape, &flag, nullptr, nullptr, nullptr, nullptr);
+  if (!demoFile.empty()) {
+    MakeDemo(landscape);
+    if (WriteDemoScene(landscape, demoFile)) return 0;
+    std::fprintf(stderr, "landscape: could not write %s\n", demoFile.c_str());
+    return 1;
+  }
   if (preset >= 0) env->SetRenderSetting(static_cast<TWhichRenderSetting>(preset));
   env->OutputWidth = width;
   env->OutputHeight = height;

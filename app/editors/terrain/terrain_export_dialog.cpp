@@ -15,7 +15,7 @@
 #include "app/platform/file_dialogs.h"
 #include "app/platform/message_box.h"
 #include "app/platform/program_folder.h"
-#include "app/platform/save_picture_dialog.h"
+#include "app/render/save_picture_dialog.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/paysage.h"

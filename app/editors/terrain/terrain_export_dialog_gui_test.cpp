@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -54,6 +55,25 @@ QWidget* ControlOf(QWidget* window, int id) {
   QWidget* control = window->findChild<QWidget*>(QString::number(id));
   EXPECT_NE(control, nullptr) << "no control " << id;
   return control;
+}
+
+// Confirms the picture options that the next picture choice opens. The
+// call comes back through the event queue until they are open: an export
+// handles events before it asks.
+void ConfirmNextPictureOptions(int tries = 10000) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [tries] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->windowTitle() == "Picture quality options") {
+          gui::Click(ControlOf(modal, 1));
+        } else if (tries > 0) {
+          ConfirmNextPictureOptions(tries - 1);
+        } else {
+          ADD_FAILURE() << "the picture options did not open";
+        }
+      },
+      Qt::QueuedConnection);
 }
 
 int RunModal(TDialog& dialog, std::function<void()> drive) {
@@ -145,13 +165,14 @@ TEST_F(TerrainExportDialog, TheExportFilesChooserDecidesWhetherAHeightFieldIsWri
     bool heightField;      // 10388 and 10167 enabled afterwards
     std::int32_t format;   // of the height field's record afterwards
     std::int32_t depth;
+    bool picture = false;  // the picture options open
   } cases[] = {
       {"/t/a.pov", true, 3, 24},
       {"/t/A.POV", true, 3, 24},
       {"/t/a.dxf", false, 3, 24},
-      {"/t/a.bmp", false, 0, 24},  // a picture takes its options
-      {"/t/b.gif", false, 1, 8},
-      {"/t/c.JPG", false, 2, 24},
+      {"/t/a.bmp", false, 0, 24, true},  // a picture takes its options
+      {"/t/b.gif", false, 1, 8, true},
+      {"/t/c.JPG", false, 2, 24, true},
       {"/t.pov/a", false, 3, 24},  // the folder's dot is no extension
       {std::nullopt, false, 3, 24},
   };
@@ -161,6 +182,7 @@ TEST_F(TerrainExportDialog, TheExportFilesChooserDecidesWhetherAHeightFieldIsWri
     gui::Answers().ExpectFile(c.chosen);
     const std::string label = c.chosen.value_or("cancelled");
     RunModal(dialog, [&] {
+      if (c.picture) ConfirmNextPictureOptions();
       gui::Click(gui::Find(dialog, Dialog::kIdChooseExportFile));
       EXPECT_EQ(TextOf(dialog, Dialog::kIdExportFile), c.chosen.value_or(gui::Home() + "/Montagne.dxf")) << label;
       EXPECT_EQ(Enabled(dialog, Dialog::kIdHeightField), c.heightField) << label;
@@ -203,11 +225,12 @@ TEST_F(TerrainExportDialog, ThePictureChoosersFillTheirEditsAndKeepTheRecords) {
   struct Case {
     int button, edit;
     std::optional<std::string> chosen;
+    std::int32_t format, depth;  // of the chooser's record afterwards
   } cases[] = {
-      {Dialog::kIdChooseHeightField, Dialog::kIdHeightField, "/p/h.bmp"},
-      {Dialog::kIdChooseColourMap, Dialog::kIdColourMap, "/p/c.jpg"},
-      {Dialog::kIdChooseBumpMap, Dialog::kIdBumpMap, "/p/b.tga"},
-      {Dialog::kIdChooseBumpMap, Dialog::kIdBumpMap, std::nullopt},
+      {Dialog::kIdChooseHeightField, Dialog::kIdHeightField, "/p/h.bmp", 0, 24},
+      {Dialog::kIdChooseColourMap, Dialog::kIdColourMap, "/p/c.jpg", 2, 24},
+      {Dialog::kIdChooseBumpMap, Dialog::kIdBumpMap, "/p/b.tga", 3, 8},
+      {Dialog::kIdChooseBumpMap, Dialog::kIdBumpMap, std::nullopt, 3, 8},
   };
   for (const Case& c : cases) {
     Dialog dialog(nullptr, terrain_);
@@ -217,6 +240,7 @@ TEST_F(TerrainExportDialog, ThePictureChoosersFillTheirEditsAndKeepTheRecords) {
     RunModal(dialog, [&] {
       SetEdit(dialog, Dialog::kIdExportFile, "/t/m.pov");  // the height field's chooser too
       before = TextOf(dialog, c.edit);
+      if (c.chosen) ConfirmNextPictureOptions();
       gui::Click(gui::Find(dialog, c.button));
       EXPECT_EQ(TextOf(dialog, c.edit), c.chosen.value_or(before)) << c.button;
       gui::Click(gui::Find(dialog, 2));
@@ -228,14 +252,13 @@ TEST_F(TerrainExportDialog, ThePictureChoosersFillTheirEditsAndKeepTheRecords) {
     EXPECT_EQ(request.folder, gui::Home() + "/Pictures");
     EXPECT_EQ(request.file, before);
     EXPECT_EQ(request.defaultSuffix, "bmp");
-    // The options go unchanged until the options dialog exists.
+    // The chooser's record takes the options confirmed for its name.
     const ExportPictureRecords& records = Dialog::PictureRecords();
-    for (const PictureOptions* o : {&records.heightField, &records.colourMap}) {
-      EXPECT_EQ(o->format, 3);
-      EXPECT_EQ(o->depth, 24);
-    }
-    EXPECT_EQ(records.bumpMap.format, 1);
-    EXPECT_EQ(records.bumpMap.depth, 8);
+    const PictureOptions& o = c.edit == Dialog::kIdHeightField ? records.heightField
+                              : c.edit == Dialog::kIdColourMap ? records.colourMap
+                                                               : records.bumpMap;
+    EXPECT_EQ(o.format, c.format) << c.button;
+    EXPECT_EQ(o.depth, c.depth) << c.button;
   }
   // Disabled choosers open nothing: a DXF export, no maps.
   EngineEnvironment().GenerateMaterialMaps = 0;
@@ -397,6 +420,7 @@ TEST_F(TerrainExportDialog, NoAtAPicturesQuestionOpensThatPicturesChooser) {
     std::string edit;
     RunModal(dialog, [&] {
       SetPaths(dialog, "m.pov");
+      ConfirmNextPictureOptions();
       gui::Click(gui::Find(dialog, 1));
       edit = TextOf(dialog, c.edit);
     });
@@ -428,6 +452,7 @@ TEST_F(TerrainExportDialog, APictureExportWritesTheFormatItsNameSays) {
     Dialog dialog(nullptr, terrain_);
     EXPECT_EQ(RunModal(dialog,
                        [&] {
+                         ConfirmNextPictureOptions();
                          gui::Click(gui::Find(dialog, Dialog::kIdChooseExportFile));
                          gui::Click(gui::Find(dialog, 1));
                        }),
