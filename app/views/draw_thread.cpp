@@ -183,14 +183,16 @@ void TDrawThread::RunCycle() {
 }
 
 void TDrawThread::DrawViews(std::unique_lock<std::mutex>& hold, std::uint64_t seen) {
-  // The pointer is read once per view: the GUI replaces it only while parked.
+  // The GUI replaces the pointer only while the thread is parked, so it is
+  // read again after every check point: a view of a window gone is never
+  // drawn again.
   for (std::size_t i = 0; i < 4; ++i) {
     SceneViews* views = CurrentSceneViews();
     if (!views || !views->scene) return;
     ViewCore* view = views->views[i];
     if (!view) continue;
     for (;;) {
-      if (!CheckPoint(hold) || word_.load() != seen) return;
+      if (!CheckPoint(hold) || word_.load() != seen || CurrentSceneViews() != views) return;
       hold.unlock();
       const bool more = view->DrawStep(*views->scene);
       hold.lock();
