@@ -278,6 +278,23 @@ TEST_F(RenderCommands, IntoTheMainViewTheRenderOverlaysAndThenStays) {
   }
 }
 
+// Into a main view that does not show, the render goes to "Last render".
+TEST_F(RenderCommands, AMainViewThatDoesNotShowRendersIntoLastRender) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  W().Widget()->hide();
+  bool shownAfter = false;
+  AfterTheRender([&] {
+    shownAfter = Display() && Display()->Visible();
+    if (Display()) Display()->SendCommand(2);
+  });
+  W().SendCommand(10344);
+  EXPECT_TRUE(shownAfter);
+  ASSERT_TRUE(Display());
+  EXPECT_EQ(Display()->Picture.Width(), 120);
+  EXPECT_EQ(Display()->Picture.Height(), 90);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
 // Escape pressed as a key event once a row is done stops the render: the
 // status bar says so with the render time and a resumable state is kept.
 TEST_F(RenderCommands, EscapeAfterARowStopsTheRender) {
