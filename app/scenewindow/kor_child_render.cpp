@@ -24,7 +24,7 @@ class SceneRenderPilot final : public TRenderPilot {
   SceneRenderPilot(TKorChild& window, TDisplayDialog& display)
       : TRenderPilot(&window, window.Scene, display, &window), window_(window) {}
 
-  bool MainViewHasContext() override { return window_.MainViewShown(); }
+  bool MainViewHasContext() override { return View().Core().HasOpenPicture(); }
   // A view that does not show has no shape: the render then goes to "Last render".
   RenderRect MainViewRect() override {
     if (!window_.MainViewShown()) return {};

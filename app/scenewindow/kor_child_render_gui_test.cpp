@@ -295,6 +295,32 @@ TEST_F(RenderCommands, AMainViewThatDoesNotShowRendersIntoLastRender) {
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
+// The frame still resizes during a render: the view smaller than the
+// picture at the end gets the render's rows that fit, at their place.
+TEST_F(RenderCommands, AViewResizedDuringTheRenderGetsTheRowsThatFit) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  host_.onStatus = [&](const std::string&) {
+    if (host_.statusCount == 3) W().Widget()->resize(151, 121);
+  };
+  W().SendCommand(10344);
+  gui::Pump();
+  const TRect draw = MainView().GetDrawRect();
+  const PictureBits shown = MainView().RenderPicture();
+  ASSERT_TRUE(shown.bits);
+  ASSERT_EQ(shown.width, draw.Width());
+  ASSERT_LT(shown.width, Display()->Picture.Width());
+  DisplayPicture& picture = Display()->Picture;
+  const PictureRect& rect = picture.DisplayRect;
+  BlockLock lock(picture.Block());
+  const auto* bits = lock.As<std::uint8_t>();
+  const std::size_t stride = DisplayPicture::RowBytes(picture.Width());
+  int compared = 0;
+  for (int r = rect.top + 1; r < rect.bottom && r < shown.height; ++r)
+    for (int x = rect.left; x < rect.right - 1 && x < shown.width; ++x, ++compared)
+      ASSERT_EQ(PixelOf(shown.Row(r), x), PixelOf(bits + r * stride, x)) << "row " << r << " column " << x;
+  EXPECT_GT(compared, 0);
+}
+
 // Escape pressed as a key event once a row is done stops the render: the
 // status bar says so with the render time and a resumable state is kept.
 TEST_F(RenderCommands, EscapeAfterARowStopsTheRender) {
