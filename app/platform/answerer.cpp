@@ -52,4 +52,8 @@ std::optional<std::string> BatchAnswerer::AnswerFileDialog(const FileDialogReque
 
 std::optional<std::uint32_t> BatchAnswerer::AnswerColour(std::uint32_t) { return std::nullopt; }
 
+std::optional<std::string> BatchAnswerer::AnswerFolder(const FolderRequest&) { return std::nullopt; }
+
+std::optional<std::string> BatchAnswerer::AnswerInput(const InputRequest&) { return std::nullopt; }
+
 bool BatchAnswerer::RunDialog(const char*, bool runsWork) { return runsWork; }

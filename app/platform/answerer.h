@@ -7,6 +7,17 @@
 #include <optional>
 #include <string>
 
+// The folder chooser: a title and the folder it starts in.
+struct FolderRequest {
+  std::string title, start;
+};
+
+// The input box: caption, prompt, the proposed text and the longest answer.
+struct InputRequest {
+  std::string caption, prompt, initial;
+  int maxLength = 0;
+};
+
 struct FileDialogRequest {
   bool save = false;
   std::string title, folder, file, filters;
@@ -26,6 +37,10 @@ class Answerer {
   virtual std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) = 0;
   // The chosen colour (0x00bbggrr); nothing for Cancel.
   virtual std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) = 0;
+  // The chosen folder; nothing for Cancel.
+  virtual std::optional<std::string> AnswerFolder(const FolderRequest& request) = 0;
+  // The text typed; nothing for Cancel.
+  virtual std::optional<std::string> AnswerInput(const InputRequest& request) = 0;
   // Whether a modal dialog of ours runs at all: false cancels it at Execute.
   // runsWork marks the dialogs that carry out work (the render pilot).
   virtual bool RunDialog(const char* resourceName, bool runsWork) = 0;
@@ -42,13 +57,15 @@ int DefaultButton(unsigned flags);
 // "OK", "Cancel", "Yes", ... for an answer.
 const char* AnswerName(int answer);
 
-// Batch mode: every box answers its default button, a file dialog and the
-// colour chooser cancel, a modal dialog runs only when it runs work; each
+// Batch mode: every box answers its default button, a file dialog, the
+// folder chooser, the input box and the colour chooser cancel, a modal dialog runs only when it runs work; each
 // box prints "caption: text -> answer" to standard error.
 class BatchAnswerer final : public Answerer {
  public:
   int AnswerBox(const char* caption, const char* text, unsigned flags) override;
   std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
   std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) override;
+  std::optional<std::string> AnswerFolder(const FolderRequest& request) override;
+  std::optional<std::string> AnswerInput(const InputRequest& request) override;
   bool RunDialog(const char* resourceName, bool runsWork) override;
 };

@@ -42,6 +42,8 @@ TEST(Answerer, BatchModeAnswersTheDefaultButtonAndSaysSo) {
   }
   EXPECT_FALSE(batch.AnswerFileDialog({}).has_value());
   EXPECT_FALSE(batch.AnswerColour(0x123456).has_value());
+  EXPECT_FALSE(batch.AnswerFolder({"Select new family directory", "/"}).has_value());
+  EXPECT_FALSE(batch.AnswerInput({"New collection", "Name?", "Trees", 23}).has_value());
   EXPECT_FALSE(batch.RunDialog("Preferences", false));
   EXPECT_TRUE(batch.RunDialog("Calcul", true));
   InstallAnswerer(nullptr);
@@ -66,6 +68,24 @@ TEST(Answerer, AScriptedAnswererAnswersInOrderAndAnUnscriptedBoxFails) {
   }
   EXPECT_EQ(CurrentAnswerer(), nullptr);
   EXPECT_TRUE(ui.Boxes().empty());  // nothing was shown
+}
+
+TEST(Answerer, FolderChoosersAndInputBoxesAreScriptedInOrder) {
+  ScriptedAnswerer answers;
+  answers.ExpectFolder("/data/trees");
+  answers.ExpectFolder(std::nullopt);
+  answers.ExpectInput("Trees");
+  EXPECT_EQ(answers.AnswerFolder({"Select new family directory", "/prog"}), "/data/trees");
+  EXPECT_EQ(answers.AnswerFolder({"Again", "/data"}), std::nullopt);
+  EXPECT_EQ(answers.AnswerInput({"New collection", "Name?", "trees", 23}), "Trees");
+  std::optional<std::string> unscripted = "x";
+  EXPECT_NONFATAL_FAILURE(unscripted = answers.AnswerInput({"Other", "", "", 5}), "unscripted input box \"Other\"");
+  EXPECT_EQ(unscripted, std::nullopt);
+  ASSERT_EQ(answers.FolderRequests().size(), 2u);
+  EXPECT_EQ(answers.FolderRequests()[0].start, "/prog");
+  ASSERT_EQ(answers.InputRequests().size(), 2u);
+  EXPECT_EQ(answers.InputRequests()[0].initial, "trees");
+  EXPECT_EQ(answers.InputRequests()[0].maxLength, 23);
 }
 
 }  // namespace

@@ -2,6 +2,8 @@
 
 #include <QColorDialog>
 #include <QFileDialog>
+#include <QInputDialog>
+#include <QLineEdit>
 
 #include "app/platform/window.h"
 
@@ -21,6 +23,26 @@ std::optional<std::string> ChooseFile(const FileDialogRequest& request) {
   if (!request.file.empty()) dialog.selectFile(QString::fromLocal8Bit(request.file.c_str()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
   return dialog.selectedFiles().front().toLocal8Bit().toStdString();
+}
+
+std::optional<std::string> ChooseFolder(const FolderRequest& request) {
+  if (Answerer* answerer = CurrentAnswerer()) return answerer->AnswerFolder(request);
+  const QString folder = QFileDialog::getExistingDirectory(
+      Owner(), QString::fromLatin1(request.title.c_str()), QString::fromLocal8Bit(request.start.c_str()),
+      QFileDialog::ShowDirsOnly | QFileDialog::DontUseNativeDialog);
+  if (folder.isEmpty()) return std::nullopt;
+  return folder.toLocal8Bit().toStdString();
+}
+
+std::optional<std::string> InputBox(const InputRequest& request) {
+  if (Answerer* answerer = CurrentAnswerer()) return answerer->AnswerInput(request);
+  QInputDialog dialog(Owner());
+  dialog.setWindowTitle(QString::fromLatin1(request.caption.c_str()));
+  dialog.setLabelText(QString::fromLatin1(request.prompt.c_str()));
+  dialog.setTextValue(QString::fromLatin1(request.initial.c_str()));
+  if (auto* edit = dialog.findChild<QLineEdit*>(); edit && request.maxLength > 0) edit->setMaxLength(request.maxLength);
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  return dialog.textValue().toLatin1().toStdString();
 }
 
 std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) {

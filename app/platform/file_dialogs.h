@@ -1,5 +1,5 @@
 #pragma once
-// The file dialog and the colour chooser: the installed answerer answers
+// The file dialog, the folder chooser, the input box and the colour chooser: the installed answerer answers
 // them unseen (tests, batch mode); otherwise Qt's own, non-native dialogs,
 // so that they look and behave the same on every desktop.
 #include <cstdint>
@@ -10,5 +10,9 @@
 
 // The chosen path; nothing for Cancel. filters: Qt's "Name (*.ext);;..." list.
 std::optional<std::string> ChooseFile(const FileDialogRequest& request);
+// The chosen folder; nothing for Cancel.
+std::optional<std::string> ChooseFolder(const FolderRequest& request);
+// The text typed (at most maxLength characters); nothing for Cancel.
+std::optional<std::string> InputBox(const InputRequest& request);
 // The chosen colour as 0x00bbggrr; nothing for Cancel.
 std::optional<std::uint32_t> ChooseColour(std::uint32_t initial);

@@ -13,7 +13,45 @@ struct Message {
 };
 
 // The texts exactly as the program has always shown them; there is no 50002.
+// File-type lists: label and pattern pairs, each part ended by '|' where
+// the system's table ends it by a NUL (filter_texts.h splits them).
 constexpr Message kMessages[] = {
+    {15000, "Material (*.mat)|*.mat|All files (*.*)|*.*|"},
+    {15001, "Function (*.fnc)|*.fnc|All files (*.*)|*.*|"},
+    {15002, "Filter (*.flt)|*.flt|All files (*.*)|*.*|"},
+    {15003, "Color map (*.clr)|*.clr|All files (*.*)|*.*|"},
+    {15004, "Atmosphere (*.atm)|*.atm|All files (*.*)|*.*|"},
+    {15005, "Vegetation (*.veg)|*.veg|All files (*.*)|*.*|"},
+    {15006,
+     "All objects (*.vob;*.dxf;*.raw)|*.vob;*.dxf;*.raw|Korvandelmir object (*.vob)|*.vob|DXF format object "
+     "(*.dxf)|*.dxf|Raw format object (*.raw)|*.raw|All files (*.*)|*.*|"},
+    {15007, "Korvandelmir object (*.vob)|*.vob|All files (*.*)|*.*|"},
+    {15008,
+     "All picture files  (*.bmp;*.gif;*.jpg;*.tga;*.dem)|*.bmp;*.gif;*.jpg;*.tga;*.dem|BMP  (*.bmp)|*.bmp|"
+     "Compuserve Gif  (*.gif)|*.gif|JPEG  (*.jpg)|*.jpg|Targa  (*.tga)|*.tga|USGS Digital Elevation Model  "
+     "(*.dem)|*.dem|All files  (*.*)|*.*|"},
+    {15009,
+     "All picture files  (*.bmp;*.gif;*.jpg;*.tga)|*.bmp;*.gif;*.jpg;*.tga|BMP  (*.bmp)|*.bmp|Compuserve Gif  "
+     "(*.gif)|*.gif|JPEG  (*.jpg)|*.jpg|Targa  (*.tga)|*.tga|All files  (*.*)|*.*|"},
+    {15010,
+     "Korvandelmir landscape  (*.kor)|*.kor|Korvandelmir v1.2 landscape (*.psg)|*.psg|All files  (*.*)|*.*|"},
+    {15011,
+     "Autocad DXF export  (*.dxf)|*.dxf|PoV script  (*.pov)|*.pov|BMP  (*.bmp)|*.bmp|Compuserve Gif  "
+     "(*.gif)|*.gif|JPEG  (*.jpg)|*.jpg|Targa  (*.tga)|*.tga|All files  (*.*)|*.*|"},
+    // The AVI pair's pattern is the one its label names.
+    {15012,
+     "All animation files  (*.avi;*.bmp;*.gif;*.jpg;*.tga)|*.avi;*.bmp;*.gif;*.jpg;*.tga|Audio Video "
+     "Interleaved  (*.avi)|*.avi|BMP  (*.bmp)|*.bmp|Compuserve Gif  (*.gif)|*.gif|JPEG  (*.jpg)|*.jpg|Targa  "
+     "(*.tga)|*.tga|All files  (*.*)|*.*|"},
+    // The browser's captions: a kind's string number plus 100.
+    {15100, "Please select a material"},
+    {15101, "Please select a function"},
+    {15102, "Please select a filter"},
+    {15103, "Please select a color map"},
+    {15104, "Please select an atmosphere"},
+    {15105, "Please select a vegetation"},
+    {15106, "Please select an object"},
+    {15110, "Please select a landscape"},
     {50000, "No directional light defined. Cannot modify sun characteristics. Create sun?"},
     {50001, "No sun light!"},
     {50003, "Impossible to create file"},

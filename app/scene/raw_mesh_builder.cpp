@@ -87,33 +87,37 @@ void RawMeshBuilder::Grow() {
     }
 }
 
+void RawMeshBuilder::AddFace(std::uint32_t a, std::uint32_t b, std::uint32_t c) {
+  faces_.push_back(static_cast<std::int32_t>(a));
+  faces_.push_back(static_cast<std::int32_t>(b));
+  faces_.push_back(static_cast<std::int32_t>(c));
+}
+
 void RawMeshBuilder::Add(const VECFLOAT& a, const VECFLOAT& b, const VECFLOAT& c) {
   // In the order AddFace3 adds them, so that indices come out the same.
   const std::uint32_t ia = Index(a), ib = Index(b), ic = Index(c);
-  faces_.push_back(static_cast<std::int32_t>(ia));
-  faces_.push_back(static_cast<std::int32_t>(ib));
-  faces_.push_back(static_cast<std::int32_t>(ic));
+  AddFace(ia, ib, ic);
 }
 
-bool RawMeshBuilder::Fill(TMesh& mesh) const {
-  const auto triangles = static_cast<std::uint32_t>(faces_.size() / 3);
-  if (!mesh.AllocateSections(static_cast<std::uint32_t>(vertices_.size()), 0, triangles, 0)) return false;
+bool FillMesh(TMesh& mesh, const std::vector<VECFLOAT>& vertices, const std::vector<std::int32_t>& faces) {
+  const auto triangles = static_cast<std::uint32_t>(faces.size() / 3);
+  if (!mesh.AllocateSections(static_cast<std::uint32_t>(vertices.size()), 0, triangles, 0)) return false;
   {
     MeshSections s = mesh.Lock();
     if (!s.valid) {
       mesh.Unlock();
       return false;
     }
-    for (std::size_t i = 0; i < vertices_.size(); ++i) {
-      s.vertices[i] = vertices_[i];
-      mesh.vertexBox.Include(vertices_[i]);
+    for (std::size_t i = 0; i < vertices.size(); ++i) {
+      s.vertices[i] = vertices[i];
+      mesh.vertexBox.Include(vertices[i]);
     }
     for (std::uint32_t f = 0; f < triangles; ++f) {
       Face3& face = s.faces3[f];
       face = Face3{};
-      face.vertexA = faces_[3 * f];
-      face.vertexB = faces_[3 * f + 1];
-      face.vertexC = faces_[3 * f + 2];
+      face.vertexA = faces[3 * f];
+      face.vertexB = faces[3 * f + 1];
+      face.vertexC = faces[3 * f + 2];
       face.material = mesh.material;
     }
     mesh.Unlock();

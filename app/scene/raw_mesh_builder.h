@@ -11,14 +11,24 @@
 
 class TMesh;
 
+// Replaces mesh's sections by these vertices and triangles (three vertex
+// indices each, every one below the vertex count), the mesh's own material
+// on every triangle, the triangles' edges as lines; then prepares its normals
+// and grid and marks it as imported. False when out of memory.
+bool FillMesh(TMesh& mesh, const std::vector<VECFLOAT>& vertices, const std::vector<std::int32_t>& faces);
+
 class RawMeshBuilder {
  public:
   void Add(const VECFLOAT& a, const VECFLOAT& b, const VECFLOAT& c);
+  // A point alone (AddPoint's index), and a triangle of such indices.
+  std::uint32_t AddVertex(const VECFLOAT& p) { return Index(p); }
+  void AddFace(std::uint32_t a, std::uint32_t b, std::uint32_t c);
+  const std::vector<VECFLOAT>& Vertices() const { return vertices_; }
+  const std::vector<std::int32_t>& Faces() const { return faces_; }
   bool Empty() const { return faces_.empty(); }
   std::size_t VertexCount() const { return vertices_.size(); }
-  // Replaces mesh's sections (its own material on every triangle), prepares
-  // its normals and grid and marks it as imported. False when out of memory.
-  bool Fill(TMesh& mesh) const;
+  // FillMesh with the points and triangles added.
+  bool Fill(TMesh& mesh) const { return FillMesh(mesh, vertices_, faces_); }
 
  private:
   std::uint32_t Index(const VECFLOAT& p);

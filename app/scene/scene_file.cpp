@@ -8,6 +8,8 @@
 #include <cstring>
 
 #include "app/scene/data_stream.h"
+#include "app/scene/dxf_import.h"
+#include "app/scene/object_preview.h"
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
 #include "app/scene/legacy_scene_body.h"
@@ -30,12 +32,17 @@ namespace {
 constexpr int kObjectPreviewSize = 100;
 
 ObjectPreviewHook& PreviewHook() {
-  static ObjectPreviewHook hook;
+  static ObjectPreviewHook hook = RenderObjectPreview;
   return hook;
 }
 
 DxfReader& InstalledDxfReader() {
-  static DxfReader reader;
+  static DxfReader reader = [](TPaysage&, std::unique_ptr<BasicObject>& result, const std::string& path) {
+    BasicObject* read = nullptr;
+    if (!ReadDxfFile(&read, path.c_str())) return false;
+    result.reset(read);
+    return true;
+  };
   return reader;
 }
 
@@ -97,7 +104,7 @@ DxfReader SetDxfReader(DxfReader reader) {
 bool WriteObjectFile(TPaysage& scene, BasicObject& object, TDataStream& stream, std::string* description) {
   TDib24 preview(kObjectPreviewSize, kObjectPreviewSize);
   PrepareMeshesInObject(&object);
-  if (EngineEnvironment().RenderObjectPreviews && PreviewHook()) PreviewHook()(object, preview);
+  if (EngineEnvironment().RenderObjectPreviews && PreviewHook()) PreviewHook()(scene, object, preview);
   const std::string name(object.name, strnlen(object.name, sizeof object.name));
   ObjectsList one;
   one.Add(&object);

@@ -21,10 +21,10 @@ bool WriteSceneFile(TPaysage& scene, const TDib24& preview, TDataStream& stream,
 // failed read leaves the scene and the texts as they were.
 bool ReadSceneFile(TPaysage& scene, TDataStream& stream, std::string* description, std::string* name);
 
-// Draws an object's 100 x 100 preview (installed by the object renderer);
-// without one, or when the preference to render them is off, the preview
-// stays black.
-using ObjectPreviewHook = std::function<void(BasicObject& object, TDib24& picture)>;
+// Draws an object's 100 x 100 preview (RenderObjectPreview unless another
+// is installed); without one, or when the preference to render them is off,
+// the preview stays black.
+using ObjectPreviewHook = std::function<void(TPaysage& scene, BasicObject& object, TDib24& picture)>;
 ObjectPreviewHook SetObjectPreviewHook(ObjectPreviewHook hook);
 
 bool WriteObjectFile(TPaysage& scene, BasicObject& object, TDataStream& stream, std::string* description);
@@ -36,11 +36,11 @@ bool ReadObjectFile(TPaysage& scene, std::unique_ptr<BasicObject>& result, const
 bool ReadObjectFileFrom(TPaysage& scene, std::unique_ptr<BasicObject>& result, TDataStream& stream,
                         std::string* description, std::string* name);
 
-// By the extension of the path's file name, in any case: "raw" and "vob";
-// "dxf" fails until a DXF reader is installed.
+// By the extension of the path's file name, in any case: "raw", "vob" and
+// "dxf" (ReadDxfFile unless another reader is installed).
 bool ImportObjectFile(TPaysage& scene, std::unique_ptr<BasicObject>& result, const std::string& path,
                       std::string* description, std::string* name);
 
-// The DXF import, installed by its reader; none until then.
+// The DXF import; ReadDxfFile until another is installed.
 using DxfReader = std::function<bool(TPaysage& scene, std::unique_ptr<BasicObject>& result, const std::string& path)>;
 DxfReader SetDxfReader(DxfReader reader);

@@ -252,7 +252,7 @@ TEST_F(ObjectFiles, TheIndependentWalkFindsPreviewMaterialsAndEntries) {
     SCOPED_TRACE(testing::Message() << c.hook << " " << int(c.preference));
     EngineEnvironment().RenderObjectPreviews = c.preference;
     const ObjectPreviewHook saved = SetObjectPreviewHook(
-        c.hook ? ObjectPreviewHook([&](BasicObject&, TDib24& picture) { picture = drawn; }) : ObjectPreviewHook());
+        c.hook ? ObjectPreviewHook([&](TPaysage&, BasicObject&, TDib24& picture) { picture = drawn; }) : ObjectPreviewHook());
     const Bytes bytes = ReadFileBytes(Save(source, pair, "pair.vob"));
     SetObjectPreviewHook(saved);
     const auto fields = WalkWithScript(folder, bytes);

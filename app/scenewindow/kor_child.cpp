@@ -19,7 +19,9 @@
 #include "app/scene/data_stream.h"
 #include "app/scene/file_header.h"
 #include "app/scene/kind_file_paths.h"
+#include "app/scenewindow/atmosphere_load.h"
 #include "app/scenewindow/command_enablers.h"
+#include "app/scenewindow/new_landscape.h"
 #include "app/scenewindow/scene_save.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/scenewindow/status_texts.h"
@@ -123,6 +125,17 @@ void TKorChild::ShowViews() {
 }
 
 bool TKorChild::MainViewShown() const { return Visible(Views[0].get()); }
+
+void TKorChild::HideViews() {
+  for (auto& view : Views)
+    if (view->Widget()) view->Widget()->hide();
+}
+
+void TKorChild::UpdateMainViewCaption() {
+  Views[0]->SetCaption(MainViewCaption(Scene));  // repaints the caption bar
+}
+
+bool TKorChild::LoadAtmosphere(const std::string& path) { return ::LoadAtmosphere(*this, path); }
 
 void TKorChild::EvTimer(int id) {
   // The timer's message is all it takes: after it the idle tasks run again.
@@ -277,7 +290,9 @@ bool TKorChild::CmSaveAs() {
   const std::size_t length = std::min(path.size(), static_cast<std::size_t>(TPaysage::kPathSize - 1));
   std::memcpy(Scene.sceneFileName, path.data(), length);
   Scene.sceneFileName[length] = 0;
-  return SaveScene(path, "", "");
+  if (!SaveScene(path, "", "")) return false;
+  if (host) host->AddRecentFile(path);
+  return true;
 }
 
 CommandCall TKorChild::Find(int id, int code) {

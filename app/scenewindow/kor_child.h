@@ -47,6 +47,13 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   void ShowViews();
   // The main view exists and shows.
   bool MainViewShown() const;
+  // Hides the four views (a cleared scene shows none).
+  void HideViews();
+  // Names the main view after the active stored camera.
+  void UpdateMainViewCaption();
+  // Replaces the scene's atmosphere and sun with the file's; false, after
+  // message 50100, when the file does not read.
+  bool LoadAtmosphere(const std::string& path);
 
   // Saves to path with the header's texts; the caption follows. False when
   // nothing was saved.

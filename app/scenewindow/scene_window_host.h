@@ -32,6 +32,8 @@ class SceneWindowHost {
   virtual DisplayPicture* RenderDisplayPicture() = 0;
   // The attributes panel and the object list both show.
   virtual bool InformationPanelsShown() const = 0;
+  // A scene saved under a new name joins the recent-files list.
+  virtual void AddRecentFile(const std::string& path) { (void)path; }
 
   // The render display window ("Last render"): made hidden by the first
   // render command and kept from then on; null before. The application

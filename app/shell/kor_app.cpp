@@ -30,6 +30,7 @@
 #include "app/render/display_dialog.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/app_defaults.h"
+#include "app/shell/default_content.h"
 #include "app/shell/file_association.h"
 #include "app/shell/kind_table.h"
 #include "app/shell/material_purge.h"
@@ -54,16 +55,6 @@
 namespace {
 
 TKorApp* theApp = nullptr;
-
-bool NotBuiltOpen(TKorChild&, const std::string& path) {
-  if (access(path.c_str(), R_OK) != 0) {
-    MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconWarning);
-    return false;
-  }
-  const std::string text = "Opening scenes is not built yet: " + path + " was not read.";
-  ShowMessage(ProgramTitle(), text.c_str(), kMbOk | kMbIconInformation);
-  return false;
-}
 
 bool NotBuiltRender(TKorChild&) {
   ShowMessage(ProgramTitle(), "Rendering is not built yet: no picture was made.", kMbOk | kMbIconInformation);
@@ -128,7 +119,7 @@ bool OnSomeScreen(const QRect& rect) {
 }  // namespace
 
 SceneSeams& ProgramSceneSeams() {
-  static SceneSeams seams{NotBuiltOpen, NotBuiltRender, NotBuiltRender};
+  static SceneSeams seams{NotBuiltRender, NotBuiltRender};
   return seams;
 }
 
@@ -139,7 +130,7 @@ const char* const TKorApp::kClipboardFormats[6] = {
     "application/x-kor-function", "application/x-kor-material",        "application/x-kor-objects-list"};
 
 TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
-    : line_(std::move(line)), client_(std::move(client)) {
+    : line_(std::move(line)), client_(std::move(client)), recentFiles_(RecentFilesIniPath()) {
   theApp = this;
   SetSceneWindowHost(this);
 }
@@ -187,6 +178,7 @@ bool TKorApp::InitMainWindow() {
   // The frame and its client, the scene window.
   frame_ = std::make_unique<TSDIDecFrame>(this, std::move(client_));
   frame_->SetCloseQuery([this] { return CanClose(); });
+  frame_->SetDropHandler([this](const std::vector<std::string>& files) { EvDropFiles(files); });
   SetMainWindow(frame_.get());
   frame_->MakeFrame();
   QMainWindow* frame = frame_->Frame();
@@ -207,7 +199,12 @@ bool TKorApp::InitMainWindow() {
     return false;
   }
   SetCheminInEngine(programFolder_);
+  recentFiles_.Read();
+  UpdateRecentFilesMenu();
   SetAppDefaults(&frame_->Client(), &line_.options.engineFlag, programFolder_, static_cast<unsigned>(std::time(nullptr)));
+  // What File New needs, before the noise sequence is seeded for the run; a
+  // file that cannot be written shows when New opens it.
+  EnsureDefaultContent(programFolder_);
   InitNoise();
 
   // The Control bar and the Object toolbar join the harbour with their
@@ -516,7 +513,7 @@ void TKorApp::FirstIdleTasks() {
     close(file);
     const int answer = ShowMessage(ProgramTitle(), "A backup file has been encountered. Would you like to restore it?",
                                    kMbYesNo | kMbIconQuestion | kMbTaskModal);
-    if (answer == kIdYes) ProgramSceneSeams().openLandscape(*SceneWindowOf(), backup);
+    if (answer == kIdYes) OpenLandscape(backup);
     unlink(backup.c_str());
   }
 }
@@ -524,7 +521,7 @@ void TKorApp::FirstIdleTasks() {
 void TKorApp::RunCommandLineScene(TKorChild& window) {
   const std::string scene = line_.scene;
   line_.scene.clear();
-  const bool read = ProgramSceneSeams().openLandscape(window, scene);
+  const bool read = OpenLandscape(scene);
   TEnvironment& environment = EngineEnvironment();
   const CommandLineOptions& o = line_.options;
   if (o.qualityPreset >= 0 && o.qualityPreset <= 5) environment.renderSetting = static_cast<TWhichRenderSetting>(o.qualityPreset);
@@ -621,6 +618,8 @@ void TKorApp::CmHelpContext(int context) { OpenHelp(context); }
 CommandCall TKorApp::Find(int id, int code) {
   if (code != 0) return {};
   switch (id) {
+    case 10278: return [this] { CmFileNew(); };
+    case 24332: return [this] { CmFileOpen(); };
     case 24310: return [this] { CmExit(); };
     case 10234: return [this] { CmHelpContext(1152); };
     case 10113: return [this] { CmHelpContext(1073); };
@@ -628,6 +627,8 @@ CommandCall TKorApp::Find(int id, int code) {
     case 10327: return [this] { CmHelpContext(1183); };
     case 10478: return [this] { CmHelpContext(1031); };
     case 10221: return [this] { CmHelpContext(1152); };
-    default: return {};
+    default: break;
   }
+  if (recentFiles_.EntryOf(id)) return [this, id] { CmRecentFile(id); };
+  return {};
 }

@@ -16,8 +16,10 @@
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
+#include "app/shell/recent_files.h"
 #include "app/views/purge_materials_pending.h"
 
+class QAction;
 class QSplashScreen;
 class QStatusBar;
 class QToolBar;
@@ -26,11 +28,9 @@ class TTextGadget;
 class TWarningTextGadget;
 class TDrawThread;
 
-// What the scene and render issues will fill; until then these say plainly
-// that the work is not built and answer false.
+// What the render issues will fill; until then these say plainly that the
+// work is not built and answer false.
 struct SceneSeams {
-  // Opens a scene file into the scene window; false when it was not read.
-  bool (*openLandscape)(TKorChild& window, const std::string& path) = nullptr;
   // Renders the scene to its picture path; false when no picture was made.
   bool (*render)(TKorChild& window) = nullptr;
   // Resumes the interrupted render; false when there was nothing to resume.
@@ -59,6 +59,22 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   // The shutdown; false when the scene window refuses to close.
   bool CanClose();
 
+  // The commands that replace the whole scene. Each runs with the drawing
+  // thread parked and asks the scene window first.
+  void CmFileNew();
+  void CmFileOpen();
+  void CmRecentFile(int id);
+  // The first of the dropped files, when it is a scene ("kor" exactly).
+  void EvDropFiles(const std::vector<std::string>& files);
+  // Opens a scene file: a relative name in the program folder, then in its
+  // "Landscapes"; false (message 50100, a cleared scene, hidden views) when
+  // it does not read, or when the scene window would not close.
+  bool OpenLandscape(const std::string& name);
+  // The scene window agreed to close and its scene is a new one.
+  bool ResetLandscape();
+  // Removes every object and hides the views.
+  void ClearLandscape();
+
   void CmExit();
   void CmHelpContext(int context);
   void UpdateToolWindows();
@@ -69,6 +85,10 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void LoadEnvironment();
 
   CommandCall Find(int id, int code) override;
+
+  TRecentFiles& RecentFiles() { return recentFiles_; }
+  // The recent entries in the File menu, just above Exit.
+  void UpdateRecentFilesMenu();
 
   // The program-wide values.
   const CommandLine& Line() const { return line_; }
@@ -116,6 +136,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void ShowStatusTexts(const StatusTexts& texts) override;
   DisplayPicture* RenderDisplayPicture() override { return renderDisplayPicture_; }
   bool InformationPanelsShown() const override;
+  void AddRecentFile(const std::string& path) override;
   TDisplayDialog* RenderDisplayDialog() override { return renderDisplay_.get(); }
   void KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) override;
   void ShowRenderStatus(const std::string& text) override;
@@ -151,6 +172,8 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   int exitCode_ = 0;
   DisplayPicture* renderDisplayPicture_ = nullptr;
   std::unique_ptr<TDrawThread> drawThread_;  // stopped before the frame goes: it reads the scene window
+  TRecentFiles recentFiles_;
+  QPointer<QAction> recentSeparator_;  // the File menu's
 };
 
 // The application, or null outside a run.

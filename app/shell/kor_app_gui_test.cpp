@@ -426,7 +426,7 @@ TEST_F(KorAppStart, ABackupIsOfferedAfterTheTutorialAndDeletedWhateverTheAnswer)
     ASSERT_TRUE(app.Start());
     gui::Answers().ExpectBox(kIdNo);    // the tutorial
     gui::Answers().ExpectBox(answer);   // the backup
-    if (answer == kIdYes) gui::Answers().ExpectBox(kIdOk);  // opening scenes is not built yet
+    if (answer == kIdYes) gui::Answers().ExpectBox(kIdOk);  // three bytes are no scene
     const std::size_t boxes = gui::Answers().Boxes().size();
     app.IdleAction(0);
     const auto& asked = gui::Answers().Boxes();
@@ -434,7 +434,8 @@ TEST_F(KorAppStart, ABackupIsOfferedAfterTheTutorialAndDeletedWhateverTheAnswer)
     EXPECT_NE(asked[boxes].text.find("tutorial"), std::string::npos);
     EXPECT_EQ(asked[boxes + 1].text, "A backup file has been encountered. Would you like to restore it?");
     if (answer == kIdYes) {
-      EXPECT_NE(asked[boxes + 2].text.find("not built yet"), std::string::npos);
+      EXPECT_EQ(asked[boxes + 2].text, "Unable to read file " + HomeFile("$backup$.kor") + ".");
+      EXPECT_FALSE(app.SceneWindowOf()->MainViewShown());  // a cleared scene shows no views
     }
     EXPECT_FALSE(fs::exists(HomeFile("$backup$.kor")));
     app.CanClose();

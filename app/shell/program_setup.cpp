@@ -7,6 +7,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/scene/default_content.h"
+
 std::span<const char* const> ProgramSubFolders() {
   static const char* const kFolders[] = {"Landscapes", "Objects",   "Atmospheres", "Plants",   "Color maps",  "Filters",
                                          "Functions",  "Materials", "Bitmaps",     "Pictures", "Animations", "Environment"};
@@ -23,6 +25,7 @@ bool MakeProgramFolders(const std::string& folder) {
     fs::create_directory(path, error);
     if (!fs::is_directory(path, error)) return false;
   }
+  WriteDefaultPlantContent(folder);
   return true;
 }
 

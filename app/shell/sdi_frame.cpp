@@ -2,9 +2,13 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QKeyEvent>
 #include <QMainWindow>
 #include <QMenuBar>
+#include <QMimeData>
+#include <QUrl>
 
 #include "app/platform/frame_accelerators.h"
 #include "app/platform/menu.h"
@@ -25,6 +29,16 @@ class FrameWidget final : public QMainWindow {
       event->accept();
     else
       event->ignore();
+  }
+  void dragEnterEvent(QDragEnterEvent* event) override {
+    if (event->mimeData()->hasUrls()) event->acceptProposedAction();
+  }
+  void dropEvent(QDropEvent* event) override {
+    std::vector<std::string> files;
+    for (const QUrl& url : event->mimeData()->urls())
+      if (url.isLocalFile()) files.push_back(url.toLocalFile().toStdString());
+    event->acceptProposedAction();
+    frame_.FilesDropped(files);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (event->type() != QEvent::KeyPress) return false;
@@ -123,3 +137,7 @@ CommandCall TSDIDecFrame::Find(int id, int code) {
 }
 
 bool TSDIDecFrame::CloseRequested() { return !closeQuery_ || closeQuery_(); }
+
+void TSDIDecFrame::FilesDropped(const std::vector<std::string>& files) {
+  if (dropHandler_ && !files.empty()) dropHandler_(files);
+}

@@ -6,6 +6,7 @@
 // application as Exit does.
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/platform/window.h"
@@ -30,6 +31,10 @@ class TSDIDecFrame final : public TWindow {
   TMenu* MenuTitled(const char* caption) const;
   // What the close box asks; true lets the window close.
   void SetCloseQuery(std::function<bool()> query) { closeQuery_ = std::move(query); }
+  // What a drop on the frame hands on: its local files, in order (other
+  // URLs are left out).
+  using DropHandler = std::function<void(const std::vector<std::string>& files)>;
+  void SetDropHandler(DropHandler handler) { dropHandler_ = std::move(handler); }
 
   CommandCall Find(int id, int code) override;
   // The client's enablers decide for the commands it handles, a key's as
@@ -43,9 +48,11 @@ class TSDIDecFrame final : public TWindow {
  private:
   friend class FrameWidget;
   bool CloseRequested();
+  void FilesDropped(const std::vector<std::string>& files);
 
   TWindow* application_;
   std::unique_ptr<TKorChild> client_;
   std::vector<std::unique_ptr<TMenu>> menus_;
   std::function<bool()> closeQuery_;
+  DropHandler dropHandler_;
 };

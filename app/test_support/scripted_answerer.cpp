@@ -11,6 +11,8 @@ ScriptedAnswerer::~ScriptedAnswerer() {
   EXPECT_TRUE(boxes_.empty()) << boxes_.size() << " scripted box answers left unused";
   EXPECT_TRUE(files_.empty()) << files_.size() << " scripted file answers left unused";
   EXPECT_TRUE(colours_.empty()) << colours_.size() << " scripted colour answers left unused";
+  EXPECT_TRUE(folders_.empty()) << folders_.size() << " scripted folder answers left unused";
+  EXPECT_TRUE(inputs_.empty()) << inputs_.size() << " scripted input answers left unused";
 }
 
 int ScriptedAnswerer::AnswerBox(const char* caption, const char* text, unsigned flags) {
@@ -44,6 +46,28 @@ std::optional<std::uint32_t> ScriptedAnswerer::AnswerColour(std::uint32_t) {
   std::optional<std::uint32_t> colour = colours_.front();
   colours_.pop_front();
   return colour;
+}
+
+std::optional<std::string> ScriptedAnswerer::AnswerFolder(const FolderRequest& request) {
+  folderRequests_.push_back(request);
+  if (folders_.empty()) {
+    ADD_FAILURE() << "unscripted folder chooser \"" << request.title << "\"";
+    return std::nullopt;
+  }
+  std::optional<std::string> folder = folders_.front();
+  folders_.pop_front();
+  return folder;
+}
+
+std::optional<std::string> ScriptedAnswerer::AnswerInput(const InputRequest& request) {
+  inputRequests_.push_back(request);
+  if (inputs_.empty()) {
+    ADD_FAILURE() << "unscripted input box \"" << request.caption << "\"";
+    return std::nullopt;
+  }
+  std::optional<std::string> text = inputs_.front();
+  inputs_.pop_front();
+  return text;
 }
 
 bool ScriptedAnswerer::RunDialog(const char*, bool) { return true; }

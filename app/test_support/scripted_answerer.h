@@ -27,12 +27,18 @@ class ScriptedAnswerer final : public Answerer {
   void ExpectBox(int answer) { boxes_.push_back(answer); }
   void ExpectFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
   void ExpectColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
+  void ExpectFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
+  void ExpectInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
+  const std::vector<FolderRequest>& FolderRequests() const { return folderRequests_; }
+  const std::vector<InputRequest>& InputRequests() const { return inputRequests_; }
   const std::vector<Asked>& Boxes() const { return asked_; }
   const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
 
   int AnswerBox(const char* caption, const char* text, unsigned flags) override;
   std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
   std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) override;
+  std::optional<std::string> AnswerFolder(const FolderRequest& request) override;
+  std::optional<std::string> AnswerInput(const InputRequest& request) override;
   bool RunDialog(const char* resourceName, bool runsWork) override;
 
  private:
@@ -42,4 +48,7 @@ class ScriptedAnswerer final : public Answerer {
   std::deque<std::optional<std::uint32_t>> colours_;
   std::vector<Asked> asked_;
   std::vector<FileDialogRequest> fileDialogs_;
+  std::deque<std::optional<std::string>> folders_, inputs_;
+  std::vector<FolderRequest> folderRequests_;
+  std::vector<InputRequest> inputRequests_;
 };

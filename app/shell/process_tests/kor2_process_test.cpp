@@ -57,15 +57,14 @@ TEST(Kor2Process, WithoutADisplayABatchRunOfAMissingSceneFailsAndWritesNoSetting
 TEST(Kor2Process, ARelativeSceneIsLookedForInTheStartFolder) {
   TempFolder home;
   std::string output;
-  // The scene exists but cannot be opened yet: the run still fails, saying why.
+  // The file there is no scene: the run fails, saying which file it could not read.
   ASSERT_TRUE(WriteFileBytes(home.File("here.kor"), {1, 2, 3}));
   const std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", home.Path(),
                                          "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                          "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
                                          "XDG_DATA_HOME=" + home.File("data"), KOR2_PROGRAM, "-r", "here"};
   EXPECT_EQ(RunProgram(argv, &output, true), 1) << output;
-  EXPECT_NE(output.find(home.File("here.kor")), std::string::npos) << output;
-  EXPECT_NE(output.find("not built yet"), std::string::npos) << output;
+  EXPECT_NE(output.find("Unable to read file " + home.File("here.kor") + "."), std::string::npos) << output;
 }
 
 TEST(Kor2Process, BadArgumentsAndNoDisplayExitWith2) {

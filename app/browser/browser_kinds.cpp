@@ -1,0 +1,44 @@
+#include "app/browser/browser_kinds.h"
+
+#include <cstring>
+
+#include "app/platform/program_folder.h"
+
+namespace {
+constexpr const char* kFolders[kKindCount] = {"Landscapes", "Atmospheres", "Materials", "Functions",
+                                              "Filters",    "Color maps",  "Objects",   "Plants"};
+}  // namespace
+
+const char* DefaultFolderName(int kindIndex) {
+  return kindIndex >= 0 && kindIndex < kKindCount ? kFolders[kindIndex] : "";
+}
+
+int BrowserKindOf(const std::string& extension) {
+  if (extension == "kor") return 0;
+  if (extension == "atm") return 1;
+  if (extension == "vob") return 6;
+  if (extension == "veg") return 7;
+  return -1;
+}
+
+std::string InitialFolderFor(const std::string& extension) {
+  const int kind = BrowserKindOf(extension);
+  return kind < 0 ? ProgramFolder() : ProgramFolder() + "/" + DefaultFolderName(kind);
+}
+
+void InvalidateCollections(BrowserKind& kind) {
+  for (TFamily& family : kind.collections) family.verified = 0;
+}
+
+void AddDefaultCollections(KindTableType& table) {
+  for (int i = 0; i < kKindCount; ++i) {
+    BrowserKind& kind = table[static_cast<std::size_t>(i)];
+    if (!kind.collections.empty()) continue;
+    TFamily family;
+    const std::string folder = ProgramFolder() + "/" + kFolders[i];
+    std::strncpy(family.folder, folder.c_str(), sizeof family.folder - 1);
+    std::strncpy(family.name, kFolders[i], sizeof family.name - 1);
+    kind.collections.push_back(family);
+    kind.currentCollection = 0;
+  }
+}

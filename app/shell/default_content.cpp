@@ -1,0 +1,143 @@
+#include "app/shell/default_content.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <system_error>
+
+#include "app/scene/atmosphere_file.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
+#include "app/scenewindow/new_landscape.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/draw_info.h"
+#include "engine/foundation/global_info.h"
+#include "engine/foundation/paths.h"
+#include "engine/foundation/paysage.h"
+#include "engine/foundation/ray.h"
+#include "engine/geometry/light.h"
+#include "engine/geometry/light_directional.h"
+#include "engine/materials/colour_map_lookup.h"
+#include "engine/materials/texture.h"
+#include "engine/render/preview_tracing.h"
+
+namespace {
+
+constexpr int kAtmospherePreviewWidth = 200, kAtmospherePreviewHeight = 100;
+
+std::uint8_t Clamped(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
+
+// The sky map from the horizon (bottom row) to the zenith (top row).
+TDib24 SkyGradient(TPaysage& scene) {
+  TDib24 picture(kAtmospherePreviewWidth, kAtmospherePreviewHeight);
+  AccesDib24 access(picture);
+  const PixelBuffer24 pixels = access.Buffer();
+  if (!pixels.bits) return picture;
+  for (int y = 0; y < pixels.height; ++y) {
+    CLR colour;
+    ExtraireCouleur(10000 - y * 10000 / (pixels.height - 1), &scene.SkyColorMap, colour);
+    for (int x = 0; x < pixels.width; ++x) {
+      std::uint8_t* p = pixels.PixelAt(x, y);
+      p[0] = colour.b;
+      p[1] = colour.g;
+      p[2] = colour.r;
+    }
+  }
+  return picture;
+}
+
+// The preview sphere over the checkered floor, as a preview thread draws it.
+void RenderMaterialPreview(Texture& material) {
+  TPaysage scene;
+  TArray<TLight*> lights(1, 0, 1);
+  TGlobalInfo global;
+  TDrawInfo draw;
+  material.Preparer(nullptr, nullptr, 1.0f);
+  global.mode = 1;
+  global.shape = PreviewSphere;
+  global.floorAltitude = -1;
+  global.previewScale = 1;
+  global.material = &material;
+  global.scene = &scene;
+  global.lights = &lights;
+  draw.scene = &scene;
+  draw.rendering = true;
+  TDib24 picture(Texture::kPreviewSize, Texture::kPreviewSize);
+  {
+    AccesDib24 access(picture);
+    const PixelBuffer24 pixels = access.Buffer();
+    for (int y = 0; pixels.bits && y < pixels.height; ++y)
+      for (int x = 0; x < pixels.width; ++x) {
+        Ray ray;
+        ray.origin = {0, -4, 0.3};
+        ray.direction = Normalized({(x - 49.5) / 40.0, 1.0, (49.5 - y) / 40.0});
+        ray.contribution = 1;
+        CLRINT c;
+        ExtraireRay(&ray, &draw, 200000, c, &global);
+        // Rays from the top row look up: the top row is the picture's last in memory.
+        std::uint8_t* p = pixels.PixelAt(x, pixels.height - 1 - y);
+        p[0] = Clamped(c.b);
+        p[1] = Clamped(c.g);
+        p[2] = Clamped(c.r);
+      }
+  }
+  material.DePreparer(1.0f);
+  material.preview = picture;
+  material.previewRows = 0;
+}
+
+bool Missing(const std::string& path) {
+  std::string real = path;
+  std::error_code error;
+  return !ResolvePathCase(real) && !std::filesystem::exists(real, error);
+}
+
+}  // namespace
+
+bool WriteDefaultAtmosphere(const std::string& path, const std::string& programFolder) {
+  TPaysage scene;
+  SetNewLandscapeDefaults(scene, programFolder);
+  TDirectionLight sun;
+  TDrawInfo info;
+  info.scene = &scene;
+  sun.pointsAtCamera = 0;
+  sun.SetName("Sun");
+  // High in front of the camera that the file's sun is stored against.
+  sun.MoveTo(-2000, -2000, 49.55f + 1500, &info);
+  const TDib24 preview = SkyGradient(scene);
+  std::string description = "The sky and light of a new scene.";
+  const std::string name = "Default";
+  return SaveKindFile(path, [&](TDataStream& stream) {
+           return WriteAtmosphereFile(scene, &sun, stream, preview, &description, &name);
+         }) == SaveResult::kSaved;
+}
+
+bool WriteDefaultRockMaterial(const std::string& path) {
+  Texture rock;
+  rock.SetName("Default rock");
+  rock.colourMode = Texture::ColourProcedural;
+  rock.colourFunction[0].noiseCode = 9;
+  rock.colourMap.Flush();
+  rock.colourMap.Add(VALCLR{0, CLR{96, 108, 120}});
+  rock.colourMap.Add(VALCLR{5000, CLR{150, 165, 180}});
+  rock.colourMap.Add(VALCLR{10000, CLR{200, 212, 224}});
+  RenderMaterialPreview(rock);
+  std::string description = "A grey-brown rock.";
+  return SaveKindFile(path, [&](TDataStream& stream) { return WriteMaterialFile(rock, stream, &description); }) ==
+         SaveResult::kSaved;
+}
+
+bool EnsureDefaultContent(const std::string& programFolder) {
+  bool written = true;
+  std::error_code error;
+  const std::string atmosphere = programFolder + "/" + kDefaultAtmosphereFile;
+  if (Missing(atmosphere)) {
+    std::filesystem::create_directories(std::filesystem::path(atmosphere).parent_path(), error);
+    written = WriteDefaultAtmosphere(atmosphere, programFolder) && written;
+  }
+  const std::string rock = programFolder + "/" + kDefaultRockFile;
+  if (Missing(rock)) {
+    std::filesystem::create_directories(std::filesystem::path(rock).parent_path(), error);
+    written = WriteDefaultRockMaterial(rock) && written;
+  }
+  return written;
+}

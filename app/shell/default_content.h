@@ -1,0 +1,17 @@
+#pragma once
+// What File New needs in the program folder, written by our own writers at
+// start-up where it is missing: the default atmosphere (the new-scene sky
+// and light with a sun, its preview the sky gradient) and the default rock
+// material (its preview by the engine's preview tracer). A file the user has
+// under that name, in whatever case, is never replaced.
+#include <string>
+
+inline constexpr const char* kDefaultAtmosphereFile = "Atmospheres/Default.atm";
+inline constexpr const char* kDefaultRockFile = "Materials/rocks/01_Default rock.mat";
+
+bool WriteDefaultAtmosphere(const std::string& path, const std::string& programFolder);
+bool WriteDefaultRockMaterial(const std::string& path);
+
+// Writes each default file missing from programFolder; false when one that
+// was missing could not be written.
+bool EnsureDefaultContent(const std::string& programFolder);
