@@ -18,6 +18,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/browser/browser_kinds.h"
 #include "app/platform/clock.h"
 #include "app/scene/save_file.h"
 #include "app/scene/saved_options.h"
@@ -276,6 +277,8 @@ void TKorApp::AskAboutInterruptedRender() {
 void TKorApp::InitInstance() {
   if (quitPosted_) return;
   LoadEnvironment();
+  // A kind left without collections (a first start) browses its own folder.
+  AddDefaultCollections(KindTable());
   QMainWindow* frame = frame_->Frame();
   if (!line_.options.batchRender) {
     if (frame->windowState() & Qt::WindowMaximized)
