@@ -301,7 +301,7 @@ CommandCall TKorChild::Find(int id, int code) {
     switch (id) {
       case 10159: call = [this] { CmSave(); }; break;
       case 10161: call = [this] { CmSaveAs(); }; break;
-      default: break;
+      default: call = FindRenderCommand(id); break;
     }
   }
   if (!call) return TWindow::Find(id, code);

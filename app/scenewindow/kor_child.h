@@ -5,6 +5,7 @@
 // stored-camera menu and the status bar, and tells the menus and keys which
 // of its commands may run. It reaches the application through the host.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -14,6 +15,7 @@
 #include "app/views/scene_views.h"
 #include "app/views/view_owner.h"
 
+class TDisplayDialog;
 class TKorWireFrame;
 
 class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
@@ -60,6 +62,20 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   bool CmSave();
   bool CmSaveAs();
 
+  // The render commands. "Last render" is made once, hidden, and kept by
+  // the application; a still render runs in a modal render pilot over this
+  // window's scene, into the main view or "Last render" as the settings say.
+  void OpenRenderDisplay();
+  void CmRender();
+  // Render options (10088): the options dialog, then Render unless it
+  // answered 2 (cancelled).
+  void CmRenderOptions();
+  // The options dialog's seam: until the dialog exists it answers 1 unseen.
+  static std::function<int(TKorChild&)>& RenderOptionsDialog();
+  // The kept "Last render", null before the first render command (or
+  // without an application to keep it).
+  TDisplayDialog* RenderDisplayWindow() const;
+
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;
   void FindEnabler(TCommandEnabler& enabler) override;
@@ -88,6 +104,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   friend class SceneWindowWidget;
   void EvSize();
   void EvLButtonDblClk();
+  CommandCall FindRenderCommand(int id);
 
   // What the drawing thread reads: the scene and the four views' cores.
   SceneViews sceneViews_;

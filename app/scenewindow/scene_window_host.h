@@ -5,9 +5,11 @@
 // host of their own. Without a host the scene window works alone (no
 // caption, no menus, no tool windows).
 #include <cstdint>
+#include <memory>
 #include <string>
 
 class DisplayPicture;
+class TDisplayDialog;
 class TMenu;
 struct StatusTexts;
 
@@ -32,6 +34,17 @@ class SceneWindowHost {
   virtual bool InformationPanelsShown() const = 0;
   // A scene saved under a new name joins the recent-files list.
   virtual void AddRecentFile(const std::string& path) { (void)path; }
+
+  // The render display window ("Last render"): made hidden by the first
+  // render command and kept from then on; null before. The application
+  // keeps it until the program ends and hands out its picture.
+  virtual TDisplayDialog* RenderDisplayDialog() { return renderDisplay_.get(); }
+  virtual void KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) { renderDisplay_ = std::move(display); }
+  // A render's text for the status bar ("Finished! - Render time: ...").
+  virtual void ShowRenderStatus(const std::string& /*text*/) {}
+
+ private:
+  std::shared_ptr<TDisplayDialog> renderDisplay_;
 };
 
 SceneWindowHost* CurrentSceneWindowHost();

@@ -28,6 +28,7 @@
 #include "app/platform/program_folder.h"
 #include "app/platform/render_quality.h"
 #include "app/platform/screen_metrics.h"
+#include "app/render/display_dialog.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/app_defaults.h"
 #include "app/shell/default_content.h"
@@ -142,6 +143,7 @@ TKorApp::~TKorApp() {
   // The engine must not keep the window or the flag of a run that is over.
   Connect(AppDefaults().environment, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (MainWindow() == frame_.get()) SetMainWindow(nullptr);
+  KeepRenderDisplay(nullptr);
   frame_.reset();
   if (theApp == this) theApp = nullptr;
   if (CurrentSceneWindowHost() == this) SetSceneWindowHost(nullptr);
@@ -465,6 +467,16 @@ bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
   // The tool windows' own refreshes come with them; until then a repaint.
   window->Widget()->update();
   return true;
+}
+
+void TKorApp::KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) {
+  renderDisplay_ = std::move(display);
+  RenderDisplay = renderDisplay_.get();
+  SetRenderDisplayPicture(renderDisplay_ ? &renderDisplay_->Picture : nullptr);
+}
+
+void TKorApp::ShowRenderStatus(const std::string& text) {
+  if (StatusBar) StatusBar->showMessage(QString::fromLatin1(text.c_str()));
 }
 
 void TKorApp::ShowStatusTexts(const StatusTexts& texts) {

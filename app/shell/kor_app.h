@@ -137,6 +137,9 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   DisplayPicture* RenderDisplayPicture() override { return renderDisplayPicture_; }
   bool InformationPanelsShown() const override;
   void AddRecentFile(const std::string& path) override;
+  TDisplayDialog* RenderDisplayDialog() override { return renderDisplay_.get(); }
+  void KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) override;
+  void ShowRenderStatus(const std::string& text) override;
 
   // The clipboard formats, as MIME types, in the order of the system's ids.
   static const char* const kClipboardFormats[6];
@@ -156,6 +159,8 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   std::unique_ptr<TKorChild> client_;  // until the frame takes it
   StartCounters counters_;
   std::unique_ptr<TSDIDecFrame> frame_;
+  // "Last render", kept until the program ends.
+  std::shared_ptr<TDisplayDialog> renderDisplay_;
   std::string programFolder_;
   bool largeFonts_ = false;
   bool firstIdle_ = true;

@@ -20,6 +20,7 @@
 #include <fstream>
 #include <optional>
 
+#include "app/platform/gui_thread.h"
 #include "app/platform/menu.h"
 #include "app/platform/render_quality.h"
 #include "app/scene/save_file.h"
@@ -43,6 +44,7 @@
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "app/render/display_dialog.h"
 #include "app/render/display_picture.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/dib_preview.h"
@@ -178,6 +180,45 @@ TEST_F(KorAppStart, TheBuiltMenuShowsItsShortcutsAndChecks) {
     if (action->menu() && action->text() == "&Select by") selectBy = action->menu()->actions().size() == 3;
   EXPECT_TRUE(selectBy);
   app.CanClose();
+}
+
+// F9 at the frame renders into "Last render", which the application keeps
+// from then on and whose picture it hands out; the status bar shows the end.
+// (Before the Exit below: an exit without a running loop leaves Qt's quit
+// request standing, and every later modal loop of the process ends at once.)
+TEST_F(KorAppStart, F9RendersIntoLastRenderWhichTheApplicationKeeps) {
+  SetCounters({0, 0, 3});
+  const TEnvironment saved = EngineEnvironment();
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  app.IdleAction(0);
+  TEnvironment& env = EngineEnvironment();
+  env.renderSetting = RenderUserSettings;
+  env.userQuality = RenderPresetQuality(RenderPreview);
+  env.RenderIntoMainView = 0, env.SavePicture = 0;
+  env.OutputWidth = 40, env.OutputHeight = 30;
+  QMainWindow* frame = app.MainFrame()->Frame();
+  EXPECT_EQ(app.RenderDisplayDialog(), nullptr);
+  std::string statusAfter;
+  // At the end of the render the user closes "Last render", which closes the pilot.
+  QObject watcher;
+  QObject::connect(frame->statusBar(), &QStatusBar::messageChanged, &watcher, [&](const QString& text) {
+    if (!text.startsWith("Finished")) return;
+    statusAfter = text.toStdString();
+    PostToGui([&] { app.RenderDisplayDialog()->SendCommand(2); });
+  });
+  frame->activateWindow();
+  gui::Key(frame, Qt::Key_F9);
+  env = saved;
+  TDisplayDialog* display = app.RenderDisplayDialog();
+  ASSERT_TRUE(display);
+  EXPECT_EQ(app.RenderDisplay, display);
+  EXPECT_EQ(app.RenderDisplayPicture(), &display->Picture);
+  EXPECT_EQ(display->Picture.Width(), 40);
+  EXPECT_EQ(statusAfter, "Finished! - Render time: 0h00'00\"");
+  EXPECT_FALSE(display->Visible());
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+  EXPECT_TRUE(app.CanClose());
 }
 
 TEST_F(KorAppStart, KeysGoThroughTheAcceleratorTable) {

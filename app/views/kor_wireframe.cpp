@@ -8,9 +8,12 @@
 #include <QPainter>
 #include <QResizeEvent>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/platform/gui_thread.h"
 #include "app/platform/menu.h"
+#include "app/render/render_job.h"
+#include "app/render/render_overlay.h"
 #include "app/views/caption_picture.h"
 #include "app/views/draw_thread.h"
 #include "app/views/view_owner.h"
@@ -178,7 +181,15 @@ void TKorWireFrame::Paint(QWidget& widget, const QRect& area) {
     now = core_.PaintPicture(views_.ViewedScene());
     shown = now.get();
   }
-  if (shown) painter.drawImage(draw.left, draw.top, ImageOf(*shown));
+  if (!shown) return;
+  QImage picture = ImageOf(*shown);
+  if (kind_ == 0 && MainViewRenderShown && overlay_ && !picture.isNull()) {
+    // The render over the view, each pixel at its place counted from the bottom.
+    CopyRenderRows(*overlay_, {picture.bits(), picture.width(), picture.height(),
+                               static_cast<std::int32_t>(picture.bytesPerLine()), true},
+                   overlayArea_);
+  }
+  painter.drawImage(draw.left, draw.top, picture);
 }
 
 void TKorWireFrame::TakeHandedOver(std::unique_ptr<TDib24> picture) {
@@ -276,4 +287,33 @@ std::unique_ptr<QMenu> TKorWireFrame::MakeContextMenu() {
     QObject::connect(action, &QAction::triggered, [&target, id = item.id] { target.SendCommand(id); });
   }
   return menu;
+}
+
+void TKorWireFrame::PrepareForRender(DisplayPicture& display, bool areaSet) {
+  overlay_ = &display;
+  overlayArea_ = areaSet;
+  core_.DropPendingDrawing();
+  core_.TakePicture(core_.PaintPicture(views_.ViewedScene()));
+  if (Widget()) Widget()->repaint();
+}
+
+PictureBits TKorWireFrame::RenderPicture() {
+  const TDib24* shown = core_.ShownPicture();
+  if (!shown || !shown->HasPixels()) return {};
+  // The block stays where it is while the picture lives; the render writes
+  // through it between events.
+  return PictureBits::Of(AccesDib24(*shown).Buffer());
+}
+
+void TKorWireFrame::UpdateRenderRows(int low, int high) {
+  if (!Widget()) return;
+  const TRect draw = GetDrawRect();
+  const int height = core_.PictureHeight();
+  const int top = std::max(height - 1 - high, 0), bottom = std::min(height - 1 - low, height - 1);
+  if (top <= bottom) Widget()->update(draw.left, draw.top + top, core_.PictureWidth(), bottom - top + 1);
+}
+
+void TKorWireFrame::KeepRenderedPicture() {
+  core_.DropPendingDrawing();
+  if (Widget()) Widget()->update();
 }

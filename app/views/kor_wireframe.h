@@ -11,9 +11,11 @@
 #include <string>
 
 #include "app/platform/window.h"
+#include "app/render/render_host.h"
 #include "app/views/view_core.h"
 #include "engine/foundation/rect.h"
 
+class DisplayPicture;
 class QMenu;
 class ViewOwner;
 
@@ -63,6 +65,20 @@ class TKorWireFrame : public TWindow {
   // Right release: the menu at globalPoint unless the press began a drag.
   void ContextMenu(QPoint point, QPoint globalPoint);
 
+  // A render into the main view. Before it the pending drawing ends and the
+  // picture is drawn once, now, and shown, so that the render's rows only
+  // copy over it. While MainViewRenderShown is set the painting shows
+  // display's rows over the picture (areaSet: the scene's render area is on).
+  // Thread parked.
+  void PrepareForRender(DisplayPicture& display, bool areaSet);
+  // The shown picture, rows counted from the bottom (null bits without one).
+  PictureBits RenderPicture();
+  // Rows low..high (from the bottom of the picture area) changed.
+  void UpdateRenderRows(int low, int high);
+  // The render is in the shown picture: the pending drawing is dropped, so
+  // that it shows until the next change. Thread parked.
+  void KeepRenderedPicture();
+
  protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
   void SetupWindow() override;
@@ -85,4 +101,6 @@ class TKorWireFrame : public TWindow {
   bool frameActive_ = false;
   QPoint rightPress_;
   int hitCode_ = 0;  // of the last press, once picking exists
+  DisplayPicture* overlay_ = nullptr;
+  bool overlayArea_ = false;
 };

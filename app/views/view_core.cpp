@@ -133,6 +133,12 @@ void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene) const {
                  TRect{scene.renderArea[0], scene.renderArea[1], scene.renderArea[2], scene.renderArea[3]});
 }
 
+void ViewCore::DropPendingDrawing() {
+  stale_.store(false);
+  countdown_.store(0);
+  ReleaseDrawing();
+}
+
 bool ViewCore::TakePicture(std::unique_ptr<TDib24> picture) {
   if (!picture || picture->Width() != pictureWidth_ || picture->Height() != pictureHeight_) return false;
   shown_ = std::move(picture);

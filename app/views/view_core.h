@@ -89,6 +89,10 @@ class ViewCore {
   // picture area is dropped (freed, false).
   bool TakePicture(std::unique_ptr<TDib24> picture);
   const TDib24* ShownPicture() const { return shown_.get(); }
+  // GUI, thread parked: the drawing under way, the countdown and the stale
+  // mark go, so that the shown picture stays until the next change (a
+  // render left its rows in it).
+  void DropPendingDrawing();
 
   // GUI: recentres an orthographic view on (x, y) in client coordinates.
   void PanTo(TPaysage& scene, int x, int y) const;

@@ -407,6 +407,34 @@ TEST(ViewCore, AResizeDuringADrawingEndsInAWholePictureOfTheNewSize) {
   EXPECT_EQ(view.ShownPicture()->Height(), 23);
 }
 
+// A render left its rows in the shown picture: the interrupted drawing goes,
+// the thread's reset finds nothing to do, and only a change draws anew.
+TEST(ViewCore, ADroppedDrawingKeepsTheShownPictureUntilTheNextChange) {
+  LayeredScene s;
+  PictureQueue pictures;
+  ViewCore view(ViewTop);
+  view.SetClientSize(50, 40);
+  view.SetPictureSink(&pictures);
+  view.ArmForObjects(7);
+  EXPECT_TRUE(view.DrawStep(s.fixture.scene));
+  view.MarkStale();
+  ASSERT_TRUE(view.TakePicture(view.PaintPicture(s.fixture.scene)));
+  const TDib24* kept = view.ShownPicture();
+  view.DropPendingDrawing();
+  EXPECT_FALSE(view.HasOpenPicture());
+  EXPECT_FALSE(view.NeedsSynchronousPaint());
+  view.Rearm(s.fixture.scene);
+  s.log.clear();
+  EXPECT_FALSE(view.DrawStep(s.fixture.scene));
+  EXPECT_TRUE(s.log.empty());
+  EXPECT_EQ(pictures.Drain(), 0u);
+  EXPECT_EQ(view.ShownPicture(), kept);
+  view.MarkStale();
+  view.Rearm(s.fixture.scene);
+  EXPECT_EQ(StepsToTheEnd(view, s.fixture.scene), 7);
+  EXPECT_EQ(pictures.Drain(), 1u);
+}
+
 TEST(ViewCore, AnEmptiedSceneGetsABlankPicture) {
   SceneWindowFixture fixture;
   auto* sphere = new Sph(0);

@@ -1,0 +1,356 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QWidget>
+#include <algorithm>
+#include <functional>
+#include <memory>
+
+#include "app/platform/command_enabler.h"
+#include "app/platform/gui_thread.h"
+#include "app/platform/key_state.h"
+#include "app/render/display_dialog.h"
+#include "app/render/last_render_state.h"
+#include "app/render/render_job.h"
+#include "app/scene/file_header.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/scene_file.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_window_host.h"
+#include "app/test_support/gui_harness.h"
+#include "app/test_support/test_files.h"
+#include "app/views/kor_wireframe.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/light_directional.h"
+#include "engine/geometry/sphere.h"
+#include "engine/materials/texture.h"
+#include "engine/test_support/shading_materials.h"
+
+namespace {
+
+// The application as the render commands see it: it keeps "Last render"
+// (the host's own slot) and records the render's status texts.
+class RenderHostApp final : public SceneWindowHost {
+ public:
+  RenderHostApp() { SetSceneWindowHost(this); }
+  ~RenderHostApp() override { SetSceneWindowHost(nullptr); }
+  bool MainViewOnly() const override { return true; }
+  bool ControlBarShown() const override { return false; }
+  bool ObjectToolbarShown() const override { return false; }
+  TMenu* MenuWith(int) override { return nullptr; }
+  TMenu* CameraMenu() override { return nullptr; }
+  void SetFrameCaption(const std::string&) override {}
+  bool RefreshToolWindow(std::uint32_t) override { return false; }
+  void RequestMaterialPurge() override {}
+  void ShowStatusTexts(const StatusTexts&) override {}
+  DisplayPicture* RenderDisplayPicture() override { return nullptr; }
+  bool InformationPanelsShown() const override { return false; }
+  void ShowRenderStatus(const std::string& text) override {
+    status = text;
+    ++statusCount;
+    if (onStatus) onStatus(text);
+  }
+
+  std::string status;
+  int statusCount = 0;
+  std::function<void(const std::string&)> onStatus;
+};
+
+class Frame final : public TWindow {
+ public:
+  Frame() { SetMainWindow(this); }
+  ~Frame() override { SetMainWindow(nullptr); }
+};
+
+// A camera at the origin looking at an orange sphere in the sun, written
+// with the scene codec and read back into the scene window.
+void WriteSmallScene(const std::string& path) {
+  TPaysage scene;
+  auto* material = new Texture;
+  MakeOneColour(*material, Rgb(230, 140, 60));
+  scene.materials->Add(material);
+  auto* camera = new TCamera(nullptr);
+  camera->center = {0, 0, 0};
+  camera->forward = Matrix{};
+  camera->inverse = Matrix{};
+  camera->normal = {0, 0, 1};
+  scene.objects->Add(camera);
+  auto* sphere = new Sph(0);
+  sphere->Scale(3, 3, 3, nullptr, false);
+  sphere->center = {0, 0, 20};
+  scene.objects->Add(sphere);
+  auto* sun = new TDirectionLight;
+  sun->colour = {1.0f, 0.95f, 0.85f};
+  sun->normal = Normalized(VECTEUR{0.5, -0.6, 1});
+  scene.objects->Add(sun);
+  const TDib24 preview(160, 120);
+  std::string description;
+  ASSERT_EQ(SaveKindFile(path, [&](TDataStream& s) { return WriteSceneFile(scene, preview, s, &description, nullptr); }),
+            SaveResult::kSaved);
+}
+
+// Once the pilot's render has returned: the first call runs as the pilot's
+// modal loop starts, before the render's own queued start, and queues the
+// second, which the render's message pumps hold back until it is over.
+void AfterTheRender(std::function<void()> call) {
+  PostToGui([call = std::move(call)]() mutable { PostToGui(std::move(call)); });
+}
+
+// A pixel of a bottom-up 24-bit picture, as 0xRRGGBB.
+std::uint32_t PixelOf(const std::uint8_t* row, int x) {
+  return (std::uint32_t{row[3 * x + 2]} << 16) | (std::uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
+}
+
+// The scene window shows only its main view, 201 x 161, over the small scene.
+class RenderCommands : public testing::Test {
+ protected:
+  RenderCommands() : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()) {
+    TEnvironment& env = EngineEnvironment();
+    env.renderSetting = RenderUserSettings;
+    env.userQuality = RenderPresetQuality(RenderPreview);
+    env.userQuality.antialiasStandard = 0;
+    env.RenderIntoMainView = 0;
+    env.SavePicture = 0;
+    env.RenderWhat = 3;
+    env.OutputWidth = 120, env.OutputHeight = 90;
+    CurrentLastRenderState() = LastRenderState{};
+  }
+  void SetUp() override {
+    frame_.Create();
+    const std::string path = folder_.File("small.kor");
+    WriteSmallScene(path);
+    window_ = std::make_unique<TKorChild>();
+    ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& s) { return ReadSceneFile(window_->Scene, s, nullptr, nullptr); }));
+    ASSERT_TRUE(window_->Create());
+    window_->Widget()->resize(201, 161);
+    window_->ShowViews();
+    gui::Pump();
+  }
+  ~RenderCommands() override {
+    window_.reset();
+    CurrentRenderPilot = nullptr;
+    TKorChild::RenderOptionsDialog() = [](TKorChild&) { return 1; };
+    EngineEnvironment() = saved_;
+    CurrentLastRenderState() = savedLast_;
+    ReleaseAllKeys();
+  }
+  TKorChild& W() { return *window_; }
+  TKorWireFrame& MainView() { return *window_->Views[0]; }
+  TDisplayDialog* Display() { return host_.RenderDisplayDialog(); }
+  static std::string Text(QWidget* modal, int id) {
+    auto* label = modal ? modal->findChild<QLabel*>(QString::number(id)) : nullptr;
+    return label ? label->text().toStdString() : "";
+  }
+
+  Frame frame_;
+  RenderHostApp host_;
+  TempFolder folder_;
+  std::unique_ptr<TKorChild> window_;
+
+ private:
+  TEnvironment saved_;
+  LastRenderState savedLast_;
+};
+
+// F9 into "Last render": made once and kept, the pilot stays open with
+// "Finished!" after the render until "Last render" is closed, which closes
+// it. Render options answering 2 renders nothing; answering 1 renders.
+TEST_F(RenderCommands, IntoLastRenderTheDisplayIsKeptAndClosingItEndsThePilot) {
+  int asked = 0;
+  TKorChild::RenderOptionsDialog() = [&](TKorChild&) { return ++asked, 2; };
+  W().SendCommand(10088);
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(Display(), nullptr);
+  EXPECT_EQ(host_.statusCount, 0);
+
+  const struct {
+    int command;
+    const char* shot;
+  } runs[] = {{10344, "last_render_after_f9"}, {10088, "last_render_after_ctrl_f9"}};
+  TDisplayDialog* first = nullptr;
+  TKorChild::RenderOptionsDialog() = [&](TKorChild&) { return ++asked, 1; };
+  for (const auto& run : runs) {
+    SCOPED_TRACE(run.command);
+    bool driven = false;
+    AfterTheRender([&] {
+      driven = true;
+      QWidget* pilot = QApplication::activeModalWidget();
+      EXPECT_FALSE(RenderInProgress);
+      EXPECT_EQ(Text(pilot, 10387), "Finished!");
+      EXPECT_EQ(Text(pilot, 10087), "Resolution : 120x90");
+      ASSERT_TRUE(Display());
+      EXPECT_TRUE(Display()->Visible());
+      gui::Screenshot(Display()->Widget(), run.shot);
+      Display()->SendCommand(2);  // closes "Last render", and with it the pilot
+    });
+    W().SendCommand(run.command);
+    EXPECT_TRUE(driven);
+    ASSERT_TRUE(Display());
+    if (!first) first = Display();
+    EXPECT_EQ(Display(), first);  // one window for every render
+    EXPECT_FALSE(Display()->Visible());
+    EXPECT_EQ(CurrentRenderPilot, nullptr);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(host_.status, "Finished! - Render time: 0h00'00\"");
+    // The sphere in the middle, the sky in the corner.
+    DisplayPicture& picture = Display()->Picture;
+    ASSERT_EQ(picture.Width(), 120);
+    ASSERT_EQ(picture.Height(), 90);
+    BlockLock lock(picture.Block());
+    const auto* bits = lock.As<std::uint8_t>();
+    const std::size_t stride = DisplayPicture::RowBytes(120);
+    const std::uint32_t centre = PixelOf(bits + 45 * stride, 60), corner = PixelOf(bits + 2 * stride, 2);
+    EXPECT_GT(centre >> 16, centre & 0xff) << std::hex << centre;  // orange: more red than blue
+    EXPECT_NE(centre, corner);
+  }
+  EXPECT_EQ(asked, 2);
+}
+
+// F9 into the main view, with and without a render area: the pilot closes
+// itself, "Last render" keeps the picture hidden, and the view keeps the
+// render until the next change. While the render runs the view paints the
+// display picture's rows over its own, pixel for pixel: columns left to
+// right - 1, rows low to high with an area, else low + 1 to high.
+TEST_F(RenderCommands, IntoTheMainViewTheRenderOverlaysAndThenStays) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  const TRect draw = MainView().GetDrawRect();
+  const struct {
+    bool area;
+    const char* shot;
+  } cases[] = {{false, "main_view_after_render"}, {true, "main_view_after_area_render"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.area);
+    W().Scene.renderAreaSet = c.area;
+    const std::int32_t area[4] = {40, 30, 150, 110};  // left, top, right, bottom in view pixels
+    std::copy(std::begin(area), std::end(area), std::begin(W().Scene.renderArea));
+    W().RedrawViews(false);
+    int compared = 0;
+    host_.statusCount = 0;
+    host_.onStatus = [&](const std::string&) {
+      if (host_.statusCount != 8) return;
+      EXPECT_TRUE(MainViewRenderShown);
+      const QImage shown = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+      if (!c.area) gui::Screenshot(MainView().Widget(), "main_view_mid_render");
+      DisplayPicture& picture = Display()->Picture;
+      const PictureRect& rect = picture.DisplayRect;
+      BlockLock lock(picture.Block());
+      const auto* bits = lock.As<std::uint8_t>();
+      const std::size_t stride = DisplayPicture::RowBytes(picture.Width());
+      for (int r = c.area ? rect.top : rect.top + 1; r < rect.bottom && r < draw.Height(); ++r)
+        for (int x = rect.left; x < rect.right - 1 && x < draw.Width(); ++x, ++compared) {
+          const QRgb p = shown.pixel(draw.left + x, draw.top + draw.Height() - 1 - r);
+          ASSERT_EQ(p & 0xffffff, PixelOf(bits + r * stride, x)) << "row " << r << " column " << x;
+        }
+    };
+    W().SendCommand(10344);
+    host_.onStatus = nullptr;
+    EXPECT_GT(compared, 0);
+    EXPECT_FALSE(MainViewRenderShown);
+    EXPECT_EQ(host_.status, "Finished! - Render time: 0h00'00\"");
+    ASSERT_TRUE(Display());
+    EXPECT_FALSE(Display()->Visible());
+    // The picture is one column wider than the drawing area.
+    EXPECT_EQ(Display()->Picture.Width(), draw.Width() + 1);
+
+    gui::Pump();
+    gui::Screenshot(MainView().Widget(), c.shot);
+    const PictureBits kept = MainView().RenderPicture();
+    ASSERT_TRUE(kept.bits);
+    ASSERT_EQ(kept.width, draw.Width());
+    ASSERT_EQ(kept.height, draw.Height());
+    // The view shows the kept picture, which holds the render's rows.
+    const QImage shown = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int cx = kept.width / 2, cy = kept.height / 2;
+    const std::uint32_t centre = PixelOf(kept.Row(cy), cx);
+    EXPECT_GT(centre >> 16, centre & 0xff) << std::hex << centre;
+    EXPECT_EQ(shown.pixel(draw.left + cx, draw.top + kept.height - 1 - cy) & 0xffffff, centre);
+    // The next change draws the view anew.
+    W().RedrawViews(false);
+    const QImage redrawn = MainView().Widget()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    EXPECT_NE(redrawn.pixel(draw.left + cx, draw.top + kept.height - 1 - cy) & 0xffffff, centre);
+  }
+}
+
+// Into a main view that does not show, the render goes to "Last render".
+TEST_F(RenderCommands, AMainViewThatDoesNotShowRendersIntoLastRender) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  W().Widget()->hide();
+  bool shownAfter = false;
+  AfterTheRender([&] {
+    shownAfter = Display() && Display()->Visible();
+    if (Display()) Display()->SendCommand(2);
+  });
+  W().SendCommand(10344);
+  EXPECT_TRUE(shownAfter);
+  ASSERT_TRUE(Display());
+  EXPECT_EQ(Display()->Picture.Width(), 120);
+  EXPECT_EQ(Display()->Picture.Height(), 90);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// The frame still resizes during a render: the view smaller than the
+// picture at the end gets the render's rows that fit, at their place.
+TEST_F(RenderCommands, AViewResizedDuringTheRenderGetsTheRowsThatFit) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  host_.onStatus = [&](const std::string&) {
+    if (host_.statusCount == 3) W().Widget()->resize(151, 121);
+  };
+  W().SendCommand(10344);
+  gui::Pump();
+  const TRect draw = MainView().GetDrawRect();
+  const PictureBits shown = MainView().RenderPicture();
+  ASSERT_TRUE(shown.bits);
+  ASSERT_EQ(shown.width, draw.Width());
+  ASSERT_LT(shown.width, Display()->Picture.Width());
+  DisplayPicture& picture = Display()->Picture;
+  const PictureRect& rect = picture.DisplayRect;
+  BlockLock lock(picture.Block());
+  const auto* bits = lock.As<std::uint8_t>();
+  const std::size_t stride = DisplayPicture::RowBytes(picture.Width());
+  int compared = 0;
+  for (int r = rect.top + 1; r < rect.bottom && r < shown.height; ++r)
+    for (int x = rect.left; x < rect.right - 1 && x < shown.width; ++x, ++compared)
+      ASSERT_EQ(PixelOf(shown.Row(r), x), PixelOf(bits + r * stride, x)) << "row " << r << " column " << x;
+  EXPECT_GT(compared, 0);
+}
+
+// Escape pressed as a key event once a row is done stops the render: the
+// status bar says so with the render time and a resumable state is kept.
+TEST_F(RenderCommands, EscapeAfterARowStopsTheRender) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  QWidget* view = MainView().Widget();
+  host_.onStatus = [&](const std::string& text) {
+    if (host_.statusCount == 1)
+      QApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+    if (text.rfind("Stopped", 0) == 0)  // the clean-up then waits for the key to go up
+      QApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+  };
+  W().SendCommand(10344);
+  EXPECT_EQ(host_.status.rfind("Stopped! - Render time: ", 0), 0u) << host_.status;
+  EXPECT_EQ(CurrentLastRenderState().resumable, 1);
+  EXPECT_EQ(CurrentLastRenderState().mainView, 1);
+  EXPECT_FALSE(IsKeyDown(Key::Escape));
+  EXPECT_FALSE(RenderInProgress);
+  EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// Both commands run while the main view shows, and only then.
+TEST_F(RenderCommands, EnabledWhileTheMainViewShows) {
+  for (const bool shown : {true, false}) {
+    W().Widget()->setVisible(shown);
+    for (const int id : {10344, 10088}) {
+      TCommandEnabler enabler(id, TCommandEnabler::kNonSender);
+      W().EnableCommand(enabler);
+      EXPECT_EQ(enabler.Enabled(), shown) << id;
+    }
+  }
+}
+
+}  // namespace
