@@ -20,7 +20,6 @@
 #include "app/browser/browser_kinds.h"
 #include "app/browser/preview_cache.h"
 #include "app/browser/testdata/item_files.h"
-#include "app/browser/testdata/quit_flag.h"
 #include "app/picture_display/picture_display.h"
 #include "app/platform/ui_context.h"
 #include "app/render/load_picture.h"
@@ -49,7 +48,6 @@ class Browser : public ::testing::Test {
  protected:
   Browser() : saved_(KindTable()) {
     FillKindTable(KindTable());
-    browser_test::ClearQuitFlag();
   }
   ~Browser() override { KindTable() = saved_; }
 

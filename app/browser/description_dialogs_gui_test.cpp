@@ -13,7 +13,6 @@
 #include <filesystem>
 
 #include "app/browser/testdata/item_files.h"
-#include "app/browser/testdata/quit_flag.h"
 #include "app/shell/kind_table.h"
 #include "app/test_support/gui_harness.h"
 
@@ -171,7 +170,6 @@ TEST(DescriptionDialogs, TheAnswererChoosesAndASaveAddsTheExtensionAndInvalidate
 // extension and the typed texts come out as headers store them.
 TEST(DescriptionDialogs, TheRunningSaveDialogKeepsWhatWasTypedAtItsConfirmation) {
   const std::string folder = Landscapes();
-  browser_test::ClearQuitFlag();
   Answerer* scripted = InstallAnswerer(nullptr);
   std::string file, description, title;
   gui::OnNextModal([](QWidget* modal) {

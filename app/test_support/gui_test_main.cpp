@@ -30,6 +30,11 @@ class PerTest final : public testing::EmptyTestEventListener {
   void OnTestEnd(const testing::TestInfo&) override {
     gui::detail::CurrentAnswers().reset();
     gui::Pump();
+    // A test that quit the application without a loop running (the
+    // program's Exit) leaves Qt's quit request set, which would end the next
+    // test's modal loops at once; a loop of our own takes it.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
+    QCoreApplication::exec();
   }
 };
 
