@@ -143,6 +143,42 @@ TEST_F(Creation, NumberingNamesTheSecondAndThirdAndOffKeepsThePlainName) {
   }
 }
 
+TEST_F(Creation, PlanesOfTheirOwnNameAreNeverNumberedLightsAndGroundPlanesAre) {
+  ASSERT_TRUE(EnsureDefaultPlaneMaterials(folder_.Path()));
+  const struct {
+    NewObjectKind kind;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {NewObjectKind::Water, "Water", "Water"},
+      {NewObjectKind::CloudPlane, "Cloud plane", "Cloud plane"},
+      {NewObjectKind::GroundPlane, "Infinite plane", "Infinite plane 2"},
+      {NewObjectKind::DirectionalLight, "Directional light", "Directional light 2"},
+      {NewObjectKind::PointLight, "Point light", "Point light 2"},
+      {NewObjectKind::SpotLight, "Spot light", "Spot light 2"},
+  };
+  for (const auto& k : cases) {
+    Document d;
+    EXPECT_STREQ(CreateNewObject(d, k.kind)->name, k.first);
+    EXPECT_STREQ(CreateNewObject(d, k.kind)->name, k.second);
+  }
+}
+
+TEST_F(Creation, UndoTakesTheNewObjectAndItsMaterialAway) {
+  ASSERT_TRUE(EnsureDefaultPlaneMaterials(folder_.Path()));
+  for (int kind = 0; kind <= static_cast<int>(NewObjectKind::SpotLight); ++kind) {
+    Document d;
+    d.Scene.modified = 0;
+    const int count = d.Count(), materials = d.Scene.materials->GetItemsInContainer();
+    BasicObject* o = CreateNewObject(d, static_cast<NewObjectKind>(kind));
+    ASSERT_TRUE(o);
+    d.RestoreUndo();
+    EXPECT_EQ(d.Count(), count) << kind;
+    EXPECT_EQ(d.Scene.materials->GetItemsInContainer(), materials) << kind;
+    EXPECT_TRUE(d.SelectedObjects->IsEmpty());
+  }
+}
+
 TEST_F(Creation, AfterAPanTheNextObjectStandsAtTheNewCentre) {
   Document d;
   CreateNewObject(d, NewObjectKind::Cube);
