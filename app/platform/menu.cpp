@@ -3,6 +3,7 @@
 #include <QAction>
 #include <string>
 
+#include "app/platform/message_box.h"
 #include "app/platform/window.h"
 
 QString MenuText(const char* caption) {
@@ -21,6 +22,7 @@ TMenu::~TMenu() { delete menu_; }
 void TMenu::Append(int id, const char* caption) {
   QAction* action = menu_->addAction(MenuText(caption));
   action->setData(id);
+  if (const char* hint = MessageText(id)) action->setStatusTip(QString::fromLatin1(hint));
   QObject::connect(action, &QAction::triggered, [this, id] { target_.SendCommand(id); });
 }
 

@@ -1,7 +1,8 @@
 #pragma once
 // Message boxes whose text comes from the program's message table
 // (numbers 50000 to 50200; the file-type lists and browser captions of
-// 15000 to 15110 live there too), captioned with the program title and shown
+// 15000 to 15110, and the menu items' hints under their command numbers,
+// live there too), captioned with the program title and shown
 // through ShowMessage. Each answers the button
 // pressed (kIdOk, kIdCancel, kIdYes, kIdNo...).
 #include <cstddef>

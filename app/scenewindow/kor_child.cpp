@@ -304,6 +304,7 @@ CommandCall TKorChild::Find(int id, int code) {
       default: call = FindRenderCommand(id); break;
     }
   }
+  if (!call && code == 0) call = FindCreateCommand(id);
   if (!call) return TWindow::Find(id, code);
   return [call = std::move(call)] {
     TEnableDrawMainThread suspended;

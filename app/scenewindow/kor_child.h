@@ -76,6 +76,22 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   // without an application to keep it).
   TDisplayDialog* RenderDisplayWindow() const;
 
+  // Objects > Create and Add light (kor_child_create.cpp).
+  void CmCreateSphere();
+  void CmCreateCylinder();
+  void CmCreateCube();
+  void CmCreateCone();
+  void CmCreatePyramid();
+  void CmCreatePlane();
+  void CmCreateWater();
+  void CmCreateGroundPlane();
+  void CmCreateCloudPlane();
+  void CmAddDirectionalLight();
+  void CmAddPointLight();
+  void CmAddSpotLight();
+  // The creation commands' handlers by id; empty for another id.
+  CommandCall FindCreateCommand(int id);
+
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;
   void FindEnabler(TCommandEnabler& enabler) override;

@@ -29,6 +29,7 @@
 #include "app/platform/render_quality.h"
 #include "app/platform/screen_metrics.h"
 #include "app/render/display_dialog.h"
+#include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/app_defaults.h"
 #include "app/shell/default_content.h"
@@ -206,6 +207,7 @@ bool TKorApp::InitMainWindow() {
   // What File New needs, before the noise sequence is seeded for the run; a
   // file that cannot be written shows when New opens it.
   EnsureDefaultContent(programFolder_);
+  EnsureDefaultPlaneMaterials(programFolder_);
   InitNoise();
 
   // The Control bar and the Object toolbar join the harbour with their

@@ -1,0 +1,350 @@
+#include "app/scenewindow/object_creation.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "app/scenewindow/default_plane_materials.h"
+#include "app/scenewindow/scene_document.h"
+#include "app/test_support/recording_ui.h"
+#include "app/test_support/test_files.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paths.h"
+#include "engine/geometry/bounding_box.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/sphere.h"
+#include "engine/materials/texture.h"
+
+namespace {
+
+// Engine preferences the creations read, restored after each test; the
+// program folder is an empty temporary one unless a test writes the files.
+class Creation : public testing::Test {
+ protected:
+  void SetUp() override {
+    saved_ = EngineEnvironment();
+    EngineEnvironment().GridStep = {5, 5, 5};
+    EngineEnvironment().AutoNumberPrimitives = 1;
+    EngineEnvironment().StopCameraAtClipPlane = 0;
+    EngineEnvironment().pointsAtCamera = 0;
+    savedFolder_ = GetCheminInEngine();
+    SetCheminInEngine(folder_.Path());
+  }
+  void TearDown() override {
+    EngineEnvironment() = saved_;
+    SetCheminInEngine(savedFolder_);
+  }
+
+  TEnvironment saved_;
+  std::string savedFolder_;
+  TempFolder folder_;
+};
+
+// Three materials, current material 2, colour 0x105, views centred on the
+// world point (100, 50, 20); layer 0 holds a sphere, layer 1 the
+// active layer two spheres, layer 2 one.
+struct Document : SceneDocument {
+  Document() {
+    for (float v : {10.0f, 20.0f, 30.0f}) {
+      auto* t = new Texture;
+      t->scale = v;
+      Scene.materials->Add(t);
+    }
+    Scene.currentMaterial = 2;
+    Scene.currentWireframeColour = 0x105;
+    Scene.viewOffset = {-100, 50, 20};
+    for (int layer : {0, 1, 1, 2}) EXPECT_TRUE(AddObject(new Sph(0), -1, layer));
+    Scene.activeLayer = 1;
+  }
+  int Count() { return Scene.objects->GetItemsInContainer(); }
+};
+
+unsigned Colour(BasicObject* o) { return o->flags & BasicObject::kColourMask; }
+
+void ExpectNear(const VECTEUR& a, const VECTEUR& b, const char* what) {
+  EXPECT_NEAR(a.x, b.x, 1e-4) << what;
+  EXPECT_NEAR(a.y, b.y, 1e-4) << what;
+  EXPECT_NEAR(a.z, b.z, 1e-4) << what;
+}
+
+TEST_F(Creation, EachPrimitiveTakesTheCurrentChoicesAndTheViewCentre) {
+  const VECTEUR c{100, 50, 20};
+  const struct {
+    NewObjectKind kind;
+    BasicObject::ObjectType type;
+    const char* name;
+    bool closedForm;    // the world box below is known
+    VECTEUR halfSize;
+  } cases[] = {
+      {NewObjectKind::Sphere, BasicObject::TypeSphere, "Sphere", true, {30, 30, 30}},
+      {NewObjectKind::Cylinder, BasicObject::TypeCylinder, "Cylinder", false, {}},
+      {NewObjectKind::Cube, BasicObject::TypeCube, "Cube", false, {}},
+      {NewObjectKind::Cone, BasicObject::TypeCone, "Cone", false, {}},
+      {NewObjectKind::Pyramid, BasicObject::TypePyramid, "Pyramid", false, {}},
+      {NewObjectKind::Plane, BasicObject::TypePlane, "Plane", true, {22.5, 22.5, 0}},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Document d;
+    const int before = d.Count();
+    BasicObject* o = CreateNewObject(d, k.kind);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->type, k.type);
+    EXPECT_STREQ(o->name, k.name);
+    EXPECT_EQ(o->GetTexture(), 2u);
+    EXPECT_EQ(Colour(o), 5u);
+    ExpectNear(o->GetCenter(), c, "centre");
+    if (k.closedForm) {
+      TBoundingBox box;
+      o->IncludeObjectInBox(box, false, true);
+      ExpectNear(box.GetMin(), c - k.halfSize, "box min");
+      ExpectNear(box.GetMax(), c + k.halfSize, "box max");
+    }
+    // At the end of the active layer, selected alone, after a snapshot.
+    ASSERT_EQ(d.Count(), before + 1);
+    EXPECT_EQ(d.Scene.objects->At(d.Scene.layerStart[2] - 1), o);
+    EXPECT_EQ(o->GetLayer(), 1u);
+    ASSERT_EQ(d.SelectedObjects->GetItemsInContainer(), 1);
+    EXPECT_EQ(d.SelectedObjects->At(0), o);
+    EXPECT_TRUE(d.UndoAvailable);
+    EXPECT_EQ(d.Scene.modified, 1);
+    EXPECT_EQ(d.UndoScene.objects->Find(o), -1);
+  }
+}
+
+TEST_F(Creation, AMaterialIndexOutsideTheListGivesTheFirstMaterial) {
+  const struct {
+    int current;
+    unsigned expected;
+  } cases[] = {{0, 0}, {1, 1}, {2, 2}, {3, 0}, {4000, 0}, {-1, 0}, {-2147483647 - 1, 0}};
+  for (const auto& k : cases) {
+    Document d;
+    d.Scene.currentMaterial = k.current;
+    for (NewObjectKind kind : {NewObjectKind::Cube, NewObjectKind::GroundPlane}) {
+      BasicObject* o = CreateNewObject(d, kind);
+      ASSERT_TRUE(o);
+      EXPECT_EQ(o->GetTexture(), k.expected) << k.current;
+    }
+  }
+}
+
+TEST_F(Creation, NumberingNamesTheSecondAndThirdAndOffKeepsThePlainName) {
+  for (bool numbering : {true, false}) {
+    EngineEnvironment().AutoNumberPrimitives = numbering;
+    Document d;
+    std::string names[3];
+    for (std::string& name : names) name = CreateNewObject(d, NewObjectKind::Sphere)->name;
+    EXPECT_EQ(names[0], "Sphere");
+    EXPECT_EQ(names[1], numbering ? "Sphere 2" : "Sphere");
+    EXPECT_EQ(names[2], numbering ? "Sphere 3" : "Sphere");
+  }
+}
+
+TEST_F(Creation, PlanesOfTheirOwnNameAreNeverNumberedLightsAndGroundPlanesAre) {
+  ASSERT_TRUE(EnsureDefaultPlaneMaterials(folder_.Path()));
+  const struct {
+    NewObjectKind kind;
+    const char* first;
+    const char* second;
+  } cases[] = {
+      {NewObjectKind::Water, "Water", "Water"},
+      {NewObjectKind::CloudPlane, "Cloud plane", "Cloud plane"},
+      {NewObjectKind::GroundPlane, "Infinite plane", "Infinite plane 2"},
+      {NewObjectKind::DirectionalLight, "Directional light", "Directional light 2"},
+      {NewObjectKind::PointLight, "Point light", "Point light 2"},
+      {NewObjectKind::SpotLight, "Spot light", "Spot light 2"},
+  };
+  for (const auto& k : cases) {
+    Document d;
+    EXPECT_STREQ(CreateNewObject(d, k.kind)->name, k.first);
+    EXPECT_STREQ(CreateNewObject(d, k.kind)->name, k.second);
+  }
+}
+
+TEST_F(Creation, UndoTakesTheNewObjectAndItsMaterialAway) {
+  ASSERT_TRUE(EnsureDefaultPlaneMaterials(folder_.Path()));
+  for (int kind = 0; kind <= static_cast<int>(NewObjectKind::SpotLight); ++kind) {
+    Document d;
+    d.Scene.modified = 0;
+    const int count = d.Count(), materials = d.Scene.materials->GetItemsInContainer();
+    BasicObject* o = CreateNewObject(d, static_cast<NewObjectKind>(kind));
+    ASSERT_TRUE(o);
+    d.RestoreUndo();
+    EXPECT_EQ(d.Count(), count) << kind;
+    EXPECT_EQ(d.Scene.materials->GetItemsInContainer(), materials) << kind;
+    EXPECT_TRUE(d.SelectedObjects->IsEmpty());
+  }
+}
+
+TEST_F(Creation, AfterAPanTheNextObjectStandsAtTheNewCentre) {
+  Document d;
+  CreateNewObject(d, NewObjectKind::Cube);
+  const struct {
+    VECTEUR offset;
+  } pans[] = {{{-160, 50, 20}}, {{35.5, -12.25, -3}}, {{0, 0, 0}}};
+  for (const auto& p : pans) {
+    d.Scene.viewOffset = p.offset;
+    BasicObject* cube = CreateNewObject(d, NewObjectKind::Cube);
+    ExpectNear(cube->GetCenter(), {-p.offset.x, p.offset.y, p.offset.z}, "cube");
+  }
+}
+
+TEST_F(Creation, WithoutAnActiveLayerNothingIsAddedAndTheMessageComesOnce) {
+  RecordingUi ui;
+  for (int kind = 0; kind <= static_cast<int>(NewObjectKind::SpotLight); ++kind) {
+    for (int layer : {-1, 8}) {
+      Document d;
+      BasicObject* selected = d.Scene.objects->At(0);
+      d.SelectOnly(selected);
+      d.Scene.activeLayer = layer;
+      const int count = d.Count(), materials = d.Scene.materials->GetItemsInContainer();
+      const std::size_t boxes = ui.Boxes().size();
+      EXPECT_EQ(CreateNewObject(d, static_cast<NewObjectKind>(kind)), nullptr) << kind;
+      EXPECT_EQ(d.Count(), count);
+      ASSERT_EQ(ui.Boxes().size(), boxes + 1) << kind;
+      EXPECT_EQ(ui.Boxes().back().text, SceneDocument::kNoActiveLayerText);
+      ASSERT_EQ(d.SelectedObjects->GetItemsInContainer(), 1);
+      EXPECT_EQ(d.SelectedObjects->At(0), selected);
+      EXPECT_TRUE(d.UndoAvailable);  // the snapshot stays
+      // A plane's material may have been added: the undo takes it back.
+      EXPECT_GE(d.Scene.materials->GetItemsInContainer(), materials);
+    }
+  }
+}
+
+// The six planes and lights, with the files of the program folder written.
+TEST_F(Creation, EachPlaneAndLightByItsRow) {
+  ASSERT_TRUE(EnsureDefaultPlaneMaterials(folder_.Path()));
+  const VECTEUR c{100, 50, 20};
+  enum Where { First, Last };
+  const struct {
+    NewObjectKind kind;
+    BasicObject::ObjectType type;
+    const char* name;
+    const char* material;  // the material's name; null: the current (2); "": none
+    unsigned colour;
+    VECTEUR centre;
+    VECTEUR rotation;
+    Where where;
+    bool notifies;
+  } cases[] = {
+      {NewObjectKind::Water, BasicObject::TypeInfinitePlane, "Water", "Default water", 3, {120, 30, 10}, {0, 0, 0}, First, true},
+      {NewObjectKind::GroundPlane, BasicObject::TypeInfinitePlane, "Infinite plane", nullptr, 5, c, {0, 0, 0}, Last, false},
+      {NewObjectKind::CloudPlane, BasicObject::TypeInfinitePlane, "Cloud plane", "Cumulus", 7, {140, 10, 100}, {180, 0, 0}, Last, true},
+      {NewObjectKind::DirectionalLight, BasicObject::TypeDirectionalLight, "Directional light", "", 4, c, {180, 0, 0}, Last, false},
+      {NewObjectKind::PointLight, BasicObject::TypePointLight, "Point light", "", 4, c, {0, 0, 0}, Last, false},
+      {NewObjectKind::SpotLight, BasicObject::TypeSpotLight, "Spot light", "", 4, c, {180, 0, 0}, Last, false},
+  };
+  for (const auto& k : cases) {
+    SCOPED_TRACE(k.name);
+    Document d;
+    d.NotifyChange(0);
+    const int materials = d.Scene.materials->GetItemsInContainer();
+    BasicObject* o = CreateNewObject(d, k.kind);
+    ASSERT_TRUE(o);
+    EXPECT_EQ(o->type, k.type);
+    EXPECT_STREQ(o->name, k.name);
+    EXPECT_EQ(Colour(o), k.colour);
+    ExpectNear(o->GetCenter(), k.centre, "centre");
+    VECTEUR rotation, scale;
+    float sx, sy, sz;
+    o->GetTransformParameters(rotation, scale, sx, sy, sz);
+    ExpectNear(rotation, k.rotation, "rotation");
+    EXPECT_EQ(d.Scene.objects->At(k.where == First ? d.Scene.layerStart[1] : d.Scene.layerStart[2] - 1), o);
+    EXPECT_EQ(o->GetLayer(), 1u);
+    EXPECT_EQ(d.SelectedObjects->GetItemsInContainer(), 1);
+    EXPECT_TRUE(d.UndoAvailable);
+    if (!k.material) {
+      EXPECT_EQ(o->GetTexture(), 2u);
+    } else if (*k.material) {
+      ASSERT_EQ(d.Scene.materials->GetItemsInContainer(), materials + 1);
+      EXPECT_EQ(o->GetTexture(), static_cast<unsigned>(materials));
+      EXPECT_STREQ(d.Scene.materials->At(materials)->name, k.material);
+    }
+    if (k.material && *k.material) continue;
+    EXPECT_EQ(d.Scene.materials->GetItemsInContainer(), materials);
+    // Kind 1 reaches the tool windows' bits beyond selection's.
+    EXPECT_EQ((d.GetChangeFlags() & 0x02) != 0, k.notifies);
+  }
+}
+
+TEST_F(Creation, TheGridStepPlacesWaterAndCloudsAwayFromTheCentre) {
+  const struct {
+    VECTEUR grid, water, cloud;
+  } cases[] = {
+      {{5, 5, 5}, {120, 30, 10}, {140, 10, 100}},
+      {{2, 3, 7}, {108, 38, 10}, {116, 26, 100}},
+      {{0.5, 10, 1}, {102, 10, 10}, {104, -30, 100}},
+  };
+  for (const auto& k : cases) {
+    EngineEnvironment().GridStep = k.grid;
+    Document d;
+    ExpectNear(CreateNewObject(d, NewObjectKind::Water)->GetCenter(), k.water, "water");
+    ExpectNear(CreateNewObject(d, NewObjectKind::CloudPlane)->GetCenter(), k.cloud, "cloud");
+  }
+}
+
+TEST_F(Creation, WatersShareOneMaterialAndAMissingFileGivesADefaultOne) {
+  for (bool written : {true, false}) {
+    SCOPED_TRACE(written);
+    TempFolder program;
+    SetCheminInEngine(program.Path());
+    if (written) {
+      ASSERT_TRUE(EnsureDefaultPlaneMaterials(program.Path()));
+    }
+    Document d;
+    const int materials = d.Scene.materials->GetItemsInContainer();
+    BasicObject* first = CreateNewObject(d, NewObjectKind::Water);
+    BasicObject* second = CreateNewObject(d, NewObjectKind::Water);
+    EXPECT_EQ(d.Scene.materials->GetItemsInContainer(), materials + 1);
+    EXPECT_EQ(first->GetTexture(), second->GetTexture());
+    EXPECT_STREQ(first->name, "Water");
+    EXPECT_STREQ(second->name, "Water");
+    EXPECT_EQ(d.Scene.objects->At(d.Scene.layerStart[1]), second);  // each new water goes first
+    const Texture& m = *d.Scene.materials->At(static_cast<int>(first->GetTexture()));
+    if (written) {
+      EXPECT_TRUE(m == DefaultWaterMaterial()) << "the file read back whole";
+    } else {
+      EXPECT_TRUE(m == Texture());
+    }
+  }
+}
+
+TEST_F(Creation, ADamagedWaterFileGivesTheDefaultMaterialNotAHalfReadOne) {
+  ASSERT_TRUE(EnsureDefaultPlaneMaterials(folder_.Path()));
+  const std::string path = folder_.File(kDefaultWaterMaterialFile);
+  std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  ASSERT_GT(bytes.size(), 200u);
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(WriteFileBytes(path, bytes));
+  Document d;
+  BasicObject* water = CreateNewObject(d, NewObjectKind::Water);
+  ASSERT_TRUE(water);
+  EXPECT_TRUE(*d.Scene.materials->At(static_cast<int>(water->GetTexture())) == Texture());
+}
+
+TEST_F(Creation, WaterLiftsTheCameraToItsAltitudeOnlyWhenTheStopIsOn) {
+  ASSERT_TRUE(EnsureDefaultPlaneMaterials(folder_.Path()));
+  const struct {
+    bool stop;
+    double expected;
+  } cases[] = {{true, 10}, {false, 5}};
+  for (const auto& k : cases) {
+    Document d;
+    auto* camera = new TCamera(nullptr);
+    camera->center = {0, -200, 5};
+    ASSERT_TRUE(d.AddObject(camera, 0, 0));
+    EngineEnvironment().StopCameraAtClipPlane = k.stop;
+    CreateNewObject(d, NewObjectKind::Water);
+    EXPECT_NEAR(camera->GetCenter().z, k.expected, 1e-4) << k.stop;
+    // A cloud plane faces down: it is no ground and moves no camera.
+    CreateNewObject(d, NewObjectKind::CloudPlane);
+    EXPECT_NEAR(camera->GetCenter().z, k.expected, 1e-4) << k.stop;
+    EngineEnvironment().StopCameraAtClipPlane = 0;
+  }
+}
+
+}  // namespace
