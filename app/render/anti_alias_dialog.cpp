@@ -8,7 +8,7 @@
 
 #include "app/platform/controls.h"
 #include "app/platform/text_to_float.h"
-#include "app/render/render_dialog_buttons.h"
+#include "app/platform/dialog_buttons.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/paysage.h"
@@ -60,7 +60,7 @@ void TAntiAliasing::SetupWindow() {
   grid->addWidget(new QLabel("Fast"), 4, 0, Qt::AlignLeft);
   grid->addWidget(new QLabel("Best"), 4, 2, Qt::AlignRight);
   layout->addLayout(grid);
-  AddRenderDialogButtons(*this, layout);
+  AddOkCancelHelp(*this, layout);
 
   samples->setText(QString::number(quality.samplesPerPass));
   qualitySlider->setValue(static_cast<int>(100 - quality.threshold));

@@ -104,15 +104,15 @@ bool CanReplace(const std::string& path) {
   return true;
 }
 
-bool LockedElsewhere(const std::string& path) {
+}  // namespace
+
+bool WorkFileLockedElsewhere(const std::string& path) {
   const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
   close(fd);
   return locked;
 }
-
-}  // namespace
 
 std::int32_t WorkFileRowSize(std::int32_t width) { return ((width * 24 + 31) & ~31) / 8; }
 
@@ -128,7 +128,7 @@ bool FindAdoptableRender(const std::string& scenePath, std::int32_t width, std::
                          RenderCompanion& companion, std::int32_t& keptRows) {
   if (!SideFits(width) || !SideFits(height)) return false;
   const std::string work = WorkFilePath();
-  if (LockedElsewhere(work)) return false;
+  if (WorkFileLockedElsewhere(work)) return false;
   RenderCompanion onDisk;
   if (!ReadRenderCompanion(CompanionPath(), onDisk)) return false;
   const int fd = open(work.c_str(), O_RDONLY | O_CLOEXEC);

@@ -92,6 +92,8 @@ class TEcrireImage {
 
 // The row size of a 24-bit bitmap of width pixels.
 std::int32_t WorkFileRowSize(std::int32_t width);
+// Whether another writer holds the work file at path (its exclusive lock).
+bool WorkFileLockedElsewhere(const std::string& path);
 // Reads the width and height of the work file at path; false when the file
 // is shorter than its header or a side lies outside 1..32000.
 bool ReadWorkFileHeader(const std::string& path, std::int32_t& width, std::int32_t& height);

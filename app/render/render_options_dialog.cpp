@@ -22,7 +22,7 @@
 #include "app/platform/text_to_float.h"
 #include "app/render/anti_alias_dialog.h"
 #include "app/render/load_picture.h"
-#include "app/render/render_dialog_buttons.h"
+#include "app/platform/dialog_buttons.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/paysage.h"
 
@@ -214,7 +214,7 @@ void TOptionsCalcul::SetupWindow() {
     add(otherRow, field, id);
   }
   right->addStretch();
-  AddRenderDialogButtons(*this, outer);
+  AddOkCancelHelp(*this, outer);
 
   // Each group of radio buttons exclusive on its own.
   for (QGroupBox* box : w->findChildren<QGroupBox*>())

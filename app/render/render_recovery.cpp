@@ -12,23 +12,11 @@
 #include "app/render/render_companion.h"
 #include "app/render/render_file_writer.h"
 
-namespace {
-
-bool InUse(const std::string& path) {
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
-  const bool locked = flock(fd, LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK;
-  close(fd);
-  return locked;
-}
-
-}  // namespace
-
 RecoveryResult RecoverInterruptedRender(const ChoosePictureOutput& choose) {
   const std::string work = WorkFilePath();
   struct stat st {};
   if (stat(work.c_str(), &st) != 0) return RecoveryResult::kNothingLeft;
-  if (InUse(work)) return RecoveryResult::kInUse;
+  if (WorkFileLockedElsewhere(work)) return RecoveryResult::kInUse;
   if (ShowMessage(ProgramTitle(), kRecoveryQuestion, kMbYesNo | kMbIconQuestion | kMbTaskModal) != kIdYes) {
     unlink(work.c_str());
     unlink(CompanionPath().c_str());

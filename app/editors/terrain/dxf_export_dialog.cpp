@@ -6,7 +6,7 @@
 #include <QVBoxLayout>
 #include <string>
 
-#include "app/editors/terrain/dialog_buttons.h"
+#include "app/platform/dialog_buttons.h"
 #include "app/scene/dxf_export_options.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"

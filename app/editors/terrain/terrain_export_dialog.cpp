@@ -10,7 +10,7 @@
 #include <QVBoxLayout>
 #include <cstring>
 
-#include "app/editors/terrain/dialog_buttons.h"
+#include "app/platform/dialog_buttons.h"
 #include "app/editors/terrain/dxf_export_dialog.h"
 #include "app/platform/file_dialogs.h"
 #include "app/platform/message_box.h"

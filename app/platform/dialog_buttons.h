@@ -1,6 +1,6 @@
 #pragma once
-// The row that ends the terrain editor's dialogs: OK (the default), Cancel
-// and Help, on the right.
+// The row that ends most dialogs: OK (the default), Cancel and Help, on
+// the right.
 class QBoxLayout;
 class TWindow;
 

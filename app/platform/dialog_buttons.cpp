@@ -1,4 +1,4 @@
-#include "app/render/render_dialog_buttons.h"
+#include "app/platform/dialog_buttons.h"
 
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -6,14 +6,14 @@
 
 #include "app/platform/dialog_kor.h"
 
-void AddRenderDialogButtons(TWindow& dialog, QBoxLayout* layout) {
-  auto* row = new QHBoxLayout;
-  row->addStretch();
+void AddOkCancelHelp(TWindow& dialog, QBoxLayout* layout) {
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch();
   for (auto [id, text] : {std::pair{1, "OK"}, std::pair{2, "Cancel"}, std::pair{TDialogKor::kIdHelp, "Help"}}) {
     auto* button = new QPushButton(text);
     button->setDefault(id == 1);
-    row->addWidget(button);
+    buttons->addWidget(button);
     dialog.Bind(button, id);
   }
-  layout->addLayout(row);
+  layout->addLayout(buttons);
 }
