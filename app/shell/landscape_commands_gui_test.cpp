@@ -121,11 +121,12 @@ void Drop(QWidget* target, const QList<QUrl>& urls) {
   QApplication::sendEvent(target, &event);
 }
 
-// Answers the next browser through its File button, the open dialog choosing
-// path.
+// Answers the next browser, New's on atmospheres or Open's on landscapes,
+// through its File button, the open dialog choosing path.
 void BrowseByFile(const std::string& path) {
-  gui::OnNextModal([](QWidget* browser) {
-    EXPECT_TRUE(browser->windowTitle().startsWith("Please select a")) << browser->windowTitle().toStdString();
+  const std::string caption = path.ends_with(".atm") ? "Please select an atmosphere" : "Please select a landscape";
+  gui::OnNextModal([caption](QWidget* browser) {
+    EXPECT_EQ(browser->windowTitle().toStdString(), caption);
     gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
   });
   gui::Answers().ExpectFile(path);
