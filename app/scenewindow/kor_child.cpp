@@ -11,7 +11,7 @@
 #include <filesystem>
 #include <system_error>
 
-#include "app/platform/file_dialogs.h"
+#include "app/browser/description_dialogs.h"
 #include "app/platform/menu.h"
 #include "app/platform/message_box.h"
 #include "app/render/display_picture.h"
@@ -272,25 +272,21 @@ bool TKorChild::CmSave() {
 }
 
 bool TKorChild::CmSaveAs() {
-  FileDialogRequest request;
-  request.save = true;
-  request.title = "Save the landscape";
-  request.filters = "Landscapes (*.kor)";
+  std::string path;
   const std::string current = Scene.sceneFileName;
-  if (!current.empty() && Lowered(current) != kNewSceneName) request.file = current;
-  std::optional<std::string> chosen = ChooseFile(request);
-  if (!chosen || chosen->empty()) return false;
-  std::string path = *chosen;
-  const std::size_t separator = path.find_last_of("/\\");
-  if (path.find('.', separator == std::string::npos ? 0 : separator + 1) == std::string::npos) path += ".kor";
-  InvalidateCollections(0);
+  if (!current.empty() && Lowered(current) != kNewSceneName) path = current;
+  // The dialog adds ".kor" to a bare name and invalidates the landscape
+  // collections; the texts typed in it go into the file's header.
+  std::string description, title;
+  if (!SaveFileWithDescription(this, "Save the landscape", "kor", 15010, path, &description, &title) || path.empty())
+    return false;
   if (FileExists(path) && MessageBoxResArg(50104, path.c_str(), kMbOkCancel | kMbIconQuestion) == kIdCancel)
     return false;
   if (Widget()) Widget()->repaint();
   const std::size_t length = std::min(path.size(), static_cast<std::size_t>(TPaysage::kPathSize - 1));
   std::memcpy(Scene.sceneFileName, path.data(), length);
   Scene.sceneFileName[length] = 0;
-  if (!SaveScene(path, "", "")) return false;
+  if (!SaveScene(path, description, title)) return false;
   if (host) host->AddRecentFile(path);
   return true;
 }

@@ -5,6 +5,7 @@
 #include <QAction>
 #include <QMenu>
 #include <QWidget>
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <memory>
@@ -231,19 +232,49 @@ TEST_F(SceneWindowTest, SaveKeepsTheHeaderTextsAndFallsBackToSaveAs) {
   EXPECT_FALSE(std::filesystem::exists("noname.kor"));
 }
 
+// Save as over a scene asks first and starts from the texts of its header;
+// a confirmed dialog makes the landscape collections check again, a
+// cancelled one leaves them.
 TEST_F(SceneWindowTest, SaveAsOverAFileAsksFirst) {
   const std::string path = SceneFileOf("taken.kor");
-  WriteSceneWithTexts(path, "Kept", "Kept");
+  WriteSceneWithTexts(path, "A valley\r\nin spring", "Spring");
+  const auto landscapesVerified = [] {
+    for (TFamily& family : KindTable()[0].collections) family.verified = 1;
+  };
+  const auto verifiedCount = [] {
+    return std::count_if(KindTable()[0].collections.begin(), KindTable()[0].collections.end(),
+                         [](const TFamily& family) { return family.verified != 0; });
+  };
+  KindTable()[0].collections.assign(2, TFamily{});
+  landscapesVerified();
   std::strcpy(W().Scene.sceneFileName, "before.kor");
+  gui::Answers().ExpectFile(std::nullopt);
+  W().SendCommand(10161);
+  EXPECT_EQ(verifiedCount(), 2);
+
   gui::Answers().ExpectFile(path);
   gui::Answers().ExpectBox(kIdCancel);
   W().SendCommand(10161);
-  ExpectHeader(path, "Kept", "Kept");
+  ExpectHeader(path, "A valley\r\nin spring", "Spring");
   EXPECT_STREQ(W().Scene.sceneFileName, "before.kor");
+  EXPECT_EQ(verifiedCount(), 0);
+
+  landscapesVerified();
+  W().Scene.modified = 1;
   gui::Answers().ExpectFile(path);
   gui::Answers().ExpectBox(kIdOk);
   W().SendCommand(10161);
-  ExpectHeader(path, "", "");
+  ExpectHeader(path, "A valley\r\nin spring", "Spring");
+  EXPECT_STREQ(W().Scene.sceneFileName, path.c_str());
+  EXPECT_EQ(W().Scene.modified, 0);
+  EXPECT_EQ(verifiedCount(), 0);
+  KindTable()[0].collections.clear();
+
+  ASSERT_EQ(gui::Answers().FileDialogs().size(), 3u);
+  const FileDialogRequest& asked = gui::Answers().FileDialogs().back();
+  EXPECT_EQ(asked.title, "Save the landscape");
+  EXPECT_EQ(asked.defaultSuffix, "kor");
+  EXPECT_FALSE(asked.confirmOverwrite);  // the 50104 question below is ours
   ASSERT_EQ(gui::Answers().Boxes().size(), 2u);
   EXPECT_EQ(gui::Answers().Boxes()[0].text, "File " + path + " already exists. Overwrite?");
   EXPECT_EQ(gui::Answers().Boxes()[0].flags & 0xff, static_cast<unsigned>(kMbOkCancel | kMbIconQuestion));

@@ -1,28 +1,13 @@
 #include "app/shell/kind_browser.h"
 
-#include "app/platform/file_dialogs.h"
-#include "app/platform/program_folder.h"
+#include "app/browser/browser.h"
+#include "app/platform/ui_context.h"
+#include "app/shell/kind_table.h"
 
-FileDialogRequest KindBrowserRequest(int kind, const std::string& programFolder) {
-  static constexpr struct {
-    const char* folder;
-    const char* filters;
-  } kKinds[] = {
-      {"Landscapes", "Landscapes (*.kor *.psg)"}, {"Atmospheres", "Atmospheres (*.atm)"},
-      {"Materials", "Materials (*.mat)"},         {"Functions", "Functions (*.fnc)"},
-      {"Filters", "Filters (*.flt)"},             {"Color maps", "Color maps (*.clr)"},
-      {"Objects", "Objects (*.vob)"},             {"Plants", "Vegetation (*.veg)"},
-  };
-  FileDialogRequest request;
-  if (kind < 0 || kind >= static_cast<int>(std::size(kKinds))) return request;
-  request.folder = programFolder + "/" + kKinds[kind].folder;
-  request.filters = kKinds[kind].filters;
-  return request;
-}
-
-std::optional<std::string> RunKindBrowser(int kind, int cellWidth, int cellHeight, TWindow& owner) {
-  (void)cellWidth, (void)cellHeight, (void)owner;  // the visual browser's
-  std::optional<std::string> chosen = ChooseFile(KindBrowserRequest(kind, ProgramFolder()));
-  if (!chosen || chosen->empty()) return std::nullopt;
+std::optional<std::string> RunKindBrowser(int kind, int previewWidth, int previewHeight, TWindow& owner) {
+  if (kind < 0 || kind >= kKindCount) return std::nullopt;
+  std::string chosen;
+  TBrowser browser(KindTable()[static_cast<std::size_t>(kind)], previewWidth, previewHeight, chosen, &owner);
+  if (browser.Execute() != kIdOk || chosen.empty()) return std::nullopt;
   return chosen;
 }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QDropEvent>
@@ -7,22 +8,27 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMimeData>
+#include <QTest>
 #include <QUrl>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 
+#include "app/browser/browser.h"
+#include "app/browser/description_dialogs.h"
 #include "app/platform/menu.h"
 #include "app/platform/ui_context.h"
 #include "app/platform/screen_metrics.h"
 #include "app/platform/window.h"
+#include "app/render/load_picture.h"
 #include "app/scene/atmosphere_file.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/new_landscape.h"
 #include "app/shell/command_line.h"
 #include "app/shell/counters_file.h"
+#include "app/shell/kind_table.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/program_setup.h"
 #include "app/shell/sdi_frame.h"
@@ -115,6 +121,22 @@ void Drop(QWidget* target, const QList<QUrl>& urls) {
   QApplication::sendEvent(target, &event);
 }
 
+// Answers the next browser, New's on atmospheres or Open's on landscapes,
+// through its File button, the open dialog choosing path.
+void BrowseByFile(const std::string& path) {
+  const std::string caption = path.ends_with(".atm") ? "Please select an atmosphere" : "Please select a landscape";
+  gui::OnNextModal([caption](QWidget* browser) {
+    EXPECT_EQ(browser->windowTitle().toStdString(), caption);
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+  });
+  gui::Answers().ExpectFile(path);
+}
+
+// Cancels the next browser.
+void CancelBrowser() {
+  gui::OnNextModal([](QWidget* browser) { gui::Click(browser->findChild<QAbstractButton*>(QString::number(kIdCancel))); });
+}
+
 // A program past its start, the tutorial offered three times already, the
 // recent-files list and the test's scenes gone.
 class LandscapeCommands : public testing::Test {
@@ -157,14 +179,17 @@ TEST_F(LandscapeCommands, FileNewBuildsTheSceneOnTheChosenAtmosphere) {
   environment.SavePicture = 1;
   Window().AddObject(new Sph(0), -1, -1);
 
-  gui::Answers().ExpectFile(atmosphere);
+  BrowseByFile(atmosphere);
   QMainWindow* frame = App().MainFrame()->Frame();
   frame->activateWindow();
   gui::Key(frame, Qt::Key_N, Qt::ControlModifier);
   ASSERT_EQ(gui::Answers().FileDialogs().size(), 1u);
+  EXPECT_EQ(gui::Answers().FileDialogs()[0].title, "Select file to load");
   EXPECT_EQ(gui::Answers().FileDialogs()[0].folder, HomeFile("Atmospheres"));
-  EXPECT_EQ(gui::Answers().FileDialogs()[0].filters, "Atmospheres (*.atm)");
+  EXPECT_EQ(gui::Answers().FileDialogs()[0].filters, QtFilterList(15004).toStdString());
+  EXPECT_FALSE(gui::Answers().FileDialogs()[0].save);
   EXPECT_TRUE(gui::Answers().Boxes().empty());
+  EXPECT_EQ(LastBrowserItemFile(), atmosphere);
 
   TPaysage& scene = Window().Scene;
   ASSERT_EQ(scene.objects->GetItemsInContainer(), 2);
@@ -218,16 +243,76 @@ TEST_F(LandscapeCommands, FileNewBuildsTheSceneOnTheChosenAtmosphere) {
   scene.activeStoredCamera = 1;
   Window().UpdateMainViewCaption();
   EXPECT_EQ(MainViewTitle(), "Top camera view");
-  gui::Answers().ExpectFile(atmosphere);
+  BrowseByFile(atmosphere);
   App().MainFrame()->SendCommand(10278);
   EXPECT_EQ(MainViewTitle(), "Main camera view");
+}
+
+// New through the browser itself: the atmospheres of the first start's
+// collection as half-size cells, a double click on one building the scene on it.
+TEST_F(LandscapeCommands, FileNewThroughTheBrowserOnGeneratedAtmospheres) {
+  fs::create_directories(HomeFile("Atmospheres"));
+  constexpr int kSkies = 7;
+  for (int i = 0; i < kSkies; ++i) {
+    TPaysage sky;
+    sky.SkyMapHeight = 1000.0f * static_cast<float>(i + 1);
+    TDib24 preview(200, 100);
+    AccesDib24 pixels(preview);
+    for (int r = 0; r < 100; ++r)
+      for (int x = 0; x < 200; ++x) {
+        std::uint8_t* p = pixels.GetBits() + r * preview.Stride() + 3 * x;
+        p[0] = static_cast<std::uint8_t>(255 - r / 2);             // blue, lighter towards the top
+        p[1] = static_cast<std::uint8_t>(60 + r + 12 * i);         // green
+        p[2] = static_cast<std::uint8_t>(30 + 30 * i + (x % 25));  // red, by sky
+      }
+    std::string description = "A generated sky, number " + std::to_string(i);
+    const std::string name = "Sky " + std::to_string(i);
+    ASSERT_EQ(SaveKindFile(HomeFile("Atmospheres/sky " + std::to_string(i) + ".atm"),
+                           [&](TDataStream& stream) {
+                             return WriteAtmosphereFile(sky, nullptr, stream, preview, &description, &name);
+                           }),
+              SaveResult::kSaved);
+  }
+  BrowserKind& atmospheres = KindTable()[1];
+  ASSERT_FALSE(atmospheres.collections.empty());
+  EXPECT_EQ(std::string(atmospheres.collections[0].folder), HomeFile("Atmospheres"));
+  atmospheres.currentCollection = 0;
+  atmospheres.collections[0].firstVisible = 0;
+  atmospheres.collections[0].selected = -1;
+  atmospheres.collections[0].verified = 0;
+
+  // The start's own "Default.atm" comes first by name, then the skies.
+  constexpr int kChosen = 5, kItems = kSkies + 1;
+  gui::OnNextModal([](QWidget* browser) {
+    EXPECT_EQ(browser->windowTitle(), "Please select an atmosphere");
+    // 200 x 100 previews: cells of 100 x 50, three to a row.
+    for (int i = 0; i < kItems; ++i) {
+      QWidget* cell = browser->findChild<QWidget*>(QString::number(TBrowser::kIdFirstCell + i));
+      ASSERT_NE(cell, nullptr) << i;
+      EXPECT_EQ(cell->size(), QSize(106, 56));
+    }
+    gui::Pump();
+    gui::Screenshot(browser, "kor2_browser_file_new");
+    QTest::mouseDClick(browser->findChild<QWidget*>(QString::number(TBrowser::kIdFirstCell + 1 + kChosen)), Qt::LeftButton,
+                       {}, QPoint(20, 20));
+  });
+  App().MainFrame()->SendCommand(10278);
+  EXPECT_TRUE(gui::Answers().FileDialogs().empty());
+  EXPECT_TRUE(gui::Answers().Boxes().empty());
+  const std::string chosen = HomeFile("Atmospheres/sky " + std::to_string(kChosen) + ".atm");
+  EXPECT_EQ(LastBrowserItemFile(), chosen);
+  EXPECT_EQ(Window().Scene.SkyMapHeight, 1000.0f * (kChosen + 1));
+  EXPECT_EQ(Window().Scene.objects->GetItemsInContainer(), 2);
+  EXPECT_TRUE(Window().MainViewShown());
+  EXPECT_EQ(atmospheres.collections[0].itemCount, kItems);
+  EXPECT_TRUE(fs::exists(HomeFile("Atmospheres/atmosphere.prv")));
 }
 
 TEST_F(LandscapeCommands, CancelledBrowserOrUnreadableAtmosphere) {
   Window().AddObject(new Sph(0), -1, -1);
   Window().Scene.modified = 1;
   // Cancelled: nothing asked, nothing changed.
-  gui::Answers().ExpectFile(std::nullopt);
+  CancelBrowser();
   App().MainFrame()->SendCommand(10278);
   EXPECT_TRUE(gui::Answers().Boxes().empty());
   EXPECT_EQ(Window().Scene.objects->GetItemsInContainer(), 1);
@@ -235,10 +320,11 @@ TEST_F(LandscapeCommands, CancelledBrowserOrUnreadableAtmosphere) {
 
   // An atmosphere that does not read: 50100, a cleared scene, hidden views.
   Window().Scene.modified = 0;
-  fs::create_directories(HomeFile("Atmospheres"));
-  const std::string bad = HomeFile("Atmospheres/bad.atm");
+  // Outside the collection, which would report it as it builds its cache.
+  TempFolder elsewhere;
+  const std::string bad = elsewhere.File("bad.atm");
   ASSERT_TRUE(WriteFileBytes(bad, {1, 2, 3}));
-  gui::Answers().ExpectFile(bad);
+  BrowseByFile(bad);
   gui::Answers().ExpectBox(kIdOk);
   App().MainFrame()->SendCommand(10278);
   ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
@@ -259,7 +345,7 @@ TEST_F(LandscapeCommands, CancelAtTheSaveQuestionKeepsTheScene) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
     Window().Scene.modified = 1;
-    if (c.chosen) gui::Answers().ExpectFile(c.chosen);
+    if (c.chosen) BrowseByFile(*c.chosen);
     gui::Answers().ExpectBox(kIdCancel);
     const std::size_t boxes = gui::Answers().Boxes().size();
     App().MainFrame()->SendCommand(c.command);
@@ -322,12 +408,12 @@ TEST_F(LandscapeCommands, TheRecentEntriesStandAboveExitAndOpenTheirScene) {
   EXPECT_EQ(FileMenuTexts(App()).filter("&1").size(), 0);  // nothing while the list is empty
   for (const char* name : {"one", "two", "three"}) WriteScene(HomeFile(std::string("Landscapes/") + name + ".kor"));
   for (const char* name : {"one", "two", "three"}) {
-    gui::Answers().ExpectFile(HomeFile(std::string("Landscapes/") + name + ".kor"));
+    BrowseByFile(HomeFile(std::string("Landscapes/") + name + ".kor"));
     App().MainFrame()->SendCommand(24332);
   }
   ASSERT_EQ(gui::Answers().FileDialogs().size(), 3u);
   EXPECT_EQ(gui::Answers().FileDialogs()[0].folder, HomeFile("Landscapes"));
-  EXPECT_EQ(gui::Answers().FileDialogs()[0].filters, "Landscapes (*.kor *.psg)");
+  EXPECT_EQ(gui::Answers().FileDialogs()[0].filters, QtFilterList(15010).toStdString());
   const QStringList expected = {"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &as...", "-",
                                 "O&ptions...", "-", "&1 Landscapes/three.kor", "&2 Landscapes/two.kor",
                                 "&3 Landscapes/one.kor", "-", "&Exit\tCtrl+Q"};
