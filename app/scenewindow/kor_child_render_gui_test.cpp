@@ -6,15 +6,23 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/platform/command_enabler.h"
 #include "app/platform/gui_thread.h"
 #include "app/platform/key_state.h"
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
+#include "app/render/render_companion.h"
 #include "app/render/render_job.h"
+#include "app/render/render_options_dialog.h"
 #include "app/scene/file_header.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
@@ -108,10 +116,37 @@ std::uint32_t PixelOf(const std::uint8_t* row, int x) {
   return (std::uint32_t{row[3 * x + 2]} << 16) | (std::uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
 }
 
+// A picture file as python3-pil reads it: width, height, then 0xRRGGBB per
+// pixel from the top row; empty when PIL cannot read it.
+struct ReadPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int yFromTop) const { return pixels[static_cast<std::size_t>(yFromTop) * width + x]; }
+};
+ReadPicture ReadWithPil(const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGB'); "
+      "print(im.width, im.height); print(' '.join('%d' % ((r << 16) | (g << 8) | b) for r, g, b in im.getdata()))\" '" +
+      path + "' 2>/dev/null";
+  ReadPicture picture;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return picture;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  std::istringstream in(text);
+  in >> picture.width >> picture.height;
+  for (std::uint32_t p; in >> p;) picture.pixels.push_back(p);
+  if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) picture = {};
+  return picture;
+}
+
 // The scene window shows only its main view, 201 x 161, over the small scene.
 class RenderCommands : public testing::Test {
  protected:
-  RenderCommands() : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()) {
+  RenderCommands()
+      : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()), savedDialog_(TKorChild::RenderOptionsDialog()) {
     TEnvironment& env = EngineEnvironment();
     env.renderSetting = RenderUserSettings;
     env.userQuality = RenderPresetQuality(RenderPreview);
@@ -136,7 +171,7 @@ class RenderCommands : public testing::Test {
   ~RenderCommands() override {
     window_.reset();
     CurrentRenderPilot = nullptr;
-    TKorChild::RenderOptionsDialog() = [](TKorChild&) { return 1; };
+    TKorChild::RenderOptionsDialog() = savedDialog_;
     EngineEnvironment() = saved_;
     CurrentLastRenderState() = savedLast_;
     ReleaseAllKeys();
@@ -157,6 +192,7 @@ class RenderCommands : public testing::Test {
  private:
   TEnvironment saved_;
   LastRenderState savedLast_;
+  std::function<int(TKorChild&)> savedDialog_;
 };
 
 // F9 into "Last render": made once and kept, the pilot stays open with
@@ -339,6 +375,92 @@ TEST_F(RenderCommands, EscapeAfterARowStopsTheRender) {
   EXPECT_FALSE(IsKeyDown(Key::Escape));
   EXPECT_FALSE(RenderInProgress);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// F9 with "render to disk": the pilot closes itself once the picture is
+// written, and neither the work file nor its companion stays. With
+// "Standard" anti-aliasing only pixels near a contrast change: a pixel whose
+// 5 x 5 neighbourhood is uniform in the plain render keeps its colour, and
+// the sphere's rim does change.
+TEST_F(RenderCommands, RenderToDiskWritesThePictureAndAntiAliasesOnlyEdges) {
+  TEnvironment& env = EngineEnvironment();
+  env.SavePicture = 1;
+  W().Scene.pictureFormat = 0, W().Scene.pictureDepth = 24;  // BMP
+  ReadPicture pictures[2];
+  for (const int standard : {0, 1}) {
+    SCOPED_TRACE(standard);
+    const std::string out = folder_.File(standard ? "aliased.bmp" : "plain.bmp");
+    std::snprintf(W().Scene.outputPicturePath, sizeof W().Scene.outputPicturePath, "%s", out.c_str());
+    env.userQuality.antialiasStandard = static_cast<std::uint8_t>(standard);
+    env.userQuality.samplesPerPass = 4;
+    env.userQuality.threshold = 20;
+    W().SendCommand(10344);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(RenderInProgress);
+    EXPECT_FALSE(std::filesystem::exists(WorkFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(CompanionPath()));
+    pictures[standard] = ReadWithPil(out);
+    ASSERT_EQ(pictures[standard].width, 120);
+    ASSERT_EQ(pictures[standard].height, 90);
+    const std::uint32_t centre = pictures[standard].At(60, 45);
+    EXPECT_GT(centre >> 16, centre & 0xff) << std::hex << centre;
+  }
+  const ReadPicture& plain = pictures[0];
+  const ReadPicture& aliased = pictures[1];
+  auto uniformAround = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int u = std::clamp(x + dx, 0, plain.width - 1), v = std::clamp(y + dy, 0, plain.height - 1);
+        if (plain.At(u, v) != plain.At(x, y)) return false;
+      }
+    return true;
+  };
+  int changed = 0, uniform = 0;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x) {
+      const bool differs = aliased.At(x, y) != plain.At(x, y);
+      changed += differs;
+      if (uniformAround(x, y)) {
+        ++uniform;
+        EXPECT_FALSE(differs) << "column " << x << " row " << y;
+      }
+    }
+  EXPECT_GT(changed, 0);
+  EXPECT_GT(uniform, 0);
+}
+
+// Ctrl+F9 runs "Render options": Cancel renders nothing and puts the
+// settings back; OK keeps them and renders (here into the main view, whose
+// pilot closes itself).
+TEST_F(RenderCommands, RenderOptionsCancelRendersNothingAndOkRenders) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  const struct {
+    int button;
+    const char* shot;
+  } cases[] = {{2, "render_options_from_scene_window"}, {1, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    host_.statusCount = 0;
+    bool ran = false;
+    gui::OnNextModal([&](QWidget* modal) {
+      ran = true;
+      auto* standard = modal->findChild<QWidget*>(QString::number(TOptionsCalcul::kIdAntiAliasStandard));
+      ASSERT_NE(standard, nullptr);
+      gui::Click(standard);
+      if (c.shot) gui::Screenshot(modal, c.shot);
+      gui::Click(modal->findChild<QWidget*>(QString::number(c.button)));
+    });
+    W().SendCommand(10088);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(EngineEnvironment().userQuality.antialiasStandard, c.button == 1 ? 1 : 0);
+    if (c.button == 2) {
+      EXPECT_EQ(host_.statusCount, 0);
+      EXPECT_EQ(Display(), nullptr);
+    } else {
+      EXPECT_EQ(host_.status, "Finished! - Render time: 0h00'00\"");
+    }
+  }
 }
 
 // Both commands run while the main view shows, and only then.
