@@ -12,6 +12,7 @@
 #include "app/render/last_render_state.h"
 #include "app/render/render_companion.h"
 #include "app/render/render_file_row_writer.h"
+#include "app/render/render_file_writer.h"
 #include "app/render/render_options_dialog.h"
 #include "app/render/render_overlay.h"
 #include "app/render/render_pilot.h"
@@ -146,6 +147,17 @@ std::function<int(TKorChild&)>& TKorChild::RenderOptionsDialog() {
     return options.Execute();
   };
   return dialog;
+}
+
+bool TKorChild::AdoptKilledRender() {
+  LastRenderState& last = CurrentLastRenderState();
+  if (last.resumable) return true;
+  const TEnvironment& env = EngineEnvironment();
+  RenderCompanion companion;
+  std::int32_t keptRows = 0;
+  if (!FindAdoptableRender(Scene.sceneFileName, env.OutputWidth, env.OutputHeight, companion, keptRows)) return false;
+  last = ResumeStateFromCompanion(companion, keptRows);
+  return true;
 }
 
 TDisplayDialog* TKorChild::RenderDisplayWindow() const {

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -461,6 +462,56 @@ TEST_F(RenderCommands, RenderOptionsCancelRendersNothingAndOkRenders) {
       EXPECT_EQ(host_.status, "Finished! - Render time: 0h00'00\"");
     }
   }
+}
+
+// A resume with no resumable state of its own adopts a killed disk render
+// of this scene: the companion's state, restarting one row above the work
+// file's complete rows. A companion of another scene or a work file of
+// another size is ignored, and a resumable state of the process is kept.
+TEST_F(RenderCommands, AResumeAdoptsTheKilledRenderOfThisSceneOnly) {
+  const std::string scene = folder_.File("small.kor");
+  std::snprintf(W().Scene.sceneFileName, sizeof W().Scene.sceneFileName, "%s", scene.c_str());
+  const std::int32_t width = 120, height = 90, rowSize = 360, kept = 7;
+  std::vector<std::uint8_t> work(8 + static_cast<std::size_t>(rowSize) * kept + 100, 0x40);  // and part of a row
+  std::memcpy(work.data(), &width, 4);
+  std::memcpy(work.data() + 4, &height, 4);
+  struct Case {
+    const char* what;
+    std::string companionScene;
+    std::int32_t outputWidth;
+    bool ownResumable;
+    bool adopted;
+    std::int32_t stopRow;
+  } cases[] = {
+      {"this scene", scene, 120, false, true, kept + 1},
+      {"another scene", folder_.File("other.kor"), 120, false, false, 0},
+      {"another size", scene, 100, false, false, 0},
+      {"own state resumable", folder_.File("other.kor"), 120, true, true, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileBytes(WorkFilePath(), work));
+    RenderCompanion companion;
+    companion.scenePath = c.companionScene;
+    companion.state.pictureWidth = width, companion.state.pictureHeight = height;
+    companion.state.area[2] = width - 1, companion.state.area[3] = height - 1;
+    companion.state.saved = 1;
+    ASSERT_TRUE(WriteRenderCompanion(CompanionPath(), companion));
+    EngineEnvironment().OutputWidth = c.outputWidth, EngineEnvironment().OutputHeight = height;
+    CurrentLastRenderState() = LastRenderState{};
+    if (c.ownResumable) CurrentLastRenderState().resumable = 1, CurrentLastRenderState().stopRow = 33;
+    EXPECT_EQ(W().AdoptKilledRender(), c.adopted);
+    EXPECT_EQ(CurrentLastRenderState().resumable, c.adopted ? 1 : 0);
+    EXPECT_EQ(CurrentLastRenderState().stopRow, c.stopRow);
+    if (c.adopted && !c.ownResumable) {
+      EXPECT_EQ(CurrentLastRenderState().saved, 1);
+    }
+    // Adopting reads only: the rows stay on disk for the writer.
+    EXPECT_TRUE(std::filesystem::exists(WorkFilePath()));
+    EXPECT_TRUE(std::filesystem::exists(CompanionPath()));
+  }
+  std::filesystem::remove(WorkFilePath());
+  std::filesystem::remove(CompanionPath());
 }
 
 // Both commands run while the main view shows, and only then.
