@@ -395,7 +395,20 @@ TEST_F(RenderCommands, RenderToDiskWritesThePictureAndAntiAliasesOnlyEdges) {
     env.userQuality.antialiasStandard = static_cast<std::uint8_t>(standard);
     env.userQuality.samplesPerPass = 4;
     env.userQuality.threshold = 20;
+    // While it writes, the companion names this scene and the picture.
+    int companions = 0;
+    host_.onStatus = [&](const std::string&) {
+      RenderCompanion companion;
+      if (!ReadRenderCompanion(CompanionPath(), companion)) return;
+      ++companions;
+      EXPECT_EQ(companion.scenePath, std::string(W().Scene.sceneFileName));
+      EXPECT_EQ(companion.outputPath, out);
+      EXPECT_EQ(companion.state.pictureWidth, 120);
+      EXPECT_EQ(companion.state.area[3], 89);
+    };
     W().SendCommand(10344);
+    host_.onStatus = nullptr;
+    EXPECT_GT(companions, 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(RenderInProgress);
     EXPECT_FALSE(std::filesystem::exists(WorkFilePath()));
