@@ -51,6 +51,11 @@ class RenderJob {
 
   RenderHost& Host() { return host_; }
   void SetAntiAliaser(PixelAntiAliaser* antiAliaser);
+  // What an anti-aliaser sampling the engine needs: the prepared render's
+  // infos and the frame's motion-blur cameras (null without motion blur).
+  TGlobalInfo& Info() { return info_; }
+  TDrawInfo& Draw() { return draw_; }
+  TCamera** MotionBlurCameras() const { return cameras_; }
 
   // The pilot's set-up: the whole still render (RenderStill).
   void Run();

@@ -114,4 +114,37 @@ TEST_F(DiskRender, ProgressiveAntiAliasingPass) {
   EXPECT_EQ(host.controls[10387].front(), "Anti-aliasing :");
 }
 
+// "Superior" sampling is off while the anti-aliasing pass runs, so that
+// each of its samples is one ray, and on again for the render's own
+// samples: between the disk path's rows and after the progressive pass.
+TEST_F(DiskRender, SuperiorSamplingIsOffOnlyDuringTheAntiAliasingPass) {
+  class SuperiorSeen final : public PixelAntiAliaser {
+   public:
+    void AntiAliasPixel(CLR&, const CLR&, const CLR&, const CLR&, const CLR&, std::int32_t, std::int32_t) override {
+      seen.push_back(EngineEnvironment().quality.antialiasSuperior);
+    }
+    std::vector<int> seen;
+  };
+  for (const int toDisk : {1, 0}) {
+    SCOPED_TRACE(toDisk);
+    Env().SavePicture = static_cast<std::uint8_t>(toDisk);
+    Env().userQuality.antialiasStandard = 1;
+    Env().userQuality.antialiasSuperior = 1;
+    Env().OutputWidth = 4, Env().OutputHeight = 3;
+    TPaysage s;
+    TestRenderHost h;
+    h.rows = std::make_shared<RecordingRowWriter::Rows>();
+    FormulaSampler f;
+    std::vector<int> sampledWith;
+    f.onSample = [&](int, int) { sampledWith.push_back(EngineEnvironment().quality.antialiasSuperior); };
+    SuperiorSeen aa;
+    RenderJob job(h, s, f, 0, 0, true);
+    job.SetAntiAliaser(&aa);
+    job.Run();
+    EXPECT_EQ(aa.seen, std::vector<int>(12, 0));
+    EXPECT_EQ(sampledWith, std::vector<int>(f.calls, 1));
+    EXPECT_GT(f.calls, 0);
+  }
+}
+
 }  // namespace

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <vector>
 
+#include "app/render/anti_alias_pass.h"
 #include "app/render/display_picture.h"
 #include "app/render/last_render_state.h"
 #include "app/render/motion_blur.h"
@@ -66,6 +67,8 @@ void RenderJob::RenderToDisk() {
   // Anti-aliases row (in place) between its lower and upper rows.
   auto antiAlias = [&](std::vector<CLR>& row, std::int32_t r, const std::vector<CLR>* below,
                        const std::vector<CLR>* above) {
+    const SuperiorSamplingOff oneRayPerSample(EngineEnvironment().quality);
+    if (cameras_) SetMotionBlurCameras(scene_, draw_, cameras_, false);
     for (std::size_t i = 0; i < width; ++i) {
       const CLR& left = row[i == 0 ? 0 : i - 1];
       const CLR& right = row[i + 1 < width ? i + 1 : i];
@@ -199,6 +202,8 @@ void RenderJob::RenderProgressive() {
 
 void RenderJob::AntiAliasPass(std::int32_t fromRow) {
   if (!intoMainView_ && lastFrame_ == 0) host_.SetControlText(10386, "Anti-aliasing");
+  const SuperiorSamplingOff oneRayPerSample(EngineEnvironment().quality);
+  if (cameras_) SetMotionBlurCameras(scene_, draw_, cameras_, false);
   for (std::int32_t y = fromRow; y >= low_; --y) {
     for (std::int32_t x = left_; x <= right_; ++x) {
       const CLR left = Cell(std::max(x - 1, left_), y), right = Cell(std::min(x + 1, right_), y);

@@ -70,8 +70,13 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   // Render options (10088): the options dialog, then Render unless it
   // answered 2 (cancelled).
   void CmRenderOptions();
-  // The options dialog's seam: until the dialog exists it answers 1 unseen.
+  // The options dialog's seam: the render options dialog, run modally.
   static std::function<int(TKorChild&)>& RenderOptionsDialog();
+  // Before a resume: when the process's own state is not resumable, a
+  // killed disk render of this scene at the output size, whose rows lie in
+  // the work file, becomes the state to resume from. False when there is
+  // nothing to resume.
+  bool AdoptKilledRender();
   // The kept "Last render", null before the first render command (or
   // without an application to keep it).
   TDisplayDialog* RenderDisplayWindow() const;

@@ -5,8 +5,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/render/anti_alias_pass.h"
 #include "app/render/display_dialog.h"
+#include "app/render/display_picture.h"
+#include "app/render/engine_subpixel_sampler.h"
 #include "app/render/last_render_state.h"
+#include "app/render/render_companion.h"
+#include "app/render/render_file_row_writer.h"
+#include "app/render/render_file_writer.h"
+#include "app/render/render_options_dialog.h"
 #include "app/render/render_overlay.h"
 #include "app/render/render_pilot.h"
 #include "app/scenewindow/kor_child.h"
@@ -18,11 +25,43 @@
 
 namespace {
 
+// The anti-aliasing pass over the engine's samples. It is made at the first
+// pixel, once the job knows its area, and again when a frame brings another
+// motion-blur table.
+class SceneAntiAliaser final : public PixelAntiAliaser {
+ public:
+  explicit SceneAntiAliaser(RenderJob& job) : job_(job) {}
+  void AntiAliasPixel(CLR& pixel, const CLR& left, const CLR& right, const CLR& below, const CLR& above,
+                      std::int32_t row, std::int32_t column) override {
+    if (!pass_ || cameras_ != job_.MotionBlurCameras()) MakePass();
+    pass_->AntiAliasPixel(pixel, left, right, below, above, row, column);
+  }
+
+ private:
+  void MakePass() {
+    cameras_ = job_.MotionBlurCameras();
+    const TRenderQuality& quality = EngineEnvironment().quality;
+    const AntiAliasPath path =
+        job_.Saving() ? AntiAliasPath::kDisk : job_.IntoMainView() ? AntiAliasPath::kMainView : AntiAliasPath::kDisplay;
+    pass_.reset();
+    sampler_ = std::make_unique<EngineSubpixelSampler>(job_.Info(), job_.Draw(), cameras_);
+    pass_ = std::make_unique<AntiAliasPass>(*sampler_, path, quality.samplesPerPass, quality.threshold, cameras_);
+    pass_->SetArea(job_.Left(), job_.Low(), job_.Right(), job_.High());
+  }
+
+  RenderJob& job_;
+  TCamera** cameras_ = nullptr;
+  std::unique_ptr<EngineSubpixelSampler> sampler_;
+  std::unique_ptr<AntiAliasPass> pass_;
+};
+
 // The pilot over a scene window: the main view is the window's view 0.
 class SceneRenderPilot final : public TRenderPilot {
  public:
   SceneRenderPilot(TKorChild& window, TDisplayDialog& display)
-      : TRenderPilot(&window, window.Scene, display, &window), window_(window) {}
+      : TRenderPilot(&window, window.Scene, display, &window), window_(window), antiAliaser_(Job()) {
+    Job().SetAntiAliaser(&antiAliaser_);
+  }
 
   bool MainViewHasContext() override { return View().Core().HasOpenPicture(); }
   // A view that does not show has no shape: the render then goes to "Last render".
@@ -57,6 +96,17 @@ class SceneRenderPilot final : public TRenderPilot {
     if (QWidget* w = window_.Widget()) w->update();
   }
   void InvalidateAll() override { window_.InvalidateAll(); }
+  // The companion names this scene and the state a stop at the first row
+  // would record, so that a killed render can be taken up again.
+  std::unique_ptr<RenderRowWriter> OpenRowWriter(const RowWriterRequest& request) override {
+    RenderCompanion companion;
+    companion.scenePath = window_.Scene.sceneFileName;
+    companion.state = StateOnStop();
+    companion.outputPath = request.output.path;
+    companion.format = request.output.format, companion.depth = request.output.depth;
+    companion.quality = request.output.quality, companion.dither = request.output.dither ? 1 : 0;
+    return OpenRenderFileWriter(request, &companion);
+  }
   void NotifyRenderEnded() override {
     window_.NotifyChange(20);
     window_.RefreshToolWindows();
@@ -66,14 +116,48 @@ class SceneRenderPilot final : public TRenderPilot {
 
  private:
   TKorWireFrame& View() { return *window_.Views[0]; }
+  LastRenderState StateOnStop() {
+    RenderJob& job = Job();
+    const TEnvironment& env = EngineEnvironment();
+    LastRenderState state;
+    state.resumable = 1;
+    state.mainView = job.IntoMainView() ? 1 : 0;
+    state.saved = 1;
+    state.areaSet = window_.Scene.renderAreaSet;
+    state.stopColumn = job.Left();
+    state.stopRow = job.Low();
+    state.pictureWidth = job.PictureWidth(), state.pictureHeight = job.PictureHeight();
+    state.area[0] = job.Left(), state.area[1] = job.Low(), state.area[2] = job.Right(), state.area[3] = job.High();
+    const PictureRect& rect = Display().DisplayRect;
+    state.display[0] = rect.left, state.display[1] = rect.top, state.display[2] = rect.right, state.display[3] = rect.bottom;
+    state.quality = env.quality;
+    std::snprintf(state.outputPath, sizeof state.outputPath, "%s", window_.Scene.outputPicturePath);
+    return state;
+  }
+
   TKorChild& window_;
+  SceneAntiAliaser antiAliaser_;
 };
 
 }  // namespace
 
 std::function<int(TKorChild&)>& TKorChild::RenderOptionsDialog() {
-  static std::function<int(TKorChild&)> dialog = [](TKorChild&) { return 1; };
+  static std::function<int(TKorChild&)> dialog = [](TKorChild& window) {
+    TOptionsCalcul options(&window, window.Scene);
+    return options.Execute();
+  };
   return dialog;
+}
+
+bool TKorChild::AdoptKilledRender() {
+  LastRenderState& last = CurrentLastRenderState();
+  if (last.resumable) return true;
+  const TEnvironment& env = EngineEnvironment();
+  RenderCompanion companion;
+  std::int32_t keptRows = 0;
+  if (!FindAdoptableRender(Scene.sceneFileName, env.OutputWidth, env.OutputHeight, companion, keptRows)) return false;
+  last = ResumeStateFromCompanion(companion, keptRows);
+  return true;
 }
 
 TDisplayDialog* TKorChild::RenderDisplayWindow() const {

@@ -6,15 +6,24 @@
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
 
 #include "app/platform/command_enabler.h"
 #include "app/platform/gui_thread.h"
 #include "app/platform/key_state.h"
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
+#include "app/render/render_companion.h"
 #include "app/render/render_job.h"
+#include "app/render/render_options_dialog.h"
 #include "app/scene/file_header.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
@@ -108,10 +117,37 @@ std::uint32_t PixelOf(const std::uint8_t* row, int x) {
   return (std::uint32_t{row[3 * x + 2]} << 16) | (std::uint32_t{row[3 * x + 1]} << 8) | row[3 * x];
 }
 
+// A picture file as python3-pil reads it: width, height, then 0xRRGGBB per
+// pixel from the top row; empty when PIL cannot read it.
+struct ReadPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint32_t> pixels;
+  std::uint32_t At(int x, int yFromTop) const { return pixels[static_cast<std::size_t>(yFromTop) * width + x]; }
+};
+ReadPicture ReadWithPil(const std::string& path) {
+  const std::string command =
+      "/usr/bin/python3 -c \"import sys; from PIL import Image; im = Image.open(sys.argv[1]).convert('RGB'); "
+      "print(im.width, im.height); print(' '.join('%d' % ((r << 16) | (g << 8) | b) for r, g, b in im.getdata()))\" '" +
+      path + "' 2>/dev/null";
+  ReadPicture picture;
+  FILE* pipe = popen(command.c_str(), "r");
+  if (!pipe) return picture;
+  std::string text;
+  char buffer[4096];
+  for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0;) text.append(buffer, n);
+  pclose(pipe);
+  std::istringstream in(text);
+  in >> picture.width >> picture.height;
+  for (std::uint32_t p; in >> p;) picture.pixels.push_back(p);
+  if (picture.pixels.size() != static_cast<std::size_t>(picture.width) * picture.height) picture = {};
+  return picture;
+}
+
 // The scene window shows only its main view, 201 x 161, over the small scene.
 class RenderCommands : public testing::Test {
  protected:
-  RenderCommands() : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()) {
+  RenderCommands()
+      : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()), savedDialog_(TKorChild::RenderOptionsDialog()) {
     TEnvironment& env = EngineEnvironment();
     env.renderSetting = RenderUserSettings;
     env.userQuality = RenderPresetQuality(RenderPreview);
@@ -136,7 +172,7 @@ class RenderCommands : public testing::Test {
   ~RenderCommands() override {
     window_.reset();
     CurrentRenderPilot = nullptr;
-    TKorChild::RenderOptionsDialog() = [](TKorChild&) { return 1; };
+    TKorChild::RenderOptionsDialog() = savedDialog_;
     EngineEnvironment() = saved_;
     CurrentLastRenderState() = savedLast_;
     ReleaseAllKeys();
@@ -157,6 +193,7 @@ class RenderCommands : public testing::Test {
  private:
   TEnvironment saved_;
   LastRenderState savedLast_;
+  std::function<int(TKorChild&)> savedDialog_;
 };
 
 // F9 into "Last render": made once and kept, the pilot stays open with
@@ -339,6 +376,155 @@ TEST_F(RenderCommands, EscapeAfterARowStopsTheRender) {
   EXPECT_FALSE(IsKeyDown(Key::Escape));
   EXPECT_FALSE(RenderInProgress);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// F9 with "render to disk": the pilot closes itself once the picture is
+// written, and neither the work file nor its companion stays. With
+// "Standard" anti-aliasing only pixels near a contrast change: a pixel whose
+// 5 x 5 neighbourhood is uniform in the plain render keeps its colour, and
+// the sphere's rim does change.
+TEST_F(RenderCommands, RenderToDiskWritesThePictureAndAntiAliasesOnlyEdges) {
+  TEnvironment& env = EngineEnvironment();
+  env.SavePicture = 1;
+  W().Scene.pictureFormat = 0, W().Scene.pictureDepth = 24;  // BMP
+  ReadPicture pictures[2];
+  for (const int standard : {0, 1}) {
+    SCOPED_TRACE(standard);
+    const std::string out = folder_.File(standard ? "aliased.bmp" : "plain.bmp");
+    std::snprintf(W().Scene.outputPicturePath, sizeof W().Scene.outputPicturePath, "%s", out.c_str());
+    env.userQuality.antialiasStandard = static_cast<std::uint8_t>(standard);
+    env.userQuality.samplesPerPass = 4;
+    env.userQuality.threshold = 20;
+    // While it writes, the companion names this scene and the picture.
+    int companions = 0;
+    host_.onStatus = [&](const std::string&) {
+      RenderCompanion companion;
+      if (!ReadRenderCompanion(CompanionPath(), companion)) return;
+      ++companions;
+      EXPECT_EQ(companion.scenePath, std::string(W().Scene.sceneFileName));
+      EXPECT_EQ(companion.outputPath, out);
+      EXPECT_EQ(companion.state.pictureWidth, 120);
+      EXPECT_EQ(companion.state.area[3], 89);
+    };
+    W().SendCommand(10344);
+    host_.onStatus = nullptr;
+    EXPECT_GT(companions, 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(RenderInProgress);
+    EXPECT_FALSE(std::filesystem::exists(WorkFilePath()));
+    EXPECT_FALSE(std::filesystem::exists(CompanionPath()));
+    pictures[standard] = ReadWithPil(out);
+    ASSERT_EQ(pictures[standard].width, 120);
+    ASSERT_EQ(pictures[standard].height, 90);
+    const std::uint32_t centre = pictures[standard].At(60, 45);
+    EXPECT_GT(centre >> 16, centre & 0xff) << std::hex << centre;
+  }
+  const ReadPicture& plain = pictures[0];
+  const ReadPicture& aliased = pictures[1];
+  auto uniformAround = [&](int x, int y) {
+    for (int dy = -2; dy <= 2; ++dy)
+      for (int dx = -2; dx <= 2; ++dx) {
+        const int u = std::clamp(x + dx, 0, plain.width - 1), v = std::clamp(y + dy, 0, plain.height - 1);
+        if (plain.At(u, v) != plain.At(x, y)) return false;
+      }
+    return true;
+  };
+  int changed = 0, uniform = 0;
+  for (int y = 0; y < plain.height; ++y)
+    for (int x = 0; x < plain.width; ++x) {
+      const bool differs = aliased.At(x, y) != plain.At(x, y);
+      changed += differs;
+      if (uniformAround(x, y)) {
+        ++uniform;
+        EXPECT_FALSE(differs) << "column " << x << " row " << y;
+      }
+    }
+  EXPECT_GT(changed, 0);
+  EXPECT_GT(uniform, 0);
+}
+
+// Ctrl+F9 runs "Render options": Cancel renders nothing and puts the
+// settings back; OK keeps them and renders (here into the main view, whose
+// pilot closes itself).
+TEST_F(RenderCommands, RenderOptionsCancelRendersNothingAndOkRenders) {
+  EngineEnvironment().RenderIntoMainView = 1;
+  const struct {
+    int button;
+    const char* shot;
+  } cases[] = {{2, "render_options_from_scene_window"}, {1, nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.button);
+    host_.statusCount = 0;
+    bool ran = false;
+    gui::OnNextModal([&](QWidget* modal) {
+      ran = true;
+      auto* standard = modal->findChild<QWidget*>(QString::number(TOptionsCalcul::kIdAntiAliasStandard));
+      ASSERT_NE(standard, nullptr);
+      gui::Click(standard);
+      if (c.shot) gui::Screenshot(modal, c.shot);
+      gui::Click(modal->findChild<QWidget*>(QString::number(c.button)));
+    });
+    W().SendCommand(10088);
+    EXPECT_TRUE(ran);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(EngineEnvironment().userQuality.antialiasStandard, c.button == 1 ? 1 : 0);
+    if (c.button == 2) {
+      EXPECT_EQ(host_.statusCount, 0);
+      EXPECT_EQ(Display(), nullptr);
+    } else {
+      EXPECT_EQ(host_.status, "Finished! - Render time: 0h00'00\"");
+    }
+  }
+}
+
+// A resume with no resumable state of its own adopts a killed disk render
+// of this scene: the companion's state, restarting one row above the work
+// file's complete rows. A companion of another scene or a work file of
+// another size is ignored, and a resumable state of the process is kept.
+TEST_F(RenderCommands, AResumeAdoptsTheKilledRenderOfThisSceneOnly) {
+  const std::string scene = folder_.File("small.kor");
+  std::snprintf(W().Scene.sceneFileName, sizeof W().Scene.sceneFileName, "%s", scene.c_str());
+  const std::int32_t width = 120, height = 90, rowSize = 360, kept = 7;
+  std::vector<std::uint8_t> work(8 + static_cast<std::size_t>(rowSize) * kept + 100, 0x40);  // and part of a row
+  std::memcpy(work.data(), &width, 4);
+  std::memcpy(work.data() + 4, &height, 4);
+  struct Case {
+    const char* what;
+    std::string companionScene;
+    std::int32_t outputWidth;
+    bool ownResumable;
+    bool adopted;
+    std::int32_t stopRow;
+  } cases[] = {
+      {"this scene", scene, 120, false, true, kept + 1},
+      {"another scene", folder_.File("other.kor"), 120, false, false, 0},
+      {"another size", scene, 100, false, false, 0},
+      {"own state resumable", folder_.File("other.kor"), 120, true, true, 33},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileBytes(WorkFilePath(), work));
+    RenderCompanion companion;
+    companion.scenePath = c.companionScene;
+    companion.state.pictureWidth = width, companion.state.pictureHeight = height;
+    companion.state.area[2] = width - 1, companion.state.area[3] = height - 1;
+    companion.state.saved = 1;
+    ASSERT_TRUE(WriteRenderCompanion(CompanionPath(), companion));
+    EngineEnvironment().OutputWidth = c.outputWidth, EngineEnvironment().OutputHeight = height;
+    CurrentLastRenderState() = LastRenderState{};
+    if (c.ownResumable) CurrentLastRenderState().resumable = 1, CurrentLastRenderState().stopRow = 33;
+    EXPECT_EQ(W().AdoptKilledRender(), c.adopted);
+    EXPECT_EQ(CurrentLastRenderState().resumable, c.adopted ? 1 : 0);
+    EXPECT_EQ(CurrentLastRenderState().stopRow, c.stopRow);
+    if (c.adopted && !c.ownResumable) {
+      EXPECT_EQ(CurrentLastRenderState().saved, 1);
+    }
+    // Adopting reads only: the rows stay on disk for the writer.
+    EXPECT_TRUE(std::filesystem::exists(WorkFilePath()));
+    EXPECT_TRUE(std::filesystem::exists(CompanionPath()));
+  }
+  std::filesystem::remove(WorkFilePath());
+  std::filesystem::remove(CompanionPath());
 }
 
 // Both commands run while the main view shows, and only then.

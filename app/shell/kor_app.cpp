@@ -29,6 +29,8 @@
 #include "app/platform/render_quality.h"
 #include "app/platform/screen_metrics.h"
 #include "app/render/display_dialog.h"
+#include "app/render/render_recovery.h"
+#include "app/render/save_picture_dialog.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/app_defaults.h"
@@ -265,14 +267,10 @@ void TKorApp::ShowDisplayWarnings() {
 }
 
 void TKorApp::AskAboutInterruptedRender() {
-  const std::string resume = programFolder_ + "/LASTDRAW.$$$";
-  if (access(resume.c_str(), F_OK) != 0) return;
-  const int answer = ShowMessage(ProgramTitle(),
-                                 "Korvandelmir has detected traces of an abnormally interrupted render. Would you like to "
-                                 "try and recover the picture ?",
-                                 kMbYesNo | kMbIconQuestion | kMbTaskModal);
-  // Yes keeps the file: the picture is recovered from it once the render-to-file writer exists.
-  if (answer == kIdNo) unlink(resume.c_str());
+  RecoverInterruptedRender([this](std::string& path, std::int32_t* format, std::int32_t* depth, std::int32_t* quality,
+                                  std::uint8_t* dither) {
+    return SavePictureAsDialog(frame_.get(), path, format, depth, quality, dither);
+  });
   if (Splash) Splash->repaint();
 }
 

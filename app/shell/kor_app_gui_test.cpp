@@ -1,6 +1,8 @@
 #include "app/shell/kor_app.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <QAction>
@@ -15,6 +17,7 @@
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QToolBar>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -442,18 +445,106 @@ TEST_F(KorAppStart, ABackupIsOfferedAfterTheTutorialAndDeletedWhateverTheAnswer)
   }
 }
 
-TEST_F(KorAppStart, AnInterruptedRenderIsDeletedOnNoAndKeptOnYes) {
-  for (int answer : {int{kIdYes}, int{kIdNo}}) {
-    ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.$$$"), {0, 0, 0, 0}));
-    gui::Answers().ExpectBox(answer);
+// A work file of width x height whose row r (from the bottom) is all of
+// colour r (blue, green, red bytes), and a companion beside it.
+void PlantInterruptedRender(std::int32_t width, std::int32_t height, const std::vector<std::array<std::uint8_t, 3>>& rows) {
+  const std::int32_t rowSize = ((width * 24 + 31) & ~31) / 8;
+  std::vector<std::uint8_t> bytes(8 + static_cast<std::size_t>(rowSize) * height, 0);
+  std::memcpy(bytes.data(), &width, 4);
+  std::memcpy(bytes.data() + 4, &height, 4);
+  for (std::int32_t r = 0; r < height; ++r)
+    for (std::int32_t x = 0; x < width; ++x)
+      std::memcpy(bytes.data() + 8 + static_cast<std::size_t>(r) * rowSize + 3 * x, rows[r].data(), 3);
+  ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.$$$"), bytes));
+  ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.job"), {'n', 'o', 't', ' ', 'r', 'e', 'a', 'd'}));
+}
+
+// Drives the first modal dialog titled title, however many event pumps the
+// start-up runs before it opens (a bounded chain of queued calls).
+void OnModalTitled(const std::string& title, std::function<void(QWidget*)> drive, int tries = 20000) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [title, drive = std::move(drive), tries]() mutable {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal && modal->windowTitle().toStdString() == title) return drive(modal);
+        if (tries > 0) return OnModalTitled(title, std::move(drive), tries - 1);
+        ADD_FAILURE() << "no dialog " << title;
+      },
+      Qt::QueuedConnection);
+}
+
+// The start-up question on a planted work file: No deletes it and its
+// companion; Yes with the save dialog cancelled keeps both; Yes with a name
+// writes the picture from the work file's rows (the top row first in the
+// file PIL reads) and deletes both; a short work file is refused (50100)
+// and kept. A work file another process holds locked is not asked about.
+TEST_F(KorAppStart, AnInterruptedRenderIsRecoveredDeletedOrLeftAlone) {
+  const std::string picture = HomeFile("recovered.bmp");
+  const std::vector<std::array<std::uint8_t, 3>> rows = {{10, 20, 30}, {200, 100, 50}, {0, 0, 255}};
+  enum Planted { kRows, kShort, kLocked };
+  struct Case {
+    const char* what;
+    Planted planted;
+    std::optional<int> answer;  // the question's answer, when it is asked
+    std::optional<std::string> chosen;  // the save dialog's, when it runs
+    bool kept, written;
+  } cases[] = {
+      {"No", kRows, kIdNo, std::nullopt, false, false},
+      {"Yes, save cancelled", kRows, kIdYes, std::optional<std::string>{}, true, false},
+      {"Yes, saved", kRows, kIdYes, picture, false, true},
+      {"Yes on a short file", kShort, kIdYes, picture, true, false},
+      {"locked", kLocked, std::nullopt, std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::error_code error;
+    fs::remove(picture, error);
+    if (c.planted == kShort) {
+      ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.$$$"), {0, 0, 0, 0}));
+      ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.job"), {0}));
+    } else {
+      PlantInterruptedRender(4, 3, rows);
+    }
+    int lock = -1;
+    if (c.planted == kLocked) {
+      lock = open(HomeFile("LASTDRAW.$$$").c_str(), O_RDWR);
+      ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
+    }
+    if (c.answer) gui::Answers().ExpectBox(*c.answer);
+    if (c.answer == kIdYes) {
+      gui::Answers().ExpectFile(c.chosen);
+      if (c.chosen)
+        OnModalTitled("Picture quality options", [](QWidget* modal) { gui::Click(modal->findChild<QWidget*>("1")); });
+    }
+    if (c.planted == kShort) gui::Answers().ExpectBox(kIdOk);
+    const std::size_t boxes = gui::Answers().Boxes().size();
     TKorApp app{CommandLine()};
     ASSERT_TRUE(app.Start());
-    EXPECT_NE(gui::Answers().Boxes().back().text.find("abnormally interrupted render"), std::string::npos);
-    EXPECT_EQ(fs::exists(HomeFile("LASTDRAW.$$$")), answer == kIdYes);
+    const auto& asked = gui::Answers().Boxes();
+    bool questioned = false;
+    for (std::size_t i = boxes; i < asked.size(); ++i)
+      questioned = questioned || asked[i].text.find("abnormally interrupted render") != std::string::npos;
+    EXPECT_EQ(questioned, c.answer.has_value());
+    EXPECT_EQ(fs::exists(HomeFile("LASTDRAW.$$$")), c.kept);
+    EXPECT_EQ(fs::exists(HomeFile("LASTDRAW.job")), c.kept);
+    EXPECT_EQ(fs::exists(picture), c.written);
+    if (c.written) {
+      const QImage image(QString::fromStdString(picture));
+      ASSERT_EQ(image.width(), 4);
+      ASSERT_EQ(image.height(), 3);
+      for (int r = 0; r < 3; ++r) {
+        const QRgb p = image.pixel(2, 2 - r);
+        EXPECT_EQ(qRed(p), rows[r][2]) << r;
+        EXPECT_EQ(qGreen(p), rows[r][1]) << r;
+        EXPECT_EQ(qBlue(p), rows[r][0]) << r;
+      }
+    }
+    if (lock >= 0) close(lock);
     SetCounters({0, 0, 3});
     app.CanClose();
+    fs::remove(HomeFile("LASTDRAW.$$$"), error);
+    fs::remove(HomeFile("LASTDRAW.job"), error);
   }
-  fs::remove(HomeFile("LASTDRAW.$$$"));
 }
 
 TEST_F(KorAppStart, DisplayWarningsComeThreeTimesAtMost) {
