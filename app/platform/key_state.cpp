@@ -8,14 +8,22 @@
 namespace {
 constexpr int kKeys = 4;
 std::atomic<bool> down[kKeys];
+std::atomic<bool> escapeOnce{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "pressed from a signal handler");
 }  // namespace
 
-bool IsKeyDown(Key key) { return down[static_cast<int>(key)].load(); }
+bool IsKeyDown(Key key) {
+  if (key == Key::Escape && escapeOnce.exchange(false)) return true;
+  return down[static_cast<int>(key)].load();
+}
+
+void PressEscapeOnce() { escapeOnce.store(true); }
 
 void SetKeyDown(Key key, bool isDown) { down[static_cast<int>(key)].store(isDown); }
 
 void ReleaseAllKeys() {
   for (auto& d : down) d.store(false);
+  escapeOnce.store(false);
 }
 
 void PumpEvents() { CurrentUiContext().PumpEvents(); }

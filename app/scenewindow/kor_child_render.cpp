@@ -57,6 +57,7 @@ class SceneRenderPilot final : public TRenderPilot {
     if (QWidget* w = window_.Widget()) w->update();
   }
   void InvalidateAll() override { window_.InvalidateAll(); }
+  bool BatchResume() override { return window_.CloseRenderWhenDone; }
   void NotifyRenderEnded() override {
     window_.NotifyChange(20);
     window_.RefreshToolWindows();
@@ -82,15 +83,8 @@ TDisplayDialog* TKorChild::RenderDisplayWindow() const {
 }
 
 void TKorChild::OpenRenderDisplay() {
-  SceneWindowHost* host = CurrentSceneWindowHost();
-  if (!host) return;
-  TDisplayDialog* display = host->RenderDisplayDialog();
-  if (!display) {
-    auto made = std::make_shared<TDisplayDialog>(MainWindow());
-    made->CreateHidden();
-    display = made.get();
-    host->KeepRenderDisplay(std::move(made));
-  }
+  TDisplayDialog* display = EnsureRenderDisplay();
+  if (!display) return;
   if (EngineEnvironment().RenderIntoMainView) {
     display->Show(false);
   } else {
@@ -103,6 +97,10 @@ void TKorChild::OpenRenderDisplay() {
 
 void TKorChild::CmRender() {
   OpenRenderDisplay();
+  RunRenderPilot();
+}
+
+void TKorChild::RunRenderPilot() {
   TDisplayDialog* display = RenderDisplayWindow();
   if (!display) return;
   bool intoMainView = false;
@@ -114,6 +112,7 @@ void TKorChild::CmRender() {
     pilot.Execute();
     CurrentRenderPilot = nullptr;
     intoMainView = pilot.Job().IntoMainView();
+    RenderStopped = pilot.Job().Stopped();
   }
   if (intoMainView) display->Show(false);
   if (TWindow* frame = MainWindow(); frame && frame->Widget()) frame->Widget()->activateWindow();
@@ -128,6 +127,9 @@ CommandCall TKorChild::FindRenderCommand(int id) {
   switch (id) {
     case 10344: return [this] { CmRender(); };
     case 10088: return [this] { CmRenderOptions(); };
+    case 2120: return [this] { CmResumeRender(); };
+    case 10483: return [this] { CmDisplayLastRender(); };
+    case 33333: return [this] { CmSaveLastRender(); };
     default: return {};
   }
 }
