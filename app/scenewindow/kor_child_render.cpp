@@ -58,6 +58,14 @@ class SceneRenderPilot final : public TRenderPilot {
   }
   void InvalidateAll() override { window_.InvalidateAll(); }
   bool BatchResume() override { return window_.CloseRenderWhenDone; }
+  // Without anyone to look at the pilot, a batch run's progress goes with
+  // the status texts: the pilot's stage and percent as one text.
+  void SetControlText(int id, const std::string& text) override {
+    TRenderPilot::SetControlText(id, text);
+    if (!window_.CloseRenderWhenDone || !StatusSink) return;
+    if (id == 10387) stage_ = text;
+    if (id == 10085 && !text.empty()) StatusSink(stage_ + " " + text);
+  }
   void NotifyRenderEnded() override {
     window_.NotifyChange(20);
     window_.RefreshToolWindows();
@@ -68,6 +76,7 @@ class SceneRenderPilot final : public TRenderPilot {
  private:
   TKorWireFrame& View() { return *window_.Views[0]; }
   TKorChild& window_;
+  std::string stage_ = "Render in progress:";
 };
 
 }  // namespace
