@@ -152,6 +152,70 @@ TEST(Kor2Process, TheNameGivenWithOChoosesTheFormat) {
   }
 }
 
+// Runs kor2 as RunKor2 does, sends it SIGINT once its standard error shows
+// a progress line, and answers its exit status; output gets all it wrote.
+int InterruptKor2(const TempFolder& home, const std::vector<std::string>& args, std::string* output) {
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                   "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
+                                   "XDG_DATA_HOME=" + home.File("data"), "XDG_CONFIG_HOME=" + home.File("config"),
+                                   "XDG_RUNTIME_DIR=" + home.Path(), KOR2_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (started != 0) {
+    close(fds[0]);
+    return -1;
+  }
+  output->clear();
+  bool sent = false;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    output->append(buffer, static_cast<std::size_t>(n));
+    if (!sent && output->find("Render in progress: ") != std::string::npos) sent = kill(pid, SIGINT) == 0;
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Ctrl+C stops the render; the scene keeps it, and -m completes it to the
+// very picture an uninterrupted run makes.
+TEST(Kor2Process, ARenderStoppedBySigintIsCompletedByResume) {
+  TempFolder home;
+  const std::string scene = CopyOfDemo(home);
+  const std::string picture = home.File("stopped.bmp"), whole = home.File("whole.bmp");
+  const std::vector<std::string> size = {"-x", "320", "-y", "240", "-q", "1"};
+  auto with = [&size](std::vector<std::string> args) {
+    args.insert(args.end(), size.begin(), size.end());
+    return args;
+  };
+  std::string output;
+  ASSERT_EQ(InterruptKor2(home, with({"-r", scene, "-o", picture}), &output), 1) << output;
+  EXPECT_NE(output.find("Stopped! - Render time: "), std::string::npos) << output;
+  EXPECT_EQ(output.find("Finished!"), std::string::npos) << output;
+  ASSERT_EQ(RunKor2(home, with({"-r", scene, "-o", picture, "-m"}), &output), 0) << output;
+  EXPECT_NE(output.find("Finished! - Render time: "), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/LASTDRAW.$$$")));
+  ASSERT_EQ(RunKor2(home, with({"-r", scene, "-o", whole}), &output), 0) << output;
+  EXPECT_EQ(ReadFileBytes(picture), ReadFileBytes(whole));
+  // Nothing left to resume: nothing renders, and the run says so.
+  EXPECT_EQ(RunKor2(home, with({"-r", scene, "-o", home.File("none.bmp"), "-m"}), &output), 1) << output;
+  EXPECT_FALSE(std::filesystem::exists(home.File("none.bmp")));
+}
+
 // A private X server on a free display, for the length of a test.
 class PrivateXServer {
  public:
