@@ -7,6 +7,7 @@
 
 #include "app/render/last_render_state.h"
 #include "app/test_support/test_files.h"
+#include "engine/foundation/image.h"
 
 namespace {
 
@@ -108,4 +109,48 @@ TEST(SaveLastRender, NothingWithoutAPicture) {
   empty.DisplayRect = {0, 0, 1, 1};
   EXPECT_FALSE(SaveLastRender(empty, folder.File("x.bmp"), PictureFileOptions{}));
   EXPECT_TRUE(folder.Names().empty());
+}
+
+// Written and restored, the render part comes back at its place; rectangles
+// from a damaged scene file restore nothing and stay inside both pictures.
+TEST(SaveLastRender, RestoreDisplayRowsPutsThePictureBackAtItsPlace) {
+  TempFolder folder;
+  DisplayPicture source;
+  FillDisplay(source, 9, 7);
+  Image picture;
+  ASSERT_TRUE(picture.Allocate(5, 4, kColourImage));
+  {
+    ImagePixels rows(picture);
+    for (int y = 0; y < 4; ++y)
+      for (int x = 0; x < 5; ++x)
+        for (int c = 0; c < 3; ++c) rows.Row(y)[x * 3 + c] = Channel(x, y, c);
+  }
+  struct Case {
+    PictureRect rect;
+    bool restored;
+  } cases[] = {
+      {{2, 1, 7, 5}, true},    // the picture's size at its place
+      {{0, 0, 9, 7}, true},    // wider and higher than the picture: only its pixels
+      {{6, 5, 9, 7}, true},    // smaller: cut to the rectangle
+      {{-1, 0, 4, 4}, false},
+      {{3, 3, 3, 7}, false},
+      {{0, 5, 9, 2}, false},
+      {{0, 0, 0x7fffffff, 7}, false},
+  };
+  for (const Case& c : cases) {
+    DisplayPicture display;
+    ASSERT_TRUE(display.SetPictureSize(9, 7, true));
+    EXPECT_EQ(RestoreDisplayRows(display, picture, c.rect), c.restored) << c.rect.left << "," << c.rect.top;
+    if (!c.restored) continue;
+    BlockLock lock(display.Block());
+    const auto* bytes = lock.As<std::uint8_t>();
+    for (int y = 0; y < 7; ++y)
+      for (int x = 0; x < 9; ++x) {
+        const int px = x - c.rect.left, py = y - c.rect.top;
+        const bool inside = px >= 0 && py >= 0 && x < c.rect.right && y < c.rect.bottom && px < 5 && py < 4;
+        for (int ch = 0; ch < 3; ++ch)
+          ASSERT_EQ(bytes[y * DisplayPicture::RowBytes(9) + x * 3 + ch], inside ? Channel(px, py, ch) : 0)
+              << x << "," << y << " of " << c.rect.left << "," << c.rect.top;
+      }
+  }
 }
