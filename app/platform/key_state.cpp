@@ -23,12 +23,12 @@ void SetKeyDown(Key key, bool isDown) { down[static_cast<int>(key)].store(isDown
 
 void ReleaseAllKeys() {
   for (auto& d : down) d.store(false);
-  escapeOnce.store(false);
 }
 
 void PumpEvents() { CurrentUiContext().PumpEvents(); }
 
 void WaitForEscapeRelease(int timeoutMs) {
   const std::int64_t end = Now() + timeoutMs;
-  while (IsKeyDown(Key::Escape) && Now() < end) PumpEvents();
+  // The key itself: a press without a keyboard is for the work that follows.
+  while (down[static_cast<int>(Key::Escape)].load() && Now() < end) PumpEvents();
 }

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "app/platform/command_enabler.h"
 #include "app/platform/gui_thread.h"
@@ -351,6 +352,63 @@ TEST_F(RenderCommands, EnabledWhileTheMainViewShows) {
       EXPECT_EQ(enabler.Enabled(), shown) << id;
     }
   }
+}
+
+// The bytes of "Last render"'s render part, row by row.
+std::vector<std::uint8_t> RenderPart(const DisplayPicture& display) {
+  std::vector<std::uint8_t> bytes;
+  const PictureRect r = display.DisplayRect;
+  BlockLock lock(const_cast<MemoryBlock&>(display.Block()));
+  const auto* rows = lock.As<const std::uint8_t>();
+  for (int y = r.top; y < r.bottom; ++y) {
+    const std::uint8_t* row = rows + static_cast<std::size_t>(y) * DisplayPicture::RowBytes(display.Width());
+    bytes.insert(bytes.end(), row + 3 * r.left, row + 3 * r.right);
+  }
+  return bytes;
+}
+
+// Stopped through the key state, written with Save last render, kept in the
+// scene file and read back: Resume render loads the picture into a display
+// that lost it and renders on to the picture a whole render makes.
+TEST_F(RenderCommands, AStoppedRenderSavedAndReopenedResumesFromItsPicture) {
+  W().CloseRenderWhenDone = true;  // the pilot closes itself, as in a batch run
+  bool pressed = false;
+  host_.onStatus = [&](const std::string& text) {
+    if (!pressed && text.rfind("Render in progress: ", 0) == 0) pressed = true, PressEscapeOnce();
+  };
+  W().SendCommand(10344);
+  ASSERT_TRUE(W().RenderStopped) << host_.status;
+  ASSERT_EQ(CurrentLastRenderState().resumable, 1);
+  const std::string picture = folder_.File("part.bmp");
+  ASSERT_TRUE(W().SaveLastRender(picture));
+  EXPECT_EQ(std::string(CurrentLastRenderState().outputPath), picture);
+  const std::vector<std::uint8_t> stopped = RenderPart(Display()->Picture);
+
+  const std::string scene = folder_.File("again.kor");
+  ASSERT_TRUE(W().SaveScene(scene, "", ""));
+  Display()->Picture.FreePicture();
+  CurrentLastRenderState() = LastRenderState{};
+  ASSERT_TRUE(ReadKindFile(scene, [&](TDataStream& s) { return ReadSceneFile(W().Scene, s, nullptr, nullptr); }));
+  ASSERT_EQ(CurrentLastRenderState().resumable, 1);
+
+  W().PrepareResume();
+  EXPECT_EQ(CurrentLastRenderState().resumable, 1);
+  EXPECT_EQ(RenderPart(Display()->Picture), stopped);
+  W().SendCommand(2120);
+  EXPECT_FALSE(W().RenderStopped);
+  EXPECT_EQ(host_.status.rfind("Finished! - Render time: ", 0), 0u) << host_.status;
+  const std::vector<std::uint8_t> resumed = RenderPart(Display()->Picture);
+  gui::Screenshot(Display()->Widget(), "last_render_resumed");
+  W().SendCommand(10344);
+  EXPECT_EQ(RenderPart(Display()->Picture), resumed);
+  EXPECT_NE(resumed, stopped);
+}
+
+// Nothing to resume: Resume render does nothing.
+TEST_F(RenderCommands, ResumeWithoutARecordDoesNothing) {
+  W().SendCommand(2120);
+  EXPECT_EQ(Display(), nullptr);
+  EXPECT_EQ(host_.statusCount, 0);
 }
 
 }  // namespace
