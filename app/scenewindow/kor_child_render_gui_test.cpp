@@ -8,11 +8,14 @@
 #include <algorithm>
 #include <functional>
 #include <memory>
+#include <filesystem>
+#include <optional>
 #include <vector>
 
 #include "app/platform/command_enabler.h"
 #include "app/platform/gui_thread.h"
 #include "app/platform/key_state.h"
+#include "app/platform/ui_context.h"
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
 #include "app/render/render_job.h"
@@ -409,6 +412,44 @@ TEST_F(RenderCommands, ResumeWithoutARecordDoesNothing) {
   W().SendCommand(2120);
   EXPECT_EQ(Display(), nullptr);
   EXPECT_EQ(host_.statusCount, 0);
+}
+
+// Ctrl+F8 asks for the file and its options, and only a confirmed choice
+// writes the picture and becomes the scene's; F8 shows "Last render" again.
+TEST_F(RenderCommands, SaveLastRenderAsksThenWritesTheDisplayedRender) {
+  W().CloseRenderWhenDone = true;
+  W().SendCommand(10344);
+  ASSERT_TRUE(Display());
+  Display()->Show(false);
+  W().SendCommand(10483);
+  EXPECT_TRUE(Display()->Visible());
+
+  const std::string before = W().Scene.outputPicturePath;
+  const std::string chosen = folder_.File("saved.jpg");
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    std::optional<int> options;
+    bool written;
+  } cases[] = {
+      {"file dialog cancelled", std::nullopt, std::nullopt, false},
+      {"options cancelled", chosen, kIdCancel, false},
+      {"confirmed", chosen, kIdOk, true},
+  };
+  for (const Case& c : cases) {
+    gui::Answers().ExpectFile(c.file);
+    if (c.options)
+      gui::OnNextModal([&](QWidget* modal) { gui::Click(modal->findChild<QWidget*>(QString::number(*c.options))); });
+    W().SendCommand(33333);
+    EXPECT_EQ(std::filesystem::exists(chosen), c.written) << c.what;
+    EXPECT_EQ(std::string(W().Scene.outputPicturePath), c.written ? chosen : before) << c.what;
+    EXPECT_EQ(W().Scene.pictureFormat, c.written ? 2 : 0) << c.what;
+  }
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(chosen);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0xff);  // a JPEG
+  EXPECT_EQ(bytes[1], 0xd8);
+  EXPECT_EQ(std::string(CurrentLastRenderState().outputPath), chosen);
 }
 
 }  // namespace
