@@ -8,9 +8,16 @@
 namespace {
 constexpr int kKeys = 4;
 std::atomic<bool> down[kKeys];
+std::atomic<bool> escapeOnce{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "pressed from a signal handler");
 }  // namespace
 
-bool IsKeyDown(Key key) { return down[static_cast<int>(key)].load(); }
+bool IsKeyDown(Key key) {
+  if (key == Key::Escape && escapeOnce.exchange(false)) return true;
+  return down[static_cast<int>(key)].load();
+}
+
+void PressEscapeOnce() { escapeOnce.store(true); }
 
 void SetKeyDown(Key key, bool isDown) { down[static_cast<int>(key)].store(isDown); }
 
@@ -22,5 +29,6 @@ void PumpEvents() { CurrentUiContext().PumpEvents(); }
 
 void WaitForEscapeRelease(int timeoutMs) {
   const std::int64_t end = Now() + timeoutMs;
-  while (IsKeyDown(Key::Escape) && Now() < end) PumpEvents();
+  // The key itself: a press without a keyboard is for the work that follows.
+  while (down[static_cast<int>(Key::Escape)].load() && Now() < end) PumpEvents();
 }

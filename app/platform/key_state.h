@@ -9,6 +9,10 @@ bool IsKeyDown(Key key);
 void SetKeyDown(Key key, bool down);
 // Every key up again (the window system lost the keyboard).
 void ReleaseAllKeys();
+// One press of Escape without a keyboard: the next IsKeyDown(Escape) reads
+// it down and takes it, so no wait for the release ever blocks. Safe to call
+// from a signal handler.
+void PressEscapeOnce();
 
 // Handles the pending events of the window system without running any
 // command: user input and close requests are swallowed (the key state above

@@ -80,6 +80,24 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   // The kept "Last render", null before the first render command (or
   // without an application to keep it).
   TDisplayDialog* RenderDisplayWindow() const;
+  // Resume render (2120): nothing unless the last render is resumable;
+  // then PrepareResume and the pilot, which resumes or renders anew.
+  void CmResumeRender();
+  // Sets the render up to go on where the recorded one stopped, or clears
+  // the record when that cannot work (see resume_plan.h).
+  void PrepareResume();
+  // Display last render (10483).
+  void CmDisplayLastRender();
+  // Save last render (33333): the picture dialog on the scene's output path
+  // and options, then SaveLastRender.
+  void CmSaveLastRender();
+  // "Last render"'s render part to path with the scene's picture options;
+  // false when there was nothing to write or the write failed.
+  bool SaveLastRender(const std::string& path);
+  // Set by a batch run: the pilot closes itself when its render ends.
+  bool CloseRenderWhenDone = false;
+  // The last render command's render was stopped before its end.
+  bool RenderStopped = false;
 
   // Objects > Create and Add light (kor_child_create.cpp).
   void CmCreateSphere();
@@ -126,6 +144,11 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   void EvSize();
   void EvLButtonDblClk();
   CommandCall FindRenderCommand(int id);
+  // "Last render", made hidden and kept by the application the first time;
+  // null without an application.
+  TDisplayDialog* EnsureRenderDisplay();
+  // Steps 2 to 5 of Render: the pilot over the display, then the focus back.
+  void RunRenderPilot();
 
   // What the drawing thread reads: the scene and the four views' cores.
   SceneViews sceneViews_;

@@ -107,6 +107,16 @@ class SceneRenderPilot final : public TRenderPilot {
     companion.quality = request.output.quality, companion.dither = request.output.dither ? 1 : 0;
     return OpenRenderFileWriter(request, &companion);
   }
+
+  bool BatchResume() override { return window_.CloseRenderWhenDone; }
+  // Without anyone to look at the pilot, a batch run's progress goes with
+  // the status texts: the pilot's stage and percent as one text.
+  void SetControlText(int id, const std::string& text) override {
+    TRenderPilot::SetControlText(id, text);
+    if (!window_.CloseRenderWhenDone || !StatusSink) return;
+    if (id == 10387) stage_ = text;
+    if (id == 10085 && !text.empty()) StatusSink(stage_ + " " + text);
+  }
   void NotifyRenderEnded() override {
     window_.NotifyChange(20);
     window_.RefreshToolWindows();
@@ -137,6 +147,7 @@ class SceneRenderPilot final : public TRenderPilot {
 
   TKorChild& window_;
   SceneAntiAliaser antiAliaser_;
+  std::string stage_ = "Render in progress:";
 };
 
 }  // namespace
@@ -166,15 +177,8 @@ TDisplayDialog* TKorChild::RenderDisplayWindow() const {
 }
 
 void TKorChild::OpenRenderDisplay() {
-  SceneWindowHost* host = CurrentSceneWindowHost();
-  if (!host) return;
-  TDisplayDialog* display = host->RenderDisplayDialog();
-  if (!display) {
-    auto made = std::make_shared<TDisplayDialog>(MainWindow());
-    made->CreateHidden();
-    display = made.get();
-    host->KeepRenderDisplay(std::move(made));
-  }
+  TDisplayDialog* display = EnsureRenderDisplay();
+  if (!display) return;
   if (EngineEnvironment().RenderIntoMainView) {
     display->Show(false);
   } else {
@@ -187,6 +191,10 @@ void TKorChild::OpenRenderDisplay() {
 
 void TKorChild::CmRender() {
   OpenRenderDisplay();
+  RunRenderPilot();
+}
+
+void TKorChild::RunRenderPilot() {
   TDisplayDialog* display = RenderDisplayWindow();
   if (!display) return;
   bool intoMainView = false;
@@ -198,6 +206,7 @@ void TKorChild::CmRender() {
     pilot.Execute();
     CurrentRenderPilot = nullptr;
     intoMainView = pilot.Job().IntoMainView();
+    RenderStopped = pilot.Job().Stopped();
   }
   if (intoMainView) display->Show(false);
   if (TWindow* frame = MainWindow(); frame && frame->Widget()) frame->Widget()->activateWindow();
@@ -212,6 +221,9 @@ CommandCall TKorChild::FindRenderCommand(int id) {
   switch (id) {
     case 10344: return [this] { CmRender(); };
     case 10088: return [this] { CmRenderOptions(); };
+    case 2120: return [this] { CmResumeRender(); };
+    case 10483: return [this] { CmDisplayLastRender(); };
+    case 33333: return [this] { CmSaveLastRender(); };
     default: return {};
   }
 }

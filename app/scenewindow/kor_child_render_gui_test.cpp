@@ -12,6 +12,8 @@
 #include <filesystem>
 #include <functional>
 #include <memory>
+#include <filesystem>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -19,6 +21,7 @@
 #include "app/platform/command_enabler.h"
 #include "app/platform/gui_thread.h"
 #include "app/platform/key_state.h"
+#include "app/platform/ui_context.h"
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
 #include "app/render/render_companion.h"
@@ -537,6 +540,101 @@ TEST_F(RenderCommands, EnabledWhileTheMainViewShows) {
       EXPECT_EQ(enabler.Enabled(), shown) << id;
     }
   }
+}
+
+// The bytes of "Last render"'s render part, row by row.
+std::vector<std::uint8_t> RenderPart(const DisplayPicture& display) {
+  std::vector<std::uint8_t> bytes;
+  const PictureRect r = display.DisplayRect;
+  BlockLock lock(const_cast<MemoryBlock&>(display.Block()));
+  const auto* rows = lock.As<const std::uint8_t>();
+  for (int y = r.top; y < r.bottom; ++y) {
+    const std::uint8_t* row = rows + static_cast<std::size_t>(y) * DisplayPicture::RowBytes(display.Width());
+    bytes.insert(bytes.end(), row + 3 * r.left, row + 3 * r.right);
+  }
+  return bytes;
+}
+
+// Stopped through the key state, written with Save last render, kept in the
+// scene file and read back: Resume render loads the picture into a display
+// that lost it and renders on to the picture a whole render makes.
+TEST_F(RenderCommands, AStoppedRenderSavedAndReopenedResumesFromItsPicture) {
+  W().CloseRenderWhenDone = true;  // the pilot closes itself, as in a batch run
+  bool pressed = false;
+  host_.onStatus = [&](const std::string& text) {
+    if (!pressed && text.rfind("Render in progress: ", 0) == 0) pressed = true, PressEscapeOnce();
+  };
+  W().SendCommand(10344);
+  ASSERT_TRUE(W().RenderStopped) << host_.status;
+  ASSERT_EQ(CurrentLastRenderState().resumable, 1);
+  const std::string picture = folder_.File("part.bmp");
+  ASSERT_TRUE(W().SaveLastRender(picture));
+  EXPECT_EQ(std::string(CurrentLastRenderState().outputPath), picture);
+  const std::vector<std::uint8_t> stopped = RenderPart(Display()->Picture);
+
+  const std::string scene = folder_.File("again.kor");
+  ASSERT_TRUE(W().SaveScene(scene, "", ""));
+  Display()->Picture.FreePicture();
+  CurrentLastRenderState() = LastRenderState{};
+  ASSERT_TRUE(ReadKindFile(scene, [&](TDataStream& s) { return ReadSceneFile(W().Scene, s, nullptr, nullptr); }));
+  ASSERT_EQ(CurrentLastRenderState().resumable, 1);
+
+  W().PrepareResume();
+  EXPECT_EQ(CurrentLastRenderState().resumable, 1);
+  EXPECT_EQ(RenderPart(Display()->Picture), stopped);
+  W().SendCommand(2120);
+  EXPECT_FALSE(W().RenderStopped);
+  EXPECT_EQ(host_.status.rfind("Finished! - Render time: ", 0), 0u) << host_.status;
+  const std::vector<std::uint8_t> resumed = RenderPart(Display()->Picture);
+  gui::Screenshot(Display()->Widget(), "last_render_resumed");
+  W().SendCommand(10344);
+  EXPECT_EQ(RenderPart(Display()->Picture), resumed);
+  EXPECT_NE(resumed, stopped);
+}
+
+// Nothing to resume: Resume render does nothing.
+TEST_F(RenderCommands, ResumeWithoutARecordDoesNothing) {
+  W().SendCommand(2120);
+  EXPECT_EQ(Display(), nullptr);
+  EXPECT_EQ(host_.statusCount, 0);
+}
+
+// Ctrl+F8 asks for the file and its options, and only a confirmed choice
+// writes the picture and becomes the scene's; F8 shows "Last render" again.
+TEST_F(RenderCommands, SaveLastRenderAsksThenWritesTheDisplayedRender) {
+  W().CloseRenderWhenDone = true;
+  W().SendCommand(10344);
+  ASSERT_TRUE(Display());
+  Display()->Show(false);
+  W().SendCommand(10483);
+  EXPECT_TRUE(Display()->Visible());
+
+  const std::string before = W().Scene.outputPicturePath;
+  const std::string chosen = folder_.File("saved.jpg");
+  struct Case {
+    const char* what;
+    std::optional<std::string> file;
+    std::optional<int> options;
+    bool written;
+  } cases[] = {
+      {"file dialog cancelled", std::nullopt, std::nullopt, false},
+      {"options cancelled", chosen, kIdCancel, false},
+      {"confirmed", chosen, kIdOk, true},
+  };
+  for (const Case& c : cases) {
+    gui::Answers().ExpectFile(c.file);
+    if (c.options)
+      gui::OnNextModal([&](QWidget* modal) { gui::Click(modal->findChild<QWidget*>(QString::number(*c.options))); });
+    W().SendCommand(33333);
+    EXPECT_EQ(std::filesystem::exists(chosen), c.written) << c.what;
+    EXPECT_EQ(std::string(W().Scene.outputPicturePath), c.written ? chosen : before) << c.what;
+    EXPECT_EQ(W().Scene.pictureFormat, c.written ? 2 : 0) << c.what;
+  }
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(chosen);
+  ASSERT_GE(bytes.size(), 2u);
+  EXPECT_EQ(bytes[0], 0xff);  // a JPEG
+  EXPECT_EQ(bytes[1], 0xd8);
+  EXPECT_EQ(std::string(CurrentLastRenderState().outputPath), chosen);
 }
 
 }  // namespace

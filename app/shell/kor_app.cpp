@@ -29,8 +29,10 @@
 #include "app/platform/render_quality.h"
 #include "app/platform/screen_metrics.h"
 #include "app/render/display_dialog.h"
+#include "app/render/last_render_state.h"
 #include "app/render/render_recovery.h"
 #include "app/render/save_picture_dialog.h"
+#include "app/render/save_picture_options.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/app_defaults.h"
@@ -59,11 +61,6 @@
 namespace {
 
 TKorApp* theApp = nullptr;
-
-bool NotBuiltRender(TKorChild&) {
-  ShowMessage(ProgramTitle(), "Rendering is not built yet: no picture was made.", kMbOk | kMbIconInformation);
-  return false;
-}
 
 std::string ProgramFilePath() {
   std::error_code error;
@@ -121,11 +118,6 @@ bool OnSomeScreen(const QRect& rect) {
 }
 
 }  // namespace
-
-SceneSeams& ProgramSceneSeams() {
-  static SceneSeams seams{NotBuiltRender, NotBuiltRender};
-  return seams;
-}
 
 TKorApp* KorApp() { return theApp; }
 
@@ -476,6 +468,7 @@ void TKorApp::KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) {
 }
 
 void TKorApp::ShowRenderStatus(const std::string& text) {
+  if (batchEcho_) batchEcho_->Show(text);
   if (StatusBar) StatusBar->showMessage(QString::fromLatin1(text.c_str()));
 }
 
@@ -544,21 +537,52 @@ void TKorApp::RunCommandLineScene(TKorChild& window) {
 
   // A scene that was not read renders nothing and saves nothing: the old
   // picture and the scene file stay as they were.
-  bool done = false;
-  if (read) {
-    if (o.resumeRender) {
-      done = ProgramSceneSeams().resumeRender(window);
-    } else {
-      environment.SavePicture = 1;
-      environment.RenderIntoMainView = 0;
-      done = ProgramSceneSeams().render(window);
-    }
-    done = done && !window.PicturePath.empty() && access(window.PicturePath.c_str(), F_OK) == 0;
-  }
+  const bool done = read && RunBatchRender(window, o.resumeRender);
   environment.SaveConfigurationOnExit = 0;
   batchDone_ = true;
   exitCode_ = done ? 0 : 1;
   CmExit();
+}
+
+bool TKorApp::RunBatchRender(TKorChild& window, bool resume) {
+  TEnvironment& environment = EngineEnvironment();
+  TPaysage& scene = window.Scene;
+  if (!line_.outputPicturePath.empty())
+    std::snprintf(scene.outputPicturePath, sizeof scene.outputPicturePath, "%s", line_.outputPicturePath.c_str());
+  const std::string path = scene.outputPicturePath;
+  // The bytes written are those the name says.
+  const PictureFileOptions options = OutputPictureOptions(
+      PictureFormatOfName(path), {scene.pictureFormat, scene.pictureDepth, scene.pictureQuality, scene.pictureDither != 0});
+  scene.pictureFormat = options.format, scene.pictureDepth = options.depth;
+
+  BatchProgressEcho echo(stderr, isatty(STDERR_FILENO) != 0);
+  batchEcho_ = &echo;
+  window.CloseRenderWhenDone = true;
+  window.RenderStopped = false;
+  InstallBatchInterrupt();
+  SetBatchRenderRunning(true);
+  bool rendered = false;
+  if (!resume) {
+    // Into "Last render", written from there with the options above.
+    environment.SavePicture = 0;
+    environment.RenderIntoMainView = 0;
+    unlink(path.c_str());
+    window.CmRender();
+    rendered = true;
+  } else if (CurrentLastRenderState().resumable) {
+    window.CmResumeRender();
+    rendered = true;
+  }
+  SetBatchRenderRunning(false);
+  echo.End();
+  batchEcho_ = nullptr;
+  window.CloseRenderWhenDone = false;
+  // A stopped render still leaves its part, which a later -m resumes from.
+  bool written = false;
+  if (rendered) written = environment.SavePicture ? access(path.c_str(), F_OK) == 0 : window.SaveLastRender(path);
+  window.CmSave();
+  scene.modified = 0;
+  return rendered && written && !window.RenderStopped;
 }
 
 void TKorApp::ClearToolWindows() {

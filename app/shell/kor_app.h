@@ -18,6 +18,7 @@
 #include "app/shell/counters_file.h"
 #include "app/shell/recent_files.h"
 #include "app/views/purge_materials_pending.h"
+#include "app/shell/batch_render.h"
 
 class QAction;
 class QSplashScreen;
@@ -27,16 +28,6 @@ class TSDIDecFrame;
 class TTextGadget;
 class TWarningTextGadget;
 class TDrawThread;
-
-// What the render issues will fill; until then these say plainly that the
-// work is not built and answer false.
-struct SceneSeams {
-  // Renders the scene to its picture path; false when no picture was made.
-  bool (*render)(TKorChild& window) = nullptr;
-  // Resumes the interrupted render; false when there was nothing to resume.
-  bool (*resumeRender)(TKorChild& window) = nullptr;
-};
-SceneSeams& ProgramSceneSeams();
 
 class TKorApp final : public TWindow, public SceneWindowHost {
  public:
@@ -151,6 +142,9 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void StopDrawing();
   void FirstIdleTasks();
   void RunCommandLineScene(TKorChild& window);
+  // Step 6 of the command-line scene: render or resume, write the picture,
+  // save the scene. True when the picture was made whole.
+  bool RunBatchRender(TKorChild& window, bool resume);
   void AskAboutInterruptedRender();
   void ShowDisplayWarnings();
   void ProcessRegistrationOption();
@@ -170,6 +164,8 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   bool batchDone_ = false;
   bool viewsShown_ = false;
   int exitCode_ = 0;
+  // Where a batch run's status texts also go.
+  BatchProgressEcho* batchEcho_ = nullptr;
   DisplayPicture* renderDisplayPicture_ = nullptr;
   std::unique_ptr<TDrawThread> drawThread_;  // stopped before the frame goes: it reads the scene window
   TRecentFiles recentFiles_;

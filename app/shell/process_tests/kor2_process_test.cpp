@@ -91,6 +91,131 @@ TEST(Kor2Process, AWaylandDisplayAloneAsksForTheWaylandPlatform) {
   EXPECT_EQ(output.find("platforms/libqoffscreen.so\" loaded library"), std::string::npos);
 }
 
+// A copy of the demo scene in home, as a user's scene.
+std::string CopyOfDemo(const TempFolder& home) {
+  const std::string scene = home.File("demo.kor");
+  std::filesystem::copy_file(KOR2_DEMO_SCENE, scene);
+  return scene;
+}
+
+// What an outside reader makes of a picture: format, mode, size, and for
+// a colour picture whether its top rows are sky and its rows differ.
+std::string ReadBack(const std::string& picture) {
+  const char* script =
+      "import sys\n"
+      "from PIL import Image\n"
+      "im = Image.open(sys.argv[1])\n"
+      "print(im.format, im.mode, im.size[0], im.size[1])\n"
+      "rgb = im.convert('RGB')\n"
+      "rows = [[rgb.getpixel((x, y)) for x in range(rgb.size[0])] for y in range(rgb.size[1])]\n"
+      "sky = all(p[2] > p[0] for row in rows[:4] for p in row)\n"
+      "print('sky' if sky else 'no sky', 'rows differ' if len(set(map(tuple, rows))) > 1 else 'rows alike')\n";
+  std::string output;
+  RunProgram({"/usr/bin/python3", "-c", script, picture}, &output, true);
+  return output;
+}
+
+TEST(Kor2Process, ABatchRunRendersTheDemoToAPictureAndSavesTheScene) {
+  ASSERT_TRUE(ToolPresent("/usr/bin/python3"));
+  TempFolder home;
+  const std::string scene = CopyOfDemo(home);
+  std::string output;
+  const std::string first = home.File("first.bmp"), second = home.File("second.bmp");
+  ASSERT_EQ(RunKor2(home, {"-r", scene, "-o", first, "-x", "64", "-y", "48", "-q", "1"}, &output), 0) << output;
+  // Progress on standard error, then the last status text.
+  const std::size_t progress = output.find("Render in progress: ");
+  ASSERT_NE(progress, std::string::npos) << output;
+  EXPECT_NE(output.find("%\n", progress), std::string::npos) << output;
+  EXPECT_NE(output.find("Finished! - Render time: "), std::string::npos) << output;
+  EXPECT_EQ(ReadBack(first), "BMP RGB 64 48\nsky rows differ\n");
+  EXPECT_EQ(ReadFileBytes(first)[28], 24);
+  EXPECT_TRUE(std::filesystem::exists(home.File("demo.bak")));  // saved, with its backup
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/LASTDRAW.$$$")));
+  // One ray a pixel: a second run gives the same bytes.
+  ASSERT_EQ(RunKor2(home, {"-r", scene, "-o", second, "-x", "64", "-y", "48", "-q", "1"}, &output), 0) << output;
+  EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
+}
+
+TEST(Kor2Process, TheNameGivenWithOChoosesTheFormat) {
+  TempFolder home;
+  const std::string scene = CopyOfDemo(home);
+  struct Case {
+    const char* name;
+    const char* reads;
+  } cases[] = {{"out.JPG", "JPEG RGB 32 24\n"}, {"out.tga", "TGA RGB 32 24\n"}, {"out.gif", "GIF P 32 24\n"}};
+  for (const Case& c : cases) {
+    std::string output;
+    ASSERT_EQ(RunKor2(home, {"-r", scene, "-o", home.File(c.name), "-x", "32", "-y", "24", "-q", "1"}, &output), 0)
+        << output;
+    const std::string read = ReadBack(home.File(c.name));
+    EXPECT_EQ(read.substr(0, read.find('\n') + 1), c.reads) << c.name;
+  }
+}
+
+// Runs kor2 as RunKor2 does, sends it SIGINT once its standard error shows
+// a progress line, and answers its exit status; output gets all it wrote.
+int InterruptKor2(const TempFolder& home, const std::vector<std::string>& args, std::string* output) {
+  std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                                   "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
+                                   "XDG_DATA_HOME=" + home.File("data"), "XDG_CONFIG_HOME=" + home.File("config"),
+                                   "XDG_RUNTIME_DIR=" + home.Path(), KOR2_PROGRAM};
+  argv.insert(argv.end(), args.begin(), args.end());
+  std::vector<char*> pointers;
+  for (std::string& a : argv) pointers.push_back(a.data());
+  pointers.push_back(nullptr);
+  int fds[2];
+  if (pipe(fds) != 0) return -1;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addclose(&actions, fds[0]);
+  posix_spawn_file_actions_adddup2(&actions, fds[1], 2);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  pid_t pid = 0;
+  const int started = posix_spawn(&pid, pointers[0], &actions, nullptr, pointers.data(), environ);
+  posix_spawn_file_actions_destroy(&actions);
+  close(fds[1]);
+  if (started != 0) {
+    close(fds[0]);
+    return -1;
+  }
+  output->clear();
+  bool sent = false;
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
+    output->append(buffer, static_cast<std::size_t>(n));
+    if (!sent && output->find("Render in progress: ") != std::string::npos) sent = kill(pid, SIGINT) == 0;
+  }
+  close(fds[0]);
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Ctrl+C stops the render; the scene keeps it, and -m completes it to the
+// very picture an uninterrupted run makes.
+TEST(Kor2Process, ARenderStoppedBySigintIsCompletedByResume) {
+  TempFolder home;
+  const std::string scene = CopyOfDemo(home);
+  const std::string picture = home.File("stopped.bmp"), whole = home.File("whole.bmp");
+  const std::vector<std::string> size = {"-x", "320", "-y", "240", "-q", "1"};
+  auto with = [&size](std::vector<std::string> args) {
+    args.insert(args.end(), size.begin(), size.end());
+    return args;
+  };
+  std::string output;
+  ASSERT_EQ(InterruptKor2(home, with({"-r", scene, "-o", picture}), &output), 1) << output;
+  EXPECT_NE(output.find("Stopped! - Render time: "), std::string::npos) << output;
+  EXPECT_EQ(output.find("Finished!"), std::string::npos) << output;
+  ASSERT_EQ(RunKor2(home, with({"-r", scene, "-o", picture, "-m"}), &output), 0) << output;
+  EXPECT_NE(output.find("Finished! - Render time: "), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/LASTDRAW.$$$")));
+  ASSERT_EQ(RunKor2(home, with({"-r", scene, "-o", whole}), &output), 0) << output;
+  EXPECT_EQ(ReadFileBytes(picture), ReadFileBytes(whole));
+  // Nothing left to resume: nothing renders, and the run says so.
+  EXPECT_EQ(RunKor2(home, with({"-r", scene, "-o", home.File("none.bmp"), "-m"}), &output), 1) << output;
+  EXPECT_FALSE(std::filesystem::exists(home.File("none.bmp")));
+}
+
 // A private X server on a free display, for the length of a test.
 class PrivateXServer {
  public:
