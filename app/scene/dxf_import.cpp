@@ -162,6 +162,18 @@ class DxfImport {
     std::string_view line;
     return Line(line) && ParseInteger(line, code);
   }
+  // The group pairs of one entity, up to the next group 0, each handed to
+  // onPair(code, value); false when a read or onPair fails.
+  template <class OnPair>
+  bool ReadPairs(OnPair&& onPair) {
+    for (;;) {
+      std::int64_t code = 0;
+      std::string_view value;
+      if (!Code(code)) return false;
+      if (code == 0) return true;
+      if (!Line(value) || !onPair(code, value)) return false;
+    }
+  }
   bool SkipToEntities();
   bool ScanEntities();
   bool ReadFace();
@@ -226,12 +238,7 @@ bool DxfImport::ReadFace() {
   bool present[kCorners] = {};
   // DXF's default layer.
   std::string layer = "0";
-  for (;;) {
-    std::int64_t code = 0;
-    std::string_view value;
-    if (!Code(code)) return false;
-    if (code == 0) break;
-    if (!Line(value)) return false;
+  const bool read = ReadPairs([&](std::int64_t code, std::string_view value) {
     if (code == 8) {
       layer = LayerKey(value);
     } else if (code >= 10 && code <= 38 && code % 10 < kCorners) {
@@ -242,8 +249,9 @@ bool DxfImport::ReadFace() {
       axis = RoundedCorner(number);
       present[c] = true;
     }
-  }
-  if (!present[0] || !present[1] || !present[2]) return false;
+    return true;
+  });
+  if (!read || !present[0] || !present[1] || !present[2]) return false;
   if (present[3] && corner[3] == corner[2]) present[3] = false;
   int count = 0;
   while (count < kCorners && present[count]) ++count;
@@ -260,19 +268,16 @@ bool DxfImport::ReadFace() {
 
 bool DxfImport::ReadPolyline() {
   std::int64_t vertexRecords = 0, faceRecords = 0;
-  for (;;) {
-    std::int64_t code = 0;
-    std::string_view value;
-    if (!Code(code)) return false;
-    if (code == 0) break;
-    if (!Line(value)) return false;
+  const bool read = ReadPairs([&](std::int64_t code, std::string_view value) {
     if (code == 71 || code == 72) {
       std::int64_t n = 0;
       if (!ParseWhole(value, n)) return false;
       // A count below 0 counts 0; the sum cannot wrap before the file ends.
       if (n > 0) (code == 71 ? vertexRecords : faceRecords) += std::min<std::int64_t>(n, INT32_MAX);
     }
-  }
+    return true;
+  });
+  if (!read) return false;
   previousButOne_ = previous_ = StripVertex{};
   for (std::int64_t i = 0; i < vertexRecords; ++i)
     if (!ReadVertex(false)) return false;
@@ -290,12 +295,7 @@ bool DxfImport::ReadVertex(bool faceRecords) {
   bool hasLayer = false, strip = false, face = false;
   std::string layer;
   std::int64_t number[3] = {0, 0, 0};
-  for (;;) {
-    std::int64_t code = 0;
-    std::string_view value;
-    if (!Code(code)) return false;
-    if (code == 0) break;
-    if (!Line(value)) return false;
+  const bool read = ReadPairs([&](std::int64_t code, std::string_view value) {
     if (code == 8) {
       layer = LayerKey(value);
       hasLayer = true;
@@ -313,9 +313,10 @@ bool DxfImport::ReadVertex(bool faceRecords) {
         face = true;
       }
     }
-  }
+    return true;
+  });
   // Skipping a layerless vertex would shift the numbering of the others.
-  if (!hasLayer) return false;
+  if (!read || !hasLayer) return false;
   const int which = PolyLayerOf(layer);
   PolyLayer& target = polyLayers_[which];
   if (face) {
