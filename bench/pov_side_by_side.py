@@ -44,13 +44,6 @@ def timed(command, cwd, env):
     return wall, child_cpu() - cpu
 
 
-def run(command, cwd, env):
-    result = subprocess.run(command, cwd=cwd, env=env, stdout=subprocess.DEVNULL, stderr=subprocess.PIPE)
-    if result.returncode != 0:
-        sys.stderr.write(result.stderr.decode(errors="replace"))
-        raise SystemExit("%s failed with %d" % (command[0], result.returncode))
-
-
 def parse_size(text):
     try:
         w, h = (int(v) for v in text.lower().split("x"))
@@ -89,9 +82,9 @@ def main():
         twin = os.path.join(home, "twin.kor")
         # The program's first start writes its content into the program
         # folder; a tiny render of the twin does it, untimed.
-        run([args.pov_twin, home, "8", "6"], home, env)
-        run([args.kor2, "-r", twin, "-o", os.path.join(home, "first.tga"), "-x", "8", "-y", "6", "-q", "1"], home, env)
-        run([args.pov_twin, home, str(width), str(height)], home, env)
+        timed([args.pov_twin, home, "8", "6"], home, env)
+        timed([args.kor2, "-r", twin, "-o", os.path.join(home, "first.tga"), "-x", "8", "-y", "6", "-q", "1"], home, env)
+        timed([args.pov_twin, home, str(width), str(height)], home, env)
 
         ours_wall, ours_cpu = timed(
             [args.kor2, "-r", twin, "-o", ours, "-x", str(width), "-y", str(height), "-q", "1"], home, env)
