@@ -530,6 +530,45 @@ TEST_F(RenderCommands, AResumeAdoptsTheKilledRenderOfThisSceneOnly) {
   std::filesystem::remove(CompanionPath());
 }
 
+// Resume render in a process with no stopped render of its own takes up a
+// killed one: the work file and companion as they stood a third of the way
+// through a disk render (copied aside while it ran) give, once resumed, the
+// very picture the whole render wrote, and neither file stays.
+TEST_F(RenderCommands, ResumeRenderCompletesAKilledDiskRenderFromItsWorkFile) {
+  TEnvironment& env = EngineEnvironment();
+  env.SavePicture = 1;
+  W().Scene.pictureFormat = 0, W().Scene.pictureDepth = 24;
+  const std::string out = folder_.File("killed.bmp");
+  std::snprintf(W().Scene.outputPicturePath, sizeof W().Scene.outputPicturePath, "%s", out.c_str());
+  const std::string work = folder_.File("work"), companion = folder_.File("companion");
+  const std::uintmax_t rows = 30, rowSize = 360;
+  host_.onStatus = [&](const std::string&) {
+    std::error_code error;
+    const std::uintmax_t size = std::filesystem::file_size(WorkFilePath(), error);
+    if (error || size < 8 + rows * rowSize || std::filesystem::exists(work)) return;
+    std::filesystem::copy_file(WorkFilePath(), work, error);
+    if (!error) std::filesystem::copy_file(CompanionPath(), companion, error);
+  };
+  W().SendCommand(10344);
+  host_.onStatus = nullptr;
+  ASSERT_TRUE(std::filesystem::exists(work));
+  ASSERT_TRUE(std::filesystem::exists(companion));
+  const std::vector<std::uint8_t> whole = ReadFileBytes(out);
+  ASSERT_FALSE(whole.empty());
+
+  std::filesystem::remove(out);
+  std::filesystem::copy_file(work, WorkFilePath());
+  std::filesystem::copy_file(companion, CompanionPath());
+  CurrentLastRenderState() = LastRenderState{};
+  env.SavePicture = 0;
+  W().SendCommand(2120);
+  EXPECT_FALSE(RenderInProgress);
+  EXPECT_EQ(env.SavePicture, 1);
+  EXPECT_FALSE(std::filesystem::exists(WorkFilePath()));
+  EXPECT_FALSE(std::filesystem::exists(CompanionPath()));
+  EXPECT_EQ(ReadFileBytes(out), whole);
+}
+
 // Both commands run while the main view shows, and only then.
 TEST_F(RenderCommands, EnabledWhileTheMainViewShows) {
   for (const bool shown : {true, false}) {

@@ -32,7 +32,8 @@ TDisplayDialog* TKorChild::EnsureRenderDisplay() {
 }
 
 void TKorChild::CmResumeRender() {
-  if (!CurrentLastRenderState().resumable) return;
+  // Without a stopped render of its own, the scene may still have a killed one on disk.
+  if (!AdoptKilledRender()) return;
   PrepareResume();
   RunRenderPilot();
 }

@@ -30,6 +30,7 @@
 #include "app/platform/screen_metrics.h"
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
+#include "app/render/render_companion.h"
 #include "app/render/render_recovery.h"
 #include "app/render/save_picture_dialog.h"
 #include "app/render/save_picture_options.h"
@@ -563,13 +564,14 @@ bool TKorApp::RunBatchRender(TKorChild& window, bool resume) {
   SetBatchRenderRunning(true);
   bool rendered = false;
   if (!resume) {
-    // Into "Last render", written from there with the options above.
-    environment.SavePicture = 0;
+    // To disk, row by row: a killed run leaves the work file and its
+    // companion, which a later -m takes up.
+    environment.SavePicture = 1;
     environment.RenderIntoMainView = 0;
     unlink(path.c_str());
     window.CmRender();
     rendered = true;
-  } else if (CurrentLastRenderState().resumable) {
+  } else if (window.AdoptKilledRender()) {
     window.CmResumeRender();
     rendered = true;
   }
@@ -579,7 +581,10 @@ bool TKorApp::RunBatchRender(TKorChild& window, bool resume) {
   window.CloseRenderWhenDone = false;
   // A stopped render still leaves its part, which a later -m resumes from.
   bool written = false;
-  if (rendered) written = environment.SavePicture ? access(path.c_str(), F_OK) == 0 : window.SaveLastRender(path);
+  // A conversion that failed keeps the work file, and the older picture may still lie at path.
+  if (rendered)
+    written = environment.SavePicture ? access(path.c_str(), F_OK) == 0 && access(WorkFilePath().c_str(), F_OK) != 0
+                                      : window.SaveLastRender(path);
   window.CmSave();
   scene.modified = 0;
   return rendered && written && !window.RenderStopped;

@@ -123,14 +123,18 @@ TEST(Kor2Process, ABatchRunRendersTheDemoToAPictureAndSavesTheScene) {
   const std::string first = home.File("first.bmp"), second = home.File("second.bmp");
   ASSERT_EQ(RunKor2(home, {"-r", scene, "-o", first, "-x", "64", "-y", "48", "-q", "1"}, &output), 0) << output;
   // Progress on standard error, then the last status text.
-  const std::size_t progress = output.find("Render in progress: ");
+  const std::size_t progress = output.find("Rendering to disk : ");
   ASSERT_NE(progress, std::string::npos) << output;
-  EXPECT_NE(output.find("%\n", progress), std::string::npos) << output;
+  // Not a terminal: each whole percent is a line of its own.
+  EXPECT_EQ(output.find(" - Press Escape to stop\n", progress), output.find(" - Press Escape to stop", progress))
+      << output;
+  EXPECT_NE(output.find("Rendering to disk : 100% - "), std::string::npos) << output;
   EXPECT_NE(output.find("Finished! - Render time: "), std::string::npos) << output;
   EXPECT_EQ(ReadBack(first), "BMP RGB 64 48\nsky rows differ\n");
   EXPECT_EQ(ReadFileBytes(first)[28], 24);
   EXPECT_TRUE(std::filesystem::exists(home.File("demo.bak")));  // saved, with its backup
   EXPECT_FALSE(std::filesystem::exists(home.File("kor/LASTDRAW.$$$")));
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/LASTDRAW.job")));
   // One ray a pixel: a second run gives the same bytes.
   ASSERT_EQ(RunKor2(home, {"-r", scene, "-o", second, "-x", "64", "-y", "48", "-q", "1"}, &output), 0) << output;
   EXPECT_EQ(ReadFileBytes(first), ReadFileBytes(second));
@@ -152,9 +156,11 @@ TEST(Kor2Process, TheNameGivenWithOChoosesTheFormat) {
   }
 }
 
-// Runs kor2 as RunKor2 does, sends it SIGINT once its standard error shows
-// a progress line, and answers its exit status; output gets all it wrote.
-int InterruptKor2(const TempFolder& home, const std::vector<std::string>& args, std::string* output) {
+// Runs kor2 as RunKor2 does, sends it signal once its standard error shows
+// a progress line, and answers its exit status (-1 when the signal ended
+// it); output gets all it wrote.
+int InterruptKor2(const TempFolder& home, const std::vector<std::string>& args, std::string* output,
+                  int signal = SIGINT, const std::string& progress = "Rendering to disk : ") {
   std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                    "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
                                    "XDG_DATA_HOME=" + home.File("data"), "XDG_CONFIG_HOME=" + home.File("config"),
@@ -183,7 +189,7 @@ int InterruptKor2(const TempFolder& home, const std::vector<std::string>& args, 
   char buffer[4096];
   for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) {
     output->append(buffer, static_cast<std::size_t>(n));
-    if (!sent && output->find("Render in progress: ") != std::string::npos) sent = kill(pid, SIGINT) == 0;
+    if (!sent && output->find(progress) != std::string::npos) sent = kill(pid, signal) == 0;
   }
   close(fds[0]);
   int status = 0;
@@ -214,6 +220,37 @@ TEST(Kor2Process, ARenderStoppedBySigintIsCompletedByResume) {
   // Nothing left to resume: nothing renders, and the run says so.
   EXPECT_EQ(RunKor2(home, with({"-r", scene, "-o", home.File("none.bmp"), "-m"}), &output), 1) << output;
   EXPECT_FALSE(std::filesystem::exists(home.File("none.bmp")));
+}
+
+// A killed run saves nothing: -m finds the rows it left on disk, beside
+// their record, and completes the picture from them. The kill waits for a
+// fifth of the rows, since the first progress line comes before the first
+// row reaches the work file.
+TEST(Kor2Process, ARenderKilledBySigkillIsCompletedByResume) {
+  TempFolder home;
+  const std::string scene = CopyOfDemo(home);
+  const std::string picture = home.File("killed.bmp"), whole = home.File("whole.bmp");
+  const std::vector<std::string> size = {"-x", "320", "-y", "240", "-q", "1"};
+  auto with = [&size](std::vector<std::string> args) {
+    args.insert(args.end(), size.begin(), size.end());
+    return args;
+  };
+  std::string output;
+  ASSERT_EQ(InterruptKor2(home, with({"-r", scene, "-o", picture}), &output, SIGKILL, "Rendering to disk : 20% "), -1) << output;
+  ASSERT_TRUE(std::filesystem::exists(home.File("kor/LASTDRAW.$$$")));
+  ASSERT_TRUE(std::filesystem::exists(home.File("kor/LASTDRAW.job")));
+  EXPECT_FALSE(std::filesystem::exists(picture));
+  // Rows lie on disk (960 bytes each after the 8 of the header), and only those are not rendered again.
+  const std::uintmax_t onDisk = std::filesystem::file_size(home.File("kor/LASTDRAW.$$$"));
+  EXPECT_GE(onDisk, 8u + 960u * 40u);
+  ASSERT_EQ(RunKor2(home, with({"-r", scene, "-o", picture, "-m"}), &output), 0) << output;
+  EXPECT_EQ(output.find("Rendering to disk : 0% "), std::string::npos) << output;
+  EXPECT_NE(output.find("Rendering to disk : 100% "), std::string::npos) << output;
+  EXPECT_NE(output.find("Finished! - Render time: "), std::string::npos) << output;
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/LASTDRAW.$$$")));
+  EXPECT_FALSE(std::filesystem::exists(home.File("kor/LASTDRAW.job")));
+  ASSERT_EQ(RunKor2(home, with({"-r", scene, "-o", whole}), &output), 0) << output;
+  EXPECT_EQ(ReadFileBytes(picture), ReadFileBytes(whole));
 }
 
 // A private X server on a free display, for the length of a test.
