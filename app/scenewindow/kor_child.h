@@ -114,6 +114,11 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   void CmAddSpotLight();
   // The creation commands' handlers by id; empty for another id.
   CommandCall FindCreateCommand(int id);
+  // Plants and object files (kor_child_objects.cpp): Vegetation, Load
+  // vegetation.
+  void CmCreateVegetation();
+  void CmLoadVegetation();
+  CommandCall FindObjectCommand(int id);
 
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;

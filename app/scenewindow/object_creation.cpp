@@ -2,6 +2,8 @@
 
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/scene/plant_builder.h"
+#include "app/platform/message_box.h"
 #include "app/scenewindow/scene_document.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -17,6 +19,7 @@
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/light_spot.h"
 #include "engine/geometry/plane.h"
+#include "engine/geometry/plant.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/sphere.h"
 #include "engine/geometry/view_preparation.h"
@@ -162,4 +165,30 @@ BasicObject* CreateNewObject(SceneDocument& document, NewObjectKind kind) {
     document.RefreshToolWindows();
   }
   return object;
+}
+
+BasicObject* CreatePlant(SceneDocument& document) {
+  TPaysage& scene = document.Scene;
+  BasicObject* plant = BuildPlant(&scene);
+  if (!plant) return nullptr;
+  document.NumberObjectName(plant);
+  plant->SetWireFrameColor(2);
+  CreationContext context(scene);
+  const VECTEUR centre = ViewCentreInWorld(scene);
+  plant->MoveTo(static_cast<float>(centre.x), static_cast<float>(centre.y), 0, &context.info);
+  if (!document.AddObject(plant, -1, -1)) {
+    delete plant;
+    return nullptr;
+  }
+  document.SelectOnly(plant);
+  scene.modified = 1;
+  return plant;
+}
+
+BasicObject* LoadSpeciesAndCreatePlant(SceneDocument& document, const std::string& path) {
+  if (!ReadKindFile(path, [&](TDataStream& stream) { return ReadPlantSpecies(stream, path); })) {
+    MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconError);
+    return nullptr;
+  }
+  return CreatePlant(document);
 }

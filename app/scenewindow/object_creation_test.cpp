@@ -3,13 +3,22 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "app/platform/ui_context.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
+#include "app/scene/plant_builder.h"
+#include "app/scene/species_file.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/test_support/recording_ui.h"
+#include "app/test_support/test_clock.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
+#include "engine/foundation/dib24.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paths.h"
@@ -348,3 +357,105 @@ TEST_F(Creation, WaterLiftsTheCameraToItsAltitudeOnlyWhenTheStopIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A species file of the given name in the test's folder; its one material
+// file is absent, so the plant takes the default material.
+std::string WritePlantSpecies(const TempFolder& folder, const std::string& file, const std::string& name) {
+  Species species;
+  species.speciesNumber = 4;
+  species.materials = {{"Plants\\bark.mat", {0, 0.5f, 0}}};
+  TurtleState start;
+  start.heading = {0, 0, 1};
+  species.turtleState = EncodeTurtleState(start);
+  TDib24 preview(100, 100);
+  const std::string path = folder.File(file);
+  EXPECT_EQ(SaveKindFile(path, [&](TDataStream& stream) {
+              return WriteSpeciesFile(species, stream, preview, nullptr, &name);
+            }),
+            SaveResult::kSaved);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(Creation, PlantsAreNumberedFromTheirNameStandOnTheGroundAndMarkTheScene) {
+  RecordingUi ui;
+  TestClock clock;
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), WritePlantSpecies(folder_, "plum.veg", "Plum")));
+  const struct {
+    const char* name;
+    VECTEUR offset;
+  } cases[] = {{"Plum", {-100, 50, 20}}, {"Plum 2", {35.5, -12.25, -3}}, {"Plum 3", {0, 0, 400}}};
+  Document d;
+  d.Scene.currentWireframeColour = 5;
+  d.Scene.modified = 0;
+  for (const auto& c : cases) {
+    d.Scene.viewOffset = c.offset;
+    const int count = d.Count();
+    BasicObject* plant = CreatePlant(d);
+    ASSERT_TRUE(plant);
+    EXPECT_EQ(plant->type, BasicObject::TypePlant);
+    EXPECT_STREQ(plant->name, c.name);
+    EXPECT_EQ(Colour(plant), 2u);
+    ExpectNear(plant->GetCenter(), {-c.offset.x, c.offset.y, 0}, c.name);
+    EXPECT_EQ(d.Count(), count + 1);
+    EXPECT_EQ(d.Scene.objects->At(d.Scene.layerStart[2] - 1), plant);  // the active layer's end
+    ASSERT_EQ(d.SelectedObjects->GetItemsInContainer(), 1);
+    EXPECT_EQ(d.SelectedObjects->At(0), plant);
+    EXPECT_TRUE(d.Scene.modified);
+  }
+  EXPECT_FALSE(d.UndoAvailable);  // no snapshot of its own
+}
+
+TEST_F(Creation, UndoRemovesAPlantWithThePreviousChange) {
+  RecordingUi ui;
+  TestClock clock;
+  WritePlantSpecies(folder_, "plum.veg", "Plum");
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), folder_.File("plum.veg")));
+  Document d;
+  const int count = d.Count();
+  ASSERT_TRUE(CreateNewObject(d, NewObjectKind::Sphere));
+  ASSERT_TRUE(CreatePlant(d));
+  EXPECT_EQ(d.Count(), count + 2);
+  d.RestoreUndo();
+  EXPECT_EQ(d.Count(), count);
+}
+
+TEST_F(Creation, AnUnreadableSpeciesFileSaysSoAndKeepsTheSpecies) {
+  RecordingUi ui;
+  TestClock clock;
+  const std::string good = WritePlantSpecies(folder_, "pine.veg", "Pine");
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), good));
+  std::vector<std::uint8_t> bytes = ReadFileBytes(good);
+  bytes.resize(bytes.size() - 10);
+  ASSERT_TRUE(WriteFileBytes(folder_.File("cut.veg"), bytes));
+  for (const std::string& path : {folder_.File("cut.veg"), folder_.File("missing.veg")}) {
+    Document d;
+    d.Scene.modified = 0;
+    const int count = d.Count();
+    const std::size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(LoadSpeciesAndCreatePlant(d, path), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1) << path;
+    EXPECT_EQ(ui.Boxes().back().text, "Unable to read file " + path + ".");
+    EXPECT_EQ(ui.Boxes().back().flags & kMbIconMask, unsigned{kMbIconError});
+    EXPECT_EQ(d.Count(), count);
+    EXPECT_FALSE(d.Scene.modified);
+    EXPECT_EQ(CurrentPlantSpecies().speciesPath, good);
+  }
+}
+
+TEST_F(Creation, WithoutAnActiveLayerAPlantIsNotInserted) {
+  RecordingUi ui;
+  TestClock clock;
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), WritePlantSpecies(folder_, "plum.veg", "Plum")));
+  Document d;
+  d.Scene.activeLayer = -1;
+  d.Scene.modified = 0;
+  const int count = d.Count();
+  EXPECT_EQ(CreatePlant(d), nullptr);
+  EXPECT_EQ(d.Count(), count);
+  EXPECT_FALSE(d.Scene.modified);
+  EXPECT_EQ(ui.Boxes().back().text, SceneDocument::kNoActiveLayerText);
+}

@@ -1,0 +1,162 @@
+// The plant and object file commands in the program: by id and by key on
+// the frame, through the browser and the answerer.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QAction>
+#include <QMainWindow>
+#include <QWidget>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "app/browser/browser.h"
+#include "app/platform/menu.h"
+#include "app/platform/message_box.h"
+#include "app/platform/ui_context.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
+#include "app/scene/plant_builder.h"
+#include "app/scene/species_file.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/shell/counters_file.h"
+#include "app/shell/kor_app.h"
+#include "app/shell/sdi_frame.h"
+#include "app/test_support/gui_harness.h"
+#include "app/test_support/test_files.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
+#include "engine/materials/texture.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A program past its first start, its scene window's views shown.
+class ObjectCommands : public testing::Test {
+ protected:
+  void SetUp() override {
+    for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
+      std::error_code error;
+      fs::remove(gui::Home() + "/" + name, error);
+    }
+    fs::create_directories(gui::Home() + "/Environment");
+    ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+    ASSERT_TRUE(app_.Start());
+    frame_ = app_.MainFrame()->Frame();
+    window_ = app_.SceneWindowOf();
+    EXPECT_FALSE(app_.IdleAction(0));
+    ASSERT_TRUE(window_->MainViewShown());
+    frame_->activateWindow();
+  }
+  void TearDown() override {
+    window_->Scene.modified = 0;  // closes without the save question
+    EXPECT_TRUE(app_.CanClose());
+  }
+  int Count() const { return window_->Scene.objects->GetItemsInContainer(); }
+  BasicObject* SelectedAlone() const {
+    return window_->SelectedObjects->GetItemsInContainer() == 1 ? window_->SelectedObjects->At(0) : nullptr;
+  }
+
+  TKorApp app_{CommandLine()};
+  QMainWindow* frame_ = nullptr;
+  TKorChild* window_ = nullptr;
+};
+
+// A species of one material, its bark file beside it.
+std::string WriteSpecies(const std::string& file, const std::string& name) {
+  Texture bark;
+  bark.SetName("Bark");
+  EXPECT_EQ(SaveKindFile(gui::Home() + "/Plants/bark.mat",
+                         [&](TDataStream& stream) { return WriteMaterialFile(bark, stream, nullptr); }),
+            SaveResult::kSaved);
+  Species species;
+  species.speciesNumber = 4;
+  species.materials = {{"Plants\\bark.mat", {0, 0.5f, 0}}};
+  TurtleState start;
+  start.heading = {0, 0, 1};
+  species.turtleState = EncodeTurtleState(start);
+  TDib24 preview(100, 100);
+  const std::string path = gui::Home() + "/" + file;
+  EXPECT_EQ(SaveKindFile(path, [&](TDataStream& stream) {
+              return WriteSpeciesFile(species, stream, preview, nullptr, &name);
+            }),
+            SaveResult::kSaved);
+  return path;
+}
+
+// Answers the next browser through its File button, the open dialog
+// choosing path; the browser's cells are half of a 100 x 100 preview.
+void BrowseByFile(const std::string& path) {
+  gui::OnNextModal([](QWidget* browser) {
+    QWidget* cell = browser->findChild<QWidget*>(QString::number(TBrowser::kIdFirstCell));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->width(), 56);  // the picture and its frame
+    EXPECT_EQ(cell->height(), 56);
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+  });
+  gui::Answers().ExpectFile(path);
+}
+
+void CancelBrowser() {
+  gui::OnNextModal([](QWidget* browser) { gui::Click(browser->findChild<QAbstractButton*>(QString::number(kIdCancel))); });
+}
+
+TEST_F(ObjectCommands, VegetationByIdAndByKeyGrowsTheCurrentSpecies) {
+  for (int id : {12713, 11844}) {
+    TMenu* menu = app_.MainFrame()->MenuWith(id);
+    ASSERT_TRUE(menu && menu->Item(id)) << id;
+    ASSERT_TRUE(MessageText(id)) << id;
+    EXPECT_EQ(menu->Item(id)->statusTip().toStdString(), MessageText(id)) << id;
+  }
+  const std::string path = WriteSpecies("Plants/Birch.veg", "Birch");
+  BrowseByFile(path);
+  window_->SendCommand(11844);
+  ASSERT_EQ(Count(), 1);
+  ASSERT_TRUE(SelectedAlone());
+  EXPECT_EQ(SelectedAlone()->type, BasicObject::TypePlant);
+  EXPECT_STREQ(SelectedAlone()->name, "Birch");
+  EXPECT_EQ(window_->Scene.modified, 1);
+
+  window_->SendCommand(12713);
+  EXPECT_EQ(Count(), 2);
+  EXPECT_STREQ(SelectedAlone()->name, "Birch 2");
+  gui::Key(frame_, Qt::Key_V, Qt::ShiftModifier);
+  EXPECT_EQ(Count(), 3);
+  EXPECT_STREQ(SelectedAlone()->name, "Birch 3");
+
+  BrowseByFile(path);
+  gui::Key(frame_, Qt::Key_V, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Count(), 4);
+  EXPECT_TRUE(gui::Answers().Boxes().empty());
+}
+
+TEST_F(ObjectCommands, LoadVegetationCancelledOrUnreadableChangesNothing) {
+  const std::string good = WriteSpecies("Plants/Pine.veg", "Pine");
+  BrowseByFile(good);
+  window_->SendCommand(11844);
+  ASSERT_EQ(Count(), 1);
+  window_->Scene.modified = 0;
+
+  CancelBrowser();
+  window_->SendCommand(11844);
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(window_->Scene.modified, 0);
+
+  std::vector<std::uint8_t> bytes = ReadFileBytes(good);
+  bytes.resize(bytes.size() - 10);
+  const std::string cut = gui::Home() + "/Plants/Cut.veg";
+  ASSERT_TRUE(WriteFileBytes(cut, bytes));
+  BrowseByFile(cut);
+  gui::Answers().ExpectBox(kIdOk);
+  window_->SendCommand(11844);
+  ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
+  EXPECT_EQ(gui::Answers().Boxes()[0].text, "Unable to read file " + cut + ".");
+  EXPECT_EQ(gui::Answers().Boxes()[0].flags & kMbIconMask, unsigned{kMbIconError});
+  EXPECT_EQ(Count(), 1);
+  EXPECT_EQ(window_->Scene.modified, 0);
+  EXPECT_EQ(CurrentPlantSpecies().speciesPath, good);
+}
+
+}  // namespace
