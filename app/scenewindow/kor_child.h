@@ -115,9 +115,11 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   // The creation commands' handlers by id; empty for another id.
   CommandCall FindCreateCommand(int id);
   // Plants and object files (kor_child_objects.cpp): Vegetation, Load
-  // vegetation.
+  // vegetation, Load object, Import object.
   void CmCreateVegetation();
   void CmLoadVegetation();
+  void CmLoadObject();
+  void CmImportObject();
   CommandCall FindObjectCommand(int id);
 
   // Every command of this window runs with the drawing thread parked.

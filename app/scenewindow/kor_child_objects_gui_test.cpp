@@ -159,4 +159,45 @@ TEST_F(ObjectCommands, LoadVegetationCancelledOrUnreadableChangesNothing) {
   EXPECT_EQ(CurrentPlantSpecies().speciesPath, good);
 }
 
+TEST_F(ObjectCommands, LoadAndImportObjectByIdAndByKey) {
+  const std::string raw = "0 0 0 10 0 0 0 10 0\n";
+  const std::string path = gui::Home() + "/Objects/rock.raw";
+  fs::create_directories(gui::Home() + "/Objects");
+  ASSERT_TRUE(WriteFileBytes(path, std::vector<std::uint8_t>(raw.begin(), raw.end())));
+  for (int id : {127, 11842}) {
+    TMenu* menu = app_.MainFrame()->MenuWith(id);
+    ASSERT_TRUE(menu && menu->Item(id) && MessageText(id)) << id;
+    EXPECT_EQ(menu->Item(id)->statusTip().toStdString(), MessageText(id)) << id;
+  }
+  window_->Scene.viewOffset = {-30, 40, 5};
+
+  BrowseByFile(path);
+  window_->SendCommand(127);
+  ASSERT_EQ(Count(), 1);
+  ASSERT_TRUE(SelectedAlone());
+  EXPECT_STREQ(SelectedAlone()->name, "Rock");
+  const VECTEUR centre = SelectedAlone()->GetCenter();
+  EXPECT_NEAR(centre.x, 30, 1e-4);
+  EXPECT_NEAR(centre.y, 40, 1e-4);
+  EXPECT_NEAR(centre.z, 5, 1e-4);
+  BrowseByFile(path);
+  gui::Key(frame_, Qt::Key_L, Qt::ControlModifier);
+  EXPECT_EQ(Count(), 2);
+
+  gui::Answers().ExpectFile(path);
+  window_->SendCommand(11842);
+  EXPECT_EQ(Count(), 3);
+  ASSERT_FALSE(gui::Answers().FileDialogs().empty());
+  EXPECT_EQ(gui::Answers().FileDialogs().back().title, "Load object");
+  EXPECT_EQ(window_->Scene.modified, 1);
+
+  // Cancelled: nothing.
+  gui::Answers().ExpectFile(std::nullopt);
+  window_->SendCommand(11842);
+  CancelBrowser();
+  window_->SendCommand(127);
+  EXPECT_EQ(Count(), 3);
+  EXPECT_TRUE(gui::Answers().Boxes().empty());
+}
+
 }  // namespace

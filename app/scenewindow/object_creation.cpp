@@ -1,8 +1,11 @@
 #include "app/scenewindow/object_creation.h"
 
+#include <memory>
+
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/scene/plant_builder.h"
+#include "app/scene/scene_file.h"
 #include "app/platform/message_box.h"
 #include "app/scenewindow/scene_document.h"
 #include "engine/foundation/engine_link.h"
@@ -191,4 +194,27 @@ BasicObject* LoadSpeciesAndCreatePlant(SceneDocument& document, const std::strin
     return nullptr;
   }
   return CreatePlant(document);
+}
+
+BasicObject* InsertObjectFile(SceneDocument& document, const std::string& path) {
+  TPaysage& scene = document.Scene;
+  std::unique_ptr<BasicObject> object;
+  if (!ImportObjectFile(scene, object, path, nullptr, nullptr)) {
+    MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconError);
+    return nullptr;
+  }
+  if (!object) return nullptr;
+  // A group of mixed materials answers -1 and keeps its children's.
+  if (object->GetTexture() == 0) object->SetTexture(static_cast<unsigned>(NewObjectMaterial(scene)));
+  object->SetWireFrameColor(static_cast<unsigned char>(static_cast<unsigned>(scene.currentWireframeColour) & 0xFF));
+  CreationContext context(scene);
+  const VECTEUR centre = ViewCentreInWorld(scene);
+  object->MoveTo(static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z),
+                 &context.info);
+  if (!document.AddObject(object.get(), -1, -1)) return nullptr;
+  BasicObject* inserted = object.release();
+  document.SelectOnly(inserted);
+  scene.modified = 1;
+  document.NotifyChange(18);
+  return inserted;
 }

@@ -62,3 +62,11 @@ BasicObject* CreatePlant(SceneDocument& document);
 // plant of it. An unreadable file shows 50100 with its path, keeps the
 // species read before and creates nothing (null).
 BasicObject* LoadSpeciesAndCreatePlant(SceneDocument& document, const std::string& path);
+
+// Reads the object file at path (raw, dxf or vob by its extension) into the
+// scene at the views' centre: material 0 becomes the current material, the
+// colour the current one; the file's name is kept and no snapshot taken.
+// The scene is marked modified and change 18 notified. A file that does not
+// read shows 50100 with its path and changes nothing; null then, and when no
+// layer took the object.
+BasicObject* InsertObjectFile(SceneDocument& document, const std::string& path);

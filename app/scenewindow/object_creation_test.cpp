@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <vector>
 #include <string>
@@ -11,6 +12,7 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/scene/plant_builder.h"
+#include "app/scene/scene_file.h"
 #include "app/scene/species_file.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/scene_document.h"
@@ -458,4 +460,92 @@ TEST_F(Creation, WithoutAnActiveLayerAPlantIsNotInserted) {
   EXPECT_EQ(d.Count(), count);
   EXPECT_FALSE(d.Scene.modified);
   EXPECT_EQ(ui.Boxes().back().text, SceneDocument::kNoActiveLayerText);
+}
+
+namespace {
+
+// An object file of a sphere of material 3 among four, named "Pebble",
+// saved away from the centre.
+std::string WritePebble(const TempFolder& folder) {
+  TPaysage source;
+  for (const char* name : {"Zero", "One", "Two", "Three"}) {
+    auto* material = new Texture();
+    std::strcpy(material->name, name);
+    material->colourMode = Texture::ColourProcedural;
+    source.materials->Add(material);
+  }
+  Sph pebble(3);
+  pebble.SetName("Pebble");
+  CreationContext context(source);
+  pebble.MoveTo(500, -70, 9, &context.info);
+  const std::string path = folder.File("pebble.vob");
+  std::string description = "object";
+  EXPECT_EQ(SaveKindFile(path, [&](TDataStream& s) { return WriteObjectFile(source, pebble, s, &description); }),
+            SaveResult::kSaved);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(Creation, ObjectFilesComeInAtTheCentreWithTheCurrentChoices) {
+  const std::string raw = "0 0 0 10 0 0 0 10 0\n0 0 0 0 10 0 0 0 10\n";
+  ASSERT_TRUE(WriteFileBytes(folder_.File("rock.raw"), std::vector<std::uint8_t>(raw.begin(), raw.end())));
+  const std::string pebble = WritePebble(folder_);
+  const struct {
+    std::string file;
+    const char* name;
+    int material;  // -1: the scene's material named Three
+  } cases[] = {{"rock.raw", "Rock", 2}, {"pebble.vob", "Pebble", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Document d;
+    d.Scene.modified = 0;
+    d.NotifyChange(0);
+    const int count = d.Count();
+    BasicObject* object = InsertObjectFile(d, folder_.File(c.file));
+    ASSERT_TRUE(object);
+    EXPECT_STREQ(object->name, c.name);
+    if (c.material >= 0) {
+      EXPECT_EQ(object->GetTexture(), unsigned(c.material));
+    } else {
+      ASSERT_LT(object->GetTexture(), unsigned(d.Scene.materials->GetItemsInContainer()));
+      EXPECT_STREQ(d.Scene.materials->At(static_cast<int>(object->GetTexture()))->name, "Three");
+    }
+    EXPECT_EQ(Colour(object), 5u);
+    ExpectNear(object->GetCenter(), {100, 50, 20}, c.name);
+    EXPECT_EQ(d.Count(), count + 1);
+    EXPECT_EQ(d.SelectedObjects->At(0), object);
+    EXPECT_TRUE(d.Scene.modified);
+    EXPECT_EQ(d.GetChangeFlags() & SceneDocument::ChangeBits(18), SceneDocument::ChangeBits(18));
+    EXPECT_FALSE(d.UndoAvailable);
+  }
+}
+
+TEST_F(Creation, AnObjectFileThatDoesNotReadOrFindsNoLayerChangesNothing) {
+  RecordingUi ui;
+  std::vector<std::uint8_t> bytes = ReadFileBytes(WritePebble(folder_));
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(WriteFileBytes(folder_.File("cut.vob"), bytes));
+  const struct {
+    std::string file;
+    int layer;
+    std::string message;
+  } cases[] = {
+      {"cut.vob", 1, "Unable to read file " + folder_.File("cut.vob") + "."},
+      {"missing.raw", 1, "Unable to read file " + folder_.File("missing.raw") + "."},
+      {"pebble.vob", -1, SceneDocument::kNoActiveLayerText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Document d;
+    d.Scene.activeLayer = c.layer;
+    d.Scene.modified = 0;
+    const int count = d.Count();
+    const std::size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(InsertObjectFile(d, folder_.File(c.file)), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+    EXPECT_EQ(ui.Boxes().back().text, c.message);
+    EXPECT_EQ(d.Count(), count);
+    EXPECT_FALSE(d.Scene.modified);
+  }
 }
