@@ -3,9 +3,11 @@
 
 #include "app/browser/browser.h"
 #include "app/browser/description_dialogs.h"
+#include "app/browser/save_object_dialog.h"
 #include "app/platform/ui_context.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/object_creation.h"
+#include "app/scenewindow/object_saving.h"
 #include "app/shell/kind_table.h"
 
 namespace {
@@ -48,12 +50,17 @@ void TKorChild::CmImportObject() {
   InsertObjectFile(*this, chosen);
 }
 
+void TKorChild::CmSaveObject() {
+  SaveSelectedObjects(*this, [this](BasicObject& copy) { SaveObjectDialog(this, Scene, copy); });
+}
+
 CommandCall TKorChild::FindObjectCommand(int id) {
   static const ResponseTable<TKorChild> table{
       ResponseTable<TKorChild>::Command(12713, &TKorChild::CmCreateVegetation),
       ResponseTable<TKorChild>::Command(11844, &TKorChild::CmLoadVegetation),
       ResponseTable<TKorChild>::Command(127, &TKorChild::CmLoadObject),
       ResponseTable<TKorChild>::Command(11842, &TKorChild::CmImportObject),
+      ResponseTable<TKorChild>::Command(128, &TKorChild::CmSaveObject),
   };
   return table.Find(this, id, 0);
 }

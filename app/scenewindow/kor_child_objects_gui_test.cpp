@@ -200,4 +200,47 @@ TEST_F(ObjectCommands, LoadAndImportObjectByIdAndByKey) {
   EXPECT_TRUE(gui::Answers().Boxes().empty());
 }
 
+TEST_F(ObjectCommands, SaveObjectWritesTheSelectionUnderTheTypedName) {
+  window_->SendCommand(101);
+  BasicObject* sphere = SelectedAlone();
+  ASSERT_TRUE(sphere);
+  const std::string path = gui::Home() + "/Objects/ball.vob";
+  fs::create_directories(gui::Home() + "/Objects");
+  std::error_code error;
+  fs::remove(path, error);
+
+  gui::Answers().ExpectFile(path);
+  gui::Key(frame_, Qt::Key_S, Qt::ShiftModifier | Qt::ControlModifier);
+  ASSERT_TRUE(fs::is_regular_file(path));
+  ASSERT_FALSE(gui::Answers().FileDialogs().empty());
+  EXPECT_EQ(gui::Answers().FileDialogs().back().title, "Save object");
+  EXPECT_TRUE(gui::Answers().Boxes().empty());
+  // It loads back as a sphere of the scene's name.
+  BrowseByFile(path);
+  window_->SendCommand(127);
+  ASSERT_TRUE(SelectedAlone());
+  EXPECT_EQ(SelectedAlone()->type, BasicObject::TypeSphere);
+  EXPECT_STREQ(SelectedAlone()->name, sphere->name);
+  window_->SelectOnly(sphere);
+
+  // An existing file: Cancel keeps it as it was; OK replaces it.
+  const std::vector<std::uint8_t> before = ReadFileBytes(path);
+  gui::Answers().ExpectFile(path);
+  gui::Answers().ExpectBox(kIdCancel);
+  window_->SendCommand(128);
+  ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
+  EXPECT_EQ(gui::Answers().Boxes()[0].text, "File " + path + " already exists. Overwrite?");
+  EXPECT_EQ(ReadFileBytes(path), before);
+
+  // A file that cannot be made.
+  const std::string nowhere = gui::Home() + "/Objects/no such folder/ball.vob";
+  gui::Answers().ExpectFile(nowhere);
+  gui::Answers().ExpectBox(kIdOk);
+  window_->SendCommand(128);
+  ASSERT_EQ(gui::Answers().Boxes().size(), 2u);
+  EXPECT_EQ(gui::Answers().Boxes()[1].text, "Unable to create file " + nowhere + ".");
+  EXPECT_EQ(gui::Answers().Boxes()[1].flags & kMbIconMask, unsigned{kMbIconError});
+  EXPECT_FALSE(fs::exists(nowhere));
+}
+
 }  // namespace
