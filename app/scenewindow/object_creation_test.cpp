@@ -24,6 +24,7 @@
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paths.h"
+#include "engine/geometry/aggregate.h"
 #include "engine/geometry/bounding_box.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/sphere.h"
@@ -548,4 +549,21 @@ TEST_F(Creation, AnObjectFileThatDoesNotReadOrFindsNoLayerChangesNothing) {
     EXPECT_EQ(d.Count(), count);
     EXPECT_FALSE(d.Scene.modified);
   }
+}
+
+// ezdxf's R12 file of two layers comes in as one group whose meshes all take
+// the current material.
+TEST_F(Creation, ADxfFileOfTwoLayersTakesTheCurrentMaterial) {
+  const std::string python = "/usr/bin/python3";
+  ASSERT_TRUE(ToolPresent(python));
+  std::string output;
+  ASSERT_EQ(RunProgram({python, KOR_DXF_FILES, "write", folder_.Path()}, &output, true), 0) << output;
+  Document d;
+  BasicObject* object = InsertObjectFile(d, folder_.File("r12.dxf"));
+  ASSERT_TRUE(object);
+  auto* group = dynamic_cast<TAggregate*>(object);
+  ASSERT_TRUE(group);
+  EXPECT_GE(group->children->GetItemsInContainer(), 2);
+  for (BasicObject* mesh : *group->children) EXPECT_EQ(mesh->GetTexture(), 2u) << mesh->name;
+  ExpectNear(object->GetCenter(), {100, 50, 20}, "dxf");
 }
