@@ -27,6 +27,7 @@
 #include "engine/foundation/dib24.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
+#include "engine/geometry/aggregate.h"
 #include "engine/materials/texture.h"
 
 namespace {
@@ -241,6 +242,38 @@ TEST_F(ObjectCommands, SaveObjectWritesTheSelectionUnderTheTypedName) {
   EXPECT_EQ(gui::Answers().Boxes()[1].text, "Unable to create file " + nowhere + ".");
   EXPECT_EQ(gui::Answers().Boxes()[1].flags & kMbIconMask, unsigned{kMbIconError});
   EXPECT_FALSE(fs::exists(nowhere));
+}
+
+TEST_F(ObjectCommands, ASavedGroupLoadsBackAsTheSameTreeAtTheCentre) {
+  window_->SendCommand(101);
+  BasicObject* first = SelectedAlone();
+  window_->Scene.viewOffset = {-60, 0, 0};
+  window_->SendCommand(103);
+  window_->SetObjectSelected(first, true);
+  ASSERT_EQ(window_->SelectedObjects->GetItemsInContainer(), 2);
+  const std::string path = gui::Home() + "/Objects/pair.vob";
+  fs::create_directories(gui::Home() + "/Objects");
+  std::error_code error;
+  fs::remove(path, error);
+  gui::Answers().ExpectBox(kIdOk);  // group them
+  gui::Answers().ExpectFile(path);
+  window_->SendCommand(128);
+  ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
+  EXPECT_EQ(gui::Answers().Boxes()[0].text, MessageText(50004));
+  ASSERT_TRUE(fs::is_regular_file(path));
+
+  window_->Scene.viewOffset = {10, 20, 30};
+  BrowseByFile(path);
+  window_->SendCommand(127);
+  auto* group = dynamic_cast<TAggregate*>(SelectedAlone());
+  ASSERT_TRUE(group);
+  ASSERT_EQ(group->children->GetItemsInContainer(), 2);
+  EXPECT_EQ(group->children->At(0)->type, BasicObject::TypeCube);  // in selection order
+  EXPECT_EQ(group->children->At(1)->type, BasicObject::TypeSphere);
+  const VECTEUR centre = group->GetCenter();
+  EXPECT_NEAR(centre.x, -10, 1e-3);
+  EXPECT_NEAR(centre.y, 20, 1e-3);
+  EXPECT_NEAR(centre.z, 30, 1e-3);
 }
 
 }  // namespace
