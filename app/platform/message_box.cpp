@@ -65,6 +65,13 @@ constexpr Message kMessages[] = {
     {10046, "Adds a point light to the scene, and places it at the center of the wireframe views."},
     {10047, "Adds a spot light to the scene, and places it at the center of the wireframe views."},
     {11845, "Creates a plane and places it at the center of the wireframe views."},
+    {12713, "Grows a vegetation, and places it at the center of the wireframe views, resting on the ground."},
+    {11844, "Opens a visual browser, letting you select a new vegetation species."},
+    {127, "Displays a visual browser, letting you load an object into the scene. The object is placed at the center of "
+          "the wireframe views."},
+    {11842, "Lets you import a VOB, DXF or RAW object into the scene. The object is placed at the center of the wireframe "
+            "views."},
+    {128, "Saves the currently selected objects for use in other scenes."},
     {50000, "No directional light defined. Cannot modify sun characteristics. Create sun?"},
     {50001, "No sun light!"},
     {50003, "Impossible to create file"},

@@ -301,6 +301,7 @@ CommandCall TKorChild::Find(int id, int code) {
     }
   }
   if (!call && code == 0) call = FindCreateCommand(id);
+  if (!call && code == 0) call = FindObjectCommand(id);
   if (!call) return TWindow::Find(id, code);
   return [call = std::move(call)] {
     TEnableDrawMainThread suspended;

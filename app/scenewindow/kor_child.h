@@ -114,6 +114,14 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   void CmAddSpotLight();
   // The creation commands' handlers by id; empty for another id.
   CommandCall FindCreateCommand(int id);
+  // Plants and object files (kor_child_objects.cpp): Vegetation, Load
+  // vegetation, Load object, Import object, Save object.
+  void CmCreateVegetation();
+  void CmLoadVegetation();
+  void CmLoadObject();
+  void CmImportObject();
+  void CmSaveObject();
+  CommandCall FindObjectCommand(int id);
 
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;

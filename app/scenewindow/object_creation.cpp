@@ -1,7 +1,12 @@
 #include "app/scenewindow/object_creation.h"
 
+#include <memory>
+
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/scene/plant_builder.h"
+#include "app/scene/scene_file.h"
+#include "app/platform/message_box.h"
 #include "app/scenewindow/scene_document.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -17,6 +22,7 @@
 #include "engine/geometry/light_point.h"
 #include "engine/geometry/light_spot.h"
 #include "engine/geometry/plane.h"
+#include "engine/geometry/plant.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/sphere.h"
 #include "engine/geometry/view_preparation.h"
@@ -162,4 +168,53 @@ BasicObject* CreateNewObject(SceneDocument& document, NewObjectKind kind) {
     document.RefreshToolWindows();
   }
   return object;
+}
+
+BasicObject* CreatePlant(SceneDocument& document) {
+  TPaysage& scene = document.Scene;
+  BasicObject* plant = BuildPlant(&scene);
+  if (!plant) return nullptr;
+  document.NumberObjectName(plant);
+  plant->SetWireFrameColor(2);
+  CreationContext context(scene);
+  const VECTEUR centre = ViewCentreInWorld(scene);
+  plant->MoveTo(static_cast<float>(centre.x), static_cast<float>(centre.y), 0, &context.info);
+  if (!document.AddObject(plant, -1, -1)) {
+    delete plant;
+    return nullptr;
+  }
+  document.SelectOnly(plant);
+  scene.modified = 1;
+  return plant;
+}
+
+BasicObject* LoadSpeciesAndCreatePlant(SceneDocument& document, const std::string& path) {
+  if (!ReadKindFile(path, [&](TDataStream& stream) { return ReadPlantSpecies(stream, path); })) {
+    MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconError);
+    return nullptr;
+  }
+  return CreatePlant(document);
+}
+
+BasicObject* InsertObjectFile(SceneDocument& document, const std::string& path) {
+  TPaysage& scene = document.Scene;
+  std::unique_ptr<BasicObject> object;
+  if (!ImportObjectFile(scene, object, path, nullptr, nullptr)) {
+    MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconError);
+    return nullptr;
+  }
+  if (!object) return nullptr;
+  // A group of mixed materials answers -1 and keeps its children's.
+  if (object->GetTexture() == 0) object->SetTexture(static_cast<unsigned>(NewObjectMaterial(scene)));
+  object->SetWireFrameColor(static_cast<unsigned char>(static_cast<unsigned>(scene.currentWireframeColour) & 0xFF));
+  CreationContext context(scene);
+  const VECTEUR centre = ViewCentreInWorld(scene);
+  object->MoveTo(static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z),
+                 &context.info);
+  if (!document.AddObject(object.get(), -1, -1)) return nullptr;
+  BasicObject* inserted = object.release();
+  document.SelectOnly(inserted);
+  scene.modified = 1;
+  document.NotifyChange(18);
+  return inserted;
 }

@@ -50,3 +50,23 @@ std::string DefaultCloudMaterialPath();
 // selection. The new object, or null when no layer took it (the message was
 // shown, the object is gone, the snapshot stays).
 BasicObject* CreateNewObject(SceneDocument& document, NewObjectKind kind);
+
+// Grows a plant of the current species at the views' centre on altitude 0,
+// colour 2, numbered from its own name. No snapshot: an Undo removes it with
+// the previous change. The scene is marked modified all the same, or a scene
+// changed only by plants would close unasked and lose them. Null when no
+// layer took it.
+BasicObject* CreatePlant(SceneDocument& document);
+
+// Reads the species file at path into the current species, then grows a
+// plant of it. An unreadable file shows 50100 with its path, keeps the
+// species read before and creates nothing (null).
+BasicObject* LoadSpeciesAndCreatePlant(SceneDocument& document, const std::string& path);
+
+// Reads the object file at path (raw, dxf or vob by its extension) into the
+// scene at the views' centre: material 0 becomes the current material, the
+// colour the current one; the file's name is kept and no snapshot taken.
+// The scene is marked modified and change 18 notified. A file that does not
+// read shows 50100 with its path and changes nothing; null then, and when no
+// layer took the object.
+BasicObject* InsertObjectFile(SceneDocument& document, const std::string& path);

@@ -3,16 +3,28 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
+#include <memory>
+#include <vector>
 #include <string>
 
+#include "app/platform/ui_context.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
+#include "app/scene/plant_builder.h"
+#include "app/scene/scene_file.h"
+#include "app/scene/species_file.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/test_support/recording_ui.h"
+#include "app/test_support/test_clock.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/engine_link.h"
+#include "engine/foundation/dib24.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paths.h"
+#include "engine/geometry/aggregate.h"
 #include "engine/geometry/bounding_box.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/sphere.h"
@@ -348,3 +360,210 @@ TEST_F(Creation, WaterLiftsTheCameraToItsAltitudeOnlyWhenTheStopIsOn) {
 }
 
 }  // namespace
+
+namespace {
+
+// A species file of the given name in the test's folder; its one material
+// file is absent, so the plant takes the default material.
+std::string WritePlantSpecies(const TempFolder& folder, const std::string& file, const std::string& name) {
+  Species species;
+  species.speciesNumber = 4;
+  species.materials = {{"Plants\\bark.mat", {0, 0.5f, 0}}};
+  TurtleState start;
+  start.heading = {0, 0, 1};
+  species.turtleState = EncodeTurtleState(start);
+  TDib24 preview(100, 100);
+  const std::string path = folder.File(file);
+  EXPECT_EQ(SaveKindFile(path, [&](TDataStream& stream) {
+              return WriteSpeciesFile(species, stream, preview, nullptr, &name);
+            }),
+            SaveResult::kSaved);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(Creation, PlantsAreNumberedFromTheirNameStandOnTheGroundAndMarkTheScene) {
+  RecordingUi ui;
+  TestClock clock;
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), WritePlantSpecies(folder_, "plum.veg", "Plum")));
+  const struct {
+    const char* name;
+    VECTEUR offset;
+  } cases[] = {{"Plum", {-100, 50, 20}}, {"Plum 2", {35.5, -12.25, -3}}, {"Plum 3", {0, 0, 400}}};
+  Document d;
+  d.Scene.currentWireframeColour = 5;
+  d.Scene.modified = 0;
+  for (const auto& c : cases) {
+    d.Scene.viewOffset = c.offset;
+    const int count = d.Count();
+    BasicObject* plant = CreatePlant(d);
+    ASSERT_TRUE(plant);
+    EXPECT_EQ(plant->type, BasicObject::TypePlant);
+    EXPECT_STREQ(plant->name, c.name);
+    EXPECT_EQ(Colour(plant), 2u);
+    ExpectNear(plant->GetCenter(), {-c.offset.x, c.offset.y, 0}, c.name);
+    EXPECT_EQ(d.Count(), count + 1);
+    EXPECT_EQ(d.Scene.objects->At(d.Scene.layerStart[2] - 1), plant);  // the active layer's end
+    ASSERT_EQ(d.SelectedObjects->GetItemsInContainer(), 1);
+    EXPECT_EQ(d.SelectedObjects->At(0), plant);
+    EXPECT_TRUE(d.Scene.modified);
+  }
+  EXPECT_FALSE(d.UndoAvailable);  // no snapshot of its own
+}
+
+TEST_F(Creation, UndoRemovesAPlantWithThePreviousChange) {
+  RecordingUi ui;
+  TestClock clock;
+  WritePlantSpecies(folder_, "plum.veg", "Plum");
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), folder_.File("plum.veg")));
+  Document d;
+  const int count = d.Count();
+  ASSERT_TRUE(CreateNewObject(d, NewObjectKind::Sphere));
+  ASSERT_TRUE(CreatePlant(d));
+  EXPECT_EQ(d.Count(), count + 2);
+  d.RestoreUndo();
+  EXPECT_EQ(d.Count(), count);
+}
+
+TEST_F(Creation, AnUnreadableSpeciesFileSaysSoAndKeepsTheSpecies) {
+  RecordingUi ui;
+  TestClock clock;
+  const std::string good = WritePlantSpecies(folder_, "pine.veg", "Pine");
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), good));
+  std::vector<std::uint8_t> bytes = ReadFileBytes(good);
+  bytes.resize(bytes.size() - 10);
+  ASSERT_TRUE(WriteFileBytes(folder_.File("cut.veg"), bytes));
+  for (const std::string& path : {folder_.File("cut.veg"), folder_.File("missing.veg")}) {
+    Document d;
+    d.Scene.modified = 0;
+    const int count = d.Count();
+    const std::size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(LoadSpeciesAndCreatePlant(d, path), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1) << path;
+    EXPECT_EQ(ui.Boxes().back().text, "Unable to read file " + path + ".");
+    EXPECT_EQ(ui.Boxes().back().flags & kMbIconMask, unsigned{kMbIconError});
+    EXPECT_EQ(d.Count(), count);
+    EXPECT_FALSE(d.Scene.modified);
+    EXPECT_EQ(CurrentPlantSpecies().speciesPath, good);
+  }
+}
+
+TEST_F(Creation, WithoutAnActiveLayerAPlantIsNotInserted) {
+  RecordingUi ui;
+  TestClock clock;
+  ASSERT_TRUE(LoadSpeciesAndCreatePlant(*std::make_unique<Document>(), WritePlantSpecies(folder_, "plum.veg", "Plum")));
+  Document d;
+  d.Scene.activeLayer = -1;
+  d.Scene.modified = 0;
+  const int count = d.Count();
+  EXPECT_EQ(CreatePlant(d), nullptr);
+  EXPECT_EQ(d.Count(), count);
+  EXPECT_FALSE(d.Scene.modified);
+  EXPECT_EQ(ui.Boxes().back().text, SceneDocument::kNoActiveLayerText);
+}
+
+namespace {
+
+// An object file of a sphere of material 3 among four, named "Pebble",
+// saved away from the centre.
+std::string WritePebble(const TempFolder& folder) {
+  TPaysage source;
+  for (const char* name : {"Zero", "One", "Two", "Three"}) {
+    auto* material = new Texture();
+    std::strcpy(material->name, name);
+    material->colourMode = Texture::ColourProcedural;
+    source.materials->Add(material);
+  }
+  Sph pebble(3);
+  pebble.SetName("Pebble");
+  CreationContext context(source);
+  pebble.MoveTo(500, -70, 9, &context.info);
+  const std::string path = folder.File("pebble.vob");
+  std::string description = "object";
+  EXPECT_EQ(SaveKindFile(path, [&](TDataStream& s) { return WriteObjectFile(source, pebble, s, &description); }),
+            SaveResult::kSaved);
+  return path;
+}
+
+}  // namespace
+
+TEST_F(Creation, ObjectFilesComeInAtTheCentreWithTheCurrentChoices) {
+  const std::string raw = "0 0 0 10 0 0 0 10 0\n0 0 0 0 10 0 0 0 10\n";
+  ASSERT_TRUE(WriteFileBytes(folder_.File("rock.raw"), std::vector<std::uint8_t>(raw.begin(), raw.end())));
+  const std::string pebble = WritePebble(folder_);
+  const struct {
+    std::string file;
+    const char* name;
+    int material;  // -1: the scene's material named Three
+  } cases[] = {{"rock.raw", "Rock", 2}, {"pebble.vob", "Pebble", -1}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Document d;
+    d.Scene.modified = 0;
+    d.NotifyChange(0);
+    const int count = d.Count();
+    BasicObject* object = InsertObjectFile(d, folder_.File(c.file));
+    ASSERT_TRUE(object);
+    EXPECT_STREQ(object->name, c.name);
+    if (c.material >= 0) {
+      EXPECT_EQ(object->GetTexture(), unsigned(c.material));
+    } else {
+      ASSERT_LT(object->GetTexture(), unsigned(d.Scene.materials->GetItemsInContainer()));
+      EXPECT_STREQ(d.Scene.materials->At(static_cast<int>(object->GetTexture()))->name, "Three");
+    }
+    EXPECT_EQ(Colour(object), 5u);
+    ExpectNear(object->GetCenter(), {100, 50, 20}, c.name);
+    EXPECT_EQ(d.Count(), count + 1);
+    EXPECT_EQ(d.SelectedObjects->At(0), object);
+    EXPECT_TRUE(d.Scene.modified);
+    EXPECT_EQ(d.GetChangeFlags() & SceneDocument::ChangeBits(18), SceneDocument::ChangeBits(18));
+    EXPECT_FALSE(d.UndoAvailable);
+  }
+}
+
+TEST_F(Creation, AnObjectFileThatDoesNotReadOrFindsNoLayerChangesNothing) {
+  RecordingUi ui;
+  std::vector<std::uint8_t> bytes = ReadFileBytes(WritePebble(folder_));
+  bytes.resize(bytes.size() / 2);
+  ASSERT_TRUE(WriteFileBytes(folder_.File("cut.vob"), bytes));
+  const struct {
+    std::string file;
+    int layer;
+    std::string message;
+  } cases[] = {
+      {"cut.vob", 1, "Unable to read file " + folder_.File("cut.vob") + "."},
+      {"missing.raw", 1, "Unable to read file " + folder_.File("missing.raw") + "."},
+      {"pebble.vob", -1, SceneDocument::kNoActiveLayerText},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    Document d;
+    d.Scene.activeLayer = c.layer;
+    d.Scene.modified = 0;
+    const int count = d.Count();
+    const std::size_t boxes = ui.Boxes().size();
+    EXPECT_EQ(InsertObjectFile(d, folder_.File(c.file)), nullptr);
+    ASSERT_EQ(ui.Boxes().size(), boxes + 1);
+    EXPECT_EQ(ui.Boxes().back().text, c.message);
+    EXPECT_EQ(d.Count(), count);
+    EXPECT_FALSE(d.Scene.modified);
+  }
+}
+
+// ezdxf's R12 file of two layers comes in as one group whose meshes all take
+// the current material.
+TEST_F(Creation, ADxfFileOfTwoLayersTakesTheCurrentMaterial) {
+  const std::string python = "/usr/bin/python3";
+  ASSERT_TRUE(ToolPresent(python));
+  std::string output;
+  ASSERT_EQ(RunProgram({python, KOR_DXF_FILES, "write", folder_.Path()}, &output, true), 0) << output;
+  Document d;
+  BasicObject* object = InsertObjectFile(d, folder_.File("r12.dxf"));
+  ASSERT_TRUE(object);
+  auto* group = dynamic_cast<TAggregate*>(object);
+  ASSERT_TRUE(group);
+  EXPECT_GE(group->children->GetItemsInContainer(), 2);
+  for (BasicObject* mesh : *group->children) EXPECT_EQ(mesh->GetTexture(), 2u) << mesh->name;
+  ExpectNear(object->GetCenter(), {100, 50, 20}, "dxf");
+}
