@@ -32,6 +32,20 @@
 
 namespace {
 
+// Our file as the independent walker reads it from the format's tables
+// ("path value" lines), its preview decoded by Pillow.
+std::string WalkObjectFile(const std::string& path) {
+  const std::string gif = path + ".preview.gif";
+  std::string lines, decoded;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", KOR_KIND_FILES_SCRIPT, "walk", path, gif}, &lines, true), 0) << lines;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", "import sys; from PIL import Image; print(Image.open(sys.argv[1]).size)", gif},
+                       &decoded, true),
+            0)
+      << decoded;
+  EXPECT_EQ(decoded, "(100, 100)\n");
+  return lines;
+}
+
 namespace fs = std::filesystem;
 
 // A program past its first start, its scene window's views shown.
@@ -216,6 +230,11 @@ TEST_F(ObjectCommands, SaveObjectWritesTheSelectionUnderTheTypedName) {
   ASSERT_FALSE(gui::Answers().FileDialogs().empty());
   EXPECT_EQ(gui::Answers().FileDialogs().back().title, "Save object");
   EXPECT_TRUE(gui::Answers().Boxes().empty());
+  const std::string walked = WalkObjectFile(path);
+  EXPECT_NE(walked.find("kind vob\n"), std::string::npos) << walked;
+  EXPECT_NE(walked.find("name " + std::string(sphere->name) + "\n"), std::string::npos) << walked;
+  EXPECT_NE(walked.find("body.entries.0.type " + std::to_string(BasicObject::TypeSphere) + "\n"), std::string::npos)
+      << walked;
   // It loads back as a sphere of the scene's name.
   BrowseByFile(path);
   window_->SendCommand(127);
@@ -261,6 +280,10 @@ TEST_F(ObjectCommands, ASavedGroupLoadsBackAsTheSameTreeAtTheCentre) {
   ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
   EXPECT_EQ(gui::Answers().Boxes()[0].text, MessageText(50004));
   ASSERT_TRUE(fs::is_regular_file(path));
+  // The walker finds the group of three: the group, then its two children.
+  const std::string walked = WalkObjectFile(path);
+  EXPECT_NE(walked.find("body.entries.0.children 1 2\n"), std::string::npos) << walked;
+  EXPECT_EQ(walked.find("body.entries.3."), std::string::npos) << walked;
 
   window_->Scene.viewOffset = {10, 20, 30};
   BrowseByFile(path);
