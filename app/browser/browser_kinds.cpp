@@ -26,10 +26,6 @@ std::string InitialFolderFor(const std::string& extension) {
   return kind < 0 ? ProgramFolder() : ProgramFolder() + "/" + DefaultFolderName(kind);
 }
 
-void InvalidateCollections(BrowserKind& kind) {
-  for (TFamily& family : kind.collections) family.verified = 0;
-}
-
 void AddDefaultCollections(KindTableType& table) {
   for (int i = 0; i < kKindCount; ++i) {
     BrowserKind& kind = table[static_cast<std::size_t>(i)];

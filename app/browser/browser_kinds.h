@@ -16,10 +16,6 @@ std::string InitialFolderFor(const std::string& extension);
 // The kind table index a save of extension invalidates, -1 for none.
 int BrowserKindOf(const std::string& extension);
 
-// Makes every collection of the kind check its cache again at its next
-// showing (after a file of the kind was saved).
-void InvalidateCollections(BrowserKind& kind);
-
 // A kind without collections (a first start) gets one: its default folder
 // under the program folder, named like it.
 void AddDefaultCollections(KindTableType& table);

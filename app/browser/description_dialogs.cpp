@@ -225,7 +225,6 @@ bool SaveFileWithDescription(TWindow* window, const char* caption, const char* k
   if (!RunDescriptionDialog(window, caption, kind, filterId, true, file, state)) return false;
   if (description) *description = state.description;
   if (title) *title = state.title;
-  if (const int browserKind = BrowserKindOf(kind); browserKind >= 0)
-    InvalidateCollections(KindTable()[static_cast<std::size_t>(browserKind)]);
+  InvalidateCollections(BrowserKindOf(kind));
   return true;
 }

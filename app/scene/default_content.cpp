@@ -30,8 +30,6 @@ const DefaultMaterial kMaterials[] = {
 constexpr const char* kSpeciesFile = "Plum.veg";
 constexpr int kSpecies = 4;
 
-bool Missing(std::string path) { return !ResolvePathCase(path); }
-
 bool WriteMaterial(const std::string& path, const DefaultMaterial& m) {
   Texture material;
   material.SetName(m.name);
@@ -84,9 +82,9 @@ bool WriteDefaultPlantContent(const std::string& programFolder) {
   bool written = true;
   for (const DefaultMaterial& m : kMaterials) {
     const std::string path = folder + "/" + m.file;
-    if (Missing(path)) written = WriteMaterial(path, m) && written;
+    if (NoFileInAnyCase(path)) written = WriteMaterial(path, m) && written;
   }
   const std::string species = folder + "/" + kSpeciesFile;
-  if (Missing(species)) written = WriteSpecies(folder, species) && written;
+  if (NoFileInAnyCase(species)) written = WriteSpecies(folder, species) && written;
   return written;
 }

@@ -3,6 +3,9 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <filesystem>
+#include <system_error>
+
 #include "app/scene/data_stream.h"
 #include "engine/foundation/paths.h"
 
@@ -23,4 +26,10 @@ bool ReadKindFile(const std::string& path, const StreamReader& read) {
   }
   close(descriptor);
   return answer;
+}
+
+bool NoFileInAnyCase(const std::string& path) {
+  std::string real = path;
+  std::error_code error;
+  return !ResolvePathCase(real) && !std::filesystem::exists(real, error);
 }

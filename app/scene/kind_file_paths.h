@@ -15,3 +15,7 @@ using StreamReader = std::function<bool(TDataStream& stream)>;
 SaveResult SaveKindFile(const std::string& path, const StreamWriter& write);
 // False when no file answers to the path or the reader fails.
 bool ReadKindFile(const std::string& path, const StreamReader& read);
+
+// No file of that name in any case: the content written at first start never
+// replaces one of the user's.
+bool NoFileInAnyCase(const std::string& path);

@@ -20,12 +20,6 @@ namespace {
 
 std::uint8_t Clamped(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
-bool Missing(const std::string& path) {
-  std::string real = path;
-  std::error_code error;
-  return !ResolvePathCase(real) && !std::filesystem::exists(real, error);
-}
-
 bool WriteMaterial(Texture material, const std::string& path, const char* description) {
   RenderMaterialPreview(material);
   std::string text = description;
@@ -109,8 +103,8 @@ void RenderMaterialPreview(Texture& material) {
 bool EnsureDefaultPlaneMaterials(const std::string& programFolder) {
   bool written = true;
   const std::string water = programFolder + "/" + kDefaultWaterMaterialFile;
-  if (Missing(water)) written = WriteMaterial(DefaultWaterMaterial(), water, "A clear, reflective water.") && written;
+  if (NoFileInAnyCase(water)) written = WriteMaterial(DefaultWaterMaterial(), water, "A clear, reflective water.") && written;
   const std::string cloud = programFolder + "/" + kDefaultCloudMaterialFile;
-  if (Missing(cloud)) written = WriteMaterial(DefaultCloudMaterial(), cloud, "A white cumulus.") && written;
+  if (NoFileInAnyCase(cloud)) written = WriteMaterial(DefaultCloudMaterial(), cloud, "A white cumulus.") && written;
   return written;
 }

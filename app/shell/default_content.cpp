@@ -39,12 +39,6 @@ TDib24 SkyGradient(TPaysage& scene) {
   return picture;
 }
 
-bool Missing(const std::string& path) {
-  std::string real = path;
-  std::error_code error;
-  return !ResolvePathCase(real) && !std::filesystem::exists(real, error);
-}
-
 }  // namespace
 
 bool WriteDefaultAtmosphere(const std::string& path, const std::string& programFolder) {
@@ -84,12 +78,12 @@ bool EnsureDefaultContent(const std::string& programFolder) {
   bool written = true;
   std::error_code error;
   const std::string atmosphere = programFolder + "/" + kDefaultAtmosphereFile;
-  if (Missing(atmosphere)) {
+  if (NoFileInAnyCase(atmosphere)) {
     std::filesystem::create_directories(std::filesystem::path(atmosphere).parent_path(), error);
     written = WriteDefaultAtmosphere(atmosphere, programFolder) && written;
   }
   const std::string rock = programFolder + "/" + kDefaultRockFile;
-  if (Missing(rock)) {
+  if (NoFileInAnyCase(rock)) {
     std::filesystem::create_directories(std::filesystem::path(rock).parent_path(), error);
     written = WriteDefaultRockMaterial(rock) && written;
   }

@@ -27,6 +27,9 @@ void FillKindTable(KindTableType& table) {
 }
 
 void InvalidateCollections(int kind) {
-  if (kind < 0 || kind >= kKindCount) return;
-  for (TFamily& family : KindTable()[static_cast<std::size_t>(kind)].collections) family.verified = 0;
+  if (kind >= 0 && kind < kKindCount) InvalidateCollections(KindTable()[static_cast<std::size_t>(kind)]);
+}
+
+void InvalidateCollections(BrowserKind& kind) {
+  for (TFamily& family : kind.collections) family.verified = 0;
 }

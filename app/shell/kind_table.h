@@ -28,3 +28,4 @@ void FillKindTable(KindTableType& table);
 // The browser checks every collection of kind (0..7) again the next time it
 // shows one: a save may have changed a file its preview cache holds.
 void InvalidateCollections(int kind);
+void InvalidateCollections(BrowserKind& kind);
