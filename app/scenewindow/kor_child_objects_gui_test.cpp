@@ -1,11 +1,13 @@
 // The plant and object file commands in the program: by id and by key on
-// the frame, through the browser and the answerer.
+// the frame, through the browser and the answerer; and a scene of one
+// object of each kind, rendered in the window and by the program alone.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
 #include <QAction>
 #include <QMainWindow>
 #include <QWidget>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -24,10 +26,16 @@
 #include "app/shell/sdi_frame.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/test_files.h"
+#include "app/views/draw_thread.h"
+#include "app/views/draw_thread_test_support.h"
+#include "app/views/kor_wireframe.h"
 #include "engine/foundation/dib24.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/aggregate.h"
+#include "engine/geometry/camera.h"
 #include "engine/materials/texture.h"
 
 namespace {
@@ -61,6 +69,7 @@ class ObjectCommands : public testing::Test {
     ASSERT_TRUE(app_.Start());
     frame_ = app_.MainFrame()->Frame();
     window_ = app_.SceneWindowOf();
+    BeforeTheViewsShow();
     EXPECT_FALSE(app_.IdleAction(0));
     ASSERT_TRUE(window_->MainViewShown());
     frame_->activateWindow();
@@ -69,6 +78,7 @@ class ObjectCommands : public testing::Test {
     window_->Scene.modified = 0;  // closes without the save question
     EXPECT_TRUE(app_.CanClose());
   }
+  virtual void BeforeTheViewsShow() {}
   int Count() const { return window_->Scene.objects->GetItemsInContainer(); }
   BasicObject* SelectedAlone() const {
     return window_->SelectedObjects->GetItemsInContainer() == 1 ? window_->SelectedObjects->At(0) : nullptr;
@@ -102,13 +112,12 @@ std::string WriteSpecies(const std::string& file, const std::string& name) {
 }
 
 // Answers the next browser through its File button, the open dialog
-// choosing path; the browser's cells are half of a 100 x 100 preview.
-void BrowseByFile(const std::string& path) {
-  gui::OnNextModal([](QWidget* browser) {
+// choosing path; the browser's cells are half of a preview (100 x 100 unless told).
+void BrowseByFile(const std::string& path, QSize cellSize = QSize(56, 56)) {
+  gui::OnNextModal([cellSize](QWidget* browser) {
     QWidget* cell = browser->findChild<QWidget*>(QString::number(TBrowser::kIdFirstCell));
     ASSERT_TRUE(cell);
-    EXPECT_EQ(cell->width(), 56);  // the picture and its frame
-    EXPECT_EQ(cell->height(), 56);
+    EXPECT_EQ(cell->size(), cellSize);  // the picture and its frame
     gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
   });
   gui::Answers().ExpectFile(path);
@@ -297,6 +306,145 @@ TEST_F(ObjectCommands, ASavedGroupLoadsBackAsTheSameTreeAtTheCentre) {
   EXPECT_NEAR(centre.x, -10, 1e-3);
   EXPECT_NEAR(centre.y, 20, 1e-3);
   EXPECT_NEAR(centre.z, 30, 1e-3);
+}
+
+// The scene of one object of each kind, drawn by a drawing thread of the
+// test's own, rendered with F9 into the main view, saved, then rendered by
+// the program alone without a display.
+class OneOfEachKind : public ObjectCommands {
+ protected:
+  OneOfEachKind() : saved_(EngineEnvironment()) {}
+  ~OneOfEachKind() override {
+    EngineEnvironment() = saved_;
+    SetDrawThread(nullptr);
+  }
+  void BeforeTheViewsShow() override { SetDrawThread(&thread_); }  // the app starts none of its own
+  // Each at a centre of its own, looked at from above.
+  void At(double x, double y, double z = 0) { window_->Scene.viewOffset = {-x, y, z}; }
+  void Draw() {
+    window_->RedrawViews(false);
+    DrawUntilIdle(thread_);
+    gui::Pump();
+  }
+  // Where pictures are kept for a person to look at.
+  static std::string Kept(const std::string& name) {
+    const char* root = std::getenv("KOR_TEST_OUTPUT");
+    const std::string folder = std::string(root && *root ? root : "test-output") + "/one_of_each";
+    fs::create_directories(folder);
+    return folder + "/" + name;
+  }
+
+  TDrawThread thread_{std::make_unique<NoPause>()};  // never started
+
+ private:
+  TEnvironment saved_;
+};
+
+TEST_F(OneOfEachKind, ComposedDrawnRenderedSavedAndRenderedWithoutADisplay) {
+  EngineEnvironment().pointsAtCamera = 0;
+  frame_->resize(801, 601);
+  // File New on the first start's atmosphere: the ground and the main camera,
+  // which stands back so that the whole scene shows.
+  BrowseByFile(gui::Home() + "/Atmospheres/Default.atm", QSize(106, 56));
+  app_.MainFrame()->SendCommand(10278);
+  TCamera* camera = nullptr;
+  for (int i = 0; i < Count() && !camera; ++i) camera = dynamic_cast<TCamera*>(window_->Scene.objects->At(i));
+  ASSERT_TRUE(camera);
+  const int before = Count();
+  TDrawInfo info;
+  info.scene = &window_->Scene;
+  camera->MoveTo(300, -200, 40, &info);
+  gui::Pump();
+  window_->Scene.viewScale = 0.9f;
+
+  // Four rows of four, 70 apart: the primitives, then the plant and the
+  // files; the planes and lights where they go, the lights high.
+  const auto cell = [&](int i) { At(-105.0 + 70.0 * (i % 4), -105.0 + 70.0 * (i / 4), 30); };
+  const int primitives[] = {101, 102, 103, 104, 105, 11845};
+  for (int i = 0; i < 6; ++i) {
+    cell(i);
+    window_->SendCommand(primitives[i]);
+  }
+  At(0, 0, 5);
+  for (int id : {140, 141, 142}) window_->SendCommand(id);
+  At(-40, 40, 90);
+  for (int id : {129, 10046, 10047}) window_->SendCommand(id);
+  ASSERT_EQ(Count(), before + 12);
+
+  At(-105.0 + 70.0 * 2, -105.0 + 70.0, 0);  // the plant stands on the ground
+  BrowseByFile(WriteSpecies("Plants/Birch.veg", "Birch"));
+  window_->SendCommand(11844);
+  fs::create_directories(gui::Home() + "/Objects");
+  const std::string raw = gui::Home() + "/Objects/rock.raw";
+  const std::string rock = "0 0 0 30 0 0 0 30 0\n0 0 0 0 30 0 10 10 25\n0 0 0 10 10 25 30 0 0\n30 0 0 10 10 25 0 30 0\n";
+  ASSERT_TRUE(WriteFileBytes(raw, std::vector<std::uint8_t>(rock.begin(), rock.end())));
+  cell(7);
+  BrowseByFile(raw);
+  window_->SendCommand(127);
+  std::string output;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", KOR_DXF_FILES, "write", gui::Home() + "/Objects"}, &output, true), 0) << output;
+  cell(8);
+  gui::Answers().ExpectFile(gui::Home() + "/Objects/r12.dxf");
+  window_->SendCommand(11842);
+  ASSERT_TRUE(SelectedAlone());
+  SelectedAlone()->Scale(4, 4, 4, nullptr, false);  // the drawing is a few units wide
+  // The sphere saved as an object file, then loaded back.
+  for (int i = 0; i < Count(); ++i)
+    if (window_->Scene.objects->At(i)->type == BasicObject::TypeSphere) {
+      window_->SelectOnly(window_->Scene.objects->At(i));
+      break;
+    }
+  const std::string ball = gui::Home() + "/Objects/ball.vob";
+  std::error_code error;
+  fs::remove(ball, error);
+  gui::Answers().ExpectFile(ball);
+  window_->SendCommand(128);
+  cell(9);
+  BrowseByFile(ball);
+  window_->SendCommand(127);
+  EXPECT_EQ(Count(), before + 16);
+  EXPECT_TRUE(gui::Answers().Boxes().empty());
+
+  At(0, 0, 30);
+  Draw();
+  for (auto& view : window_->Views) ASSERT_NE(view->Core().ShownPicture(), nullptr) << view->Caption();
+  gui::Screenshot(window_->Widget(), "scene_window_one_of_each_kind");
+
+  // F9 into the main view, at preview quality.
+  TEnvironment& env = EngineEnvironment();
+  env.renderSetting = RenderUserSettings;
+  env.userQuality = RenderPresetQuality(RenderPreview);
+  env.userQuality.antialiasStandard = 0;
+  env.RenderIntoMainView = 1;
+  env.SavePicture = 0;
+  window_->SendCommand(10344);
+  gui::Pump();
+  ASSERT_TRUE(window_->Views[0]->RenderPicture().bits);
+  gui::Screenshot(window_->Widget(), "scene_window_one_of_each_kind_after_f9");
+
+  const std::string scene = Kept("one_of_each.kor"), picture = Kept("one_of_each_160x120.bmp");
+  for (const std::string& path : {scene, picture}) fs::remove(path, error);
+  gui::Answers().ExpectFile(scene);
+  window_->SendCommand(10161);
+  ASSERT_TRUE(fs::is_regular_file(scene));
+  EXPECT_EQ(window_->Scene.modified, 0);
+
+  TempFolder home;
+  ASSERT_EQ(RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
+                        "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(), KOR2_PROGRAM, "-r", scene, "-o", picture,
+                        "-x", "160", "-y", "120", "-q", "1"},
+                       &output, true),
+            0)
+      << output;
+  std::string size;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                        "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                        "print(im.size, len(set(im.convert('RGB').getdata())) > 16)",
+                        picture},
+                       &size, true),
+            0)
+      << size;
+  EXPECT_EQ(size, "(160, 120) True\n");  // a picture, not one colour
 }
 
 }  // namespace
