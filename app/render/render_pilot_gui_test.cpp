@@ -10,6 +10,7 @@
 #include "app/render/last_render_state.h"
 #include "app/render/render_pilot.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/quick_render.h"
 #include "app/views/draw_thread.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -76,11 +77,7 @@ class RenderPilotGui : public ::testing::Test {
  protected:
   RenderPilotGui() : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()) {
     TEnvironment& env = EngineEnvironment();
-    env.renderSetting = RenderUserSettings;
-    env.userQuality = RenderPresetQuality(RenderPreview);
-    env.userQuality.antialiasStandard = 0;
-    env.RenderIntoMainView = 0;
-    env.SavePicture = 0;
+    UseQuickRender(env, false);
     env.RenderWhat = 3;
     env.OutputWidth = 120, env.OutputHeight = 90;
     CurrentLastRenderState() = LastRenderState{};

@@ -25,6 +25,7 @@
 #include "app/shell/kor_app.h"
 #include "app/shell/sdi_frame.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/quick_render.h"
 #include "app/test_support/test_files.h"
 #include "app/views/draw_thread.h"
 #include "app/views/draw_thread_test_support.h"
@@ -411,12 +412,7 @@ TEST_F(OneOfEachKind, ComposedDrawnRenderedSavedAndRenderedWithoutADisplay) {
   gui::Screenshot(window_->Widget(), "scene_window_one_of_each_kind");
 
   // F9 into the main view, at preview quality.
-  TEnvironment& env = EngineEnvironment();
-  env.renderSetting = RenderUserSettings;
-  env.userQuality = RenderPresetQuality(RenderPreview);
-  env.userQuality.antialiasStandard = 0;
-  env.RenderIntoMainView = 1;
-  env.SavePicture = 0;
+  UseQuickRender(EngineEnvironment(), true);
   window_->SendCommand(10344);
   gui::Pump();
   ASSERT_TRUE(window_->Views[0]->RenderPicture().bits);

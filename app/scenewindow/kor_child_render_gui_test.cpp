@@ -33,6 +33,7 @@
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/quick_render.h"
 #include "app/test_support/test_files.h"
 #include "app/views/kor_wireframe.h"
 #include "engine/foundation/dib24.h"
@@ -152,11 +153,7 @@ class RenderCommands : public testing::Test {
   RenderCommands()
       : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()), savedDialog_(TKorChild::RenderOptionsDialog()) {
     TEnvironment& env = EngineEnvironment();
-    env.renderSetting = RenderUserSettings;
-    env.userQuality = RenderPresetQuality(RenderPreview);
-    env.userQuality.antialiasStandard = 0;
-    env.RenderIntoMainView = 0;
-    env.SavePicture = 0;
+    UseQuickRender(env, false);
     env.RenderWhat = 3;
     env.OutputWidth = 120, env.OutputHeight = 90;
     CurrentLastRenderState() = LastRenderState{};
