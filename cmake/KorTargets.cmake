@@ -34,6 +34,16 @@ function(kor_gui_tests)
   endforeach()
 endfunction()
 
+# Test code builds quickly: -O1 without debug information. Tests spend their
+# time in the libraries they check, which keep the tree's flags, and a
+# failure names its file and line without it.
+option(KOR_QUICK_TEST_BUILD "Compile test code at -O1 without debug information" ON)
+function(kor_test_build target)
+  if(KOR_QUICK_TEST_BUILD)
+    target_compile_options(${target} PRIVATE -O1 -g0)
+  endif()
+endfunction()
+
 # One GoogleTest binary per library, registered with CTest as a whole.
 function(kor_test_binary name)
   cmake_parse_arguments(KT "" "" "SOURCES;LIBS" ${ARGN})
@@ -42,6 +52,7 @@ function(kor_test_binary name)
   endif()
   add_executable(${name} ${KT_SOURCES})
   target_link_libraries(${name} PRIVATE ${KT_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  kor_test_build(${name})
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES ENVIRONMENT "KOR_TEST_OUTPUT=${CMAKE_BINARY_DIR}/test-output")
 endfunction()
