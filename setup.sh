@@ -103,7 +103,11 @@ if [ "$asan_only" -eq 1 ] || { [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; }; t
   [ "$run_tests" -eq 1 ] && ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 fi
 if [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; then
+  # Only the test binaries and what they link: the app's libraries have no
+  # test that runs threads.
+  targets=(kor_test_binaries)
   build build-tsan -DKOR_SANITIZE=thread -DKOR_BUILD_BENCH=OFF "${strict[@]}"
+  targets=()
   ctest --test-dir build-tsan --output-on-failure -j "$(nproc)"
 fi
 # The fuzz targets and what they need, nothing else; each runs for a few

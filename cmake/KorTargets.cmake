@@ -34,13 +34,20 @@ function(kor_gui_tests)
   endforeach()
 endfunction()
 
-# Test code builds quickly: -O1 without debug information. Tests spend their
-# time in the libraries they check, which keep the tree's flags, and a
-# failure names its file and line without it.
+# Test code builds quickly: -O1 without debug information, and in the
+# AddressSanitizer tree without UBSan, which more than doubles the build of
+# test code and would check only the tests' own arithmetic. Tests spend their
+# time in the libraries they check, which keep the tree's flags; a failure
+# names its file and line without debug information.
 option(KOR_QUICK_TEST_BUILD "Compile test code at -O1 without debug information" ON)
+add_custom_target(kor_test_binaries)  # every test binary: what a tree that only tests builds
 function(kor_test_build target)
+  add_dependencies(kor_test_binaries ${target})
   if(KOR_QUICK_TEST_BUILD)
     target_compile_options(${target} PRIVATE -O1 -g0)
+    if(KOR_SANITIZE STREQUAL "address")
+      target_compile_options(${target} PRIVATE -fno-sanitize=undefined)
+    endif()
   endif()
 endfunction()
 
