@@ -103,8 +103,8 @@ if [ "$asan_only" -eq 1 ] || { [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; }; t
   [ "$run_tests" -eq 1 ] && ctest --test-dir build-asan --output-on-failure -j "$(nproc)"
 fi
 if [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; then
-  # Only the test binaries and what they link: the app's libraries have no
-  # test that runs threads.
+  # Only the test binaries and what they link: the app's other libraries
+  # have no test that runs threads.
   targets=(kor_test_binaries)
   build build-tsan -DKOR_SANITIZE=thread -DKOR_BUILD_BENCH=OFF "${strict[@]}"
   targets=()
