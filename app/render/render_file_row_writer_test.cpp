@@ -34,16 +34,8 @@ class FileHost final : public TestRenderHost {
 class DiskRenderToFile : public RenderJobFixture {
  protected:
   DiskRenderToFile() {
-    if (const char* old = std::getenv("KOR2_HOME")) oldHome_ = old;
-    setenv("KOR2_HOME", folder_.Path().c_str(), 1);
     Env().SavePicture = 1;
     Env().OutputWidth = 23, Env().OutputHeight = 17;
-  }
-  ~DiskRenderToFile() override {
-    if (oldHome_)
-      setenv("KOR2_HOME", oldHome_->c_str(), 1);
-    else
-      unsetenv("KOR2_HOME");
   }
   // A render of the scene into path; stops at the Escape poll number stopAt
   // (0: never).
@@ -58,7 +50,7 @@ class DiskRenderToFile : public RenderJobFixture {
   }
 
   TempFolder folder_;
-  std::optional<std::string> oldHome_;
+  ProgramFolderOverride home_{folder_.Path()};
 };
 
 TEST_F(DiskRenderToFile, AnEscapedRenderLeavesItsPictureAndResumesFromIt) {

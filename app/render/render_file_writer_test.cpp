@@ -28,29 +28,15 @@ namespace {
 // The program folder of a test: the work file and its companion go there.
 class WriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("KOR2_HOME")) oldHome_ = old;
-    setenv("KOR2_HOME", folder_.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldHome_)
-      setenv("KOR2_HOME", oldHome_->c_str(), 1);
-    else
-      unsetenv("KOR2_HOME");
-  }
   bool Exists(const std::string& path) const {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
   }
-  std::vector<std::string> BoxTexts() const {
-    std::vector<std::string> texts;
-    for (const auto& box : ui_.Boxes()) texts.push_back(box.text);
-    return texts;
-  }
+  std::vector<std::string> BoxTexts() const { return ui_.Texts(); }
 
   TempFolder folder_;
+  ProgramFolderOverride home_{folder_.Path()};
   RecordingUi ui_;
-  std::optional<std::string> oldHome_;
 };
 
 // Colours in separate histogram cells: an 8-bit picture maps each to its

@@ -21,16 +21,6 @@ namespace {
 
 class RecoveryTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    if (const char* old = std::getenv("KOR2_HOME")) oldHome_ = old;
-    setenv("KOR2_HOME", folder_.Path().c_str(), 1);
-  }
-  void TearDown() override {
-    if (oldHome_)
-      setenv("KOR2_HOME", oldHome_->c_str(), 1);
-    else
-      unsetenv("KOR2_HOME");
-  }
   // Two rows of a 3 x 3 picture, the top one missing.
   void LeaveWorkFile(std::vector<std::uint8_t> header = {3, 0, 0, 0, 3, 0, 0, 0}) {
     std::vector<std::uint8_t> bytes = header;
@@ -40,8 +30,8 @@ class RecoveryTest : public ::testing::Test {
   }
 
   TempFolder folder_;
+  ProgramFolderOverride home_{folder_.Path()};
   RecordingUi ui_;
-  std::optional<std::string> oldHome_;
 };
 
 TEST_F(RecoveryTest, TheAnswersConvertDiscardOrKeepTheFiles) {

@@ -7,7 +7,6 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/platform/ui_context.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
@@ -15,6 +14,7 @@
 #include "app/scene/kind_files.h"
 #include "app/scene/plant_builder.h"
 #include "app/scene/species_file.h"
+#include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/dib24.h"
 #include "engine/foundation/paths.h"
@@ -23,16 +23,6 @@
 #include "engine/materials/texture.h"
 
 namespace {
-
-class Messages : public UiContext {
- public:
-  int ShowMessageBox(const char*, const char* text, unsigned) override {
-    texts.push_back(text);
-    return kIdOk;
-  }
-  std::unique_ptr<ProgressView> OpenProgress(const ProgressBox&) override { return nullptr; }
-  std::vector<std::string> texts;
-};
 
 TEST(DefaultContent, ASpeciesFourWithBothMaterialsThatBuilds) {
   TempFolder folder;
@@ -68,15 +58,18 @@ TEST(DefaultContent, ASpeciesFourWithBothMaterialsThatBuilds) {
   SetCheminInEngine(folder.Path());
   const std::string path = folder.File("Plants/Plum.veg");
   ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& s) { return ReadPlantSpecies(s, path); }));
-  Messages messages;
-  UiContext* previous = InstallUiContext(&messages);
   TPaysage scene;
-  std::unique_ptr<TPlant> plant(BuildPlant(&scene));
-  InstallUiContext(previous);
+  std::unique_ptr<TPlant> plant;
+  std::vector<std::string> texts;
+  {
+    RecordingUi messages;
+    plant.reset(BuildPlant(&scene));
+    texts = messages.Texts();
+  }
   SetCheminInEngine(saved);
   InitPlantBuilder();
   ASSERT_NE(plant, nullptr);
-  EXPECT_TRUE(messages.texts.empty());
+  EXPECT_TRUE(texts.empty());
   std::vector<std::string> names;
   for (int i = 0; i < scene.materials->Count(); ++i) names.push_back((*scene.materials)[i]->name);
   EXPECT_NE(std::find(names.begin(), names.end(), "Plum trunk"), names.end());

@@ -10,10 +10,10 @@
 #include <filesystem>
 #include <memory>
 
-#include "app/platform/ui_context.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/scene/species_file.h"
+#include "app/test_support/recording_ui.h"
 #include "app/test_support/test_clock.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/dib24.h"
@@ -386,17 +386,6 @@ TEST(PlantBuilder, ReadSpeciesBecomesCurrentOnlyWhenWhole) {
   EXPECT_EQ(CurrentPlantSpecies().materialPaths.size(), 2u);
 }
 
-// Records message boxes.
-class Messages : public UiContext {
- public:
-  int ShowMessageBox(const char*, const char* text, unsigned) override {
-    texts.push_back(text);
-    return kIdOk;
-  }
-  std::unique_ptr<ProgressView> OpenProgress(const ProgressBox&) override { return nullptr; }
-  std::vector<std::string> texts;
-};
-
 TEST(PlantBuilder, BuildsTheCurrentSpeciesWithItsMaterials) {
   PlantFolder folder;
   ASSERT_TRUE(WriteMaterial(folder.File("bark.mat"), "Bark"));
@@ -405,15 +394,13 @@ TEST(PlantBuilder, BuildsTheCurrentSpeciesWithItsMaterials) {
   const std::string path = folder.File("plum.veg");
   ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& s) { return ReadPlantSpecies(s, path); }));
   TestClock clock;
-  Messages messages;
-  UiContext* previous = InstallUiContext(&messages);
+  RecordingUi messages;
   TPaysage scene;
   const int had = scene.materials->Count();
   std::unique_ptr<TPlant> first(BuildPlant(&scene));
   std::unique_ptr<TPlant> second(BuildPlant(&scene));
-  InstallUiContext(previous);
   ASSERT_NE(first, nullptr);
-  EXPECT_TRUE(messages.texts.empty()) << messages.texts.front();
+  EXPECT_TRUE(messages.Boxes().empty()) << messages.Boxes().front().text;
   EXPECT_GT(first->cylinderCount, 0u);
   EXPECT_STREQ(first->name, "Plum");
   EXPECT_STREQ(first->speciesFile, "plum.veg");
@@ -431,14 +418,12 @@ TEST(PlantBuilder, WithoutSpeciesFilesGrowsSpeciesFourAndSaysSo) {
   PlantFolder folder;
   ASSERT_TRUE(WriteMaterial(folder.File("plum trunk.mat"), "Plum trunk"));
   InitPlantBuilder();
-  Messages messages;
-  UiContext* previous = InstallUiContext(&messages);
+  RecordingUi messages;
   TPaysage scene;
   std::unique_ptr<TPlant> plant(BuildPlant(&scene));
-  InstallUiContext(previous);
   ASSERT_NE(plant, nullptr);
-  ASSERT_EQ(messages.texts.size(), 1u);
-  EXPECT_EQ(messages.texts[0], "Unable to read file . Please remove it from the directory.");
+  ASSERT_EQ(messages.Boxes().size(), 1u);
+  EXPECT_EQ(messages.Boxes()[0].text, "Unable to read file . Please remove it from the directory.");
   EXPECT_EQ(CurrentPlantSpecies().speciesNumber, 4);
   EXPECT_GT(plant->cylinderCount, 0u);
   // The fallback material opened although its file's name is in another case.
@@ -469,14 +454,12 @@ TEST(PlantBuilder, MaterialsMissingOrUnreadableTakeTheDefault) {
     species.leafAnchors.assign(c.paths.size(), VECFLOAT{0.5f, 0.1f, 0});
     species.initialState.heading = {0, 0, 1};
     species.initialState.leafCurvature = 1.5f;
-    Messages messages;
-    UiContext* previous = InstallUiContext(&messages);
+    RecordingUi messages;
     TPaysage scene;
     KorSrand(3);
     std::unique_ptr<TPlant> plant(BuildPlantOfSpecies(species, &scene));
-    InstallUiContext(previous);
     ASSERT_NE(plant, nullptr);
-    EXPECT_EQ(messages.texts, c.messages);
+    EXPECT_EQ(messages.Texts(), c.messages);
     ASSERT_GT(plant->paraboloidCount, 0u);
     // Every part names a scene material.
     PlantLock lock(*plant);

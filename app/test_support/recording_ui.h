@@ -33,6 +33,12 @@ class RecordingUi final : public UiContext {
   void Answer(int button) { answers_.push_back(button); }
 
   const std::vector<Box>& Boxes() const { return boxes_; }
+  // The boxes' texts, in order.
+  std::vector<std::string> Texts() const {
+    std::vector<std::string> texts;
+    for (const Box& box : boxes_) texts.push_back(box.text);
+    return texts;
+  }
   const std::vector<std::shared_ptr<Progress>>& Progresses() const { return progresses_; }
 
   int ShowMessageBox(const char* caption, const char* text, unsigned flags) override;

@@ -106,3 +106,15 @@ LibraryMessages::LibraryMessages() {
 LibraryMessages::~LibraryMessages() { KorSetMessageHandler(nullptr); }
 
 const std::vector<std::string>& LibraryMessages::Texts() const { return RecordedMessages(); }
+
+ProgramFolderOverride::ProgramFolderOverride(const std::string& path) {
+  if (const char* old = std::getenv("KOR2_HOME")) old_ = old;
+  setenv("KOR2_HOME", path.c_str(), 1);
+}
+
+ProgramFolderOverride::~ProgramFolderOverride() {
+  if (old_)
+    setenv("KOR2_HOME", old_->c_str(), 1);
+  else
+    unsetenv("KOR2_HOME");
+}

@@ -1,6 +1,7 @@
 #pragma once
 // Files and outside programs for the app's tests.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,6 +20,19 @@ class TempFolder {
 
  private:
   std::string path_;
+};
+
+// Names path as the program folder (KOR2_HOME) while it lives, then puts
+// back what was there before.
+class ProgramFolderOverride {
+ public:
+  explicit ProgramFolderOverride(const std::string& path);
+  ~ProgramFolderOverride();
+  ProgramFolderOverride(const ProgramFolderOverride&) = delete;
+  ProgramFolderOverride& operator=(const ProgramFolderOverride&) = delete;
+
+ private:
+  std::optional<std::string> old_;
 };
 
 std::vector<std::uint8_t> ReadFileBytes(const std::string& path);
