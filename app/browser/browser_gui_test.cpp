@@ -274,15 +274,11 @@ TEST_F(Browser, NewAsksForAFolderAndANameAndDelAsksBeforeRemoving) {
 // A program folder of its own: other tests fill the shared one's Landscapes.
 class FreshProgramFolder {
  public:
-  FreshProgramFolder() : saved_(std::getenv("KOR2_HOME") ? std::getenv("KOR2_HOME") : "") {
-    setenv("KOR2_HOME", folder_.Path().c_str(), 1);
-  }
-  ~FreshProgramFolder() { setenv("KOR2_HOME", saved_.c_str(), 1); }
   const std::string& Path() const { return folder_.Path(); }
 
  private:
   TempFolder folder_;
-  std::string saved_;
+  ProgramFolderOverride home_{folder_.Path()};
 };
 
 TEST_F(Browser, AFirstStartShowsAnEmptyGridAndFileStillOpensAScene) {
