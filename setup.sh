@@ -66,11 +66,16 @@ generator=()
 command -v ninja >/dev/null && generator=(-G Ninja)
 
 # The compiler cache: a rebuild of an unchanged file in any tree, or in a
-# fresh clone elsewhere, costs a look-up.
+# fresh clone elsewhere, costs a look-up. It caches code compiled with the
+# precompiled headers only with these sloppinesses (the headers' macros and
+# time stamps are the compiler's own check), and it holds the four trees.
 launcher=()
 if command -v ccache >/dev/null; then
   launcher=(-DCMAKE_CXX_COMPILER_LAUNCHER=ccache -DCMAKE_C_COMPILER_LAUNCHER=ccache)
   export CCACHE_BASEDIR="$PWD" CCACHE_NOHASHDIR=1
+  export CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+  export CCACHE_DEPEND=1  # the compiler's own dependency list: no second preprocessor run
+  export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-12G}
 fi
 
 targets=()

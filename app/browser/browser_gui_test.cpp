@@ -155,6 +155,7 @@ TEST_F(Browser, AsFileNewShowsItOnGeneratedAtmospheres) {
     b.SendCommand(TDialogKor::kIdHelp);
     ASSERT_EQ(gui::HelpPagesOpened().size(), pages + 1);
     EXPECT_EQ(gui::HelpPagesOpened().back(), gui::Home() + "/help/1198.html");
+    std::filesystem::remove(gui::Home() + "/help/1198.html");  // the home is the whole run's
     b.SendCommand(1);
   });
   EXPECT_EQ(code, 1);

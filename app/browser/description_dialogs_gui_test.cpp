@@ -111,7 +111,7 @@ TEST(DescriptionDialogs, SavingStartsFromTheHeaderOfAFileOfTheKindAndKeepsWhatIs
       {QString(30, 'T'), QString(999, 'd'), std::string(23, 'T'), std::string(999, 'd')},
       {"", QString(1200, 'd'), "", std::string(999, 'd')},
       // A line break counts two bytes against the 999.
-      {"", QString(998, 'd') + "\nx", "", std::string(998, 'd') + "\r"},
+      {"", QString(998, 'd') + "\nx", "", std::string(998, 'd').append("\r")},
   };
   for (const Case& c : cases) {
     dialog.TitleEdit()->setMaxLength(100);  // typed past the edit's own limit, the confirmation cuts

@@ -192,7 +192,8 @@ TEST(DialogKor, F1OpensTheDialogsHelpPageOrNothing) {
     tool.DestroyWindow();
     gui::Pump();
   }
-  // A context without its page says so plainly.
+  // A context without its page says so plainly (whatever other tests left).
+  std::filesystem::remove(gui::Home() + "/help/1198.html");
   gui::Answers().ExpectBox(kIdOk);
   EXPECT_FALSE(OpenHelp(1198));
   ASSERT_EQ(gui::Answers().Boxes().size(), 1u);

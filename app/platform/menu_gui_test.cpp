@@ -43,7 +43,7 @@ TEST(Menu, ItemsAreEnabledByTheirRouteAndSendTheirCommands) {
   EXPECT_EQ(menu.Item(101)->text(), "Snap on\tCtrl+G");
   EXPECT_FALSE(menu.Item(102)->isEnabled());  // nobody handles it: grey
   scene.snap = false;
-  emit menu.Menu()->aboutToShow();  // what opening it does
+  Q_EMIT menu.Menu()->aboutToShow();  // what opening it does
   EXPECT_FALSE(menu.Item(101)->isChecked());
   EXPECT_EQ(menu.Item(101)->text(), "Snap off\tCtrl+G");
   menu.Item(100)->trigger();

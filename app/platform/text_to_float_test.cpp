@@ -63,9 +63,11 @@ TEST(TextToFloat, ReadsTheDecimalPointUnderAnyLocale) {
 
 TEST(TextToFloat, ReadsTheWholeTextWhateverItsLength) {
   // Leading blanks beyond any fixed working buffer still lead to the number.
-  const std::string padded = std::string(300, ' ') + "42.5e1";
+  std::string padded(300, ' ');
+  padded += "42.5e1";
   EXPECT_EQ(TextToFloat(padded, 0, 1000), 425);
-  const std::string digits = std::string(200, '0') + "42.75";
+  std::string digits(200, '0');
+  digits += "42.75";
   EXPECT_EQ(TextToFloat(digits, 0, 1e30f), 42.75f);
 }
 

@@ -62,7 +62,7 @@ std::vector<std::uint8_t> BuildBmp(const BmpSpec& s) {
   return file;
 }
 
-bool Decode(const std::vector<std::uint8_t>& file, Image& result) {
+bool DecodeBmp(const std::vector<std::uint8_t>& file, Image& result) {
   MemoryByteSource source(file.data(), file.size());
   return DecodeBmpPicture(source, result, false, "test.bmp");
 }
@@ -115,7 +115,7 @@ TEST(BmpReader, IndexedRowsDecodeEveryPixelThroughThePalette) {
     const int height = 3;
     const std::vector<std::uint8_t> file = BuildBmp(IndexedSpec(c.width, height, c.bits, c.coloursUsed, palette));
     Image picture;
-    ASSERT_TRUE(Decode(file, picture)) << c.width << " " << c.bits;
+    ASSERT_TRUE(DecodeBmp(file, picture)) << c.width << " " << c.bits;
     ASSERT_EQ(picture.width, c.width);
     ASSERT_EQ(picture.height, height);
     EXPECT_STREQ(picture.name, "test.bmp");
@@ -203,7 +203,7 @@ TEST(BmpReader, DirectColourKindsAndTopDownRows) {
       s.pixels.insert(s.pixels.end(), row.begin(), row.end());
     }
     Image picture;
-    ASSERT_TRUE(Decode(BuildBmp(s), picture)) << k.name;
+    ASSERT_TRUE(DecodeBmp(BuildBmp(s), picture)) << k.name;
     ASSERT_EQ(picture.width, width) << k.name;
     ASSERT_EQ(picture.height, height) << k.name;
     EXPECT_EQ(PixelsOf(picture), expected) << k.name;
@@ -267,7 +267,7 @@ TEST(BmpReader, RunLengthDataWithMovesLiteralsAndOverlongRuns) {
     s.coloursUsed = 16;
     s.pixels = t.data;
     Image picture;
-    ASSERT_TRUE(Decode(BuildBmp(s), picture)) << t.name;
+    ASSERT_TRUE(DecodeBmp(BuildBmp(s), picture)) << t.name;
     EXPECT_EQ(PixelsOf(picture), t.expected) << t.name;
   }
 }
@@ -318,7 +318,7 @@ TEST(BmpReader, RefusesWhatItCannotReadWithoutTouchingTheResult) {
     RecordingUi ui;
     Image result;
     result.SetName("kept");
-    EXPECT_FALSE(Decode(file, result)) << c.name;
+    EXPECT_FALSE(DecodeBmp(file, result)) << c.name;
     EXPECT_STREQ(result.name, "kept") << c.name;
     EXPECT_EQ(result.width, 1) << c.name;
     EXPECT_TRUE(ui.Boxes().empty()) << c.name;
@@ -341,14 +341,14 @@ TEST(BmpReader, SizesBeyondTheLimitAreRefusedBeforeAnyAllocation) {
   };
   LibraryMessages messages;
   Image result;
-  EXPECT_FALSE(Decode(huge(26000, 26000), result));
-  EXPECT_FALSE(Decode(huge(65535, 65535), result));
+  EXPECT_FALSE(DecodeBmp(huge(26000, 26000), result));
+  EXPECT_FALSE(DecodeBmp(huge(65535, 65535), result));
   EXPECT_TRUE(messages.Texts().empty());  // refused, not out of memory
-  EXPECT_TRUE(Decode(huge(16384, 16), result));
+  EXPECT_TRUE(DecodeBmp(huge(16384, 16), result));
 
   // Past the limit, the block itself fails for 65535 x 65535: out of memory.
   SetPictureSizeLimit(std::uint64_t{1} << 40);
-  EXPECT_FALSE(Decode(huge(65535, 65535), result));
+  EXPECT_FALSE(DecodeBmp(huge(65535, 65535), result));
   SetPictureSizeLimit(kDefaultPictureSizeLimit);
   EXPECT_EQ(messages.Texts().size(), 1u);
   EXPECT_EQ(result.width, 16384);

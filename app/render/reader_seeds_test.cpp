@@ -18,7 +18,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(std::string(KOR_FUZZ_FILES) + "/" + folder))
+  for (const auto& entry : fs::directory_iterator(fs::path(KOR_FUZZ_FILES) / folder))
     if (entry.is_regular_file()) files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
   return files;

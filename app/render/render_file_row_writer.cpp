@@ -13,7 +13,7 @@ void RenderFileRowWriter::WriteRow(const CLR* pixels, std::int32_t index) { writ
 
 std::unique_ptr<RenderFileRowWriter> OpenRenderFileWriter(const RowWriterRequest& request,
                                                           const RenderCompanion* companion) {
-  const PictureOutput& out = request.output;
+  const RenderPictureOutput& out = request.output;
   auto writer = std::make_unique<TEcrireImage>(request.width, request.height, out.path, out.depth, out.format,
                                                out.quality, out.dither, request.resume, request.reopen, companion);
   if (!writer->Active()) return nullptr;

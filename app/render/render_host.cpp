@@ -26,7 +26,7 @@ bool RenderHost::FileExists(const std::string& path) {
   return !path.empty() && std::filesystem::exists(path, error);
 }
 
-bool RenderHost::SavePictureAs(PictureOutput& output) {
+bool RenderHost::SavePictureAs(RenderPictureOutput& output) {
   // Headless, only an answerer can choose; the window's host shows the file
   // dialog. On the path alone: the options stay as passed.
   Answerer* answerer = CurrentAnswerer();

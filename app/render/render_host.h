@@ -40,7 +40,7 @@ struct PictureBits {
 };
 
 // The scene's picture output, as the save dialog edits it.
-struct PictureOutput {
+struct RenderPictureOutput {
   std::string path;
   std::int32_t format = 0, depth = 24, quality = 80;
   bool dither = true;
@@ -58,7 +58,7 @@ class RenderRowWriter {
 
 struct RowWriterRequest {
   std::int32_t width = 0, height = 0;
-  PictureOutput output;
+  RenderPictureOutput output;
   bool resume = false, reopen = false;
 };
 
@@ -138,6 +138,6 @@ class RenderHost {
   // Files: whether a path exists, the "Save picture as" dialog (false when
   // cancelled) and the disk path's row writer (null: it cannot be had).
   virtual bool FileExists(const std::string& path);
-  virtual bool SavePictureAs(PictureOutput& output);
+  virtual bool SavePictureAs(RenderPictureOutput& output);
   virtual std::unique_ptr<RenderRowWriter> OpenRowWriter(const RowWriterRequest& /*request*/) { return nullptr; }
 };

@@ -239,7 +239,7 @@ bool RenderJob::ChooseTarget() {
   DisplayPicture& display = host_.Display();
   if (saving_) {
     host_.ShowPilot(false);
-    PictureOutput output{scene_.outputPicturePath, scene_.pictureFormat, scene_.pictureDepth, scene_.pictureQuality,
+    RenderPictureOutput output{scene_.outputPicturePath, scene_.pictureFormat, scene_.pictureDepth, scene_.pictureQuality,
                          scene_.pictureDither != 0};
     if (!resuming_) {
       while (host_.FileExists(output.path)) {

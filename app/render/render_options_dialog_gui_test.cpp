@@ -213,7 +213,7 @@ TEST_F(RenderOptionsDialog, SizeLabelsFollowTheAspect) {
   Run([&](D& d) {
     auto* aspect = gui::Find<QComboBox>(d, D::kIdAspect);
     aspect->setCurrentIndex(8);
-    emit aspect->activated(8);
+    Q_EMIT aspect->activated(8);
     EXPECT_EQ(scene_.aspectPreset, 8);
     EXPECT_EQ(SizeLabels(d)[0], "320x180");
     EXPECT_EQ(Text(d, D::kIdHeight), "360");

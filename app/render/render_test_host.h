@@ -162,7 +162,7 @@ class TestRenderHost : public RenderHost {
   bool BatchResume() override { return batchResume; }
 
   bool FileExists(const std::string& path) override { return existing.count(path) != 0; }
-  bool SavePictureAs(PictureOutput& output) override {
+  bool SavePictureAs(RenderPictureOutput& output) override {
     ++saveDialogs;
     if (saveAnswers.empty()) return false;
     auto answer = saveAnswers.front();

@@ -44,7 +44,7 @@ std::vector<std::uint8_t> BuildTga(const TgaSpec& s) {
   return f;
 }
 
-bool Decode(const std::vector<std::uint8_t>& file, Image& result) {
+bool DecodeTarga(const std::vector<std::uint8_t>& file, Image& result) {
   MemoryByteSource source(file.data(), file.size());
   return DecodeTargaPicture(source, result, false, "test.tga");
 }
@@ -231,7 +231,7 @@ TEST(TargaPicture, ReaderDecodesEachKindOfPixel) {
   };
   for (const Case& c : cases) {
     Image picture;
-    ASSERT_TRUE(Decode(BuildTga(c.spec), picture)) << c.name;
+    ASSERT_TRUE(DecodeTarga(BuildTga(c.spec), picture)) << c.name;
     ASSERT_EQ(picture.width, 2);
     ASSERT_EQ(picture.height, 2);
     EXPECT_EQ(PixelsOf(picture), c.expected) << c.name;
@@ -251,7 +251,7 @@ TEST(TargaPicture, RunLengthPacketsRunAcrossRows) {
   s.descriptor = 0x20;
   s.pixels = data;
   Image picture;
-  ASSERT_TRUE(Decode(BuildTga(s), picture));
+  ASSERT_TRUE(DecodeTarga(BuildTga(s), picture));
   EXPECT_EQ(PixelsOf(picture), (std::vector<Bgr>{A, A, A, A, B, D, D, D, E}));
 
   // The same packet kinds for mapped and grey pixels, bottom up.
@@ -261,7 +261,7 @@ TEST(TargaPicture, RunLengthPacketsRunAcrossRows) {
   grey.width = 2;
   grey.height = 2;
   grey.pixels = {0x82, 50, 0x00, 60};
-  ASSERT_TRUE(Decode(BuildTga(grey), picture));
+  ASSERT_TRUE(DecodeTarga(BuildTga(grey), picture));
   EXPECT_EQ(PixelsOf(picture), (std::vector<Bgr>{{50, 50, 50}, {60, 60, 60}, {50, 50, 50}, {50, 50, 50}}));
   TgaSpec mapped = grey;
   mapped.type = 9;
@@ -270,7 +270,7 @@ TEST(TargaPicture, RunLengthPacketsRunAcrossRows) {
   mapped.mapBits = 24;
   mapped.map = {1, 1, 1, 2, 2, 2};
   mapped.pixels = {0x83, 1};
-  ASSERT_TRUE(Decode(BuildTga(mapped), picture));
+  ASSERT_TRUE(DecodeTarga(BuildTga(mapped), picture));
   EXPECT_EQ(PixelsOf(picture), (std::vector<Bgr>(4, Bgr{2, 2, 2})));
 }
 
@@ -280,7 +280,7 @@ TEST(TargaPicture, DamagedAndUnknownFilesAreRefused) {
   good.height = 2;
   good.pixels.assign(12, 7);
   Image untouched;
-  ASSERT_TRUE(Decode(BuildTga(good), untouched));
+  ASSERT_TRUE(DecodeTarga(BuildTga(good), untouched));
 
   struct Case {
     const char* name;
@@ -324,7 +324,7 @@ TEST(TargaPicture, DamagedAndUnknownFilesAreRefused) {
     std::vector<std::uint8_t> file = BuildTga(c.spec);
     file.resize(file.size() - c.cut);
     Image picture = untouched;
-    EXPECT_FALSE(Decode(file, picture)) << c.name;
+    EXPECT_FALSE(DecodeTarga(file, picture)) << c.name;
     EXPECT_EQ(picture.block, untouched.block) << c.name;
   }
   Image picture;

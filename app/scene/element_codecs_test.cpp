@@ -490,7 +490,7 @@ TEST(ElementCodecs, TextsStayWithinTheirFields) {
   Texture material;
   std::memset(material.name, 'B', sizeof material.name);  // no NUL at all
   Bytes bytes = Written(WriteMaterial, material);
-  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 24), std::string(23, 'B') + '\0');
+  EXPECT_EQ(std::string(bytes.begin(), bytes.begin() + 24), std::string(23, 'B').append(1, '\0'));
   std::memset(bytes.data(), 'C', 24);  // a stored name without its NUL
   Texture read;
   ASSERT_TRUE(ReadFrom(ReadMaterial, read, bytes));

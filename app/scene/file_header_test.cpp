@@ -12,7 +12,7 @@
 
 namespace {
 
-std::vector<std::uint8_t> Written(const char* kind, std::string* description, const std::string* name, int version) {
+std::vector<std::uint8_t> HeaderBytes(const char* kind, std::string* description, const std::string* name, int version) {
   TDataStream stream;
   stream.CreateMemory();
   const std::int32_t result = WriteFileHeader(stream, kind, description, name, version);
@@ -74,7 +74,7 @@ TEST(FileHeader, VersionTextsByKindAndTheirNumbers) {
   for (const Case& c : cases) {
     std::string description = "a field";
     const std::string name = "Rock";
-    const std::vector<std::uint8_t> bytes = Written(c.kind, &description, &name, c.written);
+    const std::vector<std::uint8_t> bytes = HeaderBytes(c.kind, &description, &name, c.written);
     const std::string* expectedName = c.written == 12 ? nullptr : &name;
     EXPECT_EQ(bytes, HandMade(c.text, c.kind, "a field", expectedName)) << c.kind << c.written;
     const Read r = ReadBack(bytes, c.kind);
@@ -112,7 +112,7 @@ TEST(FileHeader, TheWriterCutsTextsTheReaderWouldRefuse) {
   for (const Case& c : cases) {
     std::string description(c.description, 'd');
     const std::string name(c.name, 'n');
-    const std::vector<std::uint8_t> bytes = Written("vob", &description, &name, 20);
+    const std::vector<std::uint8_t> bytes = HeaderBytes("vob", &description, &name, 20);
     ASSERT_EQ(bytes.size(), 34 + c.storedDescription + c.storedName);
     EXPECT_EQ(bytes[30] | (bytes[31] << 8), static_cast<int>(c.storedDescription));
     EXPECT_EQ(bytes[32 + c.storedDescription] | (bytes[33 + c.storedDescription] << 8), static_cast<int>(c.storedName));
@@ -125,7 +125,7 @@ TEST(FileHeader, TheWriterCutsTextsTheReaderWouldRefuse) {
 
 TEST(FileHeader, AByte0x14EndsTheDescription) {
   std::string description = std::string("abc") + '\x14' + "def";
-  const std::vector<std::uint8_t> bytes = Written("mat", &description, nullptr, 20);
+  const std::vector<std::uint8_t> bytes = HeaderBytes("mat", &description, nullptr, 20);
   const std::vector<std::uint8_t> stored(bytes.begin() + 30, bytes.begin() + 39);
   EXPECT_EQ(stored, (std::vector<std::uint8_t>{7, 0, 'a', 'b', 'c', 0, 'd', 'e', 'f'}));
   EXPECT_EQ(description, std::string("abc\0def", 7));  // the caller's text too
@@ -134,13 +134,13 @@ TEST(FileHeader, AByte0x14EndsTheDescription) {
   EXPECT_EQ(r.description, "abc");
   EXPECT_EQ(r.name, "");
   // Without texts both lengths are 0.
-  EXPECT_EQ(Written("atm", nullptr, nullptr, 20).size(), 34u);
+  EXPECT_EQ(HeaderBytes("atm", nullptr, nullptr, 20).size(), 34u);
 }
 
 TEST(FileHeader, AnyChangedByteOfTheFixedPartIsRefused) {
   std::string description = "d";
   const std::string name = "n";
-  const std::vector<std::uint8_t> good = Written("psg", &description, &name, 25);
+  const std::vector<std::uint8_t> good = HeaderBytes("psg", &description, &name, 25);
   ASSERT_EQ(ReadBack(good, "psg").version, 25);
   EXPECT_EQ(ReadBack(good, "mat").version, 0);
   for (std::size_t at = 0; at < 30; ++at) {
@@ -153,7 +153,7 @@ TEST(FileHeader, AnyChangedByteOfTheFixedPartIsRefused) {
 TEST(FileHeader, AShortFileIsRefusedAtEveryLength) {
   std::string description = "some words";
   const std::string name = "Name";
-  const std::vector<std::uint8_t> good = Written("vob", &description, &name, 20);
+  const std::vector<std::uint8_t> good = HeaderBytes("vob", &description, &name, 20);
   for (std::size_t length = 0; length < good.size(); ++length) {
     const std::vector<std::uint8_t> cut(good.begin(), good.begin() + static_cast<std::ptrdiff_t>(length));
     const Read r = ReadBack(cut, "vob");
@@ -165,7 +165,7 @@ TEST(FileHeader, AShortFileIsRefusedAtEveryLength) {
 TEST(FileHeader, NullBuffersDropTheTexts) {
   std::string description = "dropped";
   const std::string name = "also";
-  const std::vector<std::uint8_t> bytes = Written("fnc", &description, &name, 20);
+  const std::vector<std::uint8_t> bytes = HeaderBytes("fnc", &description, &name, 20);
   MemoryBlock block(bytes.size() + 1);
   {
     BlockLock lock(block);

@@ -34,7 +34,6 @@ namespace {
 
 using namespace record_bytes;
 
-const std::string kPython = kRecordsPython;
 std::string Script() { return RecordsScript(); }
 
 // The stand-in body: a 16-bit length, then what the material's equality
@@ -87,12 +86,12 @@ class ObjectLists : public ::testing::Test {
 
   // What the independent parser finds in the list, one fact a line.
   static std::vector<std::string> Parsed(const Bytes& bytes) {
-    EXPECT_TRUE(ToolPresent(kPython));
+    EXPECT_TRUE(ToolPresent(kRecordsPython));
     TempFolder folder;
     const std::string file = folder.File("list.bin");
     EXPECT_TRUE(WriteFileBytes(file, bytes));
     std::string out;
-    EXPECT_EQ(RunProgram({kPython, Script(), "list", file}, &out, true), 0) << out;
+    EXPECT_EQ(RunProgram({kRecordsPython, Script(), "list", file}, &out, true), 0) << out;
     std::vector<std::string> lines;
     std::istringstream in(out);
     for (std::string line; std::getline(in, line);) lines.push_back(line);

@@ -27,7 +27,6 @@ namespace {
 
 using namespace record_bytes;
 
-const std::string kPython = kRecordsPython;
 std::string Script() { return RecordsScript(); }
 
 // A JSON description of an object's stored values.
@@ -246,7 +245,7 @@ Bytes Golden(BasicObject* o, bool flat, int version, const FlatChildIndices* ind
   const std::string text = j.Text();
   EXPECT_TRUE(WriteFileBytes(file, Bytes(text.begin(), text.end())));
   std::string hex;
-  EXPECT_EQ(RunProgram({kPython, Script(), "golden", file}, &hex, true), 0) << hex;
+  EXPECT_EQ(RunProgram({kRecordsPython, Script(), "golden", file}, &hex, true), 0) << hex;
   Bytes bytes;
   for (std::size_t i = 0; i + 1 < hex.size() && hex[i] != '\n'; i += 2)
     bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
@@ -269,7 +268,7 @@ struct Case {
 };
 
 TEST(RecordGolden, OurRecordsEqualTheTablesBytesAndReadBack) {
-  ASSERT_TRUE(ToolPresent(kPython));
+  ASSERT_TRUE(ToolPresent(kRecordsPython));
   std::vector<std::unique_ptr<BasicObject>> keep;
   const Case cases[] = {
       {"sphere, full", [] { auto* s = new Sph(5); Place(*s, "Ball", 1.5f, -2, 3.25f); return s; }, false, 25},

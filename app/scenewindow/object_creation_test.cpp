@@ -359,10 +359,6 @@ TEST_F(Creation, WaterLiftsTheCameraToItsAltitudeOnlyWhenTheStopIsOn) {
   }
 }
 
-}  // namespace
-
-namespace {
-
 // A species file of the given name in the test's folder; its one material
 // file is absent, so the plant takes the default material.
 std::string WritePlantSpecies(const TempFolder& folder, const std::string& file, const std::string& name) {
@@ -380,8 +376,6 @@ std::string WritePlantSpecies(const TempFolder& folder, const std::string& file,
             SaveResult::kSaved);
   return path;
 }
-
-}  // namespace
 
 TEST_F(Creation, PlantsAreNumberedFromTheirNameStandOnTheGroundAndMarkTheScene) {
   RecordingUi ui;
@@ -463,8 +457,6 @@ TEST_F(Creation, WithoutAnActiveLayerAPlantIsNotInserted) {
   EXPECT_EQ(ui.Boxes().back().text, SceneDocument::kNoActiveLayerText);
 }
 
-namespace {
-
 // An object file of a sphere of material 3 among four, named "Pebble",
 // saved away from the centre.
 std::string WritePebble(const TempFolder& folder) {
@@ -485,8 +477,6 @@ std::string WritePebble(const TempFolder& folder) {
             SaveResult::kSaved);
   return path;
 }
-
-}  // namespace
 
 TEST_F(Creation, ObjectFilesComeInAtTheCentreWithTheCurrentChoices) {
   const std::string raw = "0 0 0 10 0 0 0 10 0\n0 0 0 0 10 0 0 0 10\n";
@@ -567,3 +557,5 @@ TEST_F(Creation, ADxfFileOfTwoLayersTakesTheCurrentMaterial) {
   for (BasicObject* mesh : *group->children) EXPECT_EQ(mesh->GetTexture(), 2u) << mesh->name;
   ExpectNear(object->GetCenter(), {100, 50, 20}, "dxf");
 }
+
+}  // namespace

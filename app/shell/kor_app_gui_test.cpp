@@ -62,8 +62,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string HomeFile(const std::string& name) { return gui::Home() + "/" + name; }
-
 // Each test starts from a program folder without settings, counters or
 // leftovers, in the folder it was started in, on a 96 dpi true-colour screen.
 class KorAppStart : public testing::Test {
@@ -72,7 +70,7 @@ class KorAppStart : public testing::Test {
     startFolder_ = CurrentFolder();
     for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
       std::error_code error;
-      fs::remove(HomeFile(name), error);
+      fs::remove(gui::HomeFile(name), error);
     }
     OverrideScreenMetrics(&metrics_);
   }
@@ -81,8 +79,8 @@ class KorAppStart : public testing::Test {
     SetCurrentFolder(startFolder_);
   }
   void SetCounters(StartCounters counters) {
-    fs::create_directories(HomeFile("Environment"));
-    ASSERT_TRUE(WriteCounters(HomeFile("Environment/Ravu.env"), counters));
+    fs::create_directories(gui::HomeFile("Environment"));
+    ASSERT_TRUE(WriteCounters(gui::HomeFile("Environment/Ravu.env"), counters));
   }
 
   ScreenMetrics metrics_;
@@ -121,7 +119,7 @@ TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
   EXPECT_GT(app.ObjectsGadget->width(), app.ZoomGadget->width());
 
   // The program folder and its sub-folders exist.
-  for (const char* sub : ProgramSubFolders()) EXPECT_TRUE(fs::is_directory(HomeFile(sub))) << sub;
+  for (const char* sub : ProgramSubFolders()) EXPECT_TRUE(fs::is_directory(gui::HomeFile(sub))) << sub;
 
   ASSERT_TRUE(app.Splash);
   EXPECT_EQ(app.Splash->pixmap().size(), QSize(532, 252));
@@ -144,8 +142,8 @@ TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
 
   EXPECT_TRUE(app.CanClose());
   EXPECT_FALSE(frame->isVisible());
-  EXPECT_EQ(ReadCounters(HomeFile("Environment/Ravu.env")), (StartCounters{0, 0, 1}));
-  EXPECT_TRUE(fs::exists(HomeFile("Environment/kor2.env")));  // "Save configuration upon exit" is on
+  EXPECT_EQ(ReadCounters(gui::HomeFile("Environment/Ravu.env")), (StartCounters{0, 0, 1}));
+  EXPECT_TRUE(fs::exists(gui::HomeFile("Environment/kor2.env")));  // "Save configuration upon exit" is on
 }
 
 TEST_F(KorAppStart, TheBuiltMenuShowsItsShortcutsAndChecks) {
@@ -225,8 +223,8 @@ TEST_F(KorAppStart, F9RendersIntoLastRenderWhichTheApplicationKeeps) {
 }
 
 TEST_F(KorAppStart, KeysGoThroughTheAcceleratorTable) {
-  fs::create_directories(HomeFile("help"));
-  std::ofstream(HomeFile("help/1152.html")) << "<p>Overview</p>";
+  fs::create_directories(gui::HomeFile("help"));
+  std::ofstream(gui::HomeFile("help/1152.html")) << "<p>Overview</p>";
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
   QMainWindow* frame = app.MainFrame()->Frame();
@@ -237,8 +235,8 @@ TEST_F(KorAppStart, KeysGoThroughTheAcceleratorTable) {
   // Ctrl+Q is Exit: the shutdown runs and hides the frame.
   gui::Key(frame, Qt::Key_Q, Qt::ControlModifier);
   EXPECT_FALSE(frame->isVisible());
-  EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
-  fs::remove(HomeFile("help/1152.html"));
+  EXPECT_TRUE(fs::exists(gui::HomeFile("Environment/Ravu.env")));
+  fs::remove(gui::HomeFile("help/1152.html"));
 }
 
 // Counts its destructions.
@@ -327,7 +325,7 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   app.SetRenderDisplayPicture(&picture);
   const std::uint8_t withPreview = EngineEnvironment().SaveRenderPreview;
   EngineEnvironment().SaveRenderPreview = 1;
-  const std::string path = HomeFile("Landscapes/keyed.kor");
+  const std::string path = gui::HomeFile("Landscapes/keyed.kor");
   gui::Answers().ExpectFile(path);
   gui::Key(frame, Qt::Key_S, Qt::ControlModifier);
   EngineEnvironment().SaveRenderPreview = withPreview;
@@ -363,10 +361,10 @@ TEST_F(KorAppStart, TheCloseBoxRunsTheShutdownOnce) {
   ASSERT_TRUE(app.Start());
   QMainWindow* frame = app.MainFrame()->Frame();
   EXPECT_TRUE(frame->close());
-  EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
-  fs::remove(HomeFile("Environment/Ravu.env"));
+  EXPECT_TRUE(fs::exists(gui::HomeFile("Environment/Ravu.env")));
+  fs::remove(gui::HomeFile("Environment/Ravu.env"));
   EXPECT_TRUE(app.CanClose());
-  EXPECT_FALSE(fs::exists(HomeFile("Environment/Ravu.env")));
+  EXPECT_FALSE(fs::exists(gui::HomeFile("Environment/Ravu.env")));
 }
 
 // A scene window that refuses to close until told otherwise.
@@ -386,11 +384,11 @@ TEST_F(KorAppStart, AClosureTheSceneWindowRefusesLeavesTheProgramAsItWas) {
   EXPECT_TRUE(frame->isVisible());
   app.CmExit();
   EXPECT_TRUE(frame->isVisible());
-  EXPECT_FALSE(fs::exists(HomeFile("Environment/Ravu.env")));
+  EXPECT_FALSE(fs::exists(gui::HomeFile("Environment/Ravu.env")));
   stubborn->refuse = false;
   EXPECT_TRUE(frame->close());
   EXPECT_FALSE(frame->isVisible());
-  EXPECT_TRUE(fs::exists(HomeFile("Environment/Ravu.env")));
+  EXPECT_TRUE(fs::exists(gui::HomeFile("Environment/Ravu.env")));
 }
 
 TEST_F(KorAppStart, TheTutorialOfferEndsAfterAYesOrThreeNos) {
@@ -402,8 +400,8 @@ TEST_F(KorAppStart, TheTutorialOfferEndsAfterAYesOrThreeNos) {
   };
   const Case cases[] = {{0, kIdNo, 1, false}, {2, kIdNo, 3, false}, {3, std::nullopt, 3, false},
                         {0, kIdYes, 65001, true}, {65001, std::nullopt, 65001, false}};
-  fs::create_directories(HomeFile("help"));
-  std::ofstream(HomeFile("help/1073.html")) << "<p>Kick start</p>";
+  fs::create_directories(gui::HomeFile("help"));
+  std::ofstream(gui::HomeFile("help/1073.html")) << "<p>Kick start</p>";
   for (const Case& c : cases) {
     SCOPED_TRACE(c.before);
     SetCounters({0, 0, c.before});
@@ -418,13 +416,13 @@ TEST_F(KorAppStart, TheTutorialOfferEndsAfterAYesOrThreeNos) {
     EXPECT_EQ(gui::HelpPagesOpened().size(), pages + (c.helpOpened ? 1 : 0));
     app.CanClose();
   }
-  fs::remove(HomeFile("help/1073.html"));
+  fs::remove(gui::HomeFile("help/1073.html"));
 }
 
 TEST_F(KorAppStart, ABackupIsOfferedAfterTheTutorialAndDeletedWhateverTheAnswer) {
   for (int answer : {int{kIdNo}, int{kIdYes}}) {
     SetCounters({0, 0, 0});
-    ASSERT_TRUE(WriteFileBytes(HomeFile("$backup$.kor"), {1, 2, 3}));
+    ASSERT_TRUE(WriteFileBytes(gui::HomeFile("$backup$.kor"), {1, 2, 3}));
     TKorApp app{CommandLine()};
     ASSERT_TRUE(app.Start());
     gui::Answers().ExpectBox(kIdNo);    // the tutorial
@@ -437,10 +435,10 @@ TEST_F(KorAppStart, ABackupIsOfferedAfterTheTutorialAndDeletedWhateverTheAnswer)
     EXPECT_NE(asked[boxes].text.find("tutorial"), std::string::npos);
     EXPECT_EQ(asked[boxes + 1].text, "A backup file has been encountered. Would you like to restore it?");
     if (answer == kIdYes) {
-      EXPECT_EQ(asked[boxes + 2].text, "Unable to read file " + HomeFile("$backup$.kor") + ".");
+      EXPECT_EQ(asked[boxes + 2].text, "Unable to read file " + gui::HomeFile("$backup$.kor") + ".");
       EXPECT_FALSE(app.SceneWindowOf()->MainViewShown());  // a cleared scene shows no views
     }
-    EXPECT_FALSE(fs::exists(HomeFile("$backup$.kor")));
+    EXPECT_FALSE(fs::exists(gui::HomeFile("$backup$.kor")));
     app.CanClose();
   }
 }
@@ -455,8 +453,8 @@ void PlantInterruptedRender(std::int32_t width, std::int32_t height, const std::
   for (std::int32_t r = 0; r < height; ++r)
     for (std::int32_t x = 0; x < width; ++x)
       std::memcpy(bytes.data() + 8 + static_cast<std::size_t>(r) * rowSize + 3 * x, rows[r].data(), 3);
-  ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.$$$"), bytes));
-  ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.job"), {'n', 'o', 't', ' ', 'r', 'e', 'a', 'd'}));
+  ASSERT_TRUE(WriteFileBytes(gui::HomeFile("LASTDRAW.$$$"), bytes));
+  ASSERT_TRUE(WriteFileBytes(gui::HomeFile("LASTDRAW.job"), {'n', 'o', 't', ' ', 'r', 'e', 'a', 'd'}));
 }
 
 // Drives the first modal dialog titled title, however many event pumps the
@@ -479,7 +477,7 @@ void OnModalTitled(const std::string& title, std::function<void(QWidget*)> drive
 // file PIL reads) and deletes both; a short work file is refused (50100)
 // and kept. A work file another process holds locked is not asked about.
 TEST_F(KorAppStart, AnInterruptedRenderIsRecoveredDeletedOrLeftAlone) {
-  const std::string picture = HomeFile("recovered.bmp");
+  const std::string picture = gui::HomeFile("recovered.bmp");
   const std::vector<std::array<std::uint8_t, 3>> rows = {{10, 20, 30}, {200, 100, 50}, {0, 0, 255}};
   enum Planted { kRows, kShort, kLocked };
   struct Case {
@@ -500,14 +498,14 @@ TEST_F(KorAppStart, AnInterruptedRenderIsRecoveredDeletedOrLeftAlone) {
     std::error_code error;
     fs::remove(picture, error);
     if (c.planted == kShort) {
-      ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.$$$"), {0, 0, 0, 0}));
-      ASSERT_TRUE(WriteFileBytes(HomeFile("LASTDRAW.job"), {0}));
+      ASSERT_TRUE(WriteFileBytes(gui::HomeFile("LASTDRAW.$$$"), {0, 0, 0, 0}));
+      ASSERT_TRUE(WriteFileBytes(gui::HomeFile("LASTDRAW.job"), {0}));
     } else {
       PlantInterruptedRender(4, 3, rows);
     }
     int lock = -1;
     if (c.planted == kLocked) {
-      lock = open(HomeFile("LASTDRAW.$$$").c_str(), O_RDWR);
+      lock = open(gui::HomeFile("LASTDRAW.$$$").c_str(), O_RDWR);
       ASSERT_EQ(flock(lock, LOCK_EX | LOCK_NB), 0);
     }
     if (c.answer) gui::Answers().ExpectBox(*c.answer);
@@ -525,8 +523,8 @@ TEST_F(KorAppStart, AnInterruptedRenderIsRecoveredDeletedOrLeftAlone) {
     for (std::size_t i = boxes; i < asked.size(); ++i)
       questioned = questioned || asked[i].text.find("abnormally interrupted render") != std::string::npos;
     EXPECT_EQ(questioned, c.answer.has_value());
-    EXPECT_EQ(fs::exists(HomeFile("LASTDRAW.$$$")), c.kept);
-    EXPECT_EQ(fs::exists(HomeFile("LASTDRAW.job")), c.kept);
+    EXPECT_EQ(fs::exists(gui::HomeFile("LASTDRAW.$$$")), c.kept);
+    EXPECT_EQ(fs::exists(gui::HomeFile("LASTDRAW.job")), c.kept);
     EXPECT_EQ(fs::exists(picture), c.written);
     if (c.written) {
       const QImage image(QString::fromStdString(picture));
@@ -542,8 +540,8 @@ TEST_F(KorAppStart, AnInterruptedRenderIsRecoveredDeletedOrLeftAlone) {
     if (lock >= 0) close(lock);
     SetCounters({0, 0, 3});
     app.CanClose();
-    fs::remove(HomeFile("LASTDRAW.$$$"), error);
-    fs::remove(HomeFile("LASTDRAW.job"), error);
+    fs::remove(gui::HomeFile("LASTDRAW.$$$"), error);
+    fs::remove(gui::HomeFile("LASTDRAW.job"), error);
   }
 }
 
@@ -590,7 +588,7 @@ TEST_F(KorAppStart, DisplayWarningsComeThreeTimesAtMost) {
   TKorApp app{CommandLine()};
   EXPECT_FALSE(app.Start());
   EXPECT_EQ(app.Counters().largeFontWarnings, 1u);
-  EXPECT_EQ(ReadCounters(HomeFile("Environment/Ravu.env")), (StartCounters{0, 1, 3}));
+  EXPECT_EQ(ReadCounters(gui::HomeFile("Environment/Ravu.env")), (StartCounters{0, 1, 3}));
 }
 
 TEST_F(KorAppStart, TheStoredCurrentFolderIsTakenWhenTheSettingsStopEarly) {
@@ -599,13 +597,13 @@ TEST_F(KorAppStart, TheStoredCurrentFolderIsTakenWhenTheSettingsStopEarly) {
   const std::string stored = "Landscapes";
   std::copy(stored.begin(), stored.end(), bytes.begin());
   bytes[260] = 1;
-  fs::create_directories(HomeFile("Environment"));
-  ASSERT_TRUE(WriteFileBytes(HomeFile("Environment/kor2.env"), bytes));
+  fs::create_directories(gui::HomeFile("Environment"));
+  ASSERT_TRUE(WriteFileBytes(gui::HomeFile("Environment/kor2.env"), bytes));
   SetCounters({0, 0, 3});
   const TEnvironment before = EngineEnvironment();
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
-  EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(HomeFile("Landscapes")));
+  EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(gui::HomeFile("Landscapes")));
   EXPECT_EQ(EngineEnvironment().OutputWidth, before.OutputWidth);
   EXPECT_TRUE(app.MainFrame()->Frame()->windowState() & Qt::WindowMaximized);
   app.CanClose();
@@ -627,7 +625,7 @@ TEST_F(KorAppStart, TheCommandLineSceneAndItsPictureOptions) {
       {{"-x800", "-y600", "-f", "-o", "Out.BMP", "scene"}, -1, 1111, 777, "/start/Out.BMP"},
   };
   for (const Case& c : cases) {
-    fs::remove(HomeFile("Environment/kor2.env"));  // each case from the defaults
+    fs::remove(gui::HomeFile("Environment/kor2.env"));  // each case from the defaults
     EngineEnvironment().renderSetting = RenderPreview;
     TKorApp app{ParseCommandLine(c.args, "/start")};
     ASSERT_TRUE(app.Start());
@@ -645,7 +643,7 @@ TEST_F(KorAppStart, TheCommandLineSceneAndItsPictureOptions) {
 
 TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
   SetCounters({0, 0, 3});
-  const std::string folder = HomeFile("Objects");
+  const std::string folder = gui::HomeFile("Objects");
   {
     TKorApp app{CommandLine()};
     ASSERT_TRUE(app.Start());
@@ -656,7 +654,7 @@ TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
     app.mainViewOnly = true;
     SetCurrentFolder(folder);
     TFamily family;
-    std::snprintf(family.folder, sizeof family.folder, "%s", HomeFile("Materials/Stone").c_str());
+    std::snprintf(family.folder, sizeof family.folder, "%s", gui::HomeFile("Materials/Stone").c_str());
     std::snprintf(family.name, sizeof family.name, "Stone");
     KindTable()[2].collections = {family};
     EngineEnvironment().OutputWidth = 1601;
@@ -677,7 +675,7 @@ TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
   EXPECT_EQ(app.instantDrawQuality, 9);
   EXPECT_TRUE(app.mainViewOnly);
   ASSERT_EQ(KindTable()[2].collections.size(), 1u);
-  EXPECT_STREQ(KindTable()[2].collections[0].folder, HomeFile("Materials/Stone").c_str());
+  EXPECT_STREQ(KindTable()[2].collections[0].folder, gui::HomeFile("Materials/Stone").c_str());
   EXPECT_EQ(EngineEnvironment().OutputWidth, 1601);
   EXPECT_EQ(NoiseDistributionFilter().smooth, 1);
   NoiseDistributionFilter().smooth = 0;
@@ -692,7 +690,7 @@ TEST_F(KorAppStart, WithSaveConfigurationClearedTheOlderSettingsStay) {
     EngineEnvironment().OutputWidth = 1402;
     ASSERT_TRUE(first.CanClose());
   }
-  const std::vector<std::uint8_t> saved = ReadFileBytes(HomeFile("Environment/kor2.env"));
+  const std::vector<std::uint8_t> saved = ReadFileBytes(gui::HomeFile("Environment/kor2.env"));
   {
     TKorApp second{CommandLine()};
     ASSERT_TRUE(second.Start());
@@ -701,7 +699,7 @@ TEST_F(KorAppStart, WithSaveConfigurationClearedTheOlderSettingsStay) {
     EngineEnvironment().SaveConfigurationOnExit = 0;
     ASSERT_TRUE(second.CanClose());
   }
-  EXPECT_EQ(ReadFileBytes(HomeFile("Environment/kor2.env")), saved);
+  EXPECT_EQ(ReadFileBytes(gui::HomeFile("Environment/kor2.env")), saved);
   TKorApp third{CommandLine()};
   ASSERT_TRUE(third.Start());
   EXPECT_EQ(EngineEnvironment().OutputWidth, 1402);
@@ -715,8 +713,8 @@ TEST_F(KorAppStart, AFramePlacementOnNoScreenIsIgnored) {
   FillKindTable(r.collections);
   r.frame.showCommand = FramePlacement::kShowNormal;
   r.frame.normal = {-60000, -60000, -59000, -59500};
-  fs::create_directories(HomeFile("Environment"));
-  ASSERT_EQ(SaveFile(HomeFile("Environment/kor2.env"),
+  fs::create_directories(gui::HomeFile("Environment"));
+  ASSERT_EQ(SaveFile(gui::HomeFile("Environment/kor2.env"),
                      [&](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); }),
             SaveResult::kSaved);
   TKorApp app{CommandLine()};
@@ -730,7 +728,7 @@ TEST_F(KorAppStart, AFramePlacementOnNoScreenIsIgnored) {
 TEST_F(KorAppStart, TheDefaultQualityBlockIsInForceOnceTheDrawQualitiesAreRead) {
   SetCounters({0, 0, 3});
   // Fields 1 to 8 and no more: the render settings (22) are never reached.
-  const std::string path = HomeFile("Environment/kor2.env");
+  const std::string path = gui::HomeFile("Environment/kor2.env");
   ASSERT_EQ(SaveFile(path,
                      [](TDataStream& stream, int file) {
                        std::vector<std::uint8_t> head(261, 0);

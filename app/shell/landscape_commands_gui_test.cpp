@@ -48,8 +48,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-std::string HomeFile(const std::string& name) { return gui::Home() + "/" + name; }
-
 // A scene with one sphere and two stored cameras, the active one given.
 void WriteScene(const std::string& path, int activeCamera = 1) {
   TPaysage scene;
@@ -90,7 +88,7 @@ TPaysage& TestAtmosphere() {
 }
 
 std::string WriteTestAtmosphere(const std::string& name) {
-  const std::string path = HomeFile("Atmospheres/" + name);
+  const std::string path = gui::HomeFile("Atmospheres/" + name);
   const TDib24 preview(200, 100);
   EXPECT_EQ(SaveKindFile(path,
                          [&](TDataStream& stream) {
@@ -144,13 +142,13 @@ class LandscapeCommands : public testing::Test {
   void SetUp() override {
     for (const char* name : {"Environment/kor2.env", "$backup$.kor", "Landscapes", "Atmospheres"}) {
       std::error_code error;
-      fs::remove_all(HomeFile(name), error);
+      fs::remove_all(gui::HomeFile(name), error);
     }
     std::error_code error;
     fs::remove(RecentFilesIniPath(), error);
     OverrideScreenMetrics(&metrics_);
-    fs::create_directories(HomeFile("Environment"));
-    ASSERT_TRUE(WriteCounters(HomeFile("Environment/Ravu.env"), {0, 0, 3}));
+    fs::create_directories(gui::HomeFile("Environment"));
+    ASSERT_TRUE(WriteCounters(gui::HomeFile("Environment/Ravu.env"), {0, 0, 3}));
     app_.emplace(CommandLine());
     ASSERT_TRUE(app_->Start());
     app_->IdleAction(0);
@@ -185,7 +183,7 @@ TEST_F(LandscapeCommands, FileNewBuildsTheSceneOnTheChosenAtmosphere) {
   gui::Key(frame, Qt::Key_N, Qt::ControlModifier);
   ASSERT_EQ(gui::Answers().FileDialogs().size(), 1u);
   EXPECT_EQ(gui::Answers().FileDialogs()[0].title, "Select file to load");
-  EXPECT_EQ(gui::Answers().FileDialogs()[0].folder, HomeFile("Atmospheres"));
+  EXPECT_EQ(gui::Answers().FileDialogs()[0].folder, gui::HomeFile("Atmospheres"));
   EXPECT_EQ(gui::Answers().FileDialogs()[0].filters, QtFilterList(15004).toStdString());
   EXPECT_FALSE(gui::Answers().FileDialogs()[0].save);
   EXPECT_TRUE(gui::Answers().Boxes().empty());
@@ -219,7 +217,7 @@ TEST_F(LandscapeCommands, FileNewBuildsTheSceneOnTheChosenAtmosphere) {
   EXPECT_TRUE(scene.SkyColorMap == TestAtmosphere().SkyColorMap);
   EXPECT_EQ(scene.cloudLayers->Count(), 1);
   EXPECT_STREQ(scene.sceneFileName, "noname.kor");
-  EXPECT_EQ(std::string(scene.outputPicturePath), HomeFile("Pictures/noname.bmp"));
+  EXPECT_EQ(std::string(scene.outputPicturePath), gui::HomeFile("Pictures/noname.bmp"));
   EXPECT_EQ(scene.modified, 0);
   EXPECT_FALSE(Window().UndoAvailable);
   EXPECT_EQ(FrameTitle(), "Korvandelmir 2 - Noname.kor");
@@ -251,7 +249,7 @@ TEST_F(LandscapeCommands, FileNewBuildsTheSceneOnTheChosenAtmosphere) {
 // New through the browser itself: the atmospheres of the first start's
 // collection as half-size cells, a double click on one building the scene on it.
 TEST_F(LandscapeCommands, FileNewThroughTheBrowserOnGeneratedAtmospheres) {
-  fs::create_directories(HomeFile("Atmospheres"));
+  fs::create_directories(gui::HomeFile("Atmospheres"));
   constexpr int kSkies = 7;
   for (int i = 0; i < kSkies; ++i) {
     TPaysage sky;
@@ -267,7 +265,7 @@ TEST_F(LandscapeCommands, FileNewThroughTheBrowserOnGeneratedAtmospheres) {
       }
     std::string description = "A generated sky, number " + std::to_string(i);
     const std::string name = "Sky " + std::to_string(i);
-    ASSERT_EQ(SaveKindFile(HomeFile("Atmospheres/sky " + std::to_string(i) + ".atm"),
+    ASSERT_EQ(SaveKindFile(gui::HomeFile("Atmospheres/sky " + std::to_string(i) + ".atm"),
                            [&](TDataStream& stream) {
                              return WriteAtmosphereFile(sky, nullptr, stream, preview, &description, &name);
                            }),
@@ -275,7 +273,7 @@ TEST_F(LandscapeCommands, FileNewThroughTheBrowserOnGeneratedAtmospheres) {
   }
   BrowserKind& atmospheres = KindTable()[1];
   ASSERT_FALSE(atmospheres.collections.empty());
-  EXPECT_EQ(std::string(atmospheres.collections[0].folder), HomeFile("Atmospheres"));
+  EXPECT_EQ(std::string(atmospheres.collections[0].folder), gui::HomeFile("Atmospheres"));
   atmospheres.currentCollection = 0;
   atmospheres.collections[0].firstVisible = 0;
   atmospheres.collections[0].selected = -1;
@@ -299,13 +297,13 @@ TEST_F(LandscapeCommands, FileNewThroughTheBrowserOnGeneratedAtmospheres) {
   App().MainFrame()->SendCommand(10278);
   EXPECT_TRUE(gui::Answers().FileDialogs().empty());
   EXPECT_TRUE(gui::Answers().Boxes().empty());
-  const std::string chosen = HomeFile("Atmospheres/sky " + std::to_string(kChosen) + ".atm");
+  const std::string chosen = gui::HomeFile("Atmospheres/sky " + std::to_string(kChosen) + ".atm");
   EXPECT_EQ(LastBrowserItemFile(), chosen);
   EXPECT_EQ(Window().Scene.SkyMapHeight, 1000.0f * (kChosen + 1));
   EXPECT_EQ(Window().Scene.objects->GetItemsInContainer(), 2);
   EXPECT_TRUE(Window().MainViewShown());
   EXPECT_EQ(atmospheres.collections[0].itemCount, kItems);
-  EXPECT_TRUE(fs::exists(HomeFile("Atmospheres/atmosphere.prv")));
+  EXPECT_TRUE(fs::exists(gui::HomeFile("Atmospheres/atmosphere.prv")));
 }
 
 TEST_F(LandscapeCommands, CancelledBrowserOrUnreadableAtmosphere) {
@@ -336,11 +334,11 @@ TEST_F(LandscapeCommands, CancelledBrowserOrUnreadableAtmosphere) {
 // Cancel at "save the changes?" keeps the scene: New, Open and Exit alike.
 TEST_F(LandscapeCommands, CancelAtTheSaveQuestionKeepsTheScene) {
   const std::string atmosphere = WriteTestAtmosphere("a.atm");
-  WriteScene(HomeFile("Landscapes/one.kor"));
+  WriteScene(gui::HomeFile("Landscapes/one.kor"));
   const struct {
     int command;
     std::optional<std::string> chosen;
-  } cases[] = {{10278, atmosphere}, {24332, HomeFile("Landscapes/one.kor")}, {24310, std::nullopt}};
+  } cases[] = {{10278, atmosphere}, {24332, gui::HomeFile("Landscapes/one.kor")}, {24310, std::nullopt}};
   Window().AddObject(new Sph(0), -1, -1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);
@@ -359,19 +357,19 @@ TEST_F(LandscapeCommands, CancelAtTheSaveQuestionKeepsTheScene) {
 }
 
 TEST_F(LandscapeCommands, OpenFindsTheSceneNamesItAndListsIt) {
-  WriteScene(HomeFile("Landscapes/bare.kor"), 1);
+  WriteScene(gui::HomeFile("Landscapes/bare.kor"), 1);
   TempFolder outside;
   const std::string far = outside.File("far.kor");
   WriteScene(far, 7);  // an active camera the file cannot have
-  WriteScene(HomeFile("$backup$.kor"), 0);
-  fs::create_directories(HomeFile("Landscapes"));
-  ASSERT_TRUE(WriteFileBytes(HomeFile("Landscapes/broken.kor"), {'K', 'o', 'r'}));
+  WriteScene(gui::HomeFile("$backup$.kor"), 0);
+  fs::create_directories(gui::HomeFile("Landscapes"));
+  ASSERT_TRUE(WriteFileBytes(gui::HomeFile("Landscapes/broken.kor"), {'K', 'o', 'r'}));
   const struct {
     const char* name;
     bool read;
     std::string scenePath, caption, recent, mainView;
   } cases[] = {
-      {"bare.kor", true, HomeFile("Landscapes/bare.kor"), "Korvandelmir 2 - bare.kor", "Landscapes/bare.kor",
+      {"bare.kor", true, gui::HomeFile("Landscapes/bare.kor"), "Korvandelmir 2 - bare.kor", "Landscapes/bare.kor",
        "Top camera view"},
       {"$backup$.kor", true, "noname.kor", "Korvandelmir 2 - $backup$.kor", "$backup$.kor", "Near view"},
       {"", true, far, "Korvandelmir 2 - far.kor", far, "Main camera view"},
@@ -406,13 +404,13 @@ TEST_F(LandscapeCommands, OpenFindsTheSceneNamesItAndListsIt) {
 
 TEST_F(LandscapeCommands, TheRecentEntriesStandAboveExitAndOpenTheirScene) {
   EXPECT_EQ(FileMenuTexts(App()).filter("&1").size(), 0);  // nothing while the list is empty
-  for (const char* name : {"one", "two", "three"}) WriteScene(HomeFile(std::string("Landscapes/") + name + ".kor"));
+  for (const char* name : {"one", "two", "three"}) WriteScene(gui::HomeFile(std::string("Landscapes/") + name + ".kor"));
   for (const char* name : {"one", "two", "three"}) {
-    BrowseByFile(HomeFile(std::string("Landscapes/") + name + ".kor"));
+    BrowseByFile(gui::HomeFile(std::string("Landscapes/") + name + ".kor"));
     App().MainFrame()->SendCommand(24332);
   }
   ASSERT_EQ(gui::Answers().FileDialogs().size(), 3u);
-  EXPECT_EQ(gui::Answers().FileDialogs()[0].folder, HomeFile("Landscapes"));
+  EXPECT_EQ(gui::Answers().FileDialogs()[0].folder, gui::HomeFile("Landscapes"));
   EXPECT_EQ(gui::Answers().FileDialogs()[0].filters, QtFilterList(15010).toStdString());
   const QStringList expected = {"&New...\tCtrl+N", "&Open...\tCtrl+O", "&Save\tCtrl+S", "Save &as...", "-",
                                 "O&ptions...", "-", "&1 Landscapes/three.kor", "&2 Landscapes/two.kor",
@@ -426,12 +424,12 @@ TEST_F(LandscapeCommands, TheRecentEntriesStandAboveExitAndOpenTheirScene) {
 
   // The second entry opens its scene and moves to the top.
   App().MainFrame()->SendCommand(24402);
-  EXPECT_EQ(std::string(Window().Scene.sceneFileName), HomeFile("Landscapes/two.kor"));
+  EXPECT_EQ(std::string(Window().Scene.sceneFileName), gui::HomeFile("Landscapes/two.kor"));
   EXPECT_EQ(FileMenuAction(App(), 7)->text(), "&1 Landscapes/two.kor");
   EXPECT_EQ(FileMenuAction(App(), 8)->text(), "&2 Landscapes/three.kor");
 
   // Save as joins the list too, and the next run finds it.
-  gui::Answers().ExpectFile(HomeFile("Landscapes/saved.kor"));
+  gui::Answers().ExpectFile(gui::HomeFile("Landscapes/saved.kor"));
   EXPECT_TRUE(Window().CmSaveAs());
   EXPECT_EQ(App().RecentFiles().Entries().front(), "Landscapes/saved.kor");
   App().CanClose();
@@ -444,71 +442,71 @@ TEST_F(LandscapeCommands, TheRecentEntriesStandAboveExitAndOpenTheirScene) {
 
 // Only the first local file counts, and only when its extension is "kor" exactly.
 TEST_F(LandscapeCommands, ADroppedSceneOpens) {
-  WriteScene(HomeFile("Landscapes/dropped.kor"));
-  WriteScene(HomeFile("Landscapes/CAPS.KOR"));
-  WriteScene(HomeFile("Landscapes/second.kor"));
+  WriteScene(gui::HomeFile("Landscapes/dropped.kor"));
+  WriteScene(gui::HomeFile("Landscapes/CAPS.KOR"));
+  WriteScene(gui::HomeFile("Landscapes/second.kor"));
   QWidget* frame = App().MainFrame()->Frame();
-  const auto local = [](const char* name) { return QUrl::fromLocalFile(QString::fromStdString(HomeFile(name))); };
+  const auto local = [](const char* name) { return QUrl::fromLocalFile(QString::fromStdString(gui::HomeFile(name))); };
 
   Drop(frame, {local("Landscapes/CAPS.KOR"), local("Landscapes/second.kor")});
   EXPECT_STREQ(Window().Scene.sceneFileName, "");  // nothing opened: still the start's scene
   EXPECT_TRUE(gui::Answers().Boxes().empty());
 
   Drop(frame, {QUrl("https://example.org/remote.kor"), local("Landscapes/dropped.kor"), local("Landscapes/second.kor")});
-  EXPECT_EQ(std::string(Window().Scene.sceneFileName), HomeFile("Landscapes/dropped.kor"));
+  EXPECT_EQ(std::string(Window().Scene.sceneFileName), gui::HomeFile("Landscapes/dropped.kor"));
   EXPECT_EQ(App().RecentFiles().Entries(), std::vector<std::string>{"Landscapes/dropped.kor"});
 }
 
 TEST_F(LandscapeCommands, TheRestoredBackupIsOpenedByTheRealOpen) {
   App().CanClose();
   app_.reset();
-  WriteScene(HomeFile("$backup$.kor"));
-  ASSERT_TRUE(WriteCounters(HomeFile("Environment/Ravu.env"), {0, 0, 3}));
+  WriteScene(gui::HomeFile("$backup$.kor"));
+  ASSERT_TRUE(WriteCounters(gui::HomeFile("Environment/Ravu.env"), {0, 0, 3}));
   app_.emplace(CommandLine());
   ASSERT_TRUE(app_->Start());
   gui::Answers().ExpectBox(kIdYes);
   App().IdleAction(0);
   EXPECT_EQ(Window().Scene.objects->GetItemsInContainer(), 1);
   EXPECT_STREQ(Window().Scene.sceneFileName, "noname.kor");
-  EXPECT_FALSE(fs::exists(HomeFile("$backup$.kor")));
+  EXPECT_FALSE(fs::exists(gui::HomeFile("$backup$.kor")));
 }
 
 // The command line's scene, by a name in another case than the file's, and
 // a name found in "Landscapes": the scene path is the file's own.
 TEST_F(LandscapeCommands, TheCommandLineSceneIsOpenedByTheRealOpen) {
-  WriteScene(HomeFile("Landscapes/Valley.kor"));
+  WriteScene(gui::HomeFile("Landscapes/Valley.kor"));
   App().CanClose();
   app_.reset();
-  ASSERT_TRUE(WriteCounters(HomeFile("Environment/Ravu.env"), {0, 0, 3}));
+  ASSERT_TRUE(WriteCounters(gui::HomeFile("Environment/Ravu.env"), {0, 0, 3}));
   app_.emplace(ParseCommandLine({"landscapes/valley.kor"}, gui::Home()));
   ASSERT_TRUE(app_->Start());
   App().IdleAction(0);
   EXPECT_TRUE(gui::Answers().Boxes().empty());
   EXPECT_EQ(Window().Scene.objects->GetItemsInContainer(), 1);
-  EXPECT_EQ(std::string(Window().Scene.sceneFileName), HomeFile("Landscapes/Valley.kor"));
+  EXPECT_EQ(std::string(Window().Scene.sceneFileName), gui::HomeFile("Landscapes/Valley.kor"));
   EXPECT_EQ(FrameTitle(), "Korvandelmir 2 - Valley.kor");
   EXPECT_TRUE(Window().MainViewShown());
   EXPECT_TRUE(App().OpenLandscape("valley.kor"));
-  EXPECT_EQ(std::string(Window().Scene.sceneFileName), HomeFile("Landscapes/Valley.kor"));
+  EXPECT_EQ(std::string(Window().Scene.sceneFileName), gui::HomeFile("Landscapes/Valley.kor"));
 }
 
 TEST_F(LandscapeCommands, HelpContextsByCommandAndTheUnboundItems) {
-  fs::create_directories(HomeFile("help"));
+  fs::create_directories(gui::HomeFile("help"));
   const struct {
     int command, context;
   } cases[] = {{10234, 1152}, {10113, 1073}, {10361, 1121}, {10327, 1183}, {10478, 1031}, {10221, 1152}};
-  for (auto c : cases) std::ofstream(HomeFile("help/" + std::to_string(c.context) + ".html")) << "<p>help</p>";
+  for (auto c : cases) std::ofstream(gui::HomeFile("help/" + std::to_string(c.context) + ".html")) << "<p>help</p>";
   for (auto c : cases) App().MainFrame()->SendCommand(c.command);
   ASSERT_EQ(gui::HelpPagesOpened().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
-    EXPECT_EQ(gui::HelpPagesOpened()[i], HomeFile("help/" + std::to_string(cases[i].context) + ".html"));
+    EXPECT_EQ(gui::HelpPagesOpened()[i], gui::HomeFile("help/" + std::to_string(cases[i].context) + ".html"));
   }
   for (int command : {10323, 10447}) {
     TCommandEnabler enabler(command);
     App().MainFrame()->EnableCommand(enabler);
     EXPECT_FALSE(enabler.Enabled()) << command;
   }
-  fs::remove_all(HomeFile("help"));
+  fs::remove_all(gui::HomeFile("help"));
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ ScriptedAnswerer& Answers();
 TestClock& Clock();
 // The temporary folder KOR2_HOME names.
 const std::string& Home();
+// A file of that folder, by its path under it.
+inline std::string HomeFile(const std::string& name) { return Home() + "/" + name; }
 // The help pages opened so far in this test.
 const std::vector<std::string>& HelpPagesOpened();
 

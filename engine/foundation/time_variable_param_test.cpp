@@ -1,4 +1,5 @@
 #include "engine/foundation/time_variable_param.h"
+#include "engine/test_support/float_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -10,8 +11,6 @@
 namespace {
 
 using FloatList = TTimeVariableParam<TFloatFrame>;
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Keys at the given times with the given values, set in once mode, then the
 // mode switched as the camera does.

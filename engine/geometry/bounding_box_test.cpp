@@ -7,17 +7,12 @@
 #include <random>
 
 #include "engine/foundation/ray.h"
+#include "engine/test_support/geometry_test_support.h"
 
 namespace {
 
 TBoundingBox Cube(double lo, double hi) { return TBoundingBox({lo, lo, lo}, {hi, hi, hi}); }
 
-Ray MakeRay(VECTEUR o, VECTEUR d) {
-  Ray r;
-  r.origin = o;
-  r.direction = d;
-  return r;
-}
 
 TEST(BoundingBox, IncludeGrowsFromTheEmptyBox) {
   TBoundingBox b;

@@ -19,7 +19,7 @@
 
 namespace {
 
-Ray MakeRay(VECTEUR origin, VECTEUR direction) {
+Ray UnitRay(VECTEUR origin, VECTEUR direction) {
   Ray r;
   r.origin = origin;
   r.direction = Normalized(direction);
@@ -62,7 +62,7 @@ TEST(Lights, LightColourOfEachKind) {
   spot.colour = {1, 0.5f, 0.25f};
   const float cone = spot.coneCosine, inner = cone + (1 - cone) * spot.falloff, invDist = 0.01f;
   for (float cs : {0.5f, cone, cone + 0.001f, 0.5f * (cone + inner), inner - 0.0001f, inner, 0.99f, 1.0f}) {
-    Ray r = MakeRay({}, {-std::sqrt(std::max(0.0f, 1 - cs * cs)), 0, -cs});
+    Ray r = UnitRay({}, {-std::sqrt(std::max(0.0f, 1 - cs * cs)), 0, -cs});
     VECFLOAT out{-1, -1, -1};
     const bool lit = spot.GetLightColour(&r, invDist, out);
     const double rcs = -Dot(r.direction, spot.normal);
@@ -78,7 +78,7 @@ TEST(Lights, LightColourOfEachKind) {
   }
 
   TPointLight point;
-  Ray any = MakeRay({}, {0, 0, 1});
+  Ray any = UnitRay({}, {0, 0, 1});
   VECFLOAT out;
   ASSERT_TRUE(point.GetLightColour(&any, 0.5f, out));
   EXPECT_FLOAT_EQ(out.y, 25);
@@ -154,7 +154,7 @@ TEST(Lights, DirectionalPickingNeedsAllThreeCubes) {
         nearEdge = nearEdge || std::fabs(std::fabs(pu) - 8) < 0.05 || std::fabs(std::fabs(pv) - 8) < 0.05;
       }
       if (nearEdge) continue;
-      Ray r = MakeRay({10 + x, 20 + y, 0}, {0, 0, 1});
+      Ray r = UnitRay({10 + x, 20 + y, 0}, {0, 0, 1});
       double t = 200000;
       VECTEUR p, n;
       BasicObject* hit = light.FindNearestIntersection(&r, &info, t, p, n);
@@ -169,7 +169,7 @@ TEST(Lights, DirectionalPickingNeedsAllThreeCubes) {
   EXPECT_GT(picked, 20);
   EXPECT_GT(missed, 20);
   // Through the middle of one arm only.
-  Ray oneArm = MakeRay({17.5, 27.5, 0}, {0, 0, 1});
+  Ray oneArm = UnitRay({17.5, 27.5, 0}, {0, 0, 1});
   double t = 200000;
   VECTEUR p, n;
   EXPECT_EQ(light.FindNearestIntersection(&oneArm, &info, t, p, n), nullptr);
@@ -203,7 +203,7 @@ TEST(Lights, PickingSpheresAndSpotBoxNeverWhileRendering) {
   for (const auto& c : cases) {
     for (bool rendering : {false, true}) {
       info.rendering = rendering;
-      Ray r = MakeRay(c.origin, c.direction);
+      Ray r = UnitRay(c.origin, c.direction);
       double t = 200000;
       VECTEUR p{1, 2, 3}, n{4, 5, 6};
       BasicObject* hit = c.light->FindNearestIntersection(&r, &info, t, p, n);

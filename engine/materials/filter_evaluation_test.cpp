@@ -1,4 +1,5 @@
 #include "engine/materials/filter_evaluation.h"
+#include "engine/test_support/float_limits.h"
 
 #include <gtest/gtest.h>
 
@@ -38,8 +39,6 @@ double LinearReference(const FiltreNumerique& f, double x) {
   return (a.y + (b.y - a.y) * (x - a.x) / (b.x - a.x)) / 10000.0;
 }
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 TEST(ExtraireFiltre, StraightCurvesFollowTheirSegments) {
   FiltreNumerique identity;  // one key (10000, 10000)

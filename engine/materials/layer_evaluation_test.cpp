@@ -13,6 +13,7 @@
 #include "engine/materials/noise_patterns.h"
 #include "engine/materials/noise_tables.h"
 #include "engine/materials/perturbation.h"
+#include "engine/test_support/float_limits.h"
 #include "engine/test_support/test_obj.h"
 
 namespace {
@@ -32,7 +33,6 @@ FiltreNumerique LinearFilter() {
   return filter;
 }
 
-const float kNaN = std::numeric_limits<float>::quiet_NaN();
 
 TEST_F(LayerEvaluation, NullKindsAndOffset) {
   L().amplitude = 3;

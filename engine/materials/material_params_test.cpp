@@ -8,11 +8,10 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/materials/texture.h"
+#include "engine/test_support/float_limits.h"
 
 namespace {
 
-constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
-constexpr float kInf = std::numeric_limits<float>::infinity();
 
 int released = 0;
 void CountingDeleter(Texture* m) {

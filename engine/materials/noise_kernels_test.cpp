@@ -11,6 +11,7 @@
 
 #include "engine/materials/noise_tables.h"
 #include "engine/test_support/debug_png.h"
+#include "engine/test_support/float_limits.h"
 
 namespace {
 
@@ -42,7 +43,6 @@ struct NamedKernel {
 //   (2 - v) d2 / 2 < (2 - v)(v + 3) / 4, whose largest value (v = -1/2) is 25/16;
 // - square stones: at most half a cell from an edge, 0.5 * 3.8 * 1.0985 - 1 at
 //   the finest level.
-constexpr float kInf = std::numeric_limits<float>::infinity();
 const NamedKernel kKernels[] = {
     {"gradient", GradientNoise, -2, 1},
     {"gradient_vector_y", GradientVectorY, -2, 2},
