@@ -13,7 +13,8 @@ cd "$(dirname "$0")"
 # python3 builds and parses the element bodies of the codec tests;
 # imagemagick, python3-pil, netpbm, giflib-tools and libjpeg-turbo-progs
 # check the picture files in the tests; clang with its libFuzzer run-time
-# builds the fuzz targets; ccache keeps the four trees' builds short; Qt 6
+# builds the fuzz targets; ccache keeps the four trees' builds short and lld
+# links them quickly; Qt 6
 # Widgets and a font for the program and its offscreen GUI tests; its Wayland
 # platform; the desktop-entry, mime and X server tools the file association
 # and the program's start-up tests check with; ezdxf and POV-Ray read the
@@ -21,7 +22,7 @@ cd "$(dirname "$0")"
 PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg-dev zlib1g-dev
           locales imagemagick python3 python3-pil netpbm giflib-tools libjpeg-turbo-progs
-          clang libclang-rt-14-dev ccache
+          clang libclang-rt-14-dev ccache lld
           qt6-base-dev fonts-dejavu-core
           qt6-wayland desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl xvfb
           python3-ezdxf povray)
