@@ -200,9 +200,8 @@ function(kor_header_root target prefix)
   endif()
 endfunction()
 
-# Every target of ours that is no test and compiles against Qt's widgets
-# takes the Qt precompiled header. Called once after every folder is read,
-# so that a new window library needs nothing of its own.
+# Whether a target compiles against Qt's widgets, through any of its links
+# (walked once for each target and remembered).
 function(kor_uses_qt target out)
   get_property(seen GLOBAL PROPERTY KOR_USES_QT_${target} SET)
   if(seen)
@@ -236,6 +235,9 @@ function(kor_uses_qt target out)
   set_property(GLOBAL PROPERTY KOR_USES_QT_${target} ${answer})
   set(${out} ${answer} PARENT_SCOPE)
 endfunction()
+# Every target of ours that is no test and compiles against Qt's widgets
+# takes the Qt precompiled header. Called once after every folder is read,
+# so that a new window library needs nothing of its own.
 function(kor_qt_precompiled_headers dir)
   get_property(targets DIRECTORY ${dir} PROPERTY BUILDSYSTEM_TARGETS)
   foreach(target IN LISTS targets)
