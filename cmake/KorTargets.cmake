@@ -150,6 +150,11 @@ function(kor_precompiled_headers target kind)
   target_precompile_headers(${target} REUSE_FROM ${host})
 endfunction()
 
+# Tests find the checkout through this file of the build tree
+# (app/test_support/test_paths.h), not through paths compiled in, which
+# would differ between clones and defeat the compiler cache.
+file(WRITE ${CMAKE_BINARY_DIR}/kor_source_root "${PROJECT_SOURCE_DIR}\n")
+
 # One GoogleTest binary per library, registered with CTest as a whole, or
 # as SHARDS runs of a part of its tests each (GoogleTest's sharding), which
 # CTest runs side by side: a binary that takes much longer than the others

@@ -25,6 +25,7 @@
 #include "app/test_support/test_files.h"
 #include "engine/foundation/colour_map.h"
 #include "engine/foundation/filter.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -66,7 +67,7 @@ void WritePpm(const std::string& path, const TDib24& picture) {
 
 std::string RunScript(const std::string& cache, const std::string& folder, const BrowserKind& kind, int w, int h,
                       const std::string& sources = "") {
-  std::vector<std::string> argv{"/usr/bin/python3", KOR_CACHE_SCRIPT, cache, folder, kind.extension, kind.kindName,
+  std::vector<std::string> argv{"/usr/bin/python3", SourcePath("app/browser/testdata/preview_cache.py"), cache, folder, kind.extension, kind.kindName,
                                 std::to_string(w), std::to_string(h)};
   if (!sources.empty()) argv.push_back(sources);
   std::string out;

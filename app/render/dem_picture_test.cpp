@@ -15,6 +15,7 @@
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/image.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -370,7 +371,7 @@ TEST(DemPicture, GdalFilesReadToTheirGrids) {
       {"utm_30m.dem", 5, 200, [](int c, int r) { return 1000 + 150 * c + (r * 17) % 400 - r; }},
   };
   for (const Case& c : cases) {
-    const std::string path = std::string(KOR_FUZZ_FILES) + "/corpus/dem_reader/" + c.file;
+    const std::string path = SourcePath("fuzz/corpus/dem_reader/") + c.file;
     int low = 50000, high = -50000;
     for (int col = 0; col < c.columns; ++col)
       for (int row = 0; row < c.rows; ++row) {

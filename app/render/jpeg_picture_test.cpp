@@ -13,6 +13,7 @@
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -299,7 +300,7 @@ namespace {
 TEST(JpegPicture, SeedsDecodeAsDjpegDecodesThem) {
   ASSERT_TRUE(ToolPresent(kDjpeg));
   int seeds = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KOR_FUZZ_FILES) + "/corpus/jpeg_reader")) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("fuzz/corpus/jpeg_reader"))) {
     const std::string path = entry.path().string();
     Image ours;
     ASSERT_TRUE(ReadJpegPicture(ours, false, path.c_str())) << path;

@@ -9,6 +9,7 @@
 #include "app/render/gif_picture.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 
 // The fuzz targets' seeds and the inputs they found, read in every build of
 // the tests (the sanitizer builds too).
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> FilesIn(const std::string& folder) {
   std::vector<std::string> files;
-  for (const auto& entry : fs::directory_iterator(fs::path(KOR_FUZZ_FILES) / folder))
+  for (const auto& entry : fs::directory_iterator(fs::path(SourcePath("fuzz")) / folder))
     if (entry.is_regular_file()) files.push_back(entry.path().string());
   std::sort(files.begin(), files.end());
   return files;

@@ -14,6 +14,7 @@
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -468,7 +469,7 @@ TEST(TargaPicture, SeedsDecodeAsNetpbmDecodesThem) {
   ASSERT_TRUE(ToolPresent(kTgaToPpm));
   TempFolder folder;
   int seeds = 0;
-  for (const auto& entry : std::filesystem::directory_iterator(std::string(KOR_FUZZ_FILES) + "/corpus/targa_reader")) {
+  for (const auto& entry : std::filesystem::directory_iterator(SourcePath("fuzz/corpus/targa_reader"))) {
     const std::string path = entry.path().string();
     Image ours;
     ASSERT_TRUE(ReadTargaPicture(ours, false, path.c_str())) << path;

@@ -16,6 +16,7 @@
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/mesh.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -334,11 +335,11 @@ TEST(DxfImport, EzdxfFilesGiveTheTrianglesEzdxfReads) {
   ASSERT_TRUE(ToolPresent(python));
   TempFolder folder;
   std::string output;
-  ASSERT_EQ(RunProgram({python, KOR_DXF_FILES, "write", folder.Path()}, &output, true), 0) << output;
+  ASSERT_EQ(RunProgram({python, SourcePath("app/scene/testdata/dxf_files.py"), "write", folder.Path()}, &output, true), 0) << output;
   for (const char* file : {"r12.dxf", "r2000.dxf"}) {
     SCOPED_TRACE(file);
     std::string listing;
-    ASSERT_EQ(RunProgram({python, KOR_DXF_FILES, "triangles", folder.File(file)}, &listing, true), 0) << listing;
+    ASSERT_EQ(RunProgram({python, SourcePath("app/scene/testdata/dxf_files.py"), "triangles", folder.File(file)}, &listing, true), 0) << listing;
     BasicObject* out = nullptr;
     ASSERT_TRUE(ReadDxfFile(&out, folder.File(file).c_str()));
     std::unique_ptr<BasicObject> object(out);

@@ -17,6 +17,7 @@
 #include "app/test_support/test_files.h"
 #include "engine/geometry/terrain.h"
 #include "engine/test_support/terrain_test_support.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -92,7 +93,7 @@ TEST_F(DxfTerrainWriter, EzdxfReadsTheFacesOfEveryBlock) {
     const std::string path = folder.File("t.dxf");
     ASSERT_TRUE(WriteDxfTerrain(*terrain, c.step, path)) << c.name;
     std::string listing;
-    ASSERT_EQ(RunProgram({kPython, KOR_DXF_FACES, path}, &listing), 0) << c.name;
+    ASSERT_EQ(RunProgram({kPython, SourcePath("app/scene/testdata/dxf_faces.py"), path}, &listing), 0) << c.name;
     const int step = c.step == 7 ? 1 : c.step;
     EXPECT_EQ(listing, ExpectedListing(c.altitude, c.width, c.height, step, c.name)) << c.name;
   }
@@ -123,7 +124,7 @@ TEST_F(DxfTerrainWriter, NumbersStayInTheCLocale) {
     ASSERT_TRUE(WriteDxfTerrain(*terrain, 1, path));
   }
   std::string listing;
-  ASSERT_EQ(RunProgram({kPython, KOR_DXF_FACES, path}, &listing), 0);
+  ASSERT_EQ(RunProgram({kPython, SourcePath("app/scene/testdata/dxf_faces.py"), path}, &listing), 0);
   EXPECT_EQ(listing, ExpectedListing(Bumps, 3, 3, 1, "comma"));
   EXPECT_EQ(TextOf(path).find(','), std::string::npos);
 }

@@ -8,6 +8,7 @@
 
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/test_support/recording_ui.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -82,7 +83,7 @@ TEST(ElementBodies, FuzzSeedsAndFindingsKeepTheRoundTrip) {
   int seeds = 0;
   for (const auto& [kind, codec] : Codecs()) {
     for (const char* set : {"corpus", "regressions"}) {
-      const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / (kind + "_body");
+      const std::filesystem::path folder = std::filesystem::path(SourcePath("fuzz")) / set / (kind + "_body");
       if (!std::filesystem::is_directory(folder)) continue;
       for (const auto& entry : std::filesystem::directory_iterator(folder)) {
         SCOPED_TRACE(entry.path().string());

@@ -28,13 +28,14 @@
 #include "engine/geometry/light_directional.h"
 #include "engine/geometry/terrain.h"
 #include "engine/materials/texture.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
 using element_test::Bytes;
 using element_test::ProgramFolderFixture;
 
-const std::string kSceneScript = KOR_LEGACY_SCENE;
+const std::string kSceneScript = SourcePath("app/scene/testdata/legacy_scene12.py");
 
 // The bare GIF every 1.2 material carries before its body.
 Bytes BarePreviewGif() {
@@ -458,7 +459,7 @@ TEST_F(LegacyScene, TheViewValueGivesTheFocalOnlyWhenItMakesOne) {
 TEST_F(LegacyScene, FuzzSeedsReadAndFindingsChangeNothingWhenTheyFail) {
   int seeds = 0;
   for (const char* set : {"corpus", "regressions"}) {
-    const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / "legacy_scene_body";
+    const std::filesystem::path folder = std::filesystem::path(SourcePath("fuzz")) / set / "legacy_scene_body";
     if (!std::filesystem::is_directory(folder)) continue;
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {
       SCOPED_TRACE(entry.path().string());

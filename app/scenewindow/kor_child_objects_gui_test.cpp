@@ -38,6 +38,7 @@
 #include "engine/geometry/aggregate.h"
 #include "engine/geometry/camera.h"
 #include "engine/materials/texture.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ namespace {
 std::string WalkObjectFile(const std::string& path) {
   const std::string gif = path + ".preview.gif";
   std::string lines, decoded;
-  EXPECT_EQ(RunProgram({"/usr/bin/python3", KOR_KIND_FILES_SCRIPT, "walk", path, gif}, &lines, true), 0) << lines;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path, gif}, &lines, true), 0) << lines;
   EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c", "import sys; from PIL import Image; print(Image.open(sys.argv[1]).size)", gif},
                        &decoded, true),
             0)
@@ -383,7 +384,7 @@ TEST_F(OneOfEachKind, ComposedDrawnRenderedSavedAndRenderedWithoutADisplay) {
   BrowseByFile(raw);
   window_->SendCommand(127);
   std::string output;
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", KOR_DXF_FILES, "write", gui::Home() + "/Objects"}, &output, true), 0) << output;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/dxf_files.py"), "write", gui::Home() + "/Objects"}, &output, true), 0) << output;
   cell(8);
   gui::Answers().ExpectFile(gui::Home() + "/Objects/r12.dxf");
   window_->SendCommand(11842);
@@ -427,7 +428,7 @@ TEST_F(OneOfEachKind, ComposedDrawnRenderedSavedAndRenderedWithoutADisplay) {
 
   TempFolder home;
   ASSERT_EQ(RunProgram({"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
-                        "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(), KOR2_PROGRAM, "-r", scene, "-o", picture,
+                        "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(), BuildPath("bin/kor2"), "-r", scene, "-o", picture,
                         "-x", "160", "-y", "120", "-q", "1"},
                        &output, true),
             0)

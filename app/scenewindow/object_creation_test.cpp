@@ -29,6 +29,7 @@
 #include "engine/geometry/camera.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -547,7 +548,7 @@ TEST_F(Creation, ADxfFileOfTwoLayersTakesTheCurrentMaterial) {
   const std::string python = "/usr/bin/python3";
   ASSERT_TRUE(ToolPresent(python));
   std::string output;
-  ASSERT_EQ(RunProgram({python, KOR_DXF_FILES, "write", folder_.Path()}, &output, true), 0) << output;
+  ASSERT_EQ(RunProgram({python, SourcePath("app/scene/testdata/dxf_files.py"), "write", folder_.Path()}, &output, true), 0) << output;
   Document d;
   BasicObject* object = InsertObjectFile(d, folder_.File("r12.dxf"));
   ASSERT_TRUE(object);

@@ -14,12 +14,13 @@
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/light_directional.h"
 #include "engine/materials/texture.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
 namespace fs = std::filesystem;
 
-const std::string kKindFilesScript = std::string(KOR_SHELL_SOURCE_DIR) + "/../scene/testdata/kind_files.py";
+const std::string kKindFilesScript = SourcePath("app/scene/testdata/kind_files.py");
 
 CLR PixelAt(const TDib24& picture, int x, int y) {
   AccesDib24 access(picture);

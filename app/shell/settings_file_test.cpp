@@ -13,6 +13,7 @@
 #include "app/test_support/test_files.h"
 #include "engine/foundation/paths.h"
 #include "travo/avi_options.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -154,8 +155,8 @@ class SettingsFile : public testing::Test {
 
 std::map<std::string, std::string> Walk(const std::string& path, bool elementBodies = false) {
   std::string output;
-  std::vector<std::string> argv = {"/usr/bin/python3", KOR_SHELL_SOURCE_DIR "/testdata/settings_walk.py", path, "fake"};
-  if (elementBodies) argv = {argv[0], argv[1], path, "element", KOR_SHELL_SOURCE_DIR "/../scene/testdata"};
+  std::vector<std::string> argv = {"/usr/bin/python3", SourcePath("app/shell/testdata/settings_walk.py"), path, "fake"};
+  if (elementBodies) argv = {argv[0], argv[1], path, "element", SourcePath("app/scene/testdata")};
   const int status = RunProgram(argv, &output, true);
   EXPECT_EQ(status, 0) << output;
   std::map<std::string, std::string> fields;

@@ -11,6 +11,7 @@
 #include "app/scene/data_stream.h"
 #include "app/scene/object_records.h"
 #include "engine/foundation/memory_block.h"
+#include "app/test_support/test_paths.h"
 
 namespace record_bytes {
 
@@ -57,12 +58,9 @@ inline bool ReadRecord(const Bytes& bytes, std::unique_ptr<BasicObject>& result,
   return ok;
 }
 
-// The independent script of the records' tables (app/scene/testdata, named
-// by the scene tests' build) and the interpreter that runs it.
+// The independent script of the records' tables and the interpreter that runs it.
 inline const char* kRecordsPython = "/usr/bin/python3";
-#ifdef KOR_RECORDS_SCRIPT
-inline std::string RecordsScript() { return KOR_RECORDS_SCRIPT; }
-#endif
+inline std::string RecordsScript() { return SourcePath("app/scene/testdata/records.py"); }
 
 inline std::uint32_t U32At(const Bytes& b, std::size_t at) {
   return b[at] | b[at + 1] << 8 | b[at + 2] << 16 | static_cast<std::uint32_t>(b[at + 3]) << 24;

@@ -22,6 +22,7 @@
 #include "engine/geometry/camera.h"
 #include "engine/geometry/plant.h"
 #include "engine/materials/texture.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -186,14 +187,14 @@ TEST_F(DemoScene, TheBuildsDemoReadsBackAsBuilt) {
   EngineEnvironment().OutputWidth = 100;
   EngineEnvironment().OutputHeight = 100;
   TPaysage back;
-  ExpectAsBuilt(Read(KOR_DEMO_SCENE, back), back);
+  ExpectAsBuilt(Read(BuildPath("content/Landscapes/demo.kor"), back), back);
 }
 
 TEST_F(DemoScene, TheWriterGivesTheBuildsBytesAgain) {
   TempFolder folder;
   const std::string path = folder.File("demo.kor");
   ASSERT_TRUE(WriteDemoScene(built_, path));
-  EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(KOR_DEMO_SCENE));
+  EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(BuildPath("content/Landscapes/demo.kor")));
   // A folder that cannot take the file: a failure, nothing written.
   EXPECT_FALSE(WriteDemoScene(built_, folder.File("missing/demo.kor")));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"demo.kor"});

@@ -35,12 +35,13 @@
 #include "engine/materials/fonction3d.h"
 #include "engine/materials/material_params.h"
 #include "engine/materials/texture.h"
+#include "app/test_support/test_paths.h"
 
 namespace element_test {
 
 using Bytes = std::vector<std::uint8_t>;
 
-inline const std::string kScript = KOR_ELEMENT_BODIES;
+inline const std::string kScript = SourcePath("app/scene/testdata/element_bodies.py");
 inline const char* kGoldenPicture = "Bitmaps\\golden.bmp";
 
 inline Bgr GoldenColour(int x, int y) {

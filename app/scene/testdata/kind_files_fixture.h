@@ -14,10 +14,11 @@
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/dib24.h"
+#include "app/test_support/test_paths.h"
 
 namespace kind_test {
 
-inline const std::string kWalker = KOR_KIND_FILES;
+inline const std::string kWalker = SourcePath("app/scene/testdata/kind_files.py");
 
 // Flat blocks of eight colours, each at the centre of a quantizer cell
 // (blue and red 8k + 4, green 4k + 2): the preview's 8-bit palette holds
@@ -82,7 +83,7 @@ inline bool PillowSeesUpsideDown(const TempFolder& folder, const TDib24& picture
 inline int ForEachFuzzFile(const std::string& target, const std::function<void(const std::string& path, bool seed)>& use) {
   int seeds = 0;
   for (const char* set : {"corpus", "regressions"}) {
-    const std::filesystem::path folder = std::filesystem::path(KOR_FUZZ_FILES) / set / target;
+    const std::filesystem::path folder = std::filesystem::path(SourcePath("fuzz")) / set / target;
     if (!std::filesystem::is_directory(folder)) continue;
     const bool seed = std::string(set) == "corpus";
     for (const auto& entry : std::filesystem::directory_iterator(folder)) {

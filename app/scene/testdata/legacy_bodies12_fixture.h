@@ -8,12 +8,13 @@
 #include "app/scene/material12.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
 #include "app/scene/turbulence12.h"
+#include "app/test_support/test_paths.h"
 
 namespace legacy_test {
 
 using element_test::Bytes;
 
-inline const std::string kLegacyScript = KOR_LEGACY_BODIES;
+inline const std::string kLegacyScript = SourcePath("app/scene/testdata/legacy_bodies12.py");
 
 using LegacyReader = std::function<bool(void*, TDataStream&)>;
 

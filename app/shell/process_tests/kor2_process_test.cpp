@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 
 extern char** environ;
 
@@ -25,7 +26,7 @@ int RunKor2(const TempFolder& home, const std::vector<std::string>& args, std::s
                                    "XDG_DATA_HOME=" + home.File("data"), "XDG_CONFIG_HOME=" + home.File("config"),
                                    "XDG_RUNTIME_DIR=" + home.Path()};
   argv.insert(argv.end(), extraEnv.begin(), extraEnv.end());
-  argv.push_back(KOR2_PROGRAM);
+  argv.push_back(BuildPath("bin/kor2"));
   argv.insert(argv.end(), args.begin(), args.end());
   return RunProgram(argv, output, true);
 }
@@ -62,7 +63,7 @@ TEST(Kor2Process, ARelativeSceneIsLookedForInTheStartFolder) {
   const std::vector<std::string> argv = {"/bin/sh", "-c", "cd \"$1\" && shift && exec \"$@\"", "sh", home.Path(),
                                          "/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                          "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
-                                         "XDG_DATA_HOME=" + home.File("data"), KOR2_PROGRAM, "-r", "here"};
+                                         "XDG_DATA_HOME=" + home.File("data"), BuildPath("bin/kor2"), "-r", "here"};
   EXPECT_EQ(RunProgram(argv, &output, true), 1) << output;
   EXPECT_NE(output.find("Unable to read file " + home.File("here.kor") + "."), std::string::npos) << output;
 }
@@ -94,7 +95,7 @@ TEST(Kor2Process, AWaylandDisplayAloneAsksForTheWaylandPlatform) {
 // A copy of the demo scene in home, as a user's scene.
 std::string CopyOfDemo(const TempFolder& home) {
   const std::string scene = home.File("demo.kor");
-  std::filesystem::copy_file(KOR2_DEMO_SCENE, scene);
+  std::filesystem::copy_file(BuildPath("content/Landscapes/demo.kor"), scene);
   return scene;
 }
 
@@ -164,7 +165,7 @@ int InterruptKor2(const TempFolder& home, const std::vector<std::string>& args, 
   std::vector<std::string> argv = {"/usr/bin/env", "-u", "DISPLAY", "-u", "WAYLAND_DISPLAY", "-u", "QT_QPA_PLATFORM",
                                    "KOR2_HOME=" + home.File("kor"), "HOME=" + home.Path(),
                                    "XDG_DATA_HOME=" + home.File("data"), "XDG_CONFIG_HOME=" + home.File("config"),
-                                   "XDG_RUNTIME_DIR=" + home.Path(), KOR2_PROGRAM};
+                                   "XDG_RUNTIME_DIR=" + home.Path(), BuildPath("bin/kor2")};
   argv.insert(argv.end(), args.begin(), args.end());
   std::vector<char*> pointers;
   for (std::string& a : argv) pointers.push_back(a.data());
