@@ -15,9 +15,9 @@ cd "$(dirname "$0")"
 # check the picture files in the tests; clang with its libFuzzer run-time
 # builds the fuzz targets; ccache keeps the four trees' builds short and lld
 # links them quickly; Qt 6 Widgets and a font for the program and its
-# offscreen GUI tests; its Wayland platform; the desktop-entry, mime and X server tools the file association
-# and the program's start-up tests check with; ezdxf and POV-Ray read the
-# exported terrains.
+# offscreen GUI tests; its Wayland platform; the desktop-entry, mime and X
+# server tools the file association and the program's start-up tests check
+# with; ezdxf and POV-Ray read the exported terrains.
 PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg-dev zlib1g-dev
           locales imagemagick python3 python3-pil netpbm giflib-tools libjpeg-turbo-progs
