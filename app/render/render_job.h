@@ -4,7 +4,7 @@
 // target (the main view, the display picture, or rows to disk); the loop
 // lays down one sample per 16 x 16 block and refines with steps 8, 4, 2, 1
 // (or writes rows to disk); the clean-up puts the scene and the settings
-// back. Whatever the Parts ask of windows goes through RenderHost, the
+// back. Whatever a render asks of windows goes through RenderHost, the
 // pixels come from a RenderSampler. GUI thread only.
 #include <atomic>
 #include <cstdint>

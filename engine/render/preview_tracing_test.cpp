@@ -25,8 +25,8 @@ struct ShapeCase {
   const char* name;
   ShapeTest hit;
   std::function<bool(const VECTEUR&)> inside;
-  // The outward gradient of the surface at a point on it; null when the Part
-  // gives a normal of its own (the cone).
+  // The outward gradient of the surface at a point on it; null when the shape
+  // has a normal of its own (the cone).
   std::function<VECTEUR(const VECTEUR&)> outward;
 };
 
