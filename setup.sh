@@ -7,6 +7,8 @@
 #                       reader's fuzz target briefly on its seeds (build-fuzz, clang)
 #   ./setup.sh --asan   only build build-asan
 #   ./setup.sh --fuzz   only build build-fuzz and run the fuzz targets
+#   ./setup.sh --demo   install, configure, build, then render the demo scene
+#                       to demo.bmp in this folder
 set -euo pipefail
 cd "$(dirname "$0")"
 
@@ -29,11 +31,13 @@ PACKAGES=(cmake g++ ninja-build make binutils pkg-config
 run_tests=0
 asan_only=0
 fuzz_only=0
+demo=0
 for arg in "$@"; do
   case "$arg" in
     --test) run_tests=1 ;;
     --asan) asan_only=1 ;;
     --fuzz) fuzz_only=1 ;;
+    --demo) demo=1 ;;
     *) echo "unknown option: $arg" >&2; exit 2 ;;
   esac
 done
@@ -129,5 +133,14 @@ if [ "$fuzz_only" -eq 1 ] || { [ "$only" -eq 0 ] && [ "$run_tests" -eq 1 ]; }; t
     echo "clang++ missing: the fuzz targets cannot be built" >&2
     exit 1
   fi
+fi
+# The main job: the program renders a copy of the demo scene (the batch
+# saves the scene it renders) in a program folder of its own.
+if [ "$demo" -eq 1 ] && [ "$only" -eq 0 ]; then
+  home=$(mktemp -d)
+  cp build/content/Landscapes/demo.kor "$home/demo.kor"
+  KOR2_HOME="$home" build/bin/kor2 -r "$home/demo.kor" -o "$PWD/demo.bmp" -x 640 -y 480 -q 2
+  rm -rf "$home"
+  echo "The demo's picture: $PWD/demo.bmp"
 fi
 exit 0

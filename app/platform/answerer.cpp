@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <string>
 
 #include "app/platform/ui_context.h"
 
@@ -43,8 +44,20 @@ const char* AnswerName(int answer) {
 }
 
 int BatchAnswerer::AnswerBox(const char* caption, const char* text, unsigned flags) {
+  (void)caption;  // always the program's title: the line names the program as its others do
   const int answer = DefaultButton(flags);
-  std::fprintf(stderr, "%s: %s -> %s\n", caption ? caption : "", text ? text : "", AnswerName(answer));
+  // One line: a box's lines and paragraphs run on, one blank between them.
+  std::string line;
+  for (const char* c = text ? text : ""; *c; ++c) {
+    const bool breaks = *c == '\n' || *c == '\r';
+    if (!breaks)
+      line += *c;
+    else if (!line.empty() && line.back() != ' ')
+      line += ' ';
+  }
+  // A box with one button asks nothing; the answer to a question is said.
+  if ((flags & kMbButtonsMask) != kMbOk) line += std::string(" (answered ") + AnswerName(answer) + ")";
+  std::fprintf(stderr, "kor2: %s\n", line.c_str());
   return answer;
 }
 

@@ -59,7 +59,8 @@ const char* AnswerName(int answer);
 
 // Batch mode: every box answers its default button, a file dialog, the
 // folder chooser, the input box and the colour chooser cancel, a modal dialog runs only when it runs work; each
-// box prints "caption: text -> answer" to standard error.
+// box prints "kor2: text" to standard error, with "(answered Yes)" and the
+// like after a question.
 class BatchAnswerer final : public Answerer {
  public:
   int AnswerBox(const char* caption, const char* text, unsigned flags) override;

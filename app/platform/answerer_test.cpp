@@ -37,9 +37,13 @@ TEST(Answerer, BatchModeAnswersTheDefaultButtonAndSaysSo) {
     EXPECT_EQ(DefaultButton(c.flags), c.answer) << c.flags;
     testing::internal::CaptureStderr();
     EXPECT_EQ(MessageBoxResArg(50104, "a.kor", c.flags), c.answer) << c.flags;
-    EXPECT_EQ(testing::internal::GetCapturedStderr(),
-              std::string("Korvandelmir: File a.kor already exists. Overwrite? -> ") + AnswerName(c.answer) + "\n");
+    const std::string said = (c.flags & kMbButtonsMask) == kMbOk ? "" : std::string(" (answered ") + AnswerName(c.answer) + ")";
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "kor2: File a.kor already exists. Overwrite?" + said + "\n");
   }
+  // A box's paragraphs make one line.
+  testing::internal::CaptureStderr();
+  ShowMessage("Korvandelmir", "Welcome.\n\nStart the tutorial?\nIt is short.", kMbYesNo);
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "kor2: Welcome. Start the tutorial? It is short. (answered Yes)\n");
   EXPECT_FALSE(batch.AnswerFileDialog({}).has_value());
   EXPECT_FALSE(batch.AnswerColour(0x123456).has_value());
   EXPECT_FALSE(batch.AnswerFolder({"Select new family directory", "/"}).has_value());

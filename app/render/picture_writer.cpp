@@ -1,6 +1,7 @@
 #include "app/render/picture_writer.h"
 
 #include <fcntl.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -10,6 +11,7 @@
 #include <cstdlib>
 #include <new>
 #include <string>
+#include <utility>
 
 #include "app/platform/message_box.h"
 #include "app/platform/progress.h"
@@ -20,6 +22,18 @@
 #include "app/scene/save_file.h"
 #include "engine/foundation/image.h"
 #include "engine/foundation/out_of_memory.h"
+
+int PictureFormatOfName(const std::string& path) {
+  const std::size_t slash = path.find_last_of("/\\");
+  const std::size_t dot = path.rfind('.');
+  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return kFormatBmp;
+  const char* ext = path.c_str() + dot + 1;
+  constexpr std::pair<const char*, int> kKinds[] = {
+      {"bmp", kFormatBmp}, {"gif", kFormatGif}, {"jpg", kFormatJpeg}, {"jpeg", kFormatJpeg}, {"tga", kFormatTarga}};
+  for (const auto& [name, format] : kKinds)
+    if (strcasecmp(ext, name) == 0) return format;
+  return -1;
+}
 
 PictureOutput::~PictureOutput() {
   if (file_) std::fclose(file_);

@@ -13,6 +13,7 @@
 #include <cstdio>
 #include <functional>
 #include <memory>
+#include <string>
 
 #include "app/render/colour_quantizer.h"
 #include "app/render/picture_palette.h"
@@ -23,6 +24,11 @@ class TProgres;
 
 // Format numbers, as scenes store them; any other number writes a BMP.
 enum PictureFormat : int { kFormatBmp = 0, kFormatGif = 1, kFormatJpeg = 2, kFormatTarga = 3 };
+
+// The picture format a file name asks for: the text after the last dot of
+// the file's own name, without case ("bmp" 0, "gif" 1, "jpg" or "jpeg" 2,
+// "tga" 3); no dot there is BMP; -1 for any other extension.
+int PictureFormatOfName(const std::string& path);
 
 struct PictureWriterParams {
   char gifSignature[8] = {'G', 'I', 'F', '8', '7', 'a', 0, 0};

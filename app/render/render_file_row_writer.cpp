@@ -5,7 +5,15 @@
 
 RenderFileRowWriter::RenderFileRowWriter(std::unique_ptr<TEcrireImage> writer) : writer_(std::move(writer)) {}
 
-RenderFileRowWriter::~RenderFileRowWriter() = default;
+RenderFileRowWriter::~RenderFileRowWriter() { Close(); }
+
+bool RenderFileRowWriter::Close() {
+  if (closed_) return written_;
+  closed_ = true;
+  written_ = writer_->Finish();
+  if (Finished) Finished(written_);
+  return written_;
+}
 
 std::int32_t RenderFileRowWriter::Height() const { return writer_->Height(); }
 

@@ -141,6 +141,15 @@ bool FindAdoptableRender(const std::string& scenePath, std::int32_t width, std::
   return fits;
 }
 
+bool FindKilledRender(const std::string& scenePath, std::int32_t& width, std::int32_t& height,
+                      RenderCompanion& companion) {
+  std::int32_t w = 0, h = 0, keptRows = 0;
+  if (!ReadWorkFileHeader(WorkFilePath(), w, h) || !FindAdoptableRender(scenePath, w, h, companion, keptRows))
+    return false;
+  width = w, height = h;
+  return true;
+}
+
 TEcrireImage::TEcrireImage(std::int32_t width, std::int32_t height, const std::string& outputPath,
                            std::int32_t depth, std::int32_t format, std::int32_t quality, bool dither, bool resume,
                            bool reopen, const RenderCompanion* companion)

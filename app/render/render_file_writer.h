@@ -105,3 +105,7 @@ bool ReadWorkFileHeader(const std::string& path, std::int32_t& width, std::int32
 // given back.
 bool FindAdoptableRender(const std::string& scenePath, std::int32_t width, std::int32_t height,
                          RenderCompanion& companion, std::int32_t& keptRows);
+// The size of the killed render of scenePath whose work file a resume could
+// adopt at that size, and its companion; false when there is none.
+bool FindKilledRender(const std::string& scenePath, std::int32_t& width, std::int32_t& height,
+                      RenderCompanion& companion);

@@ -54,6 +54,9 @@ class RenderRowWriter {
   virtual std::int32_t Height() const = 0;
   // width pixels from the picture's first column.
   virtual void WriteRow(const CLR* pixels, std::int32_t index) = 0;
+  // Completes the picture: false when it could not be written. Called once,
+  // at the render's end.
+  virtual bool Close() { return true; }
 };
 
 struct RowWriterRequest {
@@ -132,7 +135,8 @@ class RenderHost {
   virtual void NotifyRenderEnded() {}
   // The command 0 to the attributes panel when it is open.
   virtual void NotifyAttributesPanel() {}
-  // The program was started to resume a render in batch.
+  // The program renders in batch (to resume or not): no one is there to
+  // answer, and the pilot closes when the render ends.
   virtual bool BatchResume() { return false; }
 
   // Files: whether a path exists, the "Save picture as" dialog (false when

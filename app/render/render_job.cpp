@@ -93,7 +93,8 @@ void RenderJob::RenderFrame(std::int32_t) {
 }
 
 void RenderJob::FinishRender() {
-  // 1. The work buffers go; the writer's destruction completes its picture.
+  // 1. The work buffers go; the writer completes its picture.
+  const bool written = !writer_ || writer_->Close();
   writer_.reset();
   workBlock_.Free();
   cells_ = nullptr;
@@ -101,10 +102,11 @@ void RenderJob::FinishRender() {
   // 2, 3. The render time.
   const double t = Seconds();
   const RenderTime time = SplitRenderTime(t);
-  host_.SetStatusText(FinishedStatusText(stopped_, time));
+  // A picture that could not be written is no finished render.
+  host_.SetStatusText(written ? FinishedStatusText(stopped_, time) : FailedStatusText(time));
   if (!intoMainView_) {
     const bool animation = lastFrame_ != 0;
-    host_.SetControlText(10387, "Finished!");
+    host_.SetControlText(10387, written ? "Finished!" : "Failed!");
     host_.SetControlText(10085, animation ? "Finished!" : "");
     host_.SetControlText(10386, "Render time: ");
     host_.SetControlText(120, RenderTimeText(animation, time));

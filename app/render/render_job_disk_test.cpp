@@ -63,6 +63,26 @@ TEST_F(DiskRender, RowsGoToTheWriterOneLate) {
   }
 }
 
+// The writer completes the picture once, at the end; a picture it could not
+// write ends the render as failed, not finished.
+TEST_F(DiskRender, APictureThatCannotBeWrittenIsNoFinishedRender) {
+  for (const bool writes : {true, false}) {
+    SCOPED_TRACE(writes);
+    TPaysage s;
+    TestRenderHost h;
+    FormulaSampler f;
+    h.rows = std::make_shared<RecordingRowWriter::Rows>();
+    h.rows->writes = writes;
+    Env().RenderIntoMainView = 0;
+    Env().OutputWidth = 4, Env().OutputHeight = 3;
+    RenderJob job(h, s, f, 0, 0, true);
+    job.Run();
+    EXPECT_EQ(h.rows->closes, 1);
+    EXPECT_EQ(h.Status().rfind(writes ? "Finished! - Render time: " : "Failed! - Render time: ", 0), 0u) << h.Status();
+    EXPECT_EQ(h.Control(10387), writes ? "Finished!" : "Failed!");
+  }
+}
+
 // "Standard" anti-aliasing takes each row once the row above it exists: its
 // neighbours are the row below (the pixel itself on the first row), the row
 // above (itself on the last), and its own row's pixels beside it.

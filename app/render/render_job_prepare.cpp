@@ -241,7 +241,8 @@ bool RenderJob::ChooseTarget() {
     host_.ShowPilot(false);
     RenderPictureOutput output{scene_.outputPicturePath, scene_.pictureFormat, scene_.pictureDepth, scene_.pictureQuality,
                          scene_.pictureDither != 0};
-    if (!resuming_) {
+    // A batch run was told where the picture goes: it replaces what is there.
+    if (!resuming_ && !host_.BatchResume()) {
       while (host_.FileExists(output.path)) {
         const int answer = MessageBoxResArg(50104, output.path.c_str(), kMbYesNoCancel | kMbIconQuestion);
         if (answer == kIdYes) break;

@@ -25,6 +25,10 @@ std::string FinishedStatusText(bool stopped, const RenderTime& t) {
   return Format("%s! - Render time: %dh%02d'%02d\"", stopped ? "Stopped" : "Finished", t.hours, t.minutes, t.seconds);
 }
 
+std::string FailedStatusText(const RenderTime& t) {
+  return Format("Failed! - Render time: %dh%02d'%02d\"", t.hours, t.minutes, t.seconds);
+}
+
 std::string RenderTimeText(bool animation, const RenderTime& t) {
   return Format(animation ? "Render time: %dh%02d'%02d\"" : "%dh%02d'%02d\"", t.hours, t.minutes, t.seconds);
 }

@@ -12,6 +12,8 @@ RenderTime SplitRenderTime(double seconds);
 
 // "Finished! - Render time: 0h02'05"" or "Stopped! - ...".
 std::string FinishedStatusText(bool stopped, const RenderTime& time);
+// "Failed! - Render time: 0h02'05"": the picture could not be written.
+std::string FailedStatusText(const RenderTime& time);
 // Control 120 at the end: "0h02'05"", or "Render time: 0h02'05"" for an animation.
 std::string RenderTimeText(bool animation, const RenderTime& time);
 std::string ResolutionText(std::int32_t width, std::int32_t height);

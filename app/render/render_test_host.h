@@ -69,6 +69,8 @@ class RecordingRowWriter final : public RenderRowWriter {
     bool destroyed = false;
     const int* counter = nullptr;  // read at each write
     std::vector<int> countAtWrite;
+    bool writes = true;  // what Close answers
+    int closes = 0;
   };
   RecordingRowWriter(std::shared_ptr<Rows> rows) : rows_(std::move(rows)) {}
   ~RecordingRowWriter() override { rows_->destroyed = true; }
@@ -76,6 +78,10 @@ class RecordingRowWriter final : public RenderRowWriter {
   void WriteRow(const CLR* pixels, std::int32_t index) override {
     rows_->written.emplace_back(index, std::vector<CLR>(pixels, pixels + rows_->width));
     rows_->countAtWrite.push_back(rows_->counter ? *rows_->counter : 0);
+  }
+  bool Close() override {
+    ++rows_->closes;
+    return rows_->writes;
   }
 
  private:

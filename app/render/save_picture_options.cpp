@@ -1,7 +1,5 @@
 #include "app/render/save_picture_options.h"
 
-#include <strings.h>
-
 // Before Qt, whose "slots" keyword would eat a member of the writer.
 #include "app/render/picture_writer.h"
 
@@ -48,18 +46,6 @@ long LeadingWholeNumber(const std::string& text) {
 }
 
 }  // namespace
-
-int PictureFormatOfName(const std::string& path) {
-  const std::size_t slash = path.find_last_of("/\\");
-  const std::size_t dot = path.rfind('.');
-  if (dot == std::string::npos || (slash != std::string::npos && dot < slash)) return kFormatBmp;
-  const char* ext = path.c_str() + dot + 1;
-  constexpr std::pair<const char*, int> kKinds[] = {
-      {"bmp", kFormatBmp}, {"gif", kFormatGif}, {"jpg", kFormatJpeg}, {"tga", kFormatTarga}};
-  for (const auto& [name, format] : kKinds)
-    if (strcasecmp(ext, name) == 0) return format;
-  return -1;
-}
 
 TSavePictureOptions::TSavePictureOptions(TWindow* parent, std::string fileName, std::int32_t* format,
                                          std::int32_t* depth, std::int32_t* quality, std::uint8_t* dither)

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "app/platform/dialog_kor.h"
+#include "app/render/picture_writer.h"  // PictureFormatOfName
 
 class TSavePictureOptions : public TDialogKor {
  public:
@@ -49,7 +50,3 @@ class TSavePictureOptions : public TDialogKor {
   std::uint8_t dither_;
 };
 
-// The picture format a file name asks for: the text after the last dot of
-// the file's own name, without case ("bmp" 0, "gif" 1, "jpg" 2, "tga" 3);
-// no dot there is BMP; -1 for any other extension.
-int PictureFormatOfName(const std::string& path);

@@ -43,6 +43,13 @@ int CreateTemporary(const std::string& target, std::string& name) {
   return -1;
 }
 
+// Root may write anything: a file without any write bit was still meant
+// not to be changed.
+bool ReadOnly(const std::string& target, const struct stat& st) {
+  if (geteuid() == 0) return (st.st_mode & 0222) == 0;
+  return access(target.c_str(), W_OK) != 0;
+}
+
 // Devices and pipes take no sync; a file must be on the disk before it
 // replaces the previous one.
 bool SyncAndClose(int fd) {
@@ -56,6 +63,9 @@ bool SyncAndClose(int fd) {
 SaveResult SaveFile(const std::string& path, const FileWriter& write) {
   if (path.empty()) return SaveResult::kNotCreated;
   const std::string target = TargetOf(path);
+  struct stat existing;
+  if (stat(target.c_str(), &existing) == 0 && S_ISREG(existing.st_mode) && ReadOnly(target, existing))
+    return SaveResult::kNotCreated;
   std::string temporary;
   const int fd = CreateTemporary(target, temporary);
   if (fd < 0) return SaveResult::kNotCreated;

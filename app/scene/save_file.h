@@ -4,7 +4,8 @@
 // disk, so that a failed save leaves the previous file as it was and no
 // temporary behind. The new file keeps the mode of the one it replaces (a
 // new one gets a plain create's, the umask applied); saving over a symbolic
-// link replaces the link's target.
+// link replaces the link's target. A file that is not writable (no write
+// bit for the user, or none at all when the user is root) is left alone.
 #include <functional>
 #include <string>
 
@@ -12,7 +13,7 @@ class TDataStream;
 
 enum class SaveResult {
   kSaved,
-  kNotCreated,    // no temporary file could be made beside the target
+  kNotCreated,    // no temporary file could be made beside the target, or the target is read-only
   kWriterFailed,  // the writer answered false
   kNotWritten,    // the bytes did not all reach the disk, or the rename failed
 };

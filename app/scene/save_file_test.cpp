@@ -89,6 +89,13 @@ TEST(SaveFile, AFailedSaveLeavesTheOldFileAndNoTemporary) {
   EXPECT_EQ(ReadFileBytes(path), old);
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"settings.env"});
 
+  // A file made read-only stays, also for root.
+  ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+  EXPECT_EQ(SaveFile(path, [](TDataStream& s, int) { return s.Write("new", 3) == 3; }), SaveResult::kNotCreated);
+  EXPECT_EQ(ReadFileBytes(path), old);
+  EXPECT_EQ(folder.Names(), std::vector<std::string>{"settings.env"});
+  ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+
   // No folder to put the temporary in.
   EXPECT_EQ(SaveFile(folder.File("missing/x.env"), [](TDataStream&, int) { return true; }),
             SaveResult::kNotCreated);

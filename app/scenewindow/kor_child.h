@@ -28,9 +28,6 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
 
   // By index: 0 main camera view, 1 top, 2 front, 3 side.
   std::array<std::unique_ptr<TKorWireFrame>, 4> Views;
-  // The picture a render writes; the scene file will carry it.
-  std::string PicturePath;
-
   // Whether the window may close; a modified scene is offered for saving,
   // and a save that fails or is cancelled keeps it open.
   virtual bool CanClose();
@@ -98,6 +95,9 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   bool CloseRenderWhenDone = false;
   // The last render command's render was stopped before its end.
   bool RenderStopped = false;
+  // Set when a render to disk has written its picture file; nothing else
+  // clears it.
+  bool PictureWritten = false;
 
   // Objects > Create and Add light (kor_child_create.cpp).
   void CmCreateSphere();

@@ -105,7 +105,9 @@ class SceneRenderPilot final : public TRenderPilot {
     companion.outputPath = request.output.path;
     companion.format = request.output.format, companion.depth = request.output.depth;
     companion.quality = request.output.quality, companion.dither = request.output.dither ? 1 : 0;
-    return OpenRenderFileWriter(request, &companion);
+    auto writer = OpenRenderFileWriter(request, &companion);
+    if (writer) writer->Finished = [&window = window_](bool written) { window.PictureWritten = written; };
+    return writer;
   }
 
   bool BatchResume() override { return window_.CloseRenderWhenDone; }

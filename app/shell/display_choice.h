@@ -1,9 +1,11 @@
 #pragma once
 // Which Qt platform the program asks for before QApplication exists. An
-// explicit QT_QPA_PLATFORM is the user's choice and stays; else with neither
-// DISPLAY nor WAYLAND_DISPLAY there is no screen and "offscreen" is chosen;
-// WAYLAND_DISPLAY alone chooses "wayland"; DISPLAY leaves Qt's own choice
-// (xcb, or wayland when both are set and Qt prefers it).
+// explicit QT_QPA_PLATFORM is the user's choice and stays. A WAYLAND_DISPLAY
+// whose compositor does not answer counts as unset (Qt would abort on it).
+// With neither display there is no screen and "offscreen" is chosen; a
+// Wayland display alone chooses "wayland"; DISPLAY leaves Qt's own choice
+// (xcb, or wayland when both answer and Qt prefers it), and "xcb" when the
+// Wayland display is dead.
 #include <string>
 
 struct DisplayChoice {
@@ -12,4 +14,10 @@ struct DisplayChoice {
 };
 
 // Null pointers are unset variables; an empty value counts as unset.
-DisplayChoice ChooseDisplay(const char* qpaPlatform, const char* display, const char* waylandDisplay);
+// waylandAnswers: whether WaylandCompositorAnswers for waylandDisplay.
+DisplayChoice ChooseDisplay(const char* qpaPlatform, const char* display, const char* waylandDisplay,
+                            bool waylandAnswers);
+
+// Whether a compositor accepts a connection on the socket a WAYLAND_DISPLAY
+// names: an absolute path, or a name in runtimeDir (XDG_RUNTIME_DIR).
+bool WaylandCompositorAnswers(const char* waylandDisplay, const char* runtimeDir);

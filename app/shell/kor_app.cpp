@@ -31,9 +31,13 @@
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
 #include "app/render/render_companion.h"
+#include "app/render/render_file_writer.h"
 #include "app/render/render_recovery.h"
 #include "app/render/save_picture_dialog.h"
+#include "app/render/save_last_render.h"
 #include "app/render/save_picture_options.h"
+#include "app/render/load_picture.h"
+#include "engine/foundation/image.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/app_defaults.h"
@@ -285,7 +289,7 @@ void TKorApp::InitInstance() {
 void TKorApp::ProcessRegistrationOption() {
   if (line_.unregister)
     UnregisterFileTypes(UserDataHome());
-  else
+  else if (!line_.options.batchRender)  // a batch run leaves the desktop as it is
     RegisterFileTypes(UserDataHome(), ProgramFilePath(), ProgramIconPng());
 }
 
@@ -515,60 +519,109 @@ void TKorApp::FirstIdleTasks() {
   }
 }
 
+namespace {
+
+// -x or -y: the side asked for, or what the scene or the screen gives, with
+// a warning when the value given cannot be used.
+void ApplySide(std::int32_t& side, std::int32_t requested, bool given, const char* option, bool freeAspect,
+               std::int32_t screen) {
+  if (PictureSideUsable(requested)) {
+    side = requested;
+    return;
+  }
+  if (!freeAspect) side = screen;
+  if (given)
+    std::fprintf(stderr, "kor2: warning: %s %d ignored: a side is 1 to 31999 pixels; the %s's %d is used\n", option,
+                 static_cast<int>(requested), freeAspect ? "scene" : "screen", static_cast<int>(side));
+}
+
+void SetPicturePath(TPaysage& scene, const std::string& path) {
+  std::snprintf(scene.outputPicturePath, sizeof scene.outputPicturePath, "%s", path.c_str());
+  // The bytes written are those the name says.
+  const PictureFileOptions options = OutputPictureOptions(
+      PictureFormatOfName(path), {scene.pictureFormat, scene.pictureDepth, scene.pictureQuality, scene.pictureDither != 0});
+  scene.pictureFormat = options.format, scene.pictureDepth = options.depth;
+}
+
+// A render to disk leaves "Last render" as it was: the picture written takes
+// its place, so that the scene's preview shows it.
+void ShowWrittenPicture(DisplayPicture* display, std::string path) {
+  Image picture;
+  if (!display || !LoadPicture(path, picture, kColourImage, false, false, true)) return;
+  if (!display->SetPictureSize(picture.width, picture.height, true)) return;
+  RestoreDisplayRows(*display, picture, {0, 0, picture.width, picture.height});
+  display->WindowWidth = picture.width, display->WindowHeight = picture.height;
+}
+
+}  // namespace
+
 void TKorApp::RunCommandLineScene(TKorChild& window) {
   const std::string scene = line_.scene;
   line_.scene.clear();
   const bool read = OpenLandscape(scene);
   TEnvironment& environment = EngineEnvironment();
+  // The size the scene came with: a batch run's save keeps it.
+  const std::int32_t sceneWidth = environment.OutputWidth, sceneHeight = environment.OutputHeight;
   const CommandLineOptions& o = line_.options;
   if (o.qualityPreset >= 0 && o.qualityPreset <= 5) environment.renderSetting = static_cast<TWhichRenderSetting>(o.qualityPreset);
-  // The scene's aspect preset (21: free width and height) arrives with the scene body; until then none is free.
-  const bool freeAspect = false;
+  // A scene of free width and height keeps its own size.
+  const bool freeAspect = window.Scene.aspectPreset == 21;
   const ScreenMetrics metrics = CurrentScreenMetrics();
-  if (o.requestedWidth > 0 && o.requestedWidth < 32000) environment.OutputWidth = o.requestedWidth;
-  else if (!freeAspect) environment.OutputWidth = metrics.clientWidth;
-  if (o.requestedHeight > 0 && o.requestedHeight < 32000) environment.OutputHeight = o.requestedHeight;
-  else if (!freeAspect) environment.OutputHeight = metrics.clientHeight;
+  ApplySide(environment.OutputWidth, o.requestedWidth, line_.widthGiven, "-x", freeAspect, metrics.clientWidth);
+  ApplySide(environment.OutputHeight, o.requestedHeight, line_.heightGiven, "-y", freeAspect, metrics.clientHeight);
   if (o.fullScreenSize) {
     environment.OutputWidth = metrics.clientWidth;
     environment.OutputHeight = metrics.clientHeight;
   }
-  if (!line_.outputPicturePath.empty()) window.PicturePath = line_.outputPicturePath;
+  if (!line_.outputPicturePath.empty()) SetPicturePath(window.Scene, line_.outputPicturePath);
   if (!o.batchRender) return;
 
   // A scene that was not read renders nothing and saves nothing: the old
   // picture and the scene file stay as they were.
-  const bool done = read && RunBatchRender(window, o.resumeRender);
+  exitCode_ = read ? RunBatchRender(window, o.resumeRender, sceneWidth, sceneHeight) : 1;
   environment.SaveConfigurationOnExit = 0;
   batchDone_ = true;
-  exitCode_ = done ? 0 : 1;
   CmExit();
 }
 
-bool TKorApp::RunBatchRender(TKorChild& window, bool resume) {
+int TKorApp::RunBatchRender(TKorChild& window, bool resume, std::int32_t sceneWidth, std::int32_t sceneHeight) {
   TEnvironment& environment = EngineEnvironment();
   TPaysage& scene = window.Scene;
-  if (!line_.outputPicturePath.empty())
-    std::snprintf(scene.outputPicturePath, sizeof scene.outputPicturePath, "%s", line_.outputPicturePath.c_str());
+  const std::string scenePath = scene.sceneFileName;
+  if (resume) {
+    // A killed render records its size and its picture: -m alone completes it.
+    RenderCompanion killed;
+    std::int32_t width = 0, height = 0;
+    const bool sized = line_.widthGiven || line_.heightGiven || line_.options.fullScreenSize;
+    if (!sized && FindKilledRender(scenePath, width, height, killed)) {
+      environment.OutputWidth = width, environment.OutputHeight = height;
+      if (line_.outputPicturePath.empty() && !killed.outputPath.empty()) {
+        SetPicturePath(scene, killed.outputPath);
+        scene.pictureFormat = killed.format, scene.pictureDepth = killed.depth;
+        scene.pictureQuality = killed.quality, scene.pictureDither = killed.dither;
+      }
+    }
+  }
   const std::string path = scene.outputPicturePath;
-  // The bytes written are those the name says.
-  const PictureFileOptions options = OutputPictureOptions(
-      PictureFormatOfName(path), {scene.pictureFormat, scene.pictureDepth, scene.pictureQuality, scene.pictureDither != 0});
-  scene.pictureFormat = options.format, scene.pictureDepth = options.depth;
+  if (const std::string why = OutputPictureProblem(path, scenePath); !why.empty()) {
+    std::fprintf(stderr, "kor2: cannot write the picture to %s: %s\n", path.c_str(), why.c_str());
+    return 1;
+  }
 
   BatchProgressEcho echo(stderr, isatty(STDERR_FILENO) != 0);
   batchEcho_ = &echo;
   window.CloseRenderWhenDone = true;
   window.RenderStopped = false;
+  window.PictureWritten = false;
   InstallBatchInterrupt();
   SetBatchRenderRunning(true);
   bool rendered = false;
   if (!resume) {
     // To disk, row by row: a killed run leaves the work file and its
-    // companion, which a later -m takes up.
+    // companion, which a later -m takes up. The picture at path is replaced
+    // only once the new one is whole.
     environment.SavePicture = 1;
     environment.RenderIntoMainView = 0;
-    unlink(path.c_str());
     window.CmRender();
     rendered = true;
   } else if (window.AdoptKilledRender()) {
@@ -580,14 +633,22 @@ bool TKorApp::RunBatchRender(TKorChild& window, bool resume) {
   batchEcho_ = nullptr;
   window.CloseRenderWhenDone = false;
   // A stopped render still leaves its part, which a later -m resumes from.
-  bool written = false;
-  // A conversion that failed keeps the work file, and the older picture may still lie at path.
-  if (rendered)
-    written = environment.SavePicture ? access(path.c_str(), F_OK) == 0 && access(WorkFilePath().c_str(), F_OK) != 0
-                                      : window.SaveLastRender(path);
-  window.CmSave();
+  const bool written = rendered && (environment.SavePicture ? window.PictureWritten : window.SaveLastRender(path));
+  if (written && environment.SavePicture) ShowWrittenPicture(RenderDisplayPicture(), path);
+  environment.OutputWidth = sceneWidth, environment.OutputHeight = sceneHeight;
+  const bool saved = window.CmSave();
   scene.modified = 0;
-  return rendered && written && !window.RenderStopped;
+
+  if (!rendered)
+    std::fprintf(stderr, "kor2: %s holds no interrupted render to resume; nothing was rendered\n", scenePath.c_str());
+  else if (written)
+    std::fprintf(stderr, "kor2: wrote %s\n", path.c_str());
+  else
+    std::fprintf(stderr, "kor2: the picture %s was not written\n", path.c_str());
+  if (rendered && written && window.RenderStopped)
+    std::fprintf(stderr, "kor2: the render was stopped; kor2 -r -m %s completes it\n", scenePath.c_str());
+  if (!saved) std::fprintf(stderr, "kor2: the scene %s was not saved\n", scenePath.c_str());
+  return rendered && written && !window.RenderStopped && saved ? 0 : 1;
 }
 
 void TKorApp::ClearToolWindows() {

@@ -143,8 +143,10 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void FirstIdleTasks();
   void RunCommandLineScene(TKorChild& window);
   // Step 6 of the command-line scene: render or resume, write the picture,
-  // save the scene. True when the picture was made whole.
-  bool RunBatchRender(TKorChild& window, bool resume);
+  // save the scene with the size it came with. Answers the exit status: 0
+  // when the picture was made whole and the scene saved; else 1, with a
+  // line on standard error saying why.
+  int RunBatchRender(TKorChild& window, bool resume, std::int32_t sceneWidth, std::int32_t sceneHeight);
   void AskAboutInterruptedRender();
   void ShowDisplayWarnings();
   void ProcessRegistrationOption();

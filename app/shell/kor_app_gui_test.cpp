@@ -635,7 +635,10 @@ TEST_F(KorAppStart, TheCommandLineSceneAndItsPictureOptions) {
     EXPECT_EQ(EngineEnvironment().renderSetting, c.preset < 0 ? RenderPreview : c.preset);
     EXPECT_EQ(EngineEnvironment().OutputWidth, c.width);
     EXPECT_EQ(EngineEnvironment().OutputHeight, c.height);
-    EXPECT_EQ(app.SceneWindowOf()->PicturePath, c.picture);
+    // -o names the picture that the scene's renders and Save last render take.
+    if (!c.picture.empty()) {
+      EXPECT_EQ(std::string(app.SceneWindowOf()->Scene.outputPicturePath), c.picture);
+    }
     EXPECT_TRUE(app.Line().scene.empty());  // opened once
     app.CanClose();
   }

@@ -137,9 +137,10 @@ bool TKorApp::OpenLandscape(const std::string& name) {
     ClearLandscape();
     return false;
   }
-  SetDefaultOutputNames(window->Scene);
   // A restored backup keeps the new scene's name, so that its next Save asks for one.
   SetSceneField(window->Scene.sceneFileName, IsBackupLandscape(opened) ? TKorChild::kNewSceneName : opened);
+  // The picture and animation are named after the file just opened, not the name the file stores.
+  SetDefaultOutputNames(window->Scene);
   SetFrameCaption(SceneCaption(opened));
   window->DeselectAll();
   ShowViewsAndStartDrawing(*window);
