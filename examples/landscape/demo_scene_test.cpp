@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -16,8 +17,11 @@
 #include "app/scene/scene_file.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/cloud_layer.h"
+#include "engine/foundation/colour_map.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "engine/foundation/image.h"
+#include "engine/foundation/obj.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/plant.h"
@@ -64,6 +68,104 @@ ReadBack Read(const std::string& path, TPaysage& scene) {
   back.ok = ReadSceneFile(scene, stream, &back.description, &back.name);
   ::close(fd);
   return back;
+}
+
+// A render of a scene, rows from the top, blue, green, red.
+struct DemoPicture {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> bgr;
+  const std::uint8_t* At(int x, int y) const { return &bgr[3 * (static_cast<std::size_t>(y) * width + x)]; }
+  int Sum(int x, int y) const { return At(x, y)[0] + At(x, y)[1] + At(x, y)[2]; }
+};
+
+// The scene at width x height with the preview preset, as the program renders it.
+DemoPicture RenderDemo(LandscapeScene& demo, int width, int height) {
+  TEnvironment& env = EngineEnvironment();
+  env.SetRenderSetting(RenderPreview);
+  env.OutputWidth = width;
+  env.OutputHeight = height;
+  DemoPicture out;
+  Image picture;
+  RenderStats stats;
+  if (!RenderLandscape(demo, picture, nullptr, stats)) return out;
+  ImagePixels pixels(picture);
+  if (!pixels.Rows()) return out;
+  out.width = width;
+  out.height = height;
+  for (int y = height - 1; y >= 0; --y) out.bgr.insert(out.bgr.end(), pixels.Row(y), pixels.Row(y) + 3 * width);
+  return out;
+}
+
+void RemoveCloudLayers(TPaysage& scene) {
+  for (CloudLayer* layer : *scene.cloudLayers) delete layer;
+  scene.cloudLayers->Flush();
+}
+
+// Leaves only the first object of the type and the camera, under a black sky
+// with no sun, cloud, fog or haze, and bakes the shading (in the engine's
+// settings): every pixel that is not black then shows the object's material
+// colour at the point seen. Null when the scene has no such object.
+Obj* Isolate(TPaysage& scene, int type) {
+  std::vector<BasicObject*> kept;
+  Obj* object = nullptr;
+  for (BasicObject* o : *scene.objects) {
+    if (o->type == BasicObject::TypeCamera || (!object && o->type == type)) {
+      if (o->type == type) object = static_cast<Obj*>(o);
+      kept.push_back(o);
+    } else {
+      ReleaseObject(o);
+    }
+  }
+  scene.objects->Flush();
+  for (BasicObject* o : kept) scene.objects->Add(o);
+  for (int layer = 1; layer <= TPaysage::kLayers; ++layer) scene.layerStart[layer] = scene.objects->Count();
+  RemoveCloudLayers(scene);
+  scene.SkyColorMap.Flush();
+  scene.SkyColorMap.Add(VALCLR{10000, CLR{0, 0, 0}});
+  scene.SunDiscCosine = 2;
+  scene.SunGlowIntensity = 0;
+  scene.SunGlowThreshold = 1;
+  scene.SkyFogThickness = 0;
+  scene.FogDensity = scene.AltitudeFogDensity = scene.HazeDensity = 0;
+  EngineEnvironment().BakeMode = 1;
+  return object;
+}
+
+// The bands of a procedural material across an object baked alone: along each
+// row, the dark runs (channel sum below the middle of the colour map's
+// darkest and lightest keys) with the object's light colour on both sides.
+// The median over the middle half of the object's rows.
+int MedianBandsPerRow(const DemoPicture& p, const TableDeCouleurs& map) {
+  int darkest = 3 * 255, lightest = 0;
+  for (const VALCLR& k : map) {
+    const int sum = k.colour.r + k.colour.g + k.colour.b;
+    darkest = std::min(darkest, sum);
+    lightest = std::max(lightest, sum);
+  }
+  const int middle = (darkest + lightest) / 2;
+  std::vector<int> rows;
+  for (int y = 0; y < p.height; ++y) {
+    int bands = 0;
+    bool onObject = false, lightBefore = false, inDark = false;
+    for (int x = 0; x < p.width; ++x) {
+      const int sum = p.Sum(x, y);
+      onObject = onObject || sum != 0;
+      if (sum == 0) {  // outside the object: a run touching the outline is no band
+        lightBefore = inDark = false;
+      } else if (sum < middle) {
+        inDark = true;
+      } else {
+        bands += inDark && lightBefore;
+        lightBefore = true;
+        inDark = false;
+      }
+    }
+    if (onObject) rows.push_back(bands);
+  }
+  if (rows.empty()) return 0;
+  std::vector<int> middleRows(rows.begin() + rows.size() / 4, rows.end() - rows.size() / 4);
+  std::nth_element(middleRows.begin(), middleRows.begin() + middleRows.size() / 2, middleRows.end());
+  return middleRows[middleRows.size() / 2];
 }
 
 class DemoScene : public ::testing::Test {
@@ -198,6 +300,47 @@ TEST_F(DemoScene, TheWriterGivesTheBuildsBytesAgain) {
   // A folder that cannot take the file: a failure, nothing written.
   EXPECT_FALSE(WriteDemoScene(built_, folder.File("missing/demo.kor")));
   EXPECT_EQ(folder.Names(), std::vector<std::string>{"demo.kor"});
+}
+
+// The cloud layers draw puffs with sky between them: in the top rows, which
+// show sky alone, the clouds redden some pixels of the blue much and leave
+// others be.
+TEST_F(DemoScene, ItsCloudsCoverPartOfTheSky) {
+  constexpr int kWidth = 160, kHeight = 120, kSkyRows = kHeight / 5;
+  const DemoPicture clouded = RenderDemo(built_, kWidth, kHeight);
+  RemoveCloudLayers(built_.scene);
+  const DemoPicture clear = RenderDemo(built_, kWidth, kHeight);
+  ASSERT_EQ(clouded.bgr.size(), clear.bgr.size());
+  ASSERT_FALSE(clear.bgr.empty());
+  int cloudy = 0, open = 0;
+  for (int y = 0; y < kSkyRows; ++y)
+    for (int x = 0; x < kWidth; ++x) {
+      ASSERT_GT(clear.At(x, y)[0], clear.At(x, y)[2] + 40) << "not sky at " << x << ", " << y;
+      const int redder = clouded.At(x, y)[2] - clear.At(x, y)[2];
+      cloudy += redder > 40;
+      open += redder < 8;
+    }
+  const int pixels = kSkyRows * kWidth;
+  EXPECT_GT(cloudy, pixels / 5) << open;
+  EXPECT_GT(open, pixels / 5) << cloudy;
+}
+
+// The marble's veins and the wood's rings come several to an object, not one
+// colour shift across it (a pattern too coarse for the object's size).
+TEST_F(DemoScene, ItsMarbleShowsVeinsAndItsWoodRings) {
+  const struct {
+    int type, minimum;
+  } cases[] = {{BasicObject::TypeSphere, 3}, {BasicObject::TypeCube, 3}};
+  for (const auto& c : cases) {
+    LandscapeScene demo;
+    MakeDemo(demo);
+    Obj* object = Isolate(demo.scene, c.type);
+    ASSERT_NE(object, nullptr) << c.type;
+    const Texture* material = (*demo.scene.materials)[static_cast<int>(object->GetTexture())];
+    const DemoPicture p = RenderDemo(demo, 320, 240);
+    ASSERT_FALSE(p.bgr.empty());
+    EXPECT_GE(MedianBandsPerRow(p, material->colourMap), c.minimum) << object->name;
+  }
 }
 
 }  // namespace

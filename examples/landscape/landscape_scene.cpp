@@ -4,6 +4,7 @@
 #include <chrono>
 #include <cmath>
 #include <memory>
+#include <utility>
 
 #include "app/editors/terrain/erosion.h"
 #include "app/editors/terrain/fluvial_erosion.h"
@@ -92,6 +93,36 @@ Texture* Procedural(int noise, float scale, bool fractal, std::initializer_list<
   return m;
 }
 
+// Wavy veins for the marble's bands, ripples for the wood's rings: the
+// layer's turbulence (the render divides its frequency by the preparation
+// factor, as it multiplies the scale).
+void Turbulent(Texture& m, float amplitude, float frequency, int octaves) {
+  FNCT& layer = m.colourFunction[0];
+  layer.turbulenceOn = 1;
+  layer.turbulence.amplitude = amplitude;
+  layer.turbulence.frequency = frequency;
+  layer.turbulence.octaves = static_cast<std::int16_t>(octaves);
+}
+
+// A cloud layer's material. The sky adds a cloud's lit colour times its
+// opacity, so the transparency, not the colour, opens the gaps: the same
+// noise is clear below the function value clear, solid above solid.
+Texture* Cloud(float scale, float clear, float solid, std::initializer_list<VALCLR> colours) {
+  Texture* m = Procedural(1, scale, true, colours);
+  TransparencyParams& t = m->transparency;
+  t.variable = 1;
+  t.globalTransparency = 1;
+  t.function = m->colourFunction;
+  t.transparencyFilter.Flush();
+  for (auto [x, y] : {std::pair<float, int>{0, 10000}, {clear, 10000}, {solid, 0}, {1, 0}}) {
+    FILTRE key;
+    key.point = {static_cast<std::int16_t>(std::lround(x * 10000)), static_cast<std::int16_t>(y)};
+    t.transparencyFilter.Add(key);
+  }
+  t.transparencyFilter.identity = 0;
+  return m;
+}
+
 VECTEUR Unit(VECTEUR v) { return Normalized(v); }
 
 // The camera at eye looking at target, level: its matrix maps (side, up,
@@ -139,17 +170,31 @@ void LandscapeScene::Build() {
   water->reflection.reflectivity = 0.55f;
   water->transparency.globalTransparency = 0.15f;
   materials_.Add(water);
-  Texture* marble = Procedural(9, 2, false, {VALCLR{0, Rgb(235, 230, 220)}, VALCLR{10000, Rgb(120, 110, 130)}});
+  // A render scales a scene material's layers by 4.5 (1.5 times its factor
+  // 3) and a cloud's by 1.5. The marble's bands repeat every 2 x 4.5 x 0.25
+  // = 2.25 units, four across the sphere; the wood's rings lie 1 to 2 units
+  // apart, several across the block.
+  Texture* marble = Procedural(9, 0.25f, false,
+                               {VALCLR{0, Rgb(235, 230, 220)}, VALCLR{3800, Rgb(228, 222, 214)},
+                                VALCLR{5000, Rgb(120, 110, 130)}, VALCLR{6200, Rgb(225, 220, 215)},
+                                VALCLR{10000, Rgb(235, 230, 220)}});
+  Turbulent(*marble, 0.45f, 0.5f, 3);
   marble->specular.SetSpecularParams(0.7f, 0.35f, false);
   materials_.Add(marble);
-  materials_.Add(Procedural(10, 1.5f, false, {VALCLR{0, Rgb(150, 90, 40)}, VALCLR{10000, Rgb(90, 50, 20)}}));
+  Texture* wood = Procedural(10, 0.15f, false,
+                             {VALCLR{0, Rgb(170, 110, 55)}, VALCLR{6500, Rgb(150, 92, 45)},
+                              VALCLR{9000, Rgb(95, 55, 25)}, VALCLR{10000, Rgb(170, 110, 55)}});
+  Turbulent(*wood, 0.25f, 1.0f, 2);
+  // Rings about the block's own vertical axis: end grain on top, grain on the sides.
+  wood->worldCoordinates = 0;
+  materials_.Add(wood);
   materials_.Add(Procedural(1, 0.7f, true, {VALCLR{0, Rgb(110, 110, 115)}, VALCLR{10000, Rgb(200, 195, 185)}}));
-  Texture* cloud = Procedural(1, 60, true, {VALCLR{0, Rgb(255, 255, 255)}, VALCLR{10000, Rgb(200, 205, 215)}});
-  cloud->transparency.globalTransparency = 0.55f;
-  materials_.Add(cloud);
-  Texture* high = Procedural(1, 150, true, {VALCLR{0, Rgb(250, 250, 255)}, VALCLR{10000, Rgb(230, 235, 245)}});
-  high->transparency.globalTransparency = 0.8f;
-  materials_.Add(high);
+  // A cloud's point is 0.0005 of the scene's: the low layer, seen 1000 to
+  // 6000 units away, lies 0.5 to 3 units off, where noise of scale 0.12
+  // makes puffs; the high one, three times as far, thinner and wider. Both
+  // are a little blue, so that the warm sun leaves them bluer than red.
+  materials_.Add(Cloud(0.12f, 0.45f, 0.6f, {VALCLR{0, Rgb(224, 232, 255)}, VALCLR{10000, Rgb(190, 200, 225)}}));
+  materials_.Add(Cloud(0.4f, 0.5f, 0.7f, {VALCLR{0, Rgb(230, 238, 255)}, VALCLR{10000, Rgb(212, 222, 245)}}));
 
   auto terrain = std::make_unique<Terrain>(kTerrainCells, kTerrainCells, kGround);
   ShapeTerrain(*terrain);
@@ -184,11 +229,17 @@ void LandscapeScene::Build() {
   Aim(*camera, {0, -95, 24}, {0, 10, 14});
   objects_.Add(camera.release());
 
+  // A layer fades with the square of horizonThickness x altitude / distance:
+  // at 10 both stay dense down to some 6 degrees above the horizon.
   auto low = new CloudLayer;
   low->altitude = 300;
+  low->horizonThickness = 10;
+  low->exposure = -0.5f;  // lit at full strength the puffs clip to a flat white
   low->material = materials_[kCloud];
   auto highLayer = new CloudLayer;
   highLayer->altitude = 900;
+  highLayer->horizonThickness = 10;
+  highLayer->exposure = -0.5f;
   highLayer->material = materials_[kHighCloud];
   cloudLayers_.Add(low);
   cloudLayers_.Add(highLayer);
