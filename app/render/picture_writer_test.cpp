@@ -68,6 +68,20 @@ TEST(PictureWriter, FormatsWriteTheirKind) {
   }
 }
 
+// The format is the file name's last extension, without case; a dot in a
+// folder's name is no extension.
+TEST(PictureWriter, TheNameChoosesTheFormat) {
+  const struct {
+    const char* path;
+    int format;
+  } cases[] = {
+      {"a.bmp", kFormatBmp}, {"a.BMP", kFormatBmp}, {"a.gif", kFormatGif}, {"a.Jpg", kFormatJpeg},
+      {"a.jpeg", kFormatJpeg}, {"a.JPEG", kFormatJpeg}, {"a.tga", kFormatTarga}, {"/x/a", kFormatBmp},
+      {"/x.y/a", kFormatBmp}, {"a.tga.png", -1}, {"a.png", -1}, {"a.", -1}, {"a.kor", -1}, {"a.jp", -1},
+  };
+  for (const auto& c : cases) EXPECT_EQ(PictureFormatOfName(c.path), c.format) << c.path;
+}
+
 TEST(PictureWriter, BmpHeadersFollowTheLayout) {
   TempFolder folder;
   struct Case {
