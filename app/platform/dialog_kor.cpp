@@ -1,6 +1,7 @@
 #include "app/platform/dialog_kor.h"
 
 #include "app/platform/accelerators.h"
+#include "app/platform/frame_accelerators.h"
 #include "app/platform/qt_keys.h"
 #include "app/platform/window_handle.h"
 
@@ -80,5 +81,5 @@ bool TDialogKorAModal::WindowKey(int key, unsigned modifiers, bool dialogHasFocu
 void TDialogKorAModal::ForwardAccelerator(int key, unsigned modifiers, int) {
   TWindow* main = MainWindow();
   if (!main) return;
-  if (const int command = FindAccelerator(main->Accelerators(), key, modifiers)) main->SendCommand(command);
+  if (const int command = FindAccelerator(main->Accelerators(), key, modifiers)) SendAcceleratorCommand(*main, command);
 }

@@ -36,9 +36,13 @@ class TestFrame final : public TWindow {
     SetMainWindow(this);
   }
   std::vector<int> commands;
+  bool renderEnabled = true;
   CommandCall Find(int id, int code) override {
     if (code == 0 && (id == kRender || id == kDeleteSelection)) return [this, id] { commands.push_back(id); };
     return TWindow::Find(id, code);
+  }
+  void FindEnabler(TCommandEnabler& enabler) override {
+    if (enabler.Id() == kRender) enabler.Enable(renderEnabled);
   }
 };
 
@@ -229,6 +233,14 @@ TEST(DialogKor, AModelessWindowForwardsTheKeysItsControlsLeaveToTheMainWindow) {
     gui::Key(c.target, c.key);
     EXPECT_EQ(frame.commands, c.commands) << c.key;
     EXPECT_TRUE(tool.HasWindow());
+  }
+  // The frame's enablers decide as for its own keys: a grey command is not sent.
+  frame.renderEnabled = false;
+  for (QWidget* target : {dialog, edit}) {
+    frame.commands.clear();
+    target->setFocus();
+    gui::Key(target, Qt::Key_F9);
+    EXPECT_EQ(frame.commands, std::vector<int>{});
   }
   // Enter on the dialog itself is its own: CmOk closes it.
   dialog->setFocus();

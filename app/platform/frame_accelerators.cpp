@@ -41,8 +41,12 @@ bool TranslateAccelerator(TWindow& frame, const QKeyEvent& event, QWidget* focus
   const VirtualKeyPress press = VirtualKeyOf(event);
   const int command = press.key ? FindAccelerator(frame.Accelerators(), press.key, press.modifiers) : 0;
   if (!command) return false;
+  SendAcceleratorCommand(frame, command);
+  return true;
+}
+
+void SendAcceleratorCommand(TWindow& frame, int command) {
   TCommandEnabler enabler(command, TCommandEnabler::kNonSender);
   frame.EnableCommand(enabler);
   if (enabler.Enabled()) frame.SendCommand(command);
-  return true;
 }

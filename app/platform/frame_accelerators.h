@@ -11,5 +11,9 @@ class TWindow;
 // True when the key was an accelerator of frame (sent or swallowed).
 bool TranslateAccelerator(TWindow& frame, const QKeyEvent& event, QWidget* focus);
 
+// Sends command to frame when the frame's enablers allow it, asked as for a
+// key: what the frame's own keys and those typed in our dialogs share.
+void SendAcceleratorCommand(TWindow& frame, int command);
+
 // Whether focus is a text field that edits with this key.
 bool TextFieldTakesKey(const QWidget* focus, const QKeyEvent& event);

@@ -124,13 +124,13 @@ void TWindow::EvCommand(int id, int code, QWidget* control) {
 void TWindow::FindEnabler(TCommandEnabler&) {}
 
 void TWindow::EnableCommand(TCommandEnabler& enabler) {
+  // An item is live only when something on the route carries its command
+  // out; an enabler then says when. Without a handler it stays grey, though
+  // its enabler still gives it its text and check.
   bool handled = false;
-  for (TWindow* w = this; w; w = w->parent_) {
-    w->FindEnabler(enabler);
-    if (enabler.Handled()) return;
-    handled = handled || static_cast<bool>(w->Find(enabler.Id(), 0));
-  }
-  enabler.Enable(handled);
+  for (TWindow* w = this; w && !handled; w = w->parent_) handled = static_cast<bool>(w->Find(enabler.Id(), 0));
+  for (TWindow* w = this; w && !enabler.Handled(); w = w->parent_) w->FindEnabler(enabler);
+  if (!handled || !enabler.Handled()) enabler.Enable(handled);
 }
 
 void TWindow::SetTimer(int id, int intervalMs) {

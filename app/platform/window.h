@@ -66,8 +66,9 @@ class TWindow {
   virtual CommandCall Find(int id, int code);
 
   // Asks the route (this window, then its parents) whether command id may
-  // run; a route without an enabler for it enables it when something on the
-  // route handles it.
+  // run: never when nothing on the route handles it (Find), else as the
+  // first enabler for it says, else yes. An enabler's text and check apply
+  // either way.
   void EnableCommand(TCommandEnabler& enabler);
   // This class's enabler of enabler.Id(), if any: it calls Enable, SetCheck
   // or SetText.

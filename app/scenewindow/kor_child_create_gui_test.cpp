@@ -16,6 +16,7 @@
 #include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
+#include "app/shell/testdata/opened_scene.h"
 #include "app/shell/sdi_frame.h"
 #include "app/test_support/gui_harness.h"
 #include "app/views/draw_thread.h"
@@ -67,6 +68,8 @@ TEST(SceneWindowCreation, EachCommandByIdAndByItsKeyOnTheFrame) {
   gui::Key(frame, Qt::Key_S, Qt::ShiftModifier);
   EXPECT_EQ(window.Scene.objects->GetItemsInContainer(), 0);
   EXPECT_FALSE(app.IdleAction(0));
+  EXPECT_EQ(window.Scene.objects->GetItemsInContainer(), 0);  // the views wait for a scene
+  OpenEmptyScene(app);
   ASSERT_TRUE(window.MainViewShown());
   frame->activateWindow();
 

@@ -295,7 +295,8 @@ TEST_F(SceneWindowTest, TheCameraMenuHoldsTenOfTwelveCamerasWithTheirKeys) {
   for (int k = 0; k < 10; ++k) {
     EXPECT_EQ(items[k]->data().toInt(), 10124 + 100 * k);
     EXPECT_EQ(items[k]->text(), QString("Camera %1\tCtrl+%2").arg(k + 1).arg(k));
-    EXPECT_TRUE(items[k]->isEnabled());
+    // Named and checked by their enabler, grey while nothing activates a stored camera.
+    EXPECT_FALSE(items[k]->isEnabled());
     EXPECT_EQ(items[k]->isChecked(), k == 2) << k;
   }
 }
@@ -309,15 +310,31 @@ TEST_F(SceneWindowTest, CommandsAreAskedBeforeTheMenuOpensAndBeforeAKeySends) {
   host_->file.EnableItems();
   EXPECT_TRUE(save->isEnabled());
 
-  TCommandEnabler del(1005, TCommandEnabler::kNonSender);
-  W().EnableCommand(del);
-  EXPECT_TRUE(del.Enabled());
-  TCommandEnabler group(5010);
-  W().EnableCommand(group);
-  EXPECT_FALSE(group.Enabled());
-  TCommandEnabler unknown(13465);  // no enabler, no handler: grey
-  W().EnableCommand(unknown);
-  EXPECT_FALSE(unknown.Enabled());
+  // An enabler row counts only for a command that something on the route
+  // carries out: without a handler the item is grey whatever the row says.
+  W().AddObject(new Sph(0), -1, -1);
+  W().SetObjectSelected(W().Scene.objects->At(0), true);
+  const struct {
+    int id;
+    unsigned flags;
+    bool enabled;
+  } cases[] = {
+      {128, 0, true},                            // Save object: a handler, its row wants a selection
+      {10161, 0, true},                          // Save as: a handler, its row wants the views
+      {1005, TCommandEnabler::kNonSender, false},  // Delete: a row, no handler yet
+      {5000, 0, false},                          // Cut: likewise
+      {108, 0, false},                           // Undo: likewise
+      {13465, 0, false},                         // no row, no handler
+  };
+  for (const auto& c : cases) {
+    TCommandEnabler enabler(c.id, c.flags);
+    W().EnableCommand(enabler);
+    EXPECT_EQ(enabler.Enabled(), c.enabled) << c.id;
+  }
+  W().SetObjectSelected(W().Scene.objects->At(0), false);
+  TCommandEnabler saveObject(128);
+  W().EnableCommand(saveObject);
+  EXPECT_FALSE(saveObject.Enabled()) << "the row still decides for a command that is handled";
 
   DisplayPicture picture;
   TCommandEnabler last(10483);

@@ -23,6 +23,7 @@
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
+#include "app/shell/testdata/opened_scene.h"
 #include "app/shell/sdi_frame.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/quick_render.h"
@@ -73,6 +74,7 @@ class ObjectCommands : public testing::Test {
     window_ = app_.SceneWindowOf();
     BeforeTheViewsShow();
     EXPECT_FALSE(app_.IdleAction(0));
+    OpenEmptyScene(app_);
     ASSERT_TRUE(window_->MainViewShown());
     frame_->activateWindow();
   }

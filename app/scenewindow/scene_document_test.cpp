@@ -18,6 +18,7 @@
 #include "engine/geometry/camera.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/light_directional.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/plant.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
@@ -276,6 +277,70 @@ TEST(SceneDocument, NumberingNamesTheSecondAndLaterObjectsOfAType) {
   EXPECT_STREQ(plain.name, "Sphere");
   EXPECT_EQ(d.Scene.nameCounters[BasicObject::TypeSphere], 3);
   environment.AutoNumberPrimitives = saved;
+}
+
+// The purge lowers the indices of a mesh's faces and a plant's parts; an
+// undo taken before it gives every part its material back: its own index,
+// or one of a material equal to its own where the purge merged them.
+TEST(SceneDocument, UndoAfterAPurgeGivesMeshesAndPlantsTheirMaterialsBack) {
+  struct Case {
+    std::vector<float> materials;
+    std::vector<std::uint16_t> faces, parts;
+  } cases[] = {
+      {{10, 20, 30}, {0, 2, 2}, {2, 0}},
+      {{10, 20, 30, 40}, {3, 0}, {3}},
+      {{10, 20, 30, 30}, {0, 2, 3}, {2, 3}},  // 30 twice: merged
+      {{20, 10, 20, 30}, {3, 2}, {1, 2}},
+  };
+  for (const Case& c : cases) {
+    SceneDocument d;
+    for (float v : c.materials) d.Scene.materials->Add(MaterialOf(v));
+    auto* mesh = new TMesh;
+    mesh->AllocateSections(3, 0, static_cast<std::uint32_t>(c.faces.size()), 0);
+    {
+      MeshLock lock(*mesh);
+      for (std::size_t f = 0; f < c.faces.size(); ++f) lock->faces3[f].material = c.faces[f];
+    }
+    auto* plant = new TPlant;
+    for (std::uint16_t index : c.parts) {
+      PlantCylinder part;
+      part.material = index;
+      plant->AddCylinder(part);
+    }
+    ASSERT_TRUE(d.AddObject(mesh, -1, 0));
+    ASSERT_TRUE(d.AddObject(plant, -1, 0));
+    // What each face and part of the scene's mesh and plant (the undo's
+    // copies once it ran) shows: its material's value.
+    const auto shown = [&] {
+      std::vector<float> out;
+      const auto value = [&](std::uint16_t i) {
+        return i < d.Scene.materials->GetItemsInContainer() ? d.Scene.materials->At(i)->scale : -1;
+      };
+      auto* m = static_cast<TMesh*>(d.Scene.objects->At(0));
+      auto* p = static_cast<TPlant*>(d.Scene.objects->At(1));
+      {
+        MeshLock lock(*m);
+        for (std::uint32_t f = 0; f < m->face3Count; ++f) out.push_back(value(lock->faces3[f].material));
+      }
+      PlantLock lock(*p);
+      for (std::uint32_t i = 0; i < p->cylinderCount; ++i) out.push_back(value(p->cylinders[i].material));
+      return out;
+    };
+    const std::vector<float> before = shown();
+    // The snapshot of an edit of both: copies of them wait in the undo.
+    ObjectsList edited;
+    edited.Add(mesh);
+    edited.Add(plant);
+    d.SaveUndo(&edited);
+    PurgeHooks hooks;
+    hooks.materialDeleted = [&d](int index) { d.MaterialPurged(index); };
+    PurgeUnusedMaterials(d.Scene, hooks);
+    EXPECT_LT(d.Scene.materials->GetItemsInContainer(), static_cast<int>(c.materials.size()));
+    EXPECT_EQ(shown(), before) << "after the purge";
+    d.RestoreUndo();
+    EXPECT_EQ(d.Scene.materials->GetItemsInContainer(), static_cast<int>(c.materials.size()));
+    EXPECT_EQ(shown(), before) << "after the undo";
+  }
 }
 
 }  // namespace

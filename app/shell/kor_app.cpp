@@ -343,6 +343,8 @@ void TKorApp::LoadEnvironment() {
     else if (OnSomeScreen(normal))
       frame->setWindowState(Qt::WindowNoState);
   }
+  if (last >= 16) storedObjectToolbar_ = r.objectToolbar;
+  if (last >= 17) storedControlBar_ = r.controlBar;
   QToolBar* bars[] = {ObjectToolbar, ControlBar};
   const BarPlacement* placements[] = {&r.objectToolbar, &r.controlBar};
   for (int i = 0; i < 2 && last >= 16 + i; ++i) {
@@ -389,8 +391,9 @@ void TKorApp::SaveEnvironment() {
                         : frame->isMinimized() ? FramePlacement::kShowMinimized
                                                : FramePlacement::kShowNormal;
   r.frame.normal = RectOf(frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry());
-  r.objectToolbar = PlacementOf(frame, ObjectToolbar);
-  r.controlBar = PlacementOf(frame, ControlBar);
+  // A bar not built yet keeps the placement it was given at start-up.
+  r.objectToolbar = ObjectToolbar ? PlacementOf(frame, ObjectToolbar) : storedObjectToolbar_;
+  r.controlBar = ControlBar ? PlacementOf(frame, ControlBar) : storedControlBar_;
   // No panel exists yet: each keeps the placement it was given at start-up.
   r.properties = AppDefaults().properties;
   r.worldBrowser = AppDefaults().worldBrowser;
@@ -407,7 +410,8 @@ bool TKorApp::IdleAction(long idleCount) {
   if (batchDone_ || !window) return false;
   if (::PurgeMaterialsPending().exchange(false)) {
     TEnableDrawMainThread parked;  // the purge renumbers what the thread draws
-    PurgeHooks hooks;  // no material editor exists yet, and the scene keeps no current material yet
+    PurgeHooks hooks;  // no material editor exists yet
+    hooks.currentMaterial = &window->Scene.currentMaterial;
     hooks.materialDeleted = [window](int index) {
       window->NotifyChange(18);
       window->MaterialPurged(index);
@@ -421,11 +425,6 @@ bool TKorApp::IdleAction(long idleCount) {
   if (!line_.scene.empty()) {
     RunCommandLineScene(*window);
     if (line_.options.batchRender) return false;
-  }
-  // The views show from the first idle on.
-  if (!viewsShown_ && !line_.options.batchRender) {
-    viewsShown_ = true;
-    ShowViewsAndStartDrawing(*window);
   }
   if (idleCount == 0) window->UpdateStatusBar();
   if (window->GetChangeFlags() != 0) window->RefreshToolWindows();

@@ -17,6 +17,7 @@
 #include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
 #include "app/shell/recent_files.h"
+#include "app/shell/settings_file.h"
 #include "app/views/purge_materials_pending.h"
 #include "app/shell/batch_render.h"
 
@@ -142,7 +143,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void StopDrawing();
   void FirstIdleTasks();
   void RunCommandLineScene(TKorChild& window);
-  // Step 6 of the command-line scene: render or resume, write the picture,
+  // The batch run of the command-line scene: render or resume, write the picture,
   // save the scene with the size it came with. Answers the exit status: 0
   // when the picture was made whole and the scene saved; else 1, with a
   // line on standard error saying why.
@@ -164,7 +165,10 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   bool quitPosted_ = false;
   bool closed_ = false;
   bool batchDone_ = false;
-  bool viewsShown_ = false;
+  // The bars' placements read at start-up (both shown, docked at the left and
+  // at the top, without a settings file), written back while no bar exists.
+  BarPlacement storedObjectToolbar_{1, kDockLeft, {}};
+  BarPlacement storedControlBar_{1, kDockTop, {}};
   int exitCode_ = 0;
   // Where a batch run's status texts also go.
   BatchProgressEcho* batchEcho_ = nullptr;

@@ -39,6 +39,7 @@
 #include "app/shell/program_setup.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/splash.h"
+#include "app/shell/testdata/opened_scene.h"
 #include "app/shell/warning_text_gadget.h"
 #include "app/scenewindow/scene_deleters.h"
 #include "app/views/draw_thread.h"
@@ -193,6 +194,7 @@ TEST_F(KorAppStart, F9RendersIntoLastRenderWhichTheApplicationKeeps) {
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
   app.IdleAction(0);
+  OpenEmptyScene(app);
   TEnvironment& env = EngineEnvironment();
   env.renderSetting = RenderUserSettings;
   env.userQuality = RenderPresetQuality(RenderPreview);
@@ -256,6 +258,8 @@ TEST_F(KorAppStart, TheViewsStartOneDrawingThreadThatTheCloseStops) {
   TKorChild& window = *app.SceneWindowOf();
   EXPECT_EQ(DrawThread(), nullptr);
   app.IdleAction(0);
+  EXPECT_EQ(DrawThread(), nullptr) << "no thread before a scene is made or opened";
+  OpenEmptyScene(app);
   TDrawThread* thread = DrawThread();
   ASSERT_NE(thread, nullptr);
   EXPECT_TRUE(thread->Running());
@@ -300,6 +304,12 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   EXPECT_FALSE(window.MainViewShown());
   EXPECT_EQ(app.RenderDisplayPicture(), nullptr);  // no display window yet
   EXPECT_FALSE(app.IdleAction(0));
+  // The views wait for the first scene made or opened, and so do the commands that need them.
+  EXPECT_FALSE(window.MainViewShown());
+  TCommandEnabler render(10344);
+  window.EnableCommand(render);
+  EXPECT_FALSE(render.Enabled());
+  OpenEmptyScene(app);
   EXPECT_TRUE(window.MainViewShown());
   EXPECT_EQ(app.MainFrame()->MenuWith(10124), nullptr);  // no stored camera
   EXPECT_EQ(app.ObjectsGadget->text(), "");
@@ -325,30 +335,35 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   app.SetRenderDisplayPicture(&picture);
   const std::uint8_t withPreview = EngineEnvironment().SaveRenderPreview;
   EngineEnvironment().SaveRenderPreview = 1;
-  const std::string path = gui::HomeFile("Landscapes/keyed.kor");
-  gui::Answers().ExpectFile(path);
+  // The opened scene saves to its own file, asking nothing.
+  const std::string path = gui::HomeFile("Landscapes/empty.kor");
+  fs::remove(gui::HomeFile("Landscapes/empty.bak"));
   gui::Key(frame, Qt::Key_S, Qt::ControlModifier);
   EngineEnvironment().SaveRenderPreview = withPreview;
   app.SetRenderDisplayPicture(nullptr);
-  EXPECT_EQ(gui::Answers().FileDialogs().size(), 1u);
-  ASSERT_TRUE(fs::exists(path));
+  EXPECT_TRUE(gui::Answers().FileDialogs().empty());
+  EXPECT_TRUE(fs::exists(gui::HomeFile("Landscapes/empty.bak")));
   TDib24 stored(1, 1);
   ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& stream) {
     return ReadFileHeader(stream, "psg", nullptr, nullptr) == 25 && ReadDibPreview(stored, stream);
   }));
   ASSERT_EQ(stored.Width(), 160);
   EXPECT_NE(AccesDib24(stored).GetBits()[(60 * stored.Stride()) + 80 * 3], 0);  // the centre is the white picture
-  EXPECT_EQ(frame->windowTitle(), "Korvandelmir 2 - keyed.kor");
+  EXPECT_EQ(frame->windowTitle(), "Korvandelmir 2 - empty.kor");
   EXPECT_EQ(window.Scene.modified, 0);
 
-  // A key asks as its menu item: Delete with nothing selected stays off.
+  // A key asks as its menu item: Save object with nothing selected stays
+  // off; Delete, which nothing carries out yet, stays off with a selection.
+  TCommandEnabler save(128);
+  app.MainFrame()->EnableCommand(save);
+  EXPECT_FALSE(save.Enabled());
+  window.SetObjectSelected(window.Scene.objects->At(0), true);
+  TCommandEnabler again(128);
+  app.MainFrame()->EnableCommand(again);
+  EXPECT_TRUE(again.Enabled());
   TCommandEnabler del(1005, TCommandEnabler::kNonSender);
   app.MainFrame()->EnableCommand(del);
   EXPECT_FALSE(del.Enabled());
-  window.SetObjectSelected(window.Scene.objects->At(0), true);
-  TCommandEnabler again(1005, TCommandEnabler::kNonSender);
-  app.MainFrame()->EnableCommand(again);
-  EXPECT_TRUE(again.Enabled());
 
   window.Scene.modified = 1;
   gui::Answers().ExpectBox(kIdNo);  // save before closing?
@@ -683,6 +698,44 @@ TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
   EXPECT_EQ(NoiseDistributionFilter().smooth, 1);
   NoiseDistributionFilter().smooth = 0;
   app.CanClose();
+}
+
+// Until the bars exist, the settings written give them back the placement
+// they were read with, or on a first start their own: both shown, the
+// Object toolbar at the left, the Control bar at the top.
+TEST_F(KorAppStart, BarsNotBuiltYetKeepTheirPlacementInTheSettings) {
+  SetCounters({0, 0, 3});
+  const auto written = [] {
+    SettingsRecord r;
+    r.environment = EngineEnvironment();
+    const int file = open(gui::HomeFile("Environment/kor2.env").c_str(), O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(ReadSettings(file, r, ProgramSettingsCodecs(), 0), 17);
+    close(file);
+    return std::pair{r.objectToolbar, r.controlBar};
+  };
+  fs::remove(gui::HomeFile("Environment/kor2.env"));
+  {
+    TKorApp first{CommandLine()};
+    ASSERT_TRUE(first.Start());
+    ASSERT_TRUE(first.CanClose());
+  }
+  const auto [objects, control] = written();
+  EXPECT_EQ(objects, (BarPlacement{1, kDockLeft, {}}));
+  EXPECT_EQ(control, (BarPlacement{1, kDockTop, {}}));
+  // Placements read from the file are written back as they were.
+  SettingsRecord r;
+  r.environment = EngineEnvironment();
+  r.objectToolbar = {1, kDockRight, {900, 50, 930, 500}};
+  r.controlBar = {0, kDockNone, {}};
+  ASSERT_EQ(SaveFile(gui::HomeFile("Environment/kor2.env"),
+                     [&r](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); }),
+            SaveResult::kSaved);
+  {
+    TKorApp second{CommandLine()};
+    ASSERT_TRUE(second.Start());
+    ASSERT_TRUE(second.CanClose());
+  }
+  EXPECT_EQ(written(), std::pair(r.objectToolbar, r.controlBar));
 }
 
 TEST_F(KorAppStart, WithSaveConfigurationClearedTheOlderSettingsStay) {

@@ -78,7 +78,6 @@ void TKorApp::ClearLandscape() {
   if (!window) return;
   ClearSceneObjects(*window);
   window->HideViews();
-  viewsShown_ = true;  // the first idle leaves them hidden
 }
 
 void TKorApp::CmFileNew() {
@@ -95,7 +94,6 @@ void TKorApp::CmFileNew() {
     }
     window->DeselectAll();
     ShowViewsAndStartDrawing(*window);
-    viewsShown_ = true;
     window->NotifyChange(1);
     window->RedrawViews(false);
     window->RefreshToolWindows();
@@ -144,7 +142,6 @@ bool TKorApp::OpenLandscape(const std::string& name) {
   SetFrameCaption(SceneCaption(opened));
   window->DeselectAll();
   ShowViewsAndStartDrawing(*window);
-  viewsShown_ = true;
   window->Scene.modified = 0;
   AddRecentFile(opened);
   window->UpdateMainViewCaption();

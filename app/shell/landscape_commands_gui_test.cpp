@@ -27,6 +27,7 @@
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/new_landscape.h"
 #include "app/shell/command_line.h"
+#include "app/shell/testdata/opened_scene.h"
 #include "app/shell/counters_file.h"
 #include "app/shell/kind_table.h"
 #include "app/shell/kor_app.h"
@@ -339,6 +340,7 @@ TEST_F(LandscapeCommands, CancelAtTheSaveQuestionKeepsTheScene) {
     int command;
     std::optional<std::string> chosen;
   } cases[] = {{10278, atmosphere}, {24332, gui::HomeFile("Landscapes/one.kor")}, {24310, std::nullopt}};
+  OpenEmptyScene(App());
   Window().AddObject(new Sph(0), -1, -1);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.command);

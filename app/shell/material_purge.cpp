@@ -72,6 +72,9 @@ void PurgeUnusedMaterials(TPaysage& scene, const PurgeHooks& hooks) {
         break;
       }
   }
+  // The current material follows the material it was merged into.
+  std::int32_t* current = hooks.currentMaterial;
+  if (current && *current >= 0 && *current < count) *current = merged[static_cast<std::size_t>(*current)];
   std::vector<bool> used(static_cast<std::size_t>(count), false);
   for (TObject3D* leaf : leaves)
     ForEachIndex(leaf, [&](std::uint16_t& index) {
@@ -96,7 +99,9 @@ void PurgeUnusedMaterials(TPaysage& scene, const PurgeHooks& hooks) {
     // walked once per deleted material, are renumbered in one walk below.
     for (TObject3D* leaf : all)
       if (!HasParts(*leaf)) leaf->DecrementTextureIfGT(static_cast<unsigned int>(m));
-    if (hooks.currentMaterial && *hooks.currentMaterial == m && m != 0) --*hooks.currentMaterial;
+    // The current material keeps naming the same material; when that one
+    // goes, the one before it.
+    if (current && (*current > m || (*current == m && m != 0))) --*current;
     materials.Detach(m);
     ReleaseMaterial(material);
     used.erase(used.begin() + m);

@@ -16,7 +16,9 @@ struct PurgeHooks {
   // Called once per deleted material with its index at that moment, in
   // order (the scene window's change kind 18 and its undo's record).
   std::function<void(int index)> materialDeleted;
-  // The scene's current material (given to new objects), or null.
+  // The scene's current material (given to new objects), or null: it keeps
+  // naming the same material (the one it was merged into), or the one
+  // before a deleted one.
   std::int32_t* currentMaterial = nullptr;
 };
 

@@ -37,6 +37,11 @@ struct Model {
 // deletedAt: each deleted material's index at its deletion.
 void ReferencePurge(Model& m, std::vector<int>& deletedAt) {
   const int n = static_cast<int>(m.materials.size());
+  for (int i = 0; i < m.current; ++i)
+    if (m.materials[i] == m.materials[m.current]) {
+      m.current = i;
+      break;
+    }
   for (int i = 0; i < n; ++i)
     for (int k = i + 1; k < n; ++k)
       if (m.materials[i] == m.materials[k])
@@ -56,7 +61,9 @@ void ReferencePurge(Model& m, std::vector<int>& deletedAt) {
     for (auto& o : m.objects)
       for (int& index : o.indices)
         if (index > at) --index;
-    if (m.current == at && at != 0) --m.current;
+    // The current material names the same material after the purge, the one
+    // before it when it went.
+    if (m.current > at || (m.current == at && at != 0)) --m.current;
     m.materials.erase(m.materials.begin() + at);
     ++m.deletions;
     deletedAt.push_back(at);
@@ -172,6 +179,9 @@ TEST(MaterialPurge, TheCasesOfTheStepsAsAPlainModelGivesThem) {
   // user of it, part and face included, uses the first; later indices drop by one.
   ExpectPurgeAsTheModel({{10, 20, 10, 30}, {{kSphere, {0}}, {kMesh, {2, 3, 2}}, {kPlant, {3, 2}}, {kSphere, {3}}}, 3},
                         "equal materials merge");
+  // The current material follows its material down, or the one it was merged into.
+  ExpectPurgeAsTheModel({{10, 20, 30}, {{kSphere, {2}}}, 2}, "the current material moves down with its own");
+  ExpectPurgeAsTheModel({{10, 20, 10}, {{kSphere, {2}}}, 2}, "the current material follows a merge");
   ExpectPurgeAsTheModel({{10}, {{kLight, {0}}}, 0}, "the only material stays though unused");
   ExpectPurgeAsTheModel({{10, 20, 30}, {{kLight, {1}}, {kSphere, {2}}}, 1}, "a light's index is no use");
   ExpectPurgeAsTheModel({{10, 20, 30, 40}, {{kSphere, {3}, true}, {kMesh, {1, 3}, true}}, 2}, "leaves inside a group");

@@ -13,7 +13,7 @@
 class TRecentFiles {
  public:
   static constexpr int kMaxEntries = 4;
-  // The entries' commands, kFirstCommand for the newest; no Part uses them.
+  // The entries' commands, kFirstCommand for the newest; no other command uses them.
   static constexpr int kFirstCommand = 24401;
   static constexpr std::size_t kMaxLength = 259;
 
