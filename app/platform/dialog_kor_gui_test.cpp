@@ -3,7 +3,6 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDialog>
-#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -381,8 +380,8 @@ TEST(DialogKor, PumpingEventsRunsNoCommandAndSwallowsInputButSeesTheKeys) {
   ToolWindow tool(&frame, "Calcul", 0);
   ASSERT_TRUE(tool.Create());
   tool.PostCommand(101);
-  QApplication::postEvent(tool.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-  QApplication::postEvent(tool.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_F9, Qt::NoModifier));
+  gui::WindowKey(tool.Widget(), Qt::Key_Escape, true);
+  gui::WindowKey(tool.Widget(), Qt::Key_F9, true);
   EXPECT_FALSE(IsKeyDown(Key::Escape));
   PumpEvents();
   EXPECT_TRUE(IsKeyDown(Key::Escape));

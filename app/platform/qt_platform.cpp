@@ -7,12 +7,15 @@
 #include <QFontMetrics>
 #include <QKeyEvent>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 #include <QThread>
 #include <QTimer>
 #include <QUrl>
+#include <QWidget>
+#include <QWindow>
 #include <vector>
 
 #include "app/platform/answerer.h"
@@ -22,6 +25,7 @@
 #include "app/platform/idle.h"
 #include "app/platform/key_state.h"
 #include "app/platform/message_box.h"
+#include "app/platform/mouse_capture.h"
 #include "app/platform/progress_window.h"
 #include "app/platform/timers.h"
 #include "app/platform/window.h"
@@ -38,6 +42,7 @@ struct PlatformState {
   QObject* idleWaker = nullptr;  // receives the repeats of the idle hook
   bool eventCame = true;
   QObject* filter = nullptr;
+  QPointer<QWidget> capture;  // holds the mouse capture
   HelpOpener helpOpener;
   UiContext* previousContext = nullptr;
   KorMessageHandler previousHook = nullptr;
@@ -53,42 +58,68 @@ QtUiContext& Context() {
   return context;
 }
 
-bool IsUserInput(QEvent::Type type) {
+bool IsMouseInput(QEvent::Type type) {
   switch (type) {
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
     case QEvent::MouseButtonPress:
     case QEvent::MouseButtonRelease:
     case QEvent::MouseButtonDblClick:
     case QEvent::MouseMove:
     case QEvent::Wheel:
     case QEvent::ContextMenu:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::Close:
       return true;
     default:
       return false;
   }
 }
 
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::Close:
+      return true;
+    default:
+      return IsMouseInput(type);
+  }
+}
+
+// Whether the receiver of a mouse event lies outside the window of holder.
+bool OutsideCapture(const QObject* receiver, const QWidget& holder) {
+  const QWidget* top = holder.window();
+  if (receiver->isWidgetType()) return static_cast<const QWidget*>(receiver)->window() != top;
+  if (!receiver->isWindowType()) return false;
+  const auto* window = static_cast<const QWindow*>(receiver);
+  while (window->parent()) window = window->parent();
+  return window != top->windowHandle();
+}
+
 // Records the polled keys as events pass; while a long loop pumps, swallows
 // the user's input and close requests once the key state has seen them.
+// The window system hands a key to the window (QWindow) first, which passes
+// the same event on to its focus widget: the key is recorded there, once,
+// and swallowing it there keeps it from every widget.
 class KeyFilter final : public QObject {
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override {
+    PlatformState& state = State();
     const QEvent::Type type = event->type();
-    if (watched != State().idleWaker) State().eventCame = true;
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWidgetType()) {
+    if (watched != state.idleWaker) state.eventCame = true;
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && watched->isWindowType()) {
       const auto* key = static_cast<QKeyEvent*>(event);
       if (!key->isAutoRepeat()) Record(key->key(), type == QEvent::KeyPress);
     } else if (type == QEvent::ApplicationDeactivate) {
       ReleaseAllKeys();
+    } else if (type == QEvent::WindowBlocked && state.capture && watched == state.capture->window()) {
+      // A modal window above the holder takes the mouse back.
+      state.capture = nullptr;
     }
-    return State().pumping && IsUserInput(type);
+    if (state.capture && IsMouseInput(type) && OutsideCapture(watched, *state.capture)) return true;
+    return state.pumping && IsUserInput(type);
   }
 
  private:
@@ -286,6 +317,7 @@ void InstallQtPlatform() {
 void UninstallQtPlatform() {
   PlatformState& state = State();
   if (!state.filter) return;
+  state.capture = nullptr;
   KorSetMessageHandler(state.previousHook);
   InstallUiContext(state.previousContext);
   SetTimersChangedHook(nullptr);
@@ -301,5 +333,13 @@ void UninstallQtPlatform() {
 }
 
 void RunIdleNow() { IdleStep(); }
+
+void SetMouseCapture(QWidget* holder) { State().capture = holder; }
+
+void ReleaseMouseCapture(const QWidget* holder) {
+  if (State().capture == holder) State().capture = nullptr;
+}
+
+QWidget* MouseCapture() { return State().capture; }
 
 void SetHelpOpener(HelpOpener opener) { State().helpOpener = std::move(opener); }

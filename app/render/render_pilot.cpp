@@ -6,6 +6,7 @@
 #include <QVBoxLayout>
 #include <QWidget>
 
+#include "app/platform/mouse_capture.h"
 #include "app/platform/ui_context.h"
 #include "app/render/display_dialog.h"
 #include "app/views/draw_thread.h"
@@ -43,6 +44,7 @@ void TRenderPilot::SetupWindow() {
 
 void TRenderPilot::RunRender() {
   rendering_ = true;
+  TakeFocus();
   job_.Run();
   rendering_ = false;
   if (AfterRender) AfterRender();
@@ -62,7 +64,18 @@ void TRenderPilot::EndPilot(int code) {
 // The dialog's window goes: a render that did not go into the main view
 // takes "Last render" with it.
 void TRenderPilot::CleanupWindow() {
+  ReleaseMouseCapture(Widget());
   if (!job_.IntoMainView()) display_.Show(false);
+}
+
+// Escape and Space then come to the pilot, even when the focus was
+// elsewhere as the render started or "Last render" took it as it showed.
+void TRenderPilot::TakeFocus() {
+  QWidget* w = Widget();
+  if (!w || !w->isVisible()) return;
+  w->raise();
+  w->activateWindow();
+  w->setFocus(Qt::ActiveWindowFocusReason);
 }
 
 void TRenderPilot::CmCancel() {
@@ -90,7 +103,15 @@ void TRenderPilot::ShowPilot(bool shown) {
   if (!w) return;
   if (shown) {
     w->show();
+    TakeFocus();
   } else {
+    // As the system does: the activation goes back to the owner, whose
+    // window the hidden dialog no longer blocks, unless a window the dialog
+    // never blocked ("Last render") has it. The dialog's own activation may
+    // still be on its way.
+    QWidget* owner = w->parentWidget() ? w->parentWidget()->window() : nullptr;
+    QWidget* active = QApplication::activeWindow();
+    if (owner && (!active || active == w || active == owner)) owner->activateWindow();
     // QDialog's own hide would end its modal loop, which runs the render.
     w->QWidget::setVisible(false);
   }
@@ -108,6 +129,12 @@ void TRenderPilot::ClosePilot(int code) {
     return;
   }
   EndPilot(code);
+}
+
+// Mouse input meant for the scene window or "Last render" reaches neither.
+void TRenderPilot::CaptureMouse(bool captured) {
+  if (captured) SetMouseCapture(Widget());
+  else ReleaseMouseCapture(Widget());
 }
 
 void TRenderPilot::SetWaitCursor(bool waiting) {

@@ -2,8 +2,10 @@
 // "Calcul": the modal dialog that runs one render. Once its modal loop has
 // started, a queued call runs the render job on the GUI thread; the job
 // reaches the dialog, the display window and the status bar through the
-// RenderHost this dialog implements. It closes itself as the job says, or
-// stays open with "Finished!" until the user closes it or "Last render".
+// RenderHost this dialog implements. While the render runs the dialog holds
+// the mouse capture and, when it shows, the keyboard focus. It closes itself
+// as the job says, or stays open with "Finished!" until the user closes it
+// or "Last render".
 #include <functional>
 #include <memory>
 #include <string>
@@ -45,6 +47,7 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
   bool PilotVisible() const override;
   void UpdatePilot() override;
   void ClosePilot(int code) override;
+  void CaptureMouse(bool captured) override;
   void SetWaitCursor(bool waiting) override;
   void HidePalettes(bool hidden) override;
   DisplayPicture& Display() override;
@@ -65,6 +68,7 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
  private:
   void RunRender();
   void EndPilot(int code);
+  void TakeFocus();
 
   TDisplayDialog& display_;
   SceneWindow* engineWindow_;

@@ -1,11 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
+#include <memory>
+#include <vector>
 
 #include "app/platform/key_state.h"
+#include "app/platform/mouse_capture.h"
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
 #include "app/render/render_pilot.h"
@@ -52,25 +54,40 @@ class Frame final : public TWindow {
   ~Frame() override { SetMainWindow(nullptr); }
 };
 
-// The pilot, with a hook on each row drawn into "Last render".
+// The pilot, with a hook on each row drawn into "Last render" or, with
+// intoView, into its scene window's 64 x 48 main view. The user's keys land
+// on keyWindow (null: the pilot).
 class TestPilot final : public TRenderPilot {
  public:
   using TRenderPilot::TRenderPilot;
   std::function<void(int shift)> onRows;
+  QWidget* keyWindow = nullptr;
   bool releaseEscape = false;
+  bool intoView = false;
+  std::vector<std::uint8_t> view = std::vector<std::uint8_t>(192 * 48, 200);
+
   void DrawDisplayRows(std::int32_t low, std::int32_t high) override {
     TRenderPilot::DrawDisplayRows(low, high);
     if (onRows) onRows(Job().BlockShift());
   }
-  // Once the render saw Escape down, the user lets it go.
+  void DrawMainViewRows(std::int32_t, std::int32_t) override {
+    if (onRows) onRows(Job().BlockShift());
+  }
+  RenderRect MainViewRect() override { return intoView ? RenderRect{0, 0, 63, 47} : RenderRect{}; }
+  PictureBits MainViewPicture() override { return intoView ? PictureBits{view.data(), 64, 48, 192, true} : PictureBits{}; }
+  QWidget* KeyWindow() { return keyWindow ? keyWindow : Widget(); }
+  // Once the render saw a key down, the user lets it go (one release per press).
   bool KeyDown(Key key) override {
     const bool down = TRenderPilot::KeyDown(key);
-    if (down && key == Key::Escape && releaseEscape)
-      QApplication::postEvent(Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
-    if (down && key == Key::Space)
-      QApplication::postEvent(Widget(), new QKeyEvent(QEvent::KeyRelease, Qt::Key_Space, Qt::NoModifier));
+    bool& released = key == Key::Escape ? escapeReleased_ : spaceReleased_;
+    if (down && !released && (key == Key::Space || (key == Key::Escape && releaseEscape)))
+      gui::WindowKey(KeyWindow(), key == Key::Space ? Qt::Key_Space : Qt::Key_Escape, false);
+    released = down;
     return down;
   }
+
+ private:
+  bool escapeReleased_ = false, spaceReleased_ = false;  // a release is on its way
 };
 
 class RenderPilotGui : public ::testing::Test {
@@ -146,46 +163,75 @@ TEST_F(RenderPilotGui, DisplayRenderThenLastRenderClosesThePilot) {
   EXPECT_NE(centre[2], corner[2]);
 }
 
-// Escape sent as a key event after a row stops the render: "Stopped!" and
-// the render time; the state is recorded for a resume.
-TEST_F(RenderPilotGui, EscapeKeyStopsTheRender) {
-  TestPilot pilot(&frame, scene.scene, display, &scene, 0, 0, true);
-  pilot.releaseEscape = true;
-  bool sent = false;
-  pilot.onRows = [&](int) {
-    if (sent) return;
-    sent = true;
-    QApplication::postEvent(pilot.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-  };
-  // A floating tool window of the frame is away for the render.
-  auto* palette = new QWidget(frame.Widget(), Qt::Tool);
-  palette->show();
-  bool paletteHidden = false;
-  pilot.onRows = [&, escape = pilot.onRows](int shift) {
-    paletteHidden = !palette->isVisible();
-    escape(shift);
-  };
-  EXPECT_EQ(pilot.Execute(), 1);  // fixed size: closed at the end
-  EXPECT_TRUE(paletteHidden);
-  EXPECT_TRUE(palette->isVisible());
-  delete palette;
-  EXPECT_TRUE(pilot.Job().Stopped());
-  EXPECT_EQ(pilot.LastStatus().rfind("Stopped! - Render time: ", 0), 0u) << pilot.LastStatus();
-  EXPECT_EQ(CurrentLastRenderState().resumable, 1);
-  EXPECT_EQ(CurrentLastRenderState().passStep, 16);
-  EXPECT_FALSE(IsKeyDown(Key::Escape));
+// Escape, pressed after a row wherever the focus is, stops the render:
+// "Stopped!" and the render time; the state is recorded for a resume. Into
+// "Last render" the focus is on the pilot or on "Last render"; into the main
+// view the pilot is hidden and the main window has it.
+TEST_F(RenderPilotGui, EscapeStopsTheRenderWhicheverWindowHasTheFocus) {
+  enum class At { kPilot, kLastRender, kMainWindow };
+  const struct {
+    const char* name;
+    At at;
+    bool intoView;
+  } cases[] = {{"pilot", At::kPilot, false}, {"Last render", At::kLastRender, false}, {"main window", At::kMainWindow, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    EngineEnvironment().RenderIntoMainView = c.intoView;
+    CurrentLastRenderState() = LastRenderState{};
+    TestPilot pilot(&frame, scene.scene, display, &scene, 0, 0, true);
+    pilot.intoView = c.intoView;
+    pilot.releaseEscape = true;
+    // A floating tool window of the frame is away for the render.
+    auto palette = std::make_unique<QWidget>(frame.Widget(), Qt::Tool);
+    palette->show();
+    bool sent = false, paletteHidden = false;
+    pilot.onRows = [&](int) {
+      paletteHidden = !palette->isVisible();
+      if (sent) return;
+      sent = true;
+      pilot.keyWindow = c.at == At::kPilot ? pilot.Widget() : c.at == At::kLastRender ? display.Widget() : frame.Widget();
+      pilot.keyWindow->activateWindow();
+      gui::WindowKey(pilot.keyWindow, Qt::Key_Escape, true);
+    };
+    EXPECT_EQ(pilot.Execute(), 1);  // fixed size: closed at the end
+    EXPECT_TRUE(paletteHidden);
+    EXPECT_TRUE(palette->isVisible());
+    EXPECT_TRUE(pilot.Job().Stopped());
+    EXPECT_EQ(pilot.LastStatus().rfind("Stopped! - Render time: ", 0), 0u) << pilot.LastStatus();
+    EXPECT_EQ(CurrentLastRenderState().resumable, 1);
+    EXPECT_EQ(CurrentLastRenderState().passStep, 16);
+    EXPECT_FALSE(IsKeyDown(Key::Escape));
+  }
 }
 
-// Space during a refinement pass hides the pilot without ending its modal
-// loop: it stays open, hidden, until "Last render" is closed.
-TEST_F(RenderPilotGui, SpaceHidesThePilotForTheRestOfTheRender) {
+// Space during the refinement passes hides the pilot without ending its
+// modal loop, and shows it again, from whichever window has the focus: the
+// pilot, then the main window it no longer blocks, then "Last render". Shown
+// again, the pilot has the focus. It stays open, hidden, until "Last render"
+// is closed.
+TEST_F(RenderPilotGui, SpaceHidesAndShowsThePilotFromEachWindow) {
   TestPilot pilot(&frame, scene.scene, display, &scene);
   CurrentRenderPilot = &pilot.Job();
-  bool sent = false;
+  // The pilot's window is made by Execute.
+  const struct {
+    int shift;  // the pass whose first row sends the key
+    std::function<QWidget*()> at;
+    bool shownBefore;
+  } steps[] = {{3, [&] { return pilot.Widget(); }, true},
+               {2, [&] { return frame.Widget(); }, false},
+               {1, [&] { return display.Widget(); }, true}};
+  std::size_t next = 0;
   pilot.onRows = [&](int shift) {
-    if (sent || shift != 3) return;
-    sent = true;
-    QApplication::postEvent(pilot.Widget(), new QKeyEvent(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier));
+    if (next == std::size(steps) || shift != steps[next].shift) return;
+    SCOPED_TRACE(next);
+    EXPECT_EQ(pilot.PilotVisible(), steps[next].shownBefore);
+    if (steps[next].shownBefore) {
+      EXPECT_EQ(QApplication::activeWindow(), pilot.Widget());
+    }
+    pilot.keyWindow = steps[next].at();
+    pilot.keyWindow->activateWindow();
+    gui::WindowKey(pilot.keyWindow, Qt::Key_Space, true);
+    ++next;
   };
   bool hiddenAtTheEnd = false;
   pilot.AfterRender = [&] {
@@ -193,9 +239,41 @@ TEST_F(RenderPilotGui, SpaceHidesThePilotForTheRestOfTheRender) {
     QMetaObject::invokeMethod(qApp, [&] { display.SendCommand(2); }, Qt::QueuedConnection);
   };
   EXPECT_EQ(pilot.Execute(), 1);
-  EXPECT_TRUE(sent);
+  EXPECT_EQ(next, std::size(steps));
   EXPECT_TRUE(hiddenAtTheEnd);
   EXPECT_FALSE(pilot.Job().Stopped());
+}
+
+// While the render runs the pilot holds the mouse capture, and the focus
+// when it shows: into "Last render", which shows after it, and into the
+// main view, where it is hidden and the main window has the focus. The
+// capture ends with the render.
+TEST_F(RenderPilotGui, ThePilotHoldsTheMouseAndTheFocusDuringTheRender) {
+  for (const bool intoView : {false, true}) {
+    SCOPED_TRACE(intoView);
+    EngineEnvironment().RenderIntoMainView = intoView;
+    display.Show(false);
+    frame.Widget()->show();
+    frame.Widget()->activateWindow();
+    gui::Pump();
+    TestPilot pilot(&frame, scene.scene, display, &scene, 0, 0, true);
+    pilot.intoView = intoView;
+    QWidget *shown = nullptr, *capture = nullptr, *active = nullptr, *focus = nullptr;
+    pilot.onRows = [&](int) {
+      shown = pilot.Widget();
+      capture = MouseCapture();
+      active = QApplication::activeWindow();
+      focus = QApplication::focusWidget() ? QApplication::focusWidget()->window() : nullptr;
+    };
+    EXPECT_EQ(pilot.Execute(), 1);
+    EXPECT_EQ(capture, shown);
+    QWidget* expected = intoView ? frame.Widget() : shown;
+    EXPECT_EQ(active, expected);
+    if (!intoView) {
+      EXPECT_EQ(focus, shown);  // the frame here has no control to focus
+    }
+    EXPECT_EQ(MouseCapture(), nullptr);
+  }
 }
 
 // The drawing thread is suspended and asked to idle from the preparation to
@@ -216,20 +294,12 @@ TEST_F(RenderPilotGui, DrawingThreadParkedForTheRender) {
   EXPECT_EQ(thread.SuspendCount(), 0);
 }
 
-// A pilot whose scene window has a 64 x 48 main view.
-class MainViewPilot final : public TRenderPilot {
- public:
-  using TRenderPilot::TRenderPilot;
-  RenderRect MainViewRect() override { return {0, 0, 63, 47}; }
-  PictureBits MainViewPicture() override { return {view.data(), 64, 48, 192, true}; }
-  std::vector<std::uint8_t> view = std::vector<std::uint8_t>(192 * 48, 200);
-};
-
 // Into the main view the pilot is hidden for the render and closed with 1 at
 // its end; "Last render" keeps the picture, hidden.
 TEST_F(RenderPilotGui, MainViewRenderClosesThePilot) {
   EngineEnvironment().RenderIntoMainView = 1;
-  MainViewPilot pilot(&frame, scene.scene, display, &scene);
+  TestPilot pilot(&frame, scene.scene, display, &scene);
+  pilot.intoView = true;
   bool hiddenDuring = false;
   pilot.AfterRender = [&] { hiddenDuring = !pilot.Widget()->isVisible(); };
   EXPECT_EQ(pilot.Execute(), 1);

@@ -2,7 +2,6 @@
 
 #include <QApplication>
 #include <QImage>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QWidget>
 #include <algorithm>
@@ -358,24 +357,29 @@ TEST_F(RenderCommands, AViewResizedDuringTheRenderGetsTheRowsThatFit) {
   EXPECT_GT(compared, 0);
 }
 
-// Escape pressed as a key event once a row is done stops the render: the
-// status bar says so with the render time and a resumable state is kept.
-TEST_F(RenderCommands, EscapeAfterARowStopsTheRender) {
+// Escape pressed on the scene window once a row is done stops the render:
+// the status bar says so with the render time and a resumable state is
+// kept, which Resume render takes to its end.
+TEST_F(RenderCommands, EscapeAfterARowStopsTheRenderAndResumeEndsIt) {
   EngineEnvironment().RenderIntoMainView = 1;
   QWidget* view = MainView().Widget();
   host_.onStatus = [&](const std::string& text) {
-    if (host_.statusCount == 1)
-      QApplication::postEvent(view, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
-    if (text.rfind("Stopped", 0) == 0)  // the clean-up then waits for the key to go up
-      QApplication::postEvent(view, new QKeyEvent(QEvent::KeyRelease, Qt::Key_Escape, Qt::NoModifier));
+    if (host_.statusCount == 1) gui::WindowKey(view, Qt::Key_Escape, true);
+    if (text.rfind("Stopped", 0) == 0) gui::WindowKey(view, Qt::Key_Escape, false);  // the clean-up waits for it
   };
   W().SendCommand(10344);
+  host_.onStatus = nullptr;
   EXPECT_EQ(host_.status.rfind("Stopped! - Render time: ", 0), 0u) << host_.status;
   EXPECT_EQ(CurrentLastRenderState().resumable, 1);
   EXPECT_EQ(CurrentLastRenderState().mainView, 1);
   EXPECT_FALSE(IsKeyDown(Key::Escape));
   EXPECT_FALSE(RenderInProgress);
   EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+
+  W().SendCommand(2120);
+  EXPECT_EQ(host_.status.rfind("Finished! - Render time: ", 0), 0u) << host_.status;
+  EXPECT_FALSE(W().RenderStopped);
+  EXPECT_EQ(CurrentLastRenderState().resumable, 0);
 }
 
 // F9 with "render to disk": the pilot closes itself once the picture is

@@ -5,8 +5,10 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QPointer>
 #include <QTest>
 #include <QWidget>
+#include <QWindow>
 #include <cstdlib>
 #include <memory>
 
@@ -54,6 +56,17 @@ void Type(QWidget* control, const std::string& text) {
 
 void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers) {
   if (target) QTest::keyClick(target, key, modifiers);
+}
+
+void WindowKey(QWidget* target, Qt::Key key, bool down) {
+  QMetaObject::invokeMethod(
+      qApp,
+      [target = QPointer<QWidget>(target), key, down] {
+        QWindow* window = target ? target->window()->windowHandle() : nullptr;
+        EXPECT_NE(window, nullptr) << "no window for the key";
+        if (window) qt_handleKeyEvent(window, down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
+      },
+      Qt::QueuedConnection);
 }
 
 void Pump() {

@@ -38,6 +38,11 @@ T* Find(const TWindow& window, int id) {
 void Click(QWidget* control);
 void Type(QWidget* control, const std::string& text);
 void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
+// A key pressed or let go as the window system delivers it: to the window
+// (QWindow) of target's top-level widget, which passes it on to its focus
+// widget. Queued, as the user's keys wait for the event loop: it arrives at
+// the next pass, the next pump of a long loop.
+void WindowKey(QWidget* target, Qt::Key key, bool down);
 // Handles pending events, deferred deletions included.
 void Pump();
 
