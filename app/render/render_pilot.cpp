@@ -8,6 +8,7 @@
 
 #include "app/platform/ui_context.h"
 #include "app/render/display_dialog.h"
+#include "app/render/save_picture_dialog.h"
 #include "app/views/draw_thread.h"
 
 TRenderPilot::TRenderPilot(TWindow* parent, TPaysage& scene, TDisplayDialog& display, SceneWindow* engineWindow,
@@ -170,4 +171,13 @@ void TRenderPilot::DrawDisplayRows(std::int32_t low, std::int32_t high) {
   // Rows count from the bottom of the picture painted at (5, 5).
   const int height = display_.Picture.Height();
   display_.Widget()->update(0, 5 + height - 1 - high, display_.Widget()->width(), high - low + 1);
+}
+
+bool TRenderPilot::SavePictureAs(RenderPictureOutput& output) {
+  std::string path = output.path;
+  std::int32_t format = output.format, depth = output.depth, quality = output.quality;
+  std::uint8_t dither = output.dither ? 1 : 0;
+  if (!SavePictureAsDialog(this, path, &format, &depth, &quality, &dither)) return false;
+  output = {path, format, depth, quality, dither != 0};
+  return true;
 }
