@@ -248,7 +248,7 @@ void TBrowser::ShowCollection(int index, int first) {
     return;
   }
   kind_.currentCollection = index;
-  if (!family.verified && !CheckCache(family, kind_, cellWidth_, cellHeight_)) FillList();
+  if (!CheckCache(family, kind_, cellWidth_, cellHeight_)) FillList();
   family.firstVisible = first;
   ClampToCollection(family, grid_);
   first_ = family.firstVisible;

@@ -282,8 +282,9 @@ class FreshProgramFolder {
   ProgramFolderOverride home_{folder_.Path()};
 };
 
-TEST_F(Browser, AFirstStartShowsAnEmptyGridAndFileStillOpensAScene) {
+TEST_F(Browser, AFirstStartShowsAnEmptyGridAndFileStillOpensAScene) {  // and later lists a scene copied in
   FreshProgramFolder home;
+  std::filesystem::create_directories(home.Path() + "/Landscapes");  // as a first start makes it
   FillKindTable(KindTable());
   AddDefaultCollections(KindTable());
   BrowserKind& kind = KindTable()[kLandscape];
@@ -307,6 +308,23 @@ TEST_F(Browser, AFirstStartShowsAnEmptyGridAndFileStillOpensAScene) {
   const FileDialogRequest& asked = gui::Answers().FileDialogs().back();
   EXPECT_EQ(asked.title, "Select file to load");
   EXPECT_EQ(asked.folder, home.Path() + "/Landscapes");
+
+  // A scene copied into the folder later in the run: the next showing lists
+  // it, and choosing it answers its path.
+  EXPECT_TRUE(std::filesystem::exists(home.Path() + "/Landscapes/landscape.prv"));  // an empty cache
+  const std::string valley = home.Path() + "/Landscapes/valley.kor";
+  ASSERT_TRUE(WriteItem(valley, "psg", "A green valley", "Valley", Sky(3, 160, 120)));
+  TBrowser later(kind, 160, 120, result, nullptr);
+  const int chosen = Run(later, [&](TBrowser& b) {
+    EXPECT_EQ(b.SelectedItem(), 0);
+    EXPECT_EQ(gui::Find<QLabel>(b, TBrowser::kIdName)->text().toStdString(), "Valley");
+    gui::Pump();
+    gui::Screenshot(b.Widget(), "browser_scene_copied_in");
+    b.SendCommand(1);
+  });
+  EXPECT_EQ(chosen, 1);
+  EXPECT_EQ(result, valley);
+  EXPECT_EQ(kind.collections[0].itemCount, 1);
 }
 
 TEST_F(Browser, SwitchingCollectionsKeepsEachOnesSelection) {

@@ -131,7 +131,6 @@ DescriptionFileDialog::DescriptionFileDialog(QWidget* owner, const std::string& 
   }
   ApplyFilter(0);
   connect(this, &QFileDialog::currentChanged, this, [this](const QString& path) { SelectionChanged(path); });
-  Start();
 }
 
 void DescriptionFileDialog::ApplyFilter(int index) {
@@ -143,8 +142,11 @@ void DescriptionFileDialog::ApplyFilter(int index) {
   model->setNameFilters(patterns);
 }
 
-void DescriptionFileDialog::Start() {
+void DescriptionFileDialog::Start(const std::string& itemName) {
   // Only the element kinds' saves (material, object) start from a name.
+  if (!save_ || itemName.empty()) return;
+  state_.title = HeaderText(QString::fromLatin1(itemName.c_str()), kHeaderNameLimit);
+  titleEdit_->setText(DisplayText(state_.title));
 }
 
 void DescriptionFileDialog::SelectionChanged(const QString& path) {
@@ -185,6 +187,7 @@ void DescriptionFileDialog::accept() {
 namespace {
 
 // Runs the dialog, or asks the answerer; the chosen path, empty for Cancel.
+// state.title holds the saved item's name, which the Title starts with.
 bool RunDescriptionDialog(TWindow* window, const char* caption, const char* kind, int filterId, bool save,
                           std::string& file, FileDialogState& state) {
   if (Answerer* answerer = CurrentAnswerer()) {
@@ -200,11 +203,14 @@ bool RunDescriptionDialog(TWindow* window, const char* caption, const char* kind
     if (!chosen || chosen->empty()) return false;
     if (save && !HasExtension(*chosen)) *chosen += std::string(".") + kind;
     state.kind = kind;
-    if (save) ReadHeaderTexts(*chosen, kind, state.description, state.title);
+    // A file of the kind gives its texts; any other name keeps the start's.
+    std::string description, title;
+    if (save && ReadHeaderTexts(*chosen, kind, description, title)) state.description = description, state.title = title;
     file = *chosen;
     return true;
   }
   DescriptionFileDialog dialog(OwnerOf(window), caption, kind, filterId, save);
+  dialog.Start(state.title);
   if (!file.empty()) dialog.selectFile(QString::fromLocal8Bit(file.c_str()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
   file = dialog.selectedFiles().front().toLocal8Bit().toStdString();
@@ -220,8 +226,9 @@ bool OpenFileWithDescription(TWindow* window, const char* caption, const char* k
 }
 
 bool SaveFileWithDescription(TWindow* window, const char* caption, const char* kind, int filterId, std::string& file,
-                             std::string* description, std::string* title) {
+                             std::string* description, std::string* title, const std::string& itemName) {
   FileDialogState state;
+  state.title = HeaderText(QString::fromLatin1(itemName.c_str()), kHeaderNameLimit);
   if (!RunDescriptionDialog(window, caption, kind, filterId, true, file, state)) return false;
   if (description) *description = state.description;
   if (title) *title = state.title;

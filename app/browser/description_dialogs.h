@@ -30,8 +30,9 @@ class DescriptionFileDialog : public QFileDialog {
   // filterId: the string-table list (15000 ...); folder: the kind's.
   DescriptionFileDialog(QWidget* owner, const std::string& caption, const std::string& kind, int filterId, bool save);
 
-  // The hooks.
-  void Start();
+  // The hooks. A save of an item (object, material) starts with its name as
+  // the title.
+  void Start(const std::string& itemName = {});
   void SelectionChanged(const QString& path);
   void Confirm();
 
@@ -74,7 +75,8 @@ QString QtFilterList(int filterId);
 bool OpenFileWithDescription(TWindow* window, const char* caption, const char* kind, int filterId, std::string& file);
 // True when the user chose a name (".kind" added when none is typed); the
 // typed description and title are copied out (either may be null) and the
-// kind's collections invalidated. Nothing is written; the caller asks
-// before overwriting.
+// kind's collections invalidated. The Title starts with itemName (the saved
+// object's or material's name; empty for the other kinds). Nothing is
+// written; the caller asks before overwriting.
 bool SaveFileWithDescription(TWindow* window, const char* caption, const char* kind, int filterId, std::string& file,
-                             std::string* description, std::string* title);
+                             std::string* description, std::string* title, const std::string& itemName = {});

@@ -143,7 +143,10 @@ std::vector<std::string> ListKindFiles(const std::string& folder, const char* ex
 }
 
 bool CheckCache(TFamily& family, const BrowserKind& kind, int width, int height) {
-  if (family.verified) return true;
+  // Entry by entry once a run; a count of the kind's files that changed
+  // since (a file copied in or taken away) is checked again at once.
+  if (family.verified && static_cast<int>(ListKindFiles(family.folder, kind.extension).size()) == family.itemCount)
+    return true;
   family.verified = 1;
   if (!IsDirectory(family.folder)) return false;
   Descriptor cache(open(CachePath(family, kind).c_str(), O_RDONLY | O_CLOEXEC));

@@ -33,9 +33,11 @@ std::uint64_t WindowsFileTime(const struct stat& status);
 // be read.
 std::vector<std::string> ListKindFiles(const std::string& folder, const char* extension);
 
-// Checks the cache once per run (the verified byte) and rebuilds it when the
-// folder changed. False when the folder is missing or holds no file of the
-// kind, and after a rebuild (the collections list is then refilled).
+// Checks the cache once per run (the verified byte), and again whenever the
+// folder's count of files of the kind no longer is the item count, and
+// rebuilds it when the folder changed. False when the folder is missing or
+// holds no file of the kind, and after a rebuild (the collections list is
+// then refilled).
 // width and height are the cells' (half the preview size).
 bool CheckCache(TFamily& family, const BrowserKind& kind, int width, int height);
 // Writes the cache anew; unreadable files show 50102 and are still counted.

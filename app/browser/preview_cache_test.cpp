@@ -143,6 +143,7 @@ TEST(PreviewCache, ChangesToTheFolderMakeTheNextCheckRebuild) {
     const char* what;
     std::function<void(TempFolder&, const std::string& cache)> change;
     bool rebuilt;
+    bool countChanged = false;  // the kind's files in the folder
   } cases[] = {
       {"touched, same size", [](TempFolder& f, const std::string&) { SetTime(f.File("b.mat"), 1800000000, 5000); },
        true},
@@ -150,8 +151,8 @@ TEST(PreviewCache, ChangesToTheFolderMakeTheNextCheckRebuild) {
        [](TempFolder& f, const std::string&) {
          WriteItem(f.File("new.mat"), "mat", "", "", Pattern(100, 100, [](int, int) { return 0x102030u; }));
        },
-       true},
-      {"removed", [](TempFolder& f, const std::string&) { std::filesystem::remove(f.File("a.mat")); }, true},
+       true, true},
+      {"removed", [](TempFolder& f, const std::string&) { std::filesystem::remove(f.File("a.mat")); }, true, true},
       {"renamed", [](TempFolder& f, const std::string&) { std::filesystem::rename(f.File("b.mat"), f.File("z.mat")); },
        true},
       {"cache removed", [](TempFolder&, const std::string& cache) { std::filesystem::remove(cache); }, true},
@@ -184,7 +185,7 @@ TEST(PreviewCache, ChangesToTheFolderMakeTheNextCheckRebuild) {
          std::filesystem::remove(f.File("a.mat"));
          std::filesystem::remove(f.File("b.mat"));
        },
-       false},
+       false, true},
   };
   const BrowserKind kind = Kind(kMaterial);
   for (const Case& c : cases) {
@@ -197,14 +198,17 @@ TEST(PreviewCache, ChangesToTheFolderMakeTheNextCheckRebuild) {
     const std::string cache = CachePath(family, kind);
     family.verified = 0;
     ASSERT_TRUE(CheckCache(family, kind, 50, 50));
-    // A check runs once a run: the change shows after the invalidation.
     c.change(folder, cache);
-    EXPECT_TRUE(CheckCache(family, kind, 50, 50));
-    BrowserKind table = kind;
-    table.collections.push_back(family);
-    InvalidateCollections(table);
-    family = table.collections.front();
     const std::vector<std::uint8_t> before = ReadFileBytes(cache);
+    // A change of the count of the kind's files shows at once; any other
+    // after the invalidation, a check running once a run.
+    if (!c.countChanged) {
+      EXPECT_TRUE(CheckCache(family, kind, 50, 50));
+      BrowserKind table = kind;
+      table.collections.push_back(family);
+      InvalidateCollections(table);
+      family = table.collections.front();
+    }
     EXPECT_FALSE(CheckCache(family, kind, 50, 50));
     if (c.rebuilt) {
       EXPECT_EQ(RunScript(cache, folder.Path(), kind, 50, 50), "ok");

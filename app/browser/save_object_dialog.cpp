@@ -1,5 +1,6 @@
 #include "app/browser/save_object_dialog.h"
 
+#include <cstring>
 #include <filesystem>
 #include <string>
 
@@ -15,14 +16,16 @@ constexpr int kObjectKind = 6;
 }
 
 bool SaveObjectDialog(TWindow* window, TPaysage& scene, BasicObject& object) {
-  std::string file = std::string(object.name) + ".vob";
+  const std::string name(object.name, strnlen(object.name, sizeof object.name));
+  std::string file = name + ".vob";
   std::string description, title;
-  if (!SaveFileWithDescription(window, "Save object", "vob", 15007, file, &description, &title)) return false;
+  if (!SaveFileWithDescription(window, "Save object", "vob", 15007, file, &description, &title, name)) return false;
+  if (!title.empty()) object.SetName(title.c_str());
+  // Refusing to overwrite saves nothing; the dialog itself was confirmed.
   std::error_code error;
   if (std::filesystem::exists(file, error) &&
       MessageBoxResArg(50104, file.c_str(), kMbOkCancel | kMbIconQuestion) != kIdOk)
-    return false;
-  if (!title.empty()) object.SetName(title.c_str());
+    return true;
   // Written beside the target and renamed over it: a failed write keeps the old file.
   if (SaveKindFile(file, [&](TDataStream& stream) { return WriteObjectFile(scene, object, stream, &description); }) !=
       SaveResult::kSaved) {

@@ -6,7 +6,9 @@ class BasicObject;
 class TWindow;
 struct TPaysage;
 
-// True when the file was written. The object takes the title typed (its
-// own name when none is). An existing file is replaced only after 50104;
-// a file that cannot be written shows 50101 and keeps the old one.
+// False when the dialog was cancelled or the file could not be written
+// (50101, the old file kept). The dialog's Title starts with the object's
+// name and the object takes the title typed (its own name when none is).
+// An existing file is replaced only after 50104; Cancel there writes
+// nothing and still answers true.
 bool SaveObjectDialog(TWindow* window, TPaysage& scene, BasicObject& object);

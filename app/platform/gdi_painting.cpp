@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPalette>
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 
@@ -126,8 +127,22 @@ void DrawVerticalRuler(QPainter& painter, int divisions, int width, int height) 
   }
 }
 
-void DrawProgressBox(QPainter& painter, const ProgressBox& box) {
-  const int w = box.right - box.left, hBox = box.bottom - box.top, h = box.textHeight;
+ProgressLayout LayOutProgressBox(const ProgressBox& box, const QFontMetrics& font) {
+  // The caption keeps clear of the raised edge by a few pixels each side.
+  constexpr int kCaptionMargin = 4;
+  const int boxWidth = box.right - box.left, boxHeight = box.bottom - box.top;
+  const int captionWidth = font.horizontalAdvance(QString::fromLatin1(box.caption.c_str()));
+  ProgressLayout layout;
+  layout.width = std::max(boxWidth, captionWidth + 2 * (2 + kCaptionMargin));
+  layout.shiftX = (layout.width - boxWidth) / 2;
+  layout.shiftY = std::max(0, font.height() - box.textHeight);
+  layout.height = boxHeight + layout.shiftY;
+  return layout;
+}
+
+void DrawProgressBox(QPainter& painter, const ProgressBox& box, const ProgressLayout& layout) {
+  const int w = layout.width, hBox = layout.height, h = box.textHeight;
+  const int dx = layout.shiftX, dy = layout.shiftY;
   // Rectangle: the light-grey inside, the black outline, right and bottom
   // edges one pixel in.
   GdiFillRect(painter, 0, 0, w, hBox, kLightGrey);
@@ -141,21 +156,22 @@ void DrawProgressBox(QPainter& painter, const ProgressBox& box) {
   GdiLine(painter, 1, hBox - 2, w - 2, hBox - 2, kGrey);
   GdiLine(painter, w - 2, hBox - 2, w - 2, 1, kGrey);
   // The bar's groove.
-  GdiLine(painter, 188, h + 4, 5, h + 4, kGrey);
-  GdiLine(painter, 5, h + 4, 5, h + 22, kGrey);
-  GdiLine(painter, 5, h + 22, 188, h + 22, kWhite);
-  GdiLine(painter, 188, h + 22, 188, h + 4, kWhite);
-  // The caption, centred on x 97, its top at y 2.
-  const QFontMetrics metrics(painter.font());
+  GdiLine(painter, 188 + dx, h + 4 + dy, 5 + dx, h + 4 + dy, kGrey);
+  GdiLine(painter, 5 + dx, h + 4 + dy, 5 + dx, h + 22 + dy, kGrey);
+  GdiLine(painter, 5 + dx, h + 22 + dy, 188 + dx, h + 22 + dy, kWhite);
+  GdiLine(painter, 188 + dx, h + 22 + dy, 188 + dx, h + 4 + dy, kWhite);
+  // The caption, centred on the box (x 97 of a box of its own width), its
+  // top at y 2.
+  const QFontMetrics metrics = painter.fontMetrics();
   const QString caption = QString::fromLatin1(box.caption.c_str());
   const int textWidth = metrics.horizontalAdvance(caption);
-  const int x = 97 - textWidth / 2;
+  const int x = (97 + dx) - textWidth / 2;
   painter.fillRect(x, 2, textWidth, metrics.height(), kLightGrey);
   painter.setPen(kBlack);
   painter.drawText(x, 2 + metrics.ascent(), caption);
 }
 
-void FillProgressBar(QPainter& painter, const ProgressBox& box, int fromX, int toX) {
-  const int h = box.textHeight;
-  GdiFillRect(painter, fromX - box.left, h + 6, toX - box.left, h + 20, kBlack);
+void FillProgressBar(QPainter& painter, const ProgressBox& box, const ProgressLayout& layout, int fromX, int toX) {
+  const int h = box.textHeight + layout.shiftY, dx = layout.shiftX - box.left;
+  GdiFillRect(painter, fromX + dx, h + 6, toX + dx, h + 20, kBlack);
 }

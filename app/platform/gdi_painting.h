@@ -5,6 +5,7 @@
 // the progress box's look.
 #include <QColor>
 
+class QFontMetrics;
 class QPainter;
 struct ProgressBox;
 
@@ -22,7 +23,17 @@ void DrawSunkenFrame(QPainter& painter, int left, int top, int right, int bottom
 void DrawHorizontalRuler(QPainter& painter, int divisions, int width, int height);
 void DrawVerticalRuler(QPainter& painter, int divisions, int width, int height);
 
-// The progress box with nothing filled, in coordinates of the box (its
+// The progress box's picture: the box as placed, widened and deepened so
+// that its caption shows whole in the font it is drawn with (the system's
+// font is narrower); its groove and bar keep their size, centred across and
+// moved down by the added depth.
+struct ProgressLayout {
+  int width = 0, height = 0;  // the picture
+  int shiftX = 0, shiftY = 0;  // of the groove and the bar
+};
+ProgressLayout LayOutProgressBox(const ProgressBox& box, const QFontMetrics& font);
+
+// The progress box with nothing filled, in coordinates of its picture (its
 // top-left corner at 0, 0), and a fill of its bar from screen x fromX to toX.
-void DrawProgressBox(QPainter& painter, const ProgressBox& box);
-void FillProgressBar(QPainter& painter, const ProgressBox& box, int fromX, int toX);
+void DrawProgressBox(QPainter& painter, const ProgressBox& box, const ProgressLayout& layout);
+void FillProgressBar(QPainter& painter, const ProgressBox& box, const ProgressLayout& layout, int fromX, int toX);

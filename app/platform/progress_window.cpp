@@ -1,5 +1,7 @@
 #include "app/platform/progress_window.h"
 
+#include <QFont>
+#include <QFontMetrics>
 #include <QPainter>
 
 #include "app/platform/gdi_painting.h"
@@ -28,15 +30,26 @@ class PictureWidget final : public QWidget {
 
 }  // namespace
 
+namespace {
+
+// The box's layout in the font the caption is drawn with, on a picture.
+ProgressLayout LayoutFor(const ProgressBox& box) {
+  const QImage probe(1, 1, QImage::Format_RGB32);
+  return LayOutProgressBox(box, QFontMetrics(QFont(), &probe));
+}
+
+}  // namespace
+
 ProgressWindow::ProgressWindow(const ProgressBox& box)
-    : box_(box), picture_(box.right - box.left, box.bottom - box.top, QImage::Format_RGB32) {
+    : box_(box), layout_(LayoutFor(box)), picture_(layout_.width, layout_.height, QImage::Format_RGB32) {
   picture_.fill(Qt::white);
   {
     QPainter painter(&picture_);
-    DrawProgressBox(painter, box_);
+    DrawProgressBox(painter, box_, layout_);
   }
   window_ = new PictureWidget(picture_);
-  window_->setGeometry(box.left, box.top, picture_.width(), picture_.height());
+  // Grown about the box's centre.
+  window_->setGeometry(box.left - layout_.shiftX, box.top - layout_.shiftY / 2, picture_.width(), picture_.height());
   window_->show();
   window_->repaint();
 }
@@ -47,7 +60,7 @@ void ProgressWindow::Update(float, int fillFrom, int barEnd) {
   if (barEnd <= fillFrom) return;  // the end moved back: what is filled stays
   {
     QPainter painter(&picture_);
-    FillProgressBar(painter, box_, fillFrom, barEnd);
+    FillProgressBar(painter, box_, layout_, fillFrom, barEnd);
   }
   window_->repaint();
 }

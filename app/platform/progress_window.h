@@ -1,10 +1,12 @@
 #pragma once
 // The progress box as a frameless window of its own at the box's screen
-// rectangle: never focused, painted at once on each change, and dispatching
-// nothing. Its picture keeps what was filled.
+// rectangle (grown about its centre when the caption needs more room):
+// never focused, painted at once on each change, and dispatching nothing.
+// Its picture keeps what was filled.
 #include <QImage>
 #include <QWidget>
 
+#include "app/platform/gdi_painting.h"
 #include "app/platform/ui_context.h"
 
 class ProgressWindow final : public ProgressView {
@@ -18,6 +20,7 @@ class ProgressWindow final : public ProgressView {
 
  private:
   ProgressBox box_;
+  ProgressLayout layout_;
   QImage picture_;
   QWidget* window_;
 };

@@ -2,7 +2,10 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QPainter>
 #include <QWidget>
+#include <cstdlib>
+#include <cstring>
 
 #include "app/platform/progress.h"
 #include "app/platform/progress_window.h"
@@ -118,6 +121,84 @@ TEST_F(ProgressWindowTest, AZeroMaximumFillsOnlyToTheBarsStart) {
   for (float v : {0.0f, 50.0f, 1e9f}) progress.SetProgress(v);
   EXPECT_EQ(progress.BarEnd(), 424);  // left + 9
   ExpectBar(OpenProgressWindow()->grab().toImage().convertToFormat(QImage::Format_RGB32), 7, 9);
+}
+
+// The extent of the dark pixels of picture inside rect: columns and rows.
+struct InkExtent {
+  int left = -1, right = -1, top = -1, bottom = -1;
+};
+InkExtent InkIn(const QImage& picture, const QRect& rect) {
+  InkExtent ink;
+  for (int y = rect.top(); y <= rect.bottom(); ++y)
+    for (int x = rect.left(); x <= rect.right(); ++x) {
+      const QColor c = picture.pixelColor(x, y);
+      if (c.red() >= 100 || c.green() >= 100 || c.blue() >= 100) continue;
+      if (ink.left < 0 || x < ink.left) ink.left = x;
+      if (x > ink.right) ink.right = x;
+      if (ink.top < 0) ink.top = y;
+      ink.bottom = y;
+    }
+  return ink;
+}
+
+// Whatever the caption's font makes of it, the box shows the whole caption:
+// as wide and as tall as the caption drawn alone, clear of the outline and
+// of the groove below it. A box wider or deeper than placed grows about the
+// placed box's centre; its bar still fills 182 pixels from the groove's
+// start.
+TEST_F(ProgressWindowTest, TheBoxShowsItsWholeCaption) {
+  const struct {
+    const char* caption;
+    int fontHeight;  // the screen font's, which places the box
+  } cases[] = {
+      {"Writing picture", 16},
+      {"WWWWWWWWWWWWWWWWWWWWWWWW", 16},  // 24 characters, wider than the box
+      {"Writing picture", 4},           // a caption taller than the placed text
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.caption << ", font height " << c.fontHeight);
+    metrics_.fontHeight = c.fontHeight;
+    OverrideScreenMetrics(&metrics_);
+    TProgres progress(100, c.caption);
+    QWidget* window = OpenProgressWindow();
+    ASSERT_NE(window, nullptr);
+    const QRect placed(progress.Box().left, progress.Box().top, 194, c.fontHeight + 28);
+    const QRect shown = window->geometry();
+    EXPECT_GE(shown.width(), placed.width());
+    EXPECT_GE(shown.height(), placed.height());
+    EXPECT_LE(std::abs(shown.center().x() - placed.center().x()), 1);
+    EXPECT_LE(std::abs(shown.center().y() - placed.center().y()), 1);
+    const QImage picture = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    // Nothing filled yet: the only ink inside the outline is the caption's.
+    const InkExtent ink = InkIn(picture, QRect(1, 1, shown.width() - 2, shown.height() - 2));
+    ASSERT_GE(ink.left, 0);
+    EXPECT_GE(ink.left, 3);
+    EXPECT_LE(ink.right, shown.width() - 4);
+    EXPECT_GE(ink.top, 2);
+    EXPECT_LT(ink.bottom, shown.height() - 24);  // the groove's top line
+    QImage alone(1000, 200, QImage::Format_RGB32);
+    alone.fill(Qt::white);
+    {
+      QPainter painter(&alone);
+      painter.setPen(Qt::black);
+      painter.drawText(20, 20 + painter.fontMetrics().ascent(), QString::fromLatin1(c.caption));
+    }
+    const InkExtent whole = InkIn(alone, alone.rect());
+    EXPECT_NEAR(ink.right - ink.left, whole.right - whole.left, 1);
+    EXPECT_EQ(ink.bottom - ink.top, whole.bottom - whole.top);
+    // The whole bar: from the groove's start, 7 past the box's left, to 10
+    // short of its right, in the rows just inside the groove.
+    progress.SetProgress(100);
+    const QImage filled = window->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int left = placed.left() + 7 - shown.left(), right = placed.right() - 10 - shown.left();
+    const int row = shown.height() - 22;
+    EXPECT_EQ(filled.pixel(left, row), kBlack);
+    EXPECT_EQ(filled.pixel(right, row), kBlack);
+    EXPECT_EQ(filled.pixel(left - 1, row), kLightGrey);
+    EXPECT_EQ(filled.pixel(right + 1, row), kLightGrey);
+    if (std::strlen(c.caption) == 24) gui::Screenshot(window, "progress_wide_caption");
+    if (c.fontHeight == 4) gui::Screenshot(window, "progress_tall_caption");
+  }
 }
 
 }  // namespace

@@ -139,8 +139,9 @@ class RenderHost {
   // answer, and the pilot closes when the render ends.
   virtual bool BatchResume() { return false; }
 
-  // Files: whether a path exists, the "Save picture as" dialog (false when
-  // cancelled) and the disk path's row writer (null: it cannot be had).
+  // Files: whether a path exists, the "Save picture as" dialog on the
+  // output's path and options (false when cancelled; headless, always) and
+  // the disk path's row writer (null: it cannot be had).
   virtual bool FileExists(const std::string& path);
   virtual bool SavePictureAs(RenderPictureOutput& output);
   virtual std::unique_ptr<RenderRowWriter> OpenRowWriter(const RowWriterRequest& /*request*/) { return nullptr; }

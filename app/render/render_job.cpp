@@ -122,11 +122,9 @@ void RenderJob::FinishRender() {
         auto* mesh = static_cast<TMesh*>(object);
         mesh->material = static_cast<std::uint16_t>(mesh->FirstTriangleMaterial());
       } else if (object->type == BasicObject::TypePlant) {
-        auto* plant = static_cast<TPlant*>(object);
-        if (plant->Lock()) {
-          if (plant->cylinderCount) plant->material = plant->cylinders[0].material;
-          plant->Unlock();
-        }
+        // The hits left the last part's material: the first part's again,
+        // a leaf's or a sphere's for a plant without branches.
+        static_cast<TPlant*>(object)->RestoreHeadMaterial();
       }
     }
   }

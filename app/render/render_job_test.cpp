@@ -4,8 +4,10 @@
 #include "engine/foundation/cloud_layer.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/light_directional.h"
+#include "engine/geometry/plant.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
+#include "engine/test_support/plant_test_support.h"
 #include "engine/test_support/scene_window_fixture.h"
 #include "engine/test_support/shading_materials.h"
 #include "engine/test_support/test_obj.h"
@@ -209,6 +211,44 @@ TEST_F(RenderPilotJob, MaterialCountChangedDuringTheRender) {
   job.Run();
   EXPECT_EQ(scene.materials->GetItemsInContainer(), 2);
   EXPECT_EQ(m->colourMode, Texture::ColourPicture);
+}
+
+// A hit on a plant leaves the plant with the material of the part it hit;
+// the render's end gives it its first part's again: the first branch, else
+// the first leaf, else the first sphere, so a plant of leaves alone too.
+TEST_F(RenderPilotJob, PlantsGetTheirFirstPartsMaterialBack) {
+  struct Case {
+    const char* what;
+    std::vector<std::uint16_t> branches, leaves, spheres;
+    std::uint16_t head;
+  } cases[] = {
+      {"leaves only", {}, {2, 4}, {}, 2},
+      {"branches and leaves", {1, 3}, {2, 4}, {}, 1},
+      {"spheres only", {}, {}, {3, 5}, 3},
+      {"leaves and spheres", {}, {4, 2}, {5}, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TPaysage s;
+    FormulaSampler f;
+    auto* plant = new TPlant(0);
+    for (std::uint16_t m : c.branches) ASSERT_TRUE(plant->AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 1, 0.1f, m)));
+    for (std::uint16_t m : c.leaves) ASSERT_TRUE(plant->AddParaboloid(MakeLeaf(PlantVec(0, 0, 1), 1, 1, -1, 1, -1, 1, 0, m)));
+    for (std::uint16_t m : c.spheres) {
+      PlantSphere ball;
+      ball.radius = 0.2f, ball.material = m;
+      ASSERT_TRUE(plant->AddSphere(ball));
+    }
+    s.objects->Add(plant);
+    // Each sample hits the plant's last part.
+    const std::uint16_t last = !c.spheres.empty() ? c.spheres.back() : c.leaves.back();
+    f.onSample = [&](int, int) { plant->material = last; };
+    Env().OutputWidth = 4, Env().OutputHeight = 3;
+    RenderJob job(host, s, f, 0, 0, true);
+    job.Run();
+    ASSERT_GT(f.calls, 0);
+    EXPECT_EQ(plant->material, c.head);
+  }
 }
 
 }  // namespace

@@ -9,6 +9,7 @@
 #include "app/platform/mouse_capture.h"
 #include "app/platform/ui_context.h"
 #include "app/render/display_dialog.h"
+#include "app/render/save_picture_dialog.h"
 #include "app/views/draw_thread.h"
 
 TRenderPilot::TRenderPilot(TWindow* parent, TPaysage& scene, TDisplayDialog& display, SceneWindow* engineWindow,
@@ -183,18 +184,22 @@ void TRenderPilot::SizeDisplayPicture(std::int32_t width, std::int32_t height, b
 }
 
 void TRenderPilot::MoveDisplay(std::int32_t x, std::int32_t y) {
-  if (display_.CreateHidden()) display_.Widget()->move(x, y);
+  if (display_.CreateHidden()) display_.MoveTo(x, y);
 }
 
 void TRenderPilot::ShowDisplay(bool shown) { display_.Show(shown); }
 
 void TRenderPilot::InvalidateDisplay() {
-  if (display_.HasWindow()) display_.Widget()->update();
+  if (display_.Canvas()) display_.Canvas()->update();
 }
 
-void TRenderPilot::DrawDisplayRows(std::int32_t low, std::int32_t high) {
-  if (!display_.HasWindow()) return;
-  // Rows count from the bottom of the picture painted at (5, 5).
-  const int height = display_.Picture.Height();
-  display_.Widget()->update(0, 5 + height - 1 - high, display_.Widget()->width(), high - low + 1);
+void TRenderPilot::DrawDisplayRows(std::int32_t low, std::int32_t high) { display_.UpdateRows(low, high); }
+
+bool TRenderPilot::SavePictureAs(RenderPictureOutput& output) {
+  std::string path = output.path;
+  std::int32_t format = output.format, depth = output.depth, quality = output.quality;
+  std::uint8_t dither = output.dither ? 1 : 0;
+  if (!SavePictureAsDialog(this, path, &format, &depth, &quality, &dither)) return false;
+  output = {path, format, depth, quality, dither != 0};
+  return true;
 }

@@ -60,6 +60,8 @@ class TRenderPilot : public TDialogKorChild, public RenderHost {
   void WaitDrawThreadIdle() override;
   void SuspendDrawThread() override;
   void ResumeDrawThread() override;
+  // "Save picture as" on the output's path and picture options.
+  bool SavePictureAs(RenderPictureOutput& output) override;
 
  protected:
   void SetupWindow() override;

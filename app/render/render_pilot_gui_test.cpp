@@ -1,16 +1,25 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
+#include <QImage>
+#include <QKeyEvent>
 #include <QLabel>
+#include <QScreen>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QWidget>
+#include <algorithm>
 #include <memory>
 #include <vector>
 
 #include "app/platform/key_state.h"
 #include "app/platform/mouse_capture.h"
+#include "app/platform/screen_metrics.h"
 #include "app/render/display_dialog.h"
 #include "app/render/last_render_state.h"
 #include "app/render/render_pilot.h"
+#include "app/render/render_test_host.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/quick_render.h"
 #include "app/views/draw_thread.h"
@@ -338,6 +347,63 @@ TEST_F(RenderPilotGui, DisplayWindowAroundItsPicture) {
   fresh.Show(true);
   fresh.SendCommand(2);
   EXPECT_FALSE(fresh.Visible());
+}
+
+// A render larger than the screen, once 50015 is answered OK, goes into a
+// picture shrunk to the screen; "Last render" around it (the picture plus
+// 10) would not fit, so it takes the screen's available area, frame
+// included, and scrolls: scrolled to its end it shows the picture's last
+// pixels.
+TEST_F(RenderPilotGui, LastRenderLargerThanTheScreenFitsItAndScrolls) {
+  const QRect available = QGuiApplication::primaryScreen()->availableGeometry();
+  ScreenMetrics metrics;
+  metrics.width = available.width(), metrics.height = available.height();
+  OverrideScreenMetrics(&metrics);
+  // A square picture half as large again as the screen each way.
+  scene.scene.aspectPreset = 4;
+  const int side = std::max(available.width(), available.height()) * 3 / 2;
+  EngineEnvironment().OutputWidth = side, EngineEnvironment().OutputHeight = side;
+  gui::Answers().ExpectBox(kIdOk);
+  FormulaSampler sampler;
+  TestPilot pilot(&frame, scene.scene, display, &scene, 0, 0, false, sampler);
+  CurrentRenderPilot = &pilot.Job();
+  bool checked = false;
+  pilot.AfterRender = [&] {
+    checked = true;
+    QWidget* w = display.Widget();
+    ASSERT_TRUE(display.Visible());
+    EXPECT_TRUE(available.contains(w->frameGeometry())) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    const int width = display.Picture.Width(), height = display.Picture.Height();
+    EXPECT_GE(width, std::min(available.width(), available.height()) - 1);
+    EXPECT_EQ(width, height);
+    EXPECT_EQ(display.Canvas()->size(), QSize(width + 10, height + 10));
+    QScrollArea* scroll = display.ScrollArea();
+    ASSERT_NE(scroll, nullptr);
+    EXPECT_TRUE(scroll->horizontalScrollBar()->isVisible());
+    EXPECT_TRUE(scroll->verticalScrollBar()->isVisible());
+    gui::Screenshot(w, "last_render_larger_than_the_screen");
+    scroll->horizontalScrollBar()->setValue(scroll->horizontalScrollBar()->maximum());
+    scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+    const QPoint origin = display.Canvas()->mapTo(scroll->viewport(), QPoint(5, 5));
+    const QImage shown = scroll->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    BlockLock lock(display.Picture.Block());
+    const auto* bits = lock.As<std::uint8_t>();
+    const std::size_t stride = DisplayPicture::RowBytes(width);
+    // The last column of the bottom rows (stored first).
+    for (const int row : {0, 1, 7}) {
+      const std::uint8_t* p = bits + row * stride + 3 * (width - 1);
+      const QPoint at = origin + QPoint(width - 1, height - 1 - row);
+      ASSERT_TRUE(shown.rect().contains(at)) << row;
+      EXPECT_EQ(shown.pixel(at) & 0xffffff, (std::uint32_t{p[2]} << 16) | (p[1] << 8) | p[0]) << row;
+    }
+    gui::Screenshot(w, "last_render_larger_than_the_screen_scrolled");
+    QMetaObject::invokeMethod(qApp, [&] { display.SendCommand(2); }, Qt::QueuedConnection);
+  };
+  EXPECT_EQ(pilot.Execute(), 1);
+  OverrideScreenMetrics(nullptr);
+  EXPECT_TRUE(checked);
+  ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
+  EXPECT_EQ(gui::Answers().Boxes()[0].text.rfind("You are about to render a picture that is larger than your display", 0), 0u);
 }
 
 }  // namespace

@@ -447,6 +447,82 @@ TEST_F(RenderCommands, RenderToDiskWritesThePictureAndAntiAliasesOnlyEdges) {
   EXPECT_GT(uniform, 0);
 }
 
+// F9 to disk over a file that exists: No opens "Save picture as" on the
+// scene's output and, after its picture options, the render goes to the
+// file chosen, which becomes the scene's; cancelling either dialog renders
+// nothing and leaves the old file and the scene's output as they were.
+TEST_F(RenderCommands, NoToOverwritingChoosesAnotherFileWithItsOptions) {
+  TEnvironment& env = EngineEnvironment();
+  env.SavePicture = 1;
+  const std::string old = folder_.File("old.bmp");
+  const std::vector<std::uint8_t> oldBytes = {'o', 'l', 'd'};
+  const struct {
+    const char* what;
+    bool chooses;                 // the file dialog answers the new file
+    std::optional<int> options;   // the button that ends the options dialog
+  } cases[] = {
+      {"another file, its options confirmed", true, kIdOk},
+      {"file dialog cancelled", false, std::nullopt},
+      {"options cancelled", true, kIdCancel},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(WriteFileBytes(old, oldBytes));
+    const std::string fresh = folder_.File("fresh.jpg");
+    std::filesystem::remove(fresh);
+    std::snprintf(W().Scene.outputPicturePath, sizeof W().Scene.outputPicturePath, "%s", old.c_str());
+    W().Scene.pictureFormat = 0, W().Scene.pictureDepth = 8;
+    host_.status = "before";
+    const std::size_t boxes = gui::Answers().Boxes().size();
+    gui::Answers().ExpectBox(kIdNo);
+    gui::Answers().ExpectFile(c.chooses ? std::optional<std::string>(fresh) : std::nullopt);
+    bool optionsRan = false;
+    if (c.options) {
+      // Queued twice: the first runs as the pilot's loop starts, the second
+      // in the options dialog's, which the render opens.
+      PostToGui([&] {
+        PostToGui([&] {
+          QWidget* modal = QApplication::activeModalWidget();
+          ASSERT_NE(modal, nullptr);
+          optionsRan = true;
+          EXPECT_EQ(modal->windowTitle().toStdString(), "Picture quality options");
+          if (*c.options == kIdOk) gui::Screenshot(modal, "render_to_disk_picture_options");
+          gui::Click(modal->findChild<QWidget*>(QString::number(*c.options)));
+        });
+      });
+    }
+    W().SendCommand(10344);
+    gui::Pump();  // a driver left waiting runs now, while its case lives
+    EXPECT_EQ(optionsRan, c.options.has_value());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(RenderInProgress);
+    ASSERT_EQ(gui::Answers().Boxes().size(), boxes + 1);
+    EXPECT_EQ(gui::Answers().Boxes()[boxes].text, "File " + old + " already exists. Overwrite?");
+    EXPECT_EQ(gui::Answers().Boxes()[boxes].flags, unsigned(kMbYesNoCancel | kMbIconQuestion));
+    ASSERT_FALSE(gui::Answers().FileDialogs().empty());
+    const FileDialogRequest& asked = gui::Answers().FileDialogs().back();
+    EXPECT_EQ(asked.title, "Save picture as");
+    EXPECT_EQ(asked.file, old);
+    EXPECT_EQ(ReadFileBytes(old), oldBytes);
+    const bool rendered = c.options == kIdOk;
+    if (rendered) {
+      const std::vector<std::uint8_t> written = ReadFileBytes(fresh);
+      ASSERT_GE(written.size(), 2u);
+      EXPECT_EQ(written[0], 0xff);  // a JPEG, as its name says
+      EXPECT_EQ(written[1], 0xd8);
+      EXPECT_EQ(std::string(W().Scene.outputPicturePath), fresh);
+      EXPECT_EQ(W().Scene.pictureFormat, 2);
+      EXPECT_EQ(W().Scene.pictureDepth, 24);
+      EXPECT_EQ(host_.status.rfind("Finished! - Render time: ", 0), 0u) << host_.status;
+    } else {
+      EXPECT_FALSE(std::filesystem::exists(fresh));
+      EXPECT_EQ(std::string(W().Scene.outputPicturePath), old);
+      EXPECT_EQ(W().Scene.pictureFormat, 0);
+      EXPECT_EQ(host_.status, "");  // cleared by the preparation, nothing rendered
+    }
+  }
+}
+
 // Ctrl+F9 runs "Render options": Cancel renders nothing and puts the
 // settings back; OK keeps them and renders (here into the main view, whose
 // pilot closes itself).

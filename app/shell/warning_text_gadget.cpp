@@ -1,17 +1,39 @@
 #include "app/shell/warning_text_gadget.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QPainter>
 #include <QStyle>
+#include <algorithm>
 
 TTextGadget::TTextGadget(int id, int widthInCharacters, QWidget* parent)
     : QLabel(parent), id_(id), characters_(widthInCharacters) {
   setObjectName(QString::number(id));
   setFrameStyle(QFrame::Panel | QFrame::Sunken);
   setAlignment(Qt::AlignCenter);
-  setFixedWidth(fontMetrics().averageCharWidth() * widthInCharacters + 2 * frameWidth() + 4);
+  setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+  resize(sizeHint());
 }
 
-void TTextGadget::SetText(const char* text) { setText(QString::fromLatin1(text ? text : "")); }
+void TTextGadget::SetText(const char* text) {
+  setText(QString::fromLatin1(text ? text : ""));
+  // Outside a layout nothing else sizes it.
+  if (!parentWidget() || !parentWidget()->layout()) resize(sizeHint());
+}
+
+QSize TTextGadget::sizeHint() const {
+  const QFontMetrics metrics = fontMetrics();
+  if (metrics.horizontalAdvance(text()) > metrics.horizontalAdvance(widest_)) widest_ = text();
+  const int inner = std::max(metrics.averageCharWidth() * characters_, metrics.horizontalAdvance(widest_));
+  return {inner + 2 * frameWidth() + 4, QLabel::sizeHint().height()};
+}
+
+QSize TTextGadget::minimumSizeHint() const { return sizeHint(); }
+
+void TTextGadget::changeEvent(QEvent* event) {
+  QLabel::changeEvent(event);
+  if (event->type() == QEvent::FontChange) updateGeometry();
+}
 
 void TWarningTextGadget::SetWarning(bool warning) {
   if (warning == warning_) return;
