@@ -69,9 +69,12 @@ def main():
     parser.add_argument("--smoke", action="store_true", help="only check that both pictures can be read")
     args = parser.parse_args()
     width, height = args.size
-    os.makedirs(args.out, exist_ok=True)
-    ours = os.path.join(args.out, "ours.tga")
-    theirs = os.path.join(args.out, "pov.tga")
+    # Both renderers run in the temporary program folder.
+    out = os.path.abspath(args.out)
+    kor2, pov_twin = os.path.abspath(args.kor2), os.path.abspath(args.pov_twin)
+    os.makedirs(out, exist_ok=True)
+    ours = os.path.join(out, "ours.tga")
+    theirs = os.path.join(out, "pov.tga")
     for stale in (ours, theirs):
         if os.path.exists(stale):
             os.remove(stale)
@@ -82,12 +85,12 @@ def main():
         twin = os.path.join(home, "twin.kor")
         # The program's first start writes its content into the program
         # folder; a tiny render of the twin does it, untimed.
-        timed([args.pov_twin, home, "8", "6"], home, env)
-        timed([args.kor2, "-r", twin, "-o", os.path.join(home, "first.tga"), "-x", "8", "-y", "6", "-q", "1"], home, env)
-        timed([args.pov_twin, home, str(width), str(height)], home, env)
+        timed([pov_twin, home, "8", "6"], home, env)
+        timed([kor2, "-r", twin, "-o", os.path.join(home, "first.tga"), "-x", "8", "-y", "6", "-q", "1"], home, env)
+        timed([pov_twin, home, str(width), str(height)], home, env)
 
         ours_wall, ours_cpu = timed(
-            [args.kor2, "-r", twin, "-o", ours, "-x", str(width), "-y", str(height), "-q", "1"], home, env)
+            [kor2, "-r", twin, "-o", ours, "-x", str(width), "-y", str(height), "-q", "1"], home, env)
         # POV-Ray writes where it runs: its output is moved out afterwards.
         pov_wall, pov_cpu = timed(
             [args.povray, "+Itwin.pov", "+Opov.tga", "+W%d" % width, "+H%d" % height, "-A", "+WT1", "-D", "+FT"],
@@ -112,7 +115,7 @@ def main():
     print("Switched off in both: " + "; ".join(SWITCHED_OFF) + ".")
     print("POV-Ray reads the terrain's material as baked colour and bump maps (%d x %d);" % (width, height))
     print("kor2 evaluates the procedural material at every hit.")
-    joined = os.path.join(args.out, "side_by_side.png")
+    joined = os.path.join(out, "side_by_side.png")
     # Our Targa rows go bottom up, which convert keeps as a flag unless told.
     subprocess.run(["/usr/bin/convert", "(", ours, "-auto-orient", ")", "(", theirs, "-auto-orient", ")",
                     "+append", joined], check=True)

@@ -57,6 +57,8 @@ std::string PovScriptText(const PovScript& s) {
   out += Colour("AmbientLightColor", s.ambientLightColour);
   out += Colour("FogColor", s.fogColour) + "\n";
   out += "/***Terrain***/\nheight_field\n{\n";
+  // POV-Ray decodes the picture by the keyword, not by the file: a BMP
+  // named as "tga" stops it ("Unsupported file type in targa image").
   const char* keyword = PovPictureKeyword(s.heightFieldFormat);
   out += std::string("\t") + (keyword ? keyword : "bmp") + " \"" + s.heightFieldPath + "\"\n";
   out += "\tsmooth\n\n\ttexture { TerrainTexture }\n\tfinish\n\t{\n";
@@ -75,6 +77,9 @@ std::string PovScriptText(const PovScript& s) {
     out += "\t\tambient " + F(w.ambient) + "\n";
     out += "\t\tdiffuse " + F(w.diffuse) + "\n";
     out += "\t\treflection " + F(w.reflection) + "\n";
+    // POV-Ray 3.7 takes the fading only inside interior ("No matching } in
+    // 'finish', fade_distance found instead"), wants ior there too and turns
+    // refraction on by itself from the filter.
     out += "\t}\n\tinterior\n\t{\n";
     out += "\t\tior " + F(w.ior) + "\n";
     out += "\t\tfade_distance " + F(w.fadeDistance) + "\n";
@@ -95,9 +100,17 @@ std::string PovScriptText(const PovScript& s) {
   if (s.sun) out += "/***Sunlight***/\nlight_source {<" + Triple(*s.sun) + "> SunlightColor}\n\n";
   if (s.camera) {
     out += "/***Camera***/\ncamera\n{\n";
-    out += "\tlocation <" + Triple(s.camera->location) + ">\n";
-    out += "\tlook_at <" + Triple(s.camera->lookAt) + ">\n";
-    out += "\tangle " + F(s.camera->angle) + "\n}\n";
+    // look_at rebuilds right and up from sky and keeps their lengths and the
+    // handedness of direction, right and up: all four come first, so a
+    // rolled camera keeps its roll and no axis is mirrored.
+    const PovCamera& c = *s.camera;
+    out += "\tlocation <" + Triple(c.location) + ">\n";
+    out += "\tdirection <" + Triple(c.direction) + ">\n";
+    out += "\tright <" + Triple(c.right) + "> * image_width / image_height\n";
+    out += "\tup <" + Triple(c.up) + ">\n";
+    out += "\tsky <" + Triple(c.up) + ">\n";
+    out += "\tlook_at <" + Triple(c.lookAt) + ">\n";
+    out += "\tangle " + F(c.angle) + "\n}\n";
   }
   out += "\n";
   return out;

@@ -23,8 +23,13 @@ struct PovFog {
   double distance = 0, offset = 0, altitude = 0;
 };
 
+// A pinhole camera, in POV-Ray's axis order. right, up and direction are
+// the camera's own unit axes (right points to the picture's right); angle is
+// the horizontal angle of view in degrees. The script stretches right by the
+// rendered picture's aspect, so pixels stay square at any size.
 struct PovCamera {
-  PovTriple location, lookAt;  // already in POV-Ray's axis order
+  PovTriple location, lookAt;
+  PovTriple direction, right, up;
   double angle = 0;
 };
 
@@ -45,7 +50,9 @@ struct PovScript {
 };
 
 // The map keyword POV-Ray reads a picture format by: "bmp", "gif", "jpeg",
-// "tga"; null for a number that is no format.
+// "tga"; null for a number that is no format. POV-Ray 3.7 has no "jpg":
+// "Parse Error: Expected 'map file spec', undeclared identifier 'jpg' found
+// instead".
 const char* PovPictureKeyword(int format);
 
 // Whether text can stand between double quotes in a POV-Ray string: no '"',

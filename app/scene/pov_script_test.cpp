@@ -36,7 +36,7 @@ PovScript FullScript() {
   s.water = w;
   s.fog = PovFog{36, 8, 16};
   s.sun = PovTriple{-5000, 7071.067812, 5000};
-  s.camera = PovCamera{{1, 2, 3}, {4.5, 6, 7}, 64.075098};
+  s.camera = PovCamera{{1, 2, 3}, {4.5, 6, 7}, {0.6, 0, 0.8}, {0.8, 0, -0.6}, {0, 1, 0}, 54.432271};
   return s;
 }
 
@@ -124,8 +124,12 @@ const char* kFullScript =
     "camera\n"
     "{\n"
     "\tlocation <1.000000, 2.000000, 3.000000>\n"
+    "\tdirection <0.600000, 0.000000, 0.800000>\n"
+    "\tright <0.800000, 0.000000, -0.600000> * image_width / image_height\n"
+    "\tup <0.000000, 1.000000, 0.000000>\n"
+    "\tsky <0.000000, 1.000000, 0.000000>\n"
     "\tlook_at <4.500000, 6.000000, 7.000000>\n"
-    "\tangle 64.075098\n"
+    "\tangle 54.432271\n"
     "}\n"
     "\n";
 

@@ -8,6 +8,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstring>
+#include <optional>
 
 #include "app/platform/message_box.h"
 #include "app/render/picture_size_limit.h"
@@ -82,7 +83,7 @@ T* FirstOfType(TPaysage* scene, BasicObject::ObjectType type) {
   return nullptr;
 }
 
-void AddWater(TPaysage* scene, float balance, PovScript& s) {
+void AddWater(TPaysage* scene, double balance, PovScript& s) {
   auto* plane = FirstOfType<InfinitePlane>(scene, BasicObject::TypeInfinitePlane);
   if (!plane || plane->normal.z != 1) return;
   const double h = plane->GetCenter().z;
@@ -98,11 +99,35 @@ void AddWater(TPaysage* scene, float balance, PovScript& s) {
     w.diffuse = 1.0f - r - t;
     w.reflection = r;
     w.ior = m->transparency.refractionIndex;
+    // The material's light is gone after 1 / clearness; POV-Ray's
+    // fade_distance is where half of it is left.
     const float clearness = m->transparency.clearness;
     w.fadeDistance = clearness != 0 ? 0.5 / clearness : 0;
   }
   s.water = w;
 }
+
+// kor2's ray through the picture point (u, v), each -0.5 .. 0.5 across the
+// width and the height w x h, runs along f view - 18 u side + 18 v (h / w) up:
+// a film 36 wide at the focal length 2f spans the width. So the horizontal
+// angle of view is 2 atan(9 / f) and the vertical one follows the picture.
+std::optional<PovCamera> PovCameraOf(TCamera& camera, double focal) {
+  const VECTEUR p = camera.GetCenter(), view = camera.ViewAxis(), side = camera.SideAxis(), up = camera.UpAxis();
+  const double lv = Length(view), ls = Length(side), lu = Length(up);
+  if (!(lv > 0 && ls > 0 && lu > 0 && focal > 0) || !std::isfinite(lv + ls + lu + focal + p.x + p.y + p.z))
+    return std::nullopt;
+  const VECTEUR d = view * (1 / lv);
+  PovCamera c;
+  c.location = Pov(p);
+  c.lookAt = Pov(p + focal * d);
+  c.direction = Pov(d);
+  c.right = Pov(side * (-1 / ls));  // the side axis points to the picture's left
+  c.up = Pov(up * (1 / lu));
+  c.angle = 2 * std::atan(9 / focal) * 57.29577950560105;
+  return c;
+}
+
+}  // namespace
 
 PovScript GatherScript(const TerrainExportRequest& r, const std::string& includePath) {
   Terrain& terrain = *r.terrain;
@@ -123,8 +148,9 @@ PovScript GatherScript(const TerrainExportRequest& r, const std::string& include
   s.translate = Pov(terrain.GetCenter());
   if (!scene) return s;
 
-  // The scene has no exposure of its own: k = 2^0.
-  const float b = scene->ambientLightBalance, k = 1.0f;
+  // Light balance b shares the light between the sun (b) and the ambient
+  // light (2 - b); the exposure e scales both by 2^e.
+  const double b = scene->lightBalance, k = std::exp2(static_cast<double>(scene->exposure));
   if (scene->SkyColorMap.Count() > 0) s.skyColour = ColourOf(scene->SkyColorMap[0].colour);
   const VECFLOAT& l = scene->lightColour;
   const VECFLOAT& g = scene->ambientLightColour;
@@ -142,16 +168,12 @@ PovScript GatherScript(const TerrainExportRequest& r, const std::string& include
     TDrawInfo draw;
     draw.scene = scene;
     draw.clipAltitude = TDrawInfo::kNoClipAltitude;
-    if (GetActiveCamera(&draw)) {
-      const double f = draw.focal;
-      const VECTEUR& p = draw.cameraPosition;
-      const VECTEUR& d = draw.viewDirection;
-      s.camera = PovCamera{Pov(p), Pov({p.x + f * d.x, p.y + f * d.y, p.z + f * d.z}),
-                           std::atan(36 / f) * 57.29577950560105};
-    }
+    if (TCamera* camera = GetActiveCamera(&draw)) s.camera = PovCameraOf(*camera, draw.focal);
   }
   return s;
 }
+
+namespace {
 
 // Clears the shading's map mode on every way out of the export.
 class BakeModeOff {

@@ -9,6 +9,8 @@
 #include <cstdint>
 #include <string>
 
+#include "app/scene/pov_script.h"
+
 class Image;
 class Terrain;
 struct TPaysage;
@@ -89,6 +91,11 @@ struct TerrainExportRequest {
 // written). A picture that cannot be written is reported by the picture
 // writer and the export goes on. Files already written stay.
 bool ExportTerrain(TerrainExportRequest& request, ExportAnswers& answers);
+
+// What the script of a "pov" export says, from the request's terrain and
+// scene (the terrain's clusters prepared: its highest altitude is read);
+// an empty includePath names no include.
+PovScript GatherScript(const TerrainExportRequest& request, const std::string& includePath);
 
 // Writes Environment/pov_mat.inc under the program folder when it is
 // missing; false when it cannot be written.
