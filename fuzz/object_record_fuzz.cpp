@@ -1,6 +1,7 @@
 // Any bytes as one object record, full or flat, of version 20 or 25 (chosen
 // by the first byte): refused with nothing left behind, or an object that
-// writes again.
+// writes again (a full record refused only for its closing mark gives one
+// too).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,8 +26,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<BasicObject> object;
   std::vector<std::int32_t> children;
   const bool read = ReadObjectRecord(in.Stream(), object, flat, version, &children);
-  if (read != (object != nullptr)) __builtin_trap();
-  if (!read) return 0;
+  if (read && !object) __builtin_trap();
+  if (!object) return 0;
+  if (!read && flat) __builtin_trap();
   TDataStream out;
   out.CreateMemory();
   // A flat aggregate comes back without children: they are the list's.

@@ -16,7 +16,6 @@
 #include "app/platform/progress.h"
 #include "app/scene/object_records.h"
 #include "app/scene/raw_mesh_builder.h"
-#include "engine/foundation/objects_list.h"
 #include "engine/foundation/paths.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/mesh.h"
@@ -205,6 +204,9 @@ bool DxfImport::SkipToEntities() {
 }
 
 // Entity names are matched on any line, as the file's own readers did.
+// POLYLINEs after a 3DFACE are read too: a drawing lists its entities in the
+// order they were drawn, so a polyface mesh drawn after a face belongs to
+// the model as much as one drawn before it.
 bool DxfImport::ScanEntities() {
   std::string_view line;
   for (;;) {
@@ -389,8 +391,8 @@ bool ReadDxfText(BasicObject** out, std::string_view text, const char* path) {
     return true;
   }
   auto group = std::make_unique<Group>();
-  for (std::unique_ptr<TMesh>& mesh : meshes) group->children->Add(mesh.release());
-  group->BuildBox();
+  // Add keeps the group's box and centre on its meshes and parents them.
+  for (std::unique_ptr<TMesh>& mesh : meshes) group->Add(mesh.release(), kAppend);
   ObjectNameFromPath(*group, path);
   *out = group.release();
   return true;

@@ -18,7 +18,7 @@ class BasicObject;
 
 // True: *out holds a new mesh (named after the file) or group of meshes
 // (named after the file, its meshes after their layers' first 23
-// characters) that the caller owns. False, *out untouched and nothing left
+// characters, its box and centre on them) that the caller owns. False, *out untouched and nothing left
 // behind, when the file cannot be read, ends inside its entities, holds a
 // bad group code or number, a 3DFACE without its first three corners, a
 // polyface vertex number past the vertices read, a VERTEX without a layer,

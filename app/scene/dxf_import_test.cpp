@@ -6,11 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <random>
 #include <sstream>
 
 #include "app/platform/key_state.h"
 #include "app/platform/ui_context.h"
 #include "app/scene/scene_file.h"
+#include "app/scene/testdata/imported_group.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
@@ -236,6 +238,53 @@ TEST(DxfImport, MeshCentredAndScaledByTen) {
     EXPECT_NEAR(std::fabs(World(mesh, s->vertices[v]).x - 10), 5, 1e-4);
   }
   EXPECT_EQ(mesh.needsPreparation, 1);
+}
+
+// Random drawings of faces and polyface meshes on a few layers, in any
+// order: the group's box is ten times the box of every coordinate written.
+TEST(DxfImport, AGroupHoldsItsMeshesInItsBox) {
+  const std::string layers[] = {"0", "WALL", "roof", "Layer 4"};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_int_distribution<int> thousandths(-50000, 50000), corners(3, 4), records(3, 6), pick(0, 3);
+    TBoundingBox expected;
+    std::vector<std::string> texts;  // three coordinates, kept alive for the pairs
+    auto point = [&] {
+      double v[3];
+      for (double& c : v) c = thousandths(random) / 1000.0;
+      expected.Include(VECTEUR{10 * v[0], 10 * v[1], 10 * v[2]});
+      for (double c : v) texts.push_back(std::to_string(c));
+    };
+    Pairs entities;
+    const int layerCount = 2 + static_cast<int>(seed % 3);
+    for (int e = 0; e < 3 * layerCount; ++e) {
+      // Every layer is used; then any layer, any kind.
+      const std::string& layer = layers[e < layerCount ? e : pick(random) % layerCount];
+      texts.clear();
+      texts.reserve(3 * 6);
+      if (pick(random) < 2) {
+        const int n = corners(random);
+        for (int c = 0; c < n; ++c) point();
+        std::vector<std::array<const char*, 3>> face;
+        for (int c = 0; c < n; ++c) face.push_back({texts[3 * c].c_str(), texts[3 * c + 1].c_str(), texts[3 * c + 2].c_str()});
+        entities = Concat({entities, Face(layer, face)});
+      } else {
+        const int n = records(random);
+        Pairs mesh = Polyline(layer, n, n - 2);
+        for (int v = 0; v < n; ++v) point();
+        for (int v = 0; v < n; ++v)
+          mesh = Concat({mesh, Vertex(layer, texts[3 * v].c_str(), texts[3 * v + 1].c_str(), texts[3 * v + 2].c_str())});
+        for (int f = 1; f + 1 < n; ++f) mesh = Concat({mesh, FaceRecord(layer, {1, f + 1, f + 2})});
+        entities = Concat({entities, mesh, kSeqEnd});
+      }
+    }
+    std::unique_ptr<BasicObject> object = Import(Dxf(Concat({kEntities, entities, kEnd})));
+    ASSERT_NE(object, nullptr);
+    auto* group = dynamic_cast<Group*>(object.get());
+    ASSERT_NE(group, nullptr);
+    ExpectGroupHoldsItsChildren(*group, expected, 0.05);
+  }
 }
 
 TEST(DxfImport, BadFilesFailAndLeaveNothing) {

@@ -269,7 +269,7 @@ bool ReadObjectList(TDataStream& stream, TPaysage& scene, ObjectsList& objectsOu
       o->material = map[static_cast<std::size_t>(k)];
       VECTEUR centre;
       Read(r, centre);
-      object->MoveTo(static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z), nullptr);
+      PlaceReadObject(*object, static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z));
     }
     if (!MapPartMaterials(object.get(), mapped)) return false;
     read.push_back(std::move(object));

@@ -133,7 +133,12 @@ bool WriteTypePart(Writing& out, BasicObject* object, int depth) {
       w.U8(t->cubicSurface);
       w.U8(0);
       const std::size_t count = static_cast<std::size_t>(t->width + 3) * (t->height + 3);
-      if (!t->HasGrid()) return false;
+      // A terrain whose grid was lost to memory is stored flat, so that the
+      // rest of its scene still saves.
+      if (!t->HasGrid()) {
+        for (std::size_t i = 0; i < count; ++i) w.U16(0);
+        return true;
+      }
       t->Lock();
       for (std::size_t i = 0; i < count; ++i) w.U16(static_cast<std::uint16_t>(t->altitudes[i]));
       t->Unlock();
@@ -356,7 +361,7 @@ bool ReadRecord(Reading& in, std::unique_ptr<BasicObject>& result, int depth) {
   std::unique_ptr<BasicObject> object;
   if (!ReadTypePart(in, type, object, depth)) return false;
   const std::size_t classBytes = (IsLight(type) ? 16 : 0) + (HasPlanarPart(type) ? 24 : 0) +
-                                 (HasTransformPart(type) ? 60 : 0) + kCommonSize + (in.flat ? 0 : 2 + 12 + 1);
+                                 (HasTransformPart(type) ? 60 : 0) + kCommonSize + (in.flat ? 0 : 2 + 12);
   if (!Take(in.stream, classBytes, bytes)) return false;
   ByteReader r(bytes);
   if (IsLight(type)) {
@@ -380,16 +385,20 @@ bool ReadRecord(Reading& in, std::unique_ptr<BasicObject>& result, int depth) {
   object->size = r.F32();
   if (std::find(object->name, object->name + BasicObject::kNameSize, '\0') == object->name + BasicObject::kNameSize)
     return false;  // a name must end inside its field
-  if (!in.flat) {
-    static_cast<TObject3D*>(object.get())->material = r.U16();
-    const float x = r.F32(), y = r.F32(), z = r.F32();
-    object->MoveTo(x, y, z, nullptr);
-    object->Select(false);
-    if (r.U8() != '.') return false;
+  if (in.flat) {
+    if (r.Failed()) return false;
+    result = std::move(object);
+    return true;
   }
+  static_cast<TObject3D*>(object.get())->material = r.U16();
+  const float x = r.F32(), y = r.F32(), z = r.F32();
   if (r.Failed()) return false;
+  PlaceReadObject(*object, x, y, z);
+  object->Select(false);
+  // Without its closing mark the record fails but its object is whole.
+  const bool closed = Take(in.stream, 1, bytes) && bytes[0] == '.';
   result = std::move(object);
-  return true;
+  return closed;
 }
 
 }  // namespace
@@ -417,6 +426,15 @@ bool ReadObjectRecord(TDataStream& stream, std::unique_ptr<BasicObject>& result,
 
 bool ReadObject(std::unique_ptr<BasicObject>& result, TDataStream& stream, int version) {
   return ReadObjectRecord(stream, result, false, version);
+}
+
+void PlaceReadObject(BasicObject& object, float x, float y, float z) {
+  // A mesh's vertex box travels where the mesh stood: moving the mesh from
+  // the origin must not carry it a second time.
+  auto* mesh = object.type == BasicObject::TypeMesh ? static_cast<TMesh*>(&object) : nullptr;
+  const TBoundingBox stored = mesh ? mesh->vertexBox : TBoundingBox();
+  object.MoveTo(x, y, z, nullptr);
+  if (mesh) mesh->vertexBox = stored;
 }
 
 void ObjectNameFromPath(BasicObject& object, const char* path) {

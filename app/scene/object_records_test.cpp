@@ -185,6 +185,16 @@ TEST(ObjectRecords, ATerrainStoresItsGridWithBorders) {
   EXPECT_EQ(t->width, 3);
   EXPECT_TRUE(t->HasClusters());
   EXPECT_EQ(Record(back.get(), true), bytes);
+  // A grid lost to memory is stored flat, so that the scene around it saves.
+  terrain.block.Free();
+  ASSERT_FALSE(terrain.HasGrid());
+  bool written = false;
+  const Bytes lost = Record(&terrain, false, nullptr, 25, &written);
+  EXPECT_TRUE(written);
+  ASSERT_EQ(lost.size(), bytes.size() + 2 + 12 + 1);
+  for (int i = 0; i < 30; ++i) EXPECT_EQ(U16At(lost, 14 + 2 * static_cast<std::size_t>(i)), 0u) << i;
+  ASSERT_TRUE(ReadRecord(lost, back, false));
+  EXPECT_TRUE(static_cast<Terrain*>(back.get())->HasGrid());
 }
 
 std::unique_ptr<Group> TwoSpheres() {
@@ -255,19 +265,42 @@ TEST(ObjectRecords, FlatChildrenTravelAsIndicesBesideTheObject) {
   EXPECT_EQ(stream.GetPosition(), 0);
 }
 
-TEST(ObjectRecords, EveryCutRecordFailsAndReturnsNothing) {
+// Every cut fails. Only a full record that lacks nothing but its own closing
+// mark, cut off or another byte, still gives its object, whole; a child
+// without its mark fails its group and gives nothing.
+TEST(ObjectRecords, EveryCutRecordFailsAndOnlyTheClosingMarkLeavesTheObject) {
   std::unique_ptr<Group> group = TwoSpheres();
   Terrain terrain(4, 3, 0);
+  terrain.PrepareClusters();  // as reading does
   TSpotLight spot;
-  for (BasicObject* object : std::vector<BasicObject*>{group.get(), &terrain, &spot}) {
+  Sph sphere(2);
+  Place(sphere, 4, 5, 6);
+  for (BasicObject* object : std::vector<BasicObject*>{group.get(), &terrain, &spot, &sphere}) {
+    SCOPED_TRACE(object->type);
     const Bytes bytes = Record(object, false);
-    for (std::size_t length = 0; length < bytes.size(); ++length) {
+    Bytes otherMark = bytes;
+    otherMark.back() = ',';
+    for (std::size_t length = 0; length <= bytes.size(); ++length) {
+      const bool markOnly = length == bytes.size();
+      const Bytes cut = markOnly ? otherMark : Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length));
       std::unique_ptr<BasicObject> back = std::make_unique<Sph>(0);
-      EXPECT_FALSE(ReadRecord(Bytes(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(length)), back, false))
-          << object->type << " " << length;
-      EXPECT_EQ(back, nullptr);
+      EXPECT_FALSE(ReadRecord(cut, back, false)) << length;
+      if (markOnly || length == bytes.size() - 1) {
+        ASSERT_NE(back, nullptr) << length;
+        EXPECT_EQ(Record(back.get(), false), bytes) << length;
+      } else {
+        EXPECT_EQ(back, nullptr) << length;
+      }
     }
   }
+  // The first sphere's own mark, inside the group.
+  Bytes bytes = Record(group.get(), false);
+  const std::size_t firstChildEnd = 4 + 24 + 24 + 8 + 52 + 4 + 111;
+  ASSERT_EQ(bytes[firstChildEnd - 1], '.');
+  bytes[firstChildEnd - 1] = ',';
+  std::unique_ptr<BasicObject> back;
+  EXPECT_FALSE(ReadRecord(bytes, back, false));
+  EXPECT_EQ(back, nullptr);
 }
 
 TEST(ObjectRecords, DamagedFieldsAreRefused) {
@@ -281,7 +314,6 @@ TEST(ObjectRecords, DamagedFieldsAreRefused) {
       {"type 0", [](Bytes& b) { Put32(b, 0, 0); }},
       {"type 20", [](Bytes& b) { Put32(b, 0, 20); }},
       {"type -1", [](Bytes& b) { Put32(b, 0, 0xffffffff); }},
-      {"no closing mark", [](Bytes& b) { b[110] = ','; }},
       {"name without its end", [](Bytes& b) { std::memset(&b[68], 'a', 24); }},
   };
   for (const Case& c : cases) {

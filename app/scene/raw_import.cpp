@@ -12,7 +12,6 @@
 #include "app/platform/progress.h"
 #include "app/scene/object_records.h"
 #include "app/scene/raw_mesh_builder.h"
-#include "engine/foundation/objects_list.h"
 #include "engine/foundation/paths.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/mesh.h"
@@ -155,7 +154,8 @@ bool ImportRawObject(std::unique_ptr<BasicObject>& result, const std::string& pa
     return true;
   }
   auto group = std::make_unique<Group>();
-  for (std::unique_ptr<TMesh>& mesh : built) group->children->Add(mesh.release());
+  // Add keeps the group's box and centre on its children and parents them.
+  for (std::unique_ptr<TMesh>& mesh : built) group->Add(mesh.release(), kAppend);
   result = std::move(group);
   return true;
 }

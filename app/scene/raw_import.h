@@ -14,7 +14,8 @@
 class BasicObject;
 
 // result: one mesh named after the file when the file names no object,
-// else a group of the named meshes (meshes without triangles are dropped).
+// else a group of the named meshes, its box and centre on them (meshes
+// without triangles are dropped).
 // False, result untouched and nothing left behind, when the file cannot be
 // read, holds no triangle, ends inside a triangle, holds a number that is
 // not finite, or Escape is down after a triangle. Shows the progress box

@@ -13,6 +13,7 @@
 #include "app/platform/key_state.h"
 #include "app/platform/ui_context.h"
 #include "app/scene/raw_mesh_builder.h"
+#include "app/scene/testdata/imported_group.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/group.h"
@@ -159,6 +160,51 @@ TEST(RawImport, ProgressOverTheFileAndEscapeStops) {
     ASSERT_EQ(recorder.captions.size(), 1u);
     EXPECT_EQ(recorder.captions[0], "Importing Raw object");
     EXPECT_EQ(recorder.maxima[0], static_cast<float>(text.size()));
+  }
+}
+
+// Random files of several named objects, the numbers printed so that they
+// read back exactly, white space of every kind between them: the group's box
+// is the box of the scene points (p, r, q) of every number triple written.
+TEST(RawImport, AGroupHoldsItsMeshesInItsBox) {
+  const char* const spaces[] = {" ", "\n", "\t", "\r\n", "  \f", "\v"};
+  for (unsigned seed = 1; seed <= 40; ++seed) {
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
+    std::uniform_real_distribution<float> coordinate(-200, 200);
+    std::uniform_int_distribution<int> objects(1, 5), triangles(1, 6), space(0, 5);
+    std::string text;
+    TBoundingBox expected;
+    auto number = [&] {
+      const float v = coordinate(random);
+      char printed[32];
+      std::snprintf(printed, sizeof printed, "%.9g", v);
+      text += printed;
+      text += spaces[space(random)];
+      return v;
+    };
+    auto triangle = [&] {
+      for (int corner = 0; corner < 3; ++corner) {
+        const float p = number(), q = number(), r = number();
+        expected.Include(VECTEUR{p, r, q});
+      }
+    };
+    // Triangles before the first name join the first object.
+    if (seed % 3 == 0) triangle();
+    const int count = objects(random);
+    for (int o = 0; o < count; ++o) {
+      text += "Part" + std::to_string(o) + spaces[space(random)];
+      for (int t = triangles(random); t > 0; --t) triangle();
+    }
+    TempFolder folder;
+    const std::string path = folder.File("parts.raw");
+    ASSERT_TRUE(WriteFileBytes(path, std::vector<std::uint8_t>(text.begin(), text.end())));
+    std::unique_ptr<BasicObject> result;
+    ASSERT_TRUE(ImportRawObject(result, path));
+    auto* group = dynamic_cast<Group*>(result.get());
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->children->GetItemsInContainer(), count);
+    ExpectGroupHoldsItsChildren(*group, expected, 0.01);
   }
 }
 

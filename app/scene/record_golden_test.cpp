@@ -326,8 +326,10 @@ TEST(RecordGolden, OurRecordsEqualTheTablesBytesAndReadBack) {
            s->lines[0] = {0, 65535};
            s->faces3[0] = {0, 1, 65535, 0, {0, 0, 1}, 1, ProjectXY};
            s->faces3[1] = {65535, 256, 0, 5, {0, 0, -1}, 2, ProjectXY};
+           for (std::uint32_t i = 0; i < 65536; ++i) m->vertexBox.Include(s->vertices[i]);
          }
          m->SplitIntoBlocs();
+         m->MoveTo(-30, 12, 4, nullptr);
          return m;
        }, true, 25},
       {"plant", [] {
@@ -400,14 +402,10 @@ TEST(RecordGolden, OurRecordsEqualTheTablesBytesAndReadBack) {
     EXPECT_EQ(left, 0);
     if (c.flat) {  // the list carries these beside the record
       const VECTEUR centre = o->GetCenter();
-      back->MoveTo(static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z), nullptr);
+      PlaceReadObject(*back, static_cast<float>(centre.x), static_cast<float>(centre.y), static_cast<float>(centre.z));
       static_cast<TObject3D*>(back.get())->material = static_cast<TObject3D*>(o)->material;
     }
-    // A full mesh record moves the vertex box once more on reading (the
-    // reference point is applied to a mesh centred at the origin).
-    if (!(o->type == BasicObject::TypeMesh && !c.flat)) {
-      EXPECT_EQ(Record(back.get(), c.flat, &indices, c.version), golden);
-    }
+    EXPECT_EQ(Record(back.get(), c.flat, &indices, c.version), golden);
   }
 }
 

@@ -542,6 +542,66 @@ TEST_F(Creation, AnObjectFileThatDoesNotReadOrFindsNoLayerChangesNothing) {
   }
 }
 
+// An imported group of two meshes, from a raw file of two named objects and
+// from a DXF file of two layers: its meshes stand on its layer, a snapshot of
+// one of them keeps the whole group for undo, and removing one takes it out
+// of the group and nowhere else.
+TEST_F(Creation, AnImportedGroupsMeshesLeaveItCleanly) {
+  const std::string raw = "Left 0 0 0 10 0 0 0 10 0\nRight 20 0 0 30 0 0 20 10 5\n";
+  std::string dxf = "0\nSECTION\n2\nENTITIES\n";
+  for (const char* layer : {"0", "WALL"}) {
+    dxf += "0\n3DFACE\n8\n" + std::string(layer) + "\n";
+    const int z = layer[0] == '0' ? 0 : 3;
+    const int corners[3][3] = {{0, 0, z}, {2, 0, z}, {0, 1, z + 1}};
+    for (int c = 0; c < 3; ++c)
+      for (int axis = 0; axis < 3; ++axis)
+        dxf += std::to_string(10 * (axis + 1) + c) + "\n" + std::to_string(corners[c][axis] + c) + "\n";
+  }
+  dxf += "0\nENDSEC\n0\nEOF\n";
+  for (const auto& [file, text] : {std::pair{"two.raw", raw}, std::pair{"two.dxf", dxf}}) {
+    SCOPED_TRACE(file);
+    ASSERT_TRUE(WriteFileBytes(folder_.File(file), std::vector<std::uint8_t>(text.begin(), text.end())));
+    Document d;
+    auto* group = dynamic_cast<TAggregate*>(InsertObjectFile(d, folder_.File(file)));
+    ASSERT_NE(group, nullptr);
+    ASSERT_EQ(group->children->GetItemsInContainer(), 2);
+    TBoundingBox meshes;
+    for (BasicObject* mesh : *group->children) {
+      EXPECT_EQ(mesh->parent, group);
+      EXPECT_EQ(mesh->GetLayer(), 1u);
+      mesh->IncludeObjectInBox(meshes, false, true);
+    }
+    ExpectNear(group->box.min, meshes.min, "box");
+    ExpectNear(group->box.max, meshes.max, "box");
+
+    const int at = d.Scene.objects->Find(group);
+    BasicObject* left = (*group->children)[0];
+    const VECTEUR before = left->GetCenter();
+    d.SelectOnly(left);
+    d.SaveUndo(d.SelectedObjects);
+    ASSERT_NE(d.UndoCopies, nullptr);
+    EXPECT_EQ(d.UndoCopies->GetItemsInContainer(), 1);
+    left->MoveOf(5, 0, 0, nullptr);
+    d.RestoreUndo();
+    auto* restored = dynamic_cast<TAggregate*>(d.Scene.objects->At(at));
+    ASSERT_NE(restored, nullptr);
+    ASSERT_EQ(restored->children->GetItemsInContainer(), 2);
+    ExpectNear((*restored->children)[0]->GetCenter(), before, "undone");
+
+    const std::vector<int> layers(d.Scene.layerStart, d.Scene.layerStart + TPaysage::kLayers + 1);
+    const int count = d.Count();
+    BasicObject* right = (*restored->children)[1];
+    d.RemoveObject(right);
+    EXPECT_EQ(right->parent, nullptr);
+    EXPECT_EQ(restored->children->Find(right), -1);
+    EXPECT_EQ(restored->children->GetItemsInContainer(), 1);
+    ExpectNear(restored->GetCenter(), (*restored->children)[0]->GetCenter(), "centre");
+    EXPECT_EQ(d.Count(), count);
+    EXPECT_EQ(std::vector<int>(d.Scene.layerStart, d.Scene.layerStart + TPaysage::kLayers + 1), layers);
+    delete right;
+  }
+}
+
 // ezdxf's R12 file of two layers comes in as one group whose meshes all take
 // the current material.
 TEST_F(Creation, ADxfFileOfTwoLayersTakesTheCurrentMaterial) {
