@@ -4,6 +4,7 @@
 // the process (the GUI thread's).
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "engine/foundation/environment.h"
 
@@ -34,6 +35,27 @@ struct LastRenderState {
 
   bool operator==(const LastRenderState& other) const;
 };
+
+// Where a resumed render goes on.
+struct ResumeStart {
+  std::int32_t row = 0;    // the first row the loop works on
+  std::int32_t step = 16;  // the pass it goes on with (0: anti-aliasing); on screen only
+  int shift = 4;           // that pass's block shift before its first row
+};
+
+// The record comes from a scene file or a companion: empty unless it can
+// stand for a render of its own picture stopped on disk or on screen. Both
+// sides 1..32000, the area inside the picture, no negative time. On disk the
+// stop row lies from the area's low row to two above its high one (every
+// row written). On screen the picture is within the picture size limit (its
+// work and display pictures fit), the pass step is 16, 8, 4, 2, 1 or 0, the
+// stop row lies in the area on its pass's grid (a coarse pass every 16 rows
+// down from the high row, a pass of step K every 2K; any row when
+// anti-aliasing) and the display rectangle lies in the picture.
+std::optional<ResumeStart> ResumeStartOf(const LastRenderState& last, bool onDisk);
+// Whether the record can stand for the stop it says it was (on disk when
+// saved).
+bool DescribesStoppedRender(const LastRenderState& last);
 
 // The process's record.
 LastRenderState& CurrentLastRenderState();

@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <string>
+
+#include "app/render/crafted_render_records.h"
 
 namespace {
 
@@ -76,6 +80,56 @@ TEST(LastRenderState, PathsKeepTheirNul) {
   LastRenderState back;
   back.FromSceneBytes(bytes);
   EXPECT_EQ(std::string(back.outputPath), std::string(259, 'y'));
+}
+
+// Every stop the loop can leave resumes where it stopped: each pass on its
+// grid, anti-aliasing at any row, on disk from the first row to past the last.
+// (The records it cannot leave are in crafted_render_records.h, refused by
+// the reader's and the job's tests.)
+TEST(LastRenderState, EveryStopTheLoopLeavesHasItsResumeStart) {
+  struct Case {
+    const char* what;
+    bool onDisk;
+    std::function<void(LastRenderState&)> change;
+    std::int32_t row, step;
+    int shift;
+  } cases[] = {
+      {"coarse pass at the high row", false, [](LastRenderState& l) { l.passStep = 16, l.stopRow = 29; }, 29, 16, 4},
+      {"coarse pass at the low block", false, [](LastRenderState& l) { l.passStep = 16, l.stopRow = 13; }, 13, 16, 4},
+      {"step 8", false, [](LastRenderState&) {}, 13, 8, 4},
+      {"step 4", false, [](LastRenderState& l) { l.passStep = 4, l.stopRow = 21; }, 21, 4, 3},
+      {"step 2", false, [](LastRenderState& l) { l.passStep = 2, l.stopRow = 1; }, 1, 2, 2},
+      {"step 1", false, [](LastRenderState& l) { l.passStep = 1, l.stopRow = 27; }, 27, 1, 1},
+      {"anti-aliasing at the low row", false, [](LastRenderState& l) { l.passStep = 0, l.stopRow = 0; }, 0, 0, 0},
+      {"anti-aliasing at the high row", false, [](LastRenderState& l) { l.passStep = 0, l.stopRow = 29; }, 29, 0, 0},
+      {"an area in the main view", false,
+       [](LastRenderState& l) {
+         l.mainView = l.areaSet = 1;
+         l.area[0] = 4, l.area[1] = 10, l.area[2] = 30, l.area[3] = 20;
+         l.display[0] = 4, l.display[1] = 10, l.display[2] = 31, l.display[3] = 21;
+         l.stopRow = 20;
+       },
+       20, 8, 4},
+      {"an empty display rectangle", false, [](LastRenderState& l) { std::memset(l.display, 0, sizeof l.display); }, 13, 8, 4},
+      {"on disk at the first row", true, [](LastRenderState& l) { l.stopRow = 0; }, 0, 16, 4},
+      {"on disk", true, [](LastRenderState&) {}, 9, 16, 4},
+      {"on disk, every row written", true, [](LastRenderState& l) { l.stopRow = 31; }, 30, 16, 4},
+      // What stays of other renders: an earlier step, the display of a larger one.
+      {"on disk with any pass step", true, [](LastRenderState& l) { l.passStep = -7; }, 9, 16, 4},
+      {"on disk with another display", true, [](LastRenderState& l) { l.display[2] = 800, l.display[3] = -5; }, 9, 16, 4},
+      {"on disk at the largest side", true, [](LastRenderState& l) { l.pictureWidth = 32000; }, 9, 16, 4},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    LastRenderState last = crafted_records::SoundStop(c.onDisk);
+    c.change(last);
+    const std::optional<ResumeStart> start = ResumeStartOf(last, c.onDisk);
+    ASSERT_TRUE(start.has_value());
+    EXPECT_TRUE(DescribesStoppedRender(last));
+    EXPECT_EQ(start->row, c.row);
+    EXPECT_EQ(start->step, c.step);
+    EXPECT_EQ(start->shift, c.shift);
+  }
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "app/render/last_render_state.h"
 #include "app/render/pixel_anti_aliaser.h"
 #include "app/render/render_host.h"
 #include "engine/foundation/colour.h"
@@ -152,7 +153,9 @@ class RenderJob {
   std::vector<BasicObject*> selectionCopy_;
   bool suspended_ = false;
 
+  // Set by the preparation only for a record that fits this render.
   bool resuming_ = false;
+  ResumeStart resumeStart_;
   bool intoMainView_ = false;
   bool saving_ = false;
   bool areaUsed_ = false;

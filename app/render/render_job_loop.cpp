@@ -61,7 +61,7 @@ void RenderJob::RenderToDisk() {
   const bool standard = env.quality.antialiasStandard != 0;
   const std::size_t width = static_cast<std::size_t>(right_ - left_ + 1);
   std::vector<CLR> sampled(width), previous(width), before(width);
-  const std::int32_t first = resuming_ ? std::max(low_, CurrentLastRenderState().stopRow - 1) : low_;
+  const std::int32_t first = resuming_ ? resumeStart_.row : low_;
   bool previousSampled = false, beforeSampled = false;
 
   // Anti-aliases row (in place) between its lower and upper rows.
@@ -142,7 +142,6 @@ bool RenderJob::RenderBlockRow(std::int32_t y, std::int32_t x, std::int32_t k, b
 
 void RenderJob::RenderProgressive() {
   const TEnvironment& env = EngineEnvironment();
-  const LastRenderState& last = CurrentLastRenderState();
   workWidth_ = static_cast<std::size_t>(right_ - left_ + 1);
   const std::size_t rows = static_cast<std::size_t>(std::max(0, high_ - low_ + 1));
   const std::size_t bytes = workWidth_ * rows * sizeof(CLR);
@@ -155,16 +154,12 @@ void RenderJob::RenderProgressive() {
   }
   cells_ = static_cast<CLR*>(workBlock_.Lock());
 
-  std::int32_t step = 16;
-  shift_ = 4;
-  if (resuming_) {
-    step = last.passStep;
-    shift_ = 4;
-    for (std::int32_t k = 8; k > step; k /= 2) --shift_;
-    CopyDisplayBack();
-  }
+  // The preparation checked the start against this area.
+  std::int32_t step = resuming_ ? resumeStart_.step : 16;
+  shift_ = resuming_ ? resumeStart_.shift : 4;
+  if (resuming_) CopyDisplayBack();
   const std::int32_t x0 = left_;
-  std::int32_t y0 = resuming_ ? last.stopRow : high_;
+  std::int32_t y0 = resuming_ ? resumeStart_.row : high_;
   rate_ = 0;
 
   if (step >= 16) {

@@ -29,8 +29,16 @@ void ClearSceneArea(TPaysage& scene) {
 
 bool RenderJob::PrepareRender() {
   TEnvironment& env = EngineEnvironment();
-  const LastRenderState& last = CurrentLastRenderState();
-  resuming_ = last.resumable != 0;
+  LastRenderState& last = CurrentLastRenderState();
+  resuming_ = false;
+  if (last.resumable) {
+    // The record may come from a file: one that does not fit a render of
+    // its own picture starts this render afresh.
+    if (const std::optional<ResumeStart> start = ResumeStartOf(last, env.SavePicture != 0))
+      resuming_ = true, resumeStart_ = *start;
+    else
+      last.resumable = 0;
+  }
   stopped_ = noWorkPicture_ = optimised_ = false;
 
   // 1-2. The drawing thread idle; the quality of the chosen preset.
@@ -258,7 +266,7 @@ bool RenderJob::ChooseTarget() {
     else
       request.width = pictureWidth_, request.height = pictureHeight_;
     request.output = output;
-    request.resume = CurrentLastRenderState().resumable != 0;
+    request.resume = resuming_;
     writer_ = host_.OpenRowWriter(request);
     return writer_ != nullptr;
   }

@@ -120,6 +120,7 @@ TEST_F(RenderPreparation, ResumingTakesTheRecordedAreaAndSize) {
   last.resumable = 1;
   last.area[0] = 5, last.area[1] = 6, last.area[2] = 50, last.area[3] = 60;
   last.pictureWidth = 100, last.pictureHeight = 80;
+  last.stopRow = 44, last.passStep = 16;
   last.quality = TRenderQuality{};
   last.quality.samplesPerPass = 7;
   last.quality.threshold = 3;

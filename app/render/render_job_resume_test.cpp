@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+#include <filesystem>
+#include <optional>
 #include <set>
 
+#include "app/render/crafted_render_records.h"
 #include "app/render/render_test_host.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/scene_body.h"
+#include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 
 namespace {
 
@@ -130,6 +138,116 @@ TEST_F(StopAndResume, NotResumable) {
     EXPECT_EQ(CurrentLastRenderState().passStep, 16);
     EXPECT_EQ(h.Status().rfind("Stopped!", 0), 0u);
   }
+}
+
+enum class ResumeMode { kDisplay, kMainView, kDisk };
+
+ResumeMode ModeOf(const LastRenderState& last) {
+  return last.saved ? ResumeMode::kDisk : last.mainView ? ResumeMode::kMainView : ResumeMode::kDisplay;
+}
+
+// What a render left: its area, how often each pixel was sampled, and the
+// picture ("Last render"'s bytes, or the rows written to disk).
+struct RenderOutcome {
+  std::vector<std::int32_t> area;
+  std::int32_t width = 0, height = 0;
+  std::map<std::pair<int, int>, int> samples;
+  std::vector<std::uint8_t> display;
+  std::vector<std::pair<std::int32_t, std::vector<CLR>>> rows;
+  bool resumed = false;
+  bool operator==(const RenderOutcome&) const = default;
+};
+
+// A still render of a 40 x 30 picture with record as the last render's
+// state; "Last render" holds a 40 x 30 picture, as a stop there leaves it.
+RenderOutcome RenderWithRecord(ResumeMode mode, const std::optional<LastRenderState>& record) {
+  CurrentLastRenderState() = record ? *record : LastRenderState{};
+  TEnvironment& env = EngineEnvironment();
+  env.RenderIntoMainView = mode == ResumeMode::kMainView;
+  env.SavePicture = mode == ResumeMode::kDisk;
+  env.OutputWidth = 40, env.OutputHeight = 30;
+  TPaysage scene;
+  TestRenderHost host;
+  host.view = {0, 0, 40, 30};
+  host.display.SetPictureSize(40, 30, true);
+  if (mode == ResumeMode::kDisk) host.rows = std::make_shared<RecordingRowWriter::Rows>();
+  FormulaSampler sampler;
+  RenderJob job(host, scene, sampler, 0, 0, mode == ResumeMode::kDisplay);
+  job.Run();
+  EXPECT_FALSE(job.Stopped());
+  EXPECT_EQ(CurrentLastRenderState().resumable, 0);
+  RenderOutcome o;
+  o.area = {job.Left(), job.Low(), job.Right(), job.High()};
+  o.width = job.PictureWidth(), o.height = job.PictureHeight();
+  o.samples = sampler.perPixel;
+  if (host.rows) {
+    o.rows = host.rows->written;
+    o.resumed = host.writerRequests.at(0).resume;
+  } else {
+    BlockLock lock(host.display.Block());
+    const auto* bits = lock.As<std::uint8_t>();
+    o.display.assign(bits, bits + DisplayPicture::RowBytes(host.display.Width()) * host.display.Height());
+    o.resumed = o.samples.size() < static_cast<std::size_t>(job.Right() - job.Left() + 1) * (job.High() - job.Low() + 1);
+  }
+  return o;
+}
+
+// A record no stopped render of its picture could leave never reaches the
+// loop: the render starts afresh, the very render a job without a record
+// makes, and touches nothing outside its pictures (the AddressSanitizer tree
+// checks that). The sound stop it was made from resumes.
+TEST_F(StopAndResume, ARecordNoStopCouldLeaveStartsAfresh) {
+  using namespace crafted_records;
+  for (const ResumeMode mode : {ResumeMode::kDisplay, ResumeMode::kMainView, ResumeMode::kDisk}) {
+    SCOPED_TRACE(static_cast<int>(mode));
+    const bool onDisk = mode == ResumeMode::kDisk;
+    const RenderOutcome fresh = RenderWithRecord(mode, std::nullopt);
+    ASSERT_FALSE(fresh.resumed);
+    for (const auto& [pixel, times] : fresh.samples) ASSERT_EQ(times, 1) << pixel.first << ", " << pixel.second;
+    EXPECT_TRUE(RenderWithRecord(mode, SoundStop(onDisk)).resumed);
+    for (const Crafted& c : CraftedRecords()) {
+      if (c.onDisk != onDisk) continue;
+      SCOPED_TRACE(c.what);
+      LastRenderState record = SoundStop(onDisk);
+      c.change(record);
+      EXPECT_TRUE(RenderWithRecord(mode, record) == fresh);
+    }
+  }
+}
+
+// The scene bodies of the fuzz target over the resume (fuzz/corpus/
+// scene_resume: stops of these renders) read resumable and resume; its
+// findings (fuzz/regressions/scene_resume) read as not resumable, and a job
+// given one as resumable all the same starts afresh.
+TEST_F(StopAndResume, FuzzSeedsResumeAndFindingsStartAfresh) {
+  int seeds = 0, findings = 0;
+  for (const char* set : {"corpus", "regressions"}) {
+    const std::filesystem::path folder = std::filesystem::path(SourcePath("fuzz")) / set / "scene_resume";
+    ASSERT_TRUE(std::filesystem::is_directory(folder)) << folder;
+    const bool seed = std::string(set) == "corpus";
+    for (const auto& entry : std::filesystem::directory_iterator(folder)) {
+      SCOPED_TRACE(entry.path().string());
+      const std::vector<std::uint8_t> bytes = ReadFileBytes(entry.path().string());
+      MemoryBlock block(bytes.size());
+      std::memcpy(BlockLock(block).Bytes(), bytes.data(), bytes.size());
+      TDataStream in;
+      in.AttachMemory(&block);
+      CurrentLastRenderState() = LastRenderState{};
+      TPaysage scene;
+      ASSERT_TRUE(ReadSceneBody(scene, in, 25));
+      LastRenderState record = CurrentLastRenderState();
+      EXPECT_EQ(record.resumable, seed ? 1 : 0);
+      record.resumable = 1;
+      const RenderOutcome outcome = RenderWithRecord(ModeOf(record), record);
+      EXPECT_EQ(outcome.resumed, seed);
+      if (!seed) {
+        EXPECT_TRUE(outcome == RenderWithRecord(ModeOf(record), std::nullopt));
+      }
+      ++(seed ? seeds : findings);
+    }
+  }
+  EXPECT_GE(seeds, 4);
+  EXPECT_GE(findings, 3);
 }
 
 }  // namespace

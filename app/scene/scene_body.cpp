@@ -272,6 +272,9 @@ bool ReadSections(StagedBody& body, TDataStream& stream) {
     if (!Get(stream, b, sizeof b)) return false;
     body.renderState = CurrentLastRenderState();
     body.renderState.FromSceneBytes(b);
+    // A record that no stopped render of its picture could leave is kept
+    // but cannot be resumed.
+    if (!DescribesStoppedRender(body.renderState)) body.renderState.resumable = 0;
     body.sections = kRenderState;
   }
   if ((mark = ReadMark(stream)) == Mark::End) {

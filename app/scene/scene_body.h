@@ -25,6 +25,7 @@ bool WriteSceneBody(TPaysage& scene, TDataStream& stream, int version);
 // statuses outside 0..2 read as 2, an active layer outside -1..7 as -1;
 // material numbers past the list read as its last (with objects and no
 // material at all a default material is added); stored cameras must be
-// cameras. A body that ends after the render state gets the default output
-// names.
+// cameras; a render state that cannot stand for a stopped render of its
+// picture (DescribesStoppedRender) reads as not resumable. A body that ends
+// after the render state gets the default output names.
 bool ReadSceneBody(TPaysage& scene, TDataStream& stream, int version);

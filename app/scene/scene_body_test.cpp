@@ -7,6 +7,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "app/render/crafted_render_records.h"
 #include "app/render/last_render_state.h"
 #include "app/scene/object_records.h"
 #include "app/scene/testdata/element_bodies_fixture.h"
@@ -77,6 +78,31 @@ TEST_F(SceneBody, EverySectionReadsBack) {
   EXPECT_EQ(CurrentLastRenderState().stopRow, 42);
   EXPECT_EQ(CurrentLastRenderState().quality.motionBlur, 1);
   EXPECT_STREQ(back.animationPath, "Animations\\valley.avi");
+}
+
+// A render record that no stopped render of its picture could leave reads
+// as not resumable, every other field as stored; sound ones stay resumable.
+TEST_F(SceneBody, ARenderRecordNoStopCouldLeaveIsNotResumable) {
+  using namespace crafted_records;
+  TPaysage scene;
+  auto readBack = [&](const LastRenderState& record) {
+    CurrentLastRenderState() = record;
+    const Bytes bytes = BodyOf(scene);
+    CurrentLastRenderState() = LastRenderState();
+    TPaysage back;
+    EXPECT_TRUE(ReadBody(back, bytes));
+    return CurrentLastRenderState();
+  };
+  for (const bool onDisk : {false, true}) EXPECT_EQ(readBack(SoundStop(onDisk)), SoundStop(onDisk)) << onDisk;
+  for (const Crafted& c : CraftedRecords()) {
+    SCOPED_TRACE(c.what);
+    LastRenderState record = SoundStop(c.onDisk);
+    c.change(record);
+    LastRenderState read = readBack(record);
+    EXPECT_EQ(read.resumable, 0);
+    read.resumable = 1;
+    EXPECT_EQ(read, record);
+  }
 }
 
 // Where the body's fields stand, counted from its end: the tail after the

@@ -78,11 +78,15 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   // without an application to keep it).
   TDisplayDialog* RenderDisplayWindow() const;
   // Resume render (2120): nothing unless the last render is resumable;
-  // then PrepareResume and the pilot, which resumes or renders anew.
+  // then PrepareResume and, unless it failed, the pilot, which resumes or
+  // renders anew.
   void CmResumeRender();
   // Sets the render up to go on where the recorded one stopped, or clears
-  // the record when that cannot work (see resume_plan.h).
-  void PrepareResume();
+  // the record when that cannot work (see resume_plan.h): true, a render
+  // follows. False after "Unable to resume render." (the picture written of
+  // it cannot be loaded back): the command ends, the settings, the scene's
+  // area and the record unchanged.
+  bool PrepareResume();
   // Display last render (10483).
   void CmDisplayLastRender();
   // Save last render (33333): the picture dialog on the scene's output path

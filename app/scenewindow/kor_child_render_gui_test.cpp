@@ -708,6 +708,47 @@ TEST_F(RenderCommands, AStoppedRenderSavedAndReopenedResumesFromItsPicture) {
   EXPECT_NE(resumed, stopped);
 }
 
+// A picture written of a stopped render that cannot be loaded back (gone,
+// or no picture at all) gives "Unable to resume render." and ends Resume
+// render: no render runs over a "Last render" that does not hold the stop,
+// and the settings, the scene's area and the record stay as they were.
+TEST_F(RenderCommands, UnableToResumeRenderEndsTheCommand) {
+  const std::string damaged = folder_.File("damaged.bmp");
+  ASSERT_TRUE(WriteFileBytes(damaged, std::vector<std::uint8_t>(64, 'x')));
+  W().CloseRenderWhenDone = true;  // a render that ran anyway would not wait for its pilot to be closed
+  TEnvironment& env = EngineEnvironment();
+  // What the resume would change: it goes on in "Last render", not saved, without an area.
+  env.RenderIntoMainView = 1, env.SavePicture = 1;
+  W().Scene.renderAreaSet = 1;
+  const std::int32_t area[4] = {10, 20, 90, 70};
+  std::copy(std::begin(area), std::end(area), W().Scene.renderArea);
+  for (const std::string& picture : {folder_.File("gone.bmp"), damaged}) {
+    SCOPED_TRACE(picture);
+    // A 120 x 90 render into "Last render" stopped in its coarse pass.
+    LastRenderState record;
+    record.resumable = 1;
+    record.pictureWidth = 120, record.pictureHeight = 90;
+    record.area[2] = 119, record.area[3] = 89;
+    record.display[2] = 120, record.display[3] = 90;
+    record.passStep = 16, record.stopRow = 89 - 16;
+    std::snprintf(record.outputPath, sizeof record.outputPath, "%s", picture.c_str());
+    CurrentLastRenderState() = record;
+    const std::size_t asked = gui::Answers().Boxes().size();
+    gui::Answers().ExpectBox(kIdOk);
+    W().SendCommand(2120);
+    ASSERT_EQ(gui::Answers().Boxes().size(), asked + 1);
+    EXPECT_EQ(gui::Answers().Boxes().back().text, "Unable to resume render.");
+    EXPECT_EQ(host_.statusCount, 0);
+    EXPECT_FALSE(RenderInProgress);
+    EXPECT_EQ(Display(), nullptr);
+    EXPECT_EQ(env.RenderIntoMainView, 1);
+    EXPECT_EQ(env.SavePicture, 1);
+    EXPECT_EQ(W().Scene.renderAreaSet, 1);
+    EXPECT_TRUE(std::equal(std::begin(area), std::end(area), W().Scene.renderArea));
+    EXPECT_EQ(CurrentLastRenderState(), record);
+  }
+}
+
 // Nothing to resume: Resume render does nothing.
 TEST_F(RenderCommands, ResumeWithoutARecordDoesNothing) {
   W().SendCommand(2120);

@@ -34,11 +34,13 @@ TDisplayDialog* TKorChild::EnsureRenderDisplay() {
 void TKorChild::CmResumeRender() {
   // Without a stopped render of its own, the scene may still have a killed one on disk.
   if (!AdoptKilledRender()) return;
-  PrepareResume();
+  // Rendering on over a display that could not be restored would finish a picture of which only the new
+  // part was computed: the command ends there.
+  if (!PrepareResume()) return;
   RunRenderPilot();
 }
 
-void TKorChild::PrepareResume() {
+bool TKorChild::PrepareResume() {
   LastRenderState& last = CurrentLastRenderState();
   TEnvironment& env = EngineEnvironment();
   ResumeScreen screen;
@@ -51,32 +53,41 @@ void TKorChild::PrepareResume() {
   const ResumePlan plan = PlanResume(last, screen);
   if (!plan.resumable) {
     last.resumable = 0;
-    return;
+    return true;
   }
+
+  // The picture written of the render is loaded before anything changes, so that one that cannot be had
+  // leaves the settings, the scene and "Last render" as they were.
+  const bool fromFile = last.outputPath[0] != '\0' && !last.saved;
+  const PictureRect rect{last.display[0], last.display[1], last.display[2], last.display[3]};
+  Image picture;
+  auto unable = [] {
+    ShowMessage(ProgramTitle(), "Unable to resume render.", kMbOk | kMbIconWarning);
+    return false;
+  };
+  if (fromFile) {
+    std::string path = last.outputPath;
+    // The rectangle comes from the scene file: one that is no rectangle loads nothing.
+    // A file that is gone would load as a stand-in picture: it counts as not loading.
+    if (ClipToPicture(rect, rect.right, rect.bottom).right <= 0 || access(path.c_str(), R_OK) != 0 ||
+        !LoadPicture(path, picture, kColourImage, false, false, true))
+      return unable();
+  }
+  TDisplayDialog* display = EnsureRenderDisplay();
+  if (display && fromFile) {
+    display->SetPictureSize(rect.right, rect.bottom, true, false);
+    if (!RestoreDisplayRows(display->Picture, picture, rect)) return unable();
+  }
+
   env.RenderIntoMainView = plan.intoMainView ? 1 : 0;
   env.SavePicture = plan.savePicture ? 1 : 0;
   Scene.renderAreaSet = plan.areaOn ? 1 : 0;
   if (plan.areaOn)
     for (int i = 0; i < 4; ++i) Scene.renderArea[i] = plan.area[i];
-
-  TDisplayDialog* display = EnsureRenderDisplay();
-  if (!display) return;
+  if (!display) return true;
   display->Show(!plan.intoMainView);
-  if (!plan.intoMainView && display->Widget()) display->Widget()->update();
-  if (last.outputPath[0] == '\0' || last.saved) return;
-  std::string path = last.outputPath;
-  Image picture;
-  const PictureRect rect{last.display[0], last.display[1], last.display[2], last.display[3]};
-  // The rectangle comes from the scene file: one that is no rectangle loads nothing.
-  // A file that is gone would load as a stand-in picture: it counts as not loading.
-  bool restored = ClipToPicture(rect, rect.right, rect.bottom).right > 0 && access(path.c_str(), R_OK) == 0 &&
-                  LoadPicture(path, picture, kColourImage, false, false, true);
-  if (restored) {
-    display->SetPictureSize(rect.right, rect.bottom, true, false);
-    restored = RestoreDisplayRows(display->Picture, picture, rect);
-  }
-  if (!restored) ShowMessage(ProgramTitle(), "Unable to resume render.", kMbOk | kMbIconWarning);
   if (display->Widget()) display->Widget()->update();
+  return true;
 }
 
 void TKorChild::CmDisplayLastRender() {

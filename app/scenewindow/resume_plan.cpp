@@ -2,6 +2,8 @@
 
 ResumePlan PlanResume(const LastRenderState& last, const ResumeScreen& screen) {
   ResumePlan plan;
+  // A record that no stopped render could leave (a damaged file's) starts anew.
+  if (!DescribesStoppedRender(last)) return plan;
   // A screen render with no file of it lives only in "Last render".
   if (!last.saved && last.outputPath[0] == '\0') {
     const std::int64_t w = last.mainView ? last.pictureWidth : std::int64_t{last.area[2]} - last.area[0] + 1;

@@ -1,6 +1,7 @@
 #pragma once
 // Whether and how an interrupted render can go on, from its record, what
-// "Last render" still holds and the main view's drawing area now.
+// "Last render" still holds and the main view's drawing area now. No
+// window: the fuzz tree builds it with the scene codecs.
 #include <cstdint>
 
 #include "app/render/last_render_state.h"
@@ -21,4 +22,6 @@ struct ResumePlan {
   std::int32_t area[4] = {};  // left, top, right, bottom in view rows
 };
 
+// A record that cannot stand for the stop it names (DescribesStoppedRender)
+// is not resumable.
 ResumePlan PlanResume(const LastRenderState& last, const ResumeScreen& screen);

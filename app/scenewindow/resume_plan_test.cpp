@@ -11,6 +11,7 @@ struct Record {
   const char* file = "";
   std::int32_t width = 64, height = 48;
   std::int32_t area[4] = {0, 0, 63, 47};  // left, low, right, high in picture rows
+  std::int32_t stopAboveLow = 0;          // anti-aliasing that row
 };
 
 LastRenderState Make(const Record& r) {
@@ -19,6 +20,7 @@ LastRenderState Make(const Record& r) {
   last.mainView = r.mainView, last.saved = r.saved, last.areaSet = r.areaSet;
   last.pictureWidth = r.width, last.pictureHeight = r.height;
   std::memcpy(last.area, r.area, sizeof last.area);
+  last.stopRow = r.area[1] + r.stopAboveLow;
   std::snprintf(last.outputPath, sizeof last.outputPath, "%s", r.file);
   return last;
 }
@@ -37,6 +39,8 @@ TEST(PlanResume, FollowsWhatTheDisplayAndTheMainViewStillHold) {
       {"screen render, no display", {}, {false, 0, 0, 200, 150}, false, false, false, false, {}},
       {"screen render, display of another size", {}, {true, 64, 47, 200, 150}, false, false, false, false, {}},
       {"screen render still displayed", {}, holding, true, false, false, false, {}},
+      {"a record no stop could leave: new render", {.stopAboveLow = 48}, holding, false, false, false, false, {}},
+      {"on disk, likewise", {.saved = true, .width = 0}, {false, 0, 0, 200, 150}, false, false, false, false, {}},
       {"an area's size in the display", {.area = {10, 5, 19, 14}}, {true, 10, 10, 200, 150}, true, false, false, false, {}},
       {"a file of it: the display is not asked", {.file = "/p/last.bmp"}, {false, 0, 0, 200, 150}, true, false, false, false, {}},
       {"to disk", {.saved = true}, {false, 0, 0, 200, 150}, true, false, true, false, {}},
