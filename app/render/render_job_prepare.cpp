@@ -130,7 +130,7 @@ bool RenderJob::PrepareRender() {
 }
 
 // The program as before the render: the settings' picture size and area
-// (step 6 changed them) and the scene's area too.
+// (the choice of the picture size changed them) and the scene's area too.
 void RenderJob::FailPreparation() {
   TEnvironment& env = EngineEnvironment();
   writer_.reset();

@@ -13,7 +13,7 @@ namespace {
 
 class RenderPreparation : public RenderJobFixture {};
 
-// Step 6 over the targets: the picture, the area (rows from the bottom,
+// The picture size over the targets: the picture, the area (rows from the bottom,
 // inclusive), the render size and the aspect factor. Hand-computed from the
 // formulas with the 4:3 preset (Q = 0.75).
 TEST_F(RenderPreparation, PictureSizeAndAreaByTarget) {
