@@ -73,6 +73,23 @@ bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
 // g1 a distance delta on; its smallest root in -0.000001 .. delta + 0.000001,
 // or 1e8 when there is none.
 double SmallestChordRoot(double f0, double g0, double f1, double g1, double delta);
+// The flat model's surface height at (x, y), from the triangle over it; the
+// cell is clamped to the terrain proper, so on the walls it is their edge line.
+double FlatSurfaceHeight(const TerrainView& view, double x, double y);
+// The height of the point O + t D over the flat surface of cell (X, Y).
+double FlatHeightOver(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double t);
+// Where the ray O + t D passes through the flat surface.
+struct SurfaceCrossing {
+  double t;
+  VECTEUR point, normal;  // the normal points up
+};
+// The crossings of the stretch t0 .. t1 of the ray over cell (X, Y) with its
+// flat surface, in order, into out; their number. h holds the ray's height
+// over the surface at t0 and receives it at t1: a crossing is where that
+// height changes sign (under the surface is negative), so cells that hand h
+// on to the next count every crossing once.
+int FlatCellCrossings(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double t0,
+                      double t1, double& h, SurfaceCrossing out[2]);
 // The two walks over the cluster table.
 bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point, VECTEUR& normal,
                    double& t, double tmax);

@@ -51,14 +51,6 @@ VECTEUR Axis(int axis, double sign) {
   return n;
 }
 
-// The ground height along the wall at p, read where a wall crosses p.
-double WallGround(const TerrainView& v, const VECTEUR& p, bool xWall, bool yWall) {
-  double ground = -1e9;
-  const int ix = std::clamp(TruncInt(p.x), -1, v.width), iy = std::clamp(TruncInt(p.y), -1, v.height);
-  if (xWall) ground = (v.A(ix, iy) * (iy + 1 - p.y) + v.A(ix, iy + 1) * (p.y - iy)) * kScale;
-  if (yWall) ground = (v.A(ix, iy) * (ix + 1 - p.x) + v.A(ix + 1, iy) * (p.x - ix)) * kScale;
-  return ground;
-}
 }  // namespace
 
 BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point,
@@ -89,13 +81,15 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
   int floorState = -1;  // -1 no floor crossing considered, 0 considered, 1 taken as the entry
   if (clipAltitude == 0 && (O.z < zFloor || (fromTerrain && D.z < 0))) zFloor -= 0.0005;
 
-  double tEnter = 0.00001;
+  // An origin in the block starts the walk a least hit distance on; so does
+  // one outside that lies nearer than that to the face it enters through.
+  constexpr double kStart = 0.00001;
+  double tEnter = kStart;
   VECTEUR entryNormal;
   if (!(inFootprint(O) && O.z >= zFloor && O.z <= zTop)) {
     tEnter = limit;
     // The side walls x = 0, x = width, y = 0, y = height, each entered from
-    // its outer side only: a far wall is never an entry, even where the near
-    // one lies too close to count.
+    // its outer side only: a far wall is never an entry.
     for (int axis = 0; axis < 2; ++axis) {
       const double o = Component(O, axis), d = Component(D, axis), size = axis == 0 ? W : H;
       for (int side = 0; side < 2; ++side) {
@@ -103,7 +97,7 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
         const bool applies = side == 0 ? d > 0.00001 && o < 0 : d < -0.00001 && o >= size;
         if (!applies) continue;
         const double s = (k - o) / d;
-        if (!(s > 0.00001 && s < tEnter)) continue;
+        if (!(s > 0 && s < tEnter)) continue;
         const VECTEUR p = O + s * D;
         const double across = axis == 0 ? p.y : p.x, acrossSize = axis == 0 ? H : W;
         if (!(across >= 0 && across < acrossSize && p.z >= zFloor && p.z <= zTop)) continue;
@@ -115,14 +109,14 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
     if ((D.z > 0.00001 && O.z < clipZ) || (D.z < -0.00001 && O.z > zFloor)) {
       floorState = 0;
       const double s = (zFloor - O.z) / D.z;
-      if (s > 0.00001 && s < tEnter) {
+      if (s > 0 && s < tEnter) {
         if (fromTerrain && ObjectMaterialFlags(info, this).oneSided) return nullptr;
         const VECTEUR p = O + s * D;
         if (inFootprint(p)) {
           tEnter = s;
           entryNormal = {0, 0, D.z > 0 ? -1.0 : 1.0};
           floorState = 1;
-          if (D.z > 0.00001 && O.z < zFloor) {
+          if (D.z > 0.00001 && O.z < zFloor && s > kStart) {
             // From below: the floor itself, unless the surface over it lies
             // below the clip altitude.
             const int ix = TruncInt(p.x), iy = TruncInt(p.y);
@@ -138,18 +132,20 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
     // The top: only the entry distance.
     if ((D.z > 0.00001 && O.z < zTop) || (D.z < -0.00001 && O.z > zTop)) {
       const double s = (zTop - O.z) / D.z;
-      if (s > 0.00001 && s < tEnter && inFootprint(O + s * D)) tEnter = s;
+      if (s > 0 && s < tEnter && inFootprint(O + s * D)) tEnter = s;
     }
+    tEnter = std::max(tEnter, kStart);
   }
   if (tEnter >= limit) return nullptr;
 
   const VECTEUR P = O + tEnter * D;
-  // Entering through a wall below the surface's edge.
-  const bool xWall = P.x <= 0.00001 || P.x >= W, yWall = P.y <= 0.00001 || P.y >= H;
-  if ((xWall || yWall) && P.z <= WallGround(v, P, xWall, yWall)) {
+  // Entering through a wall below the surface's edge; the same margin on
+  // either side of the block, where the entry point may round either way.
+  const bool nearX = P.x <= kStart, farX = P.x >= W - kStart, nearY = P.y <= kStart, farY = P.y >= H - kStart;
+  if ((nearX || farX || nearY || farY) && P.z <= FlatSurfaceHeight(v, P.x, P.y)) {
     VECTEUR n = entryNormal;
-    if (xWall) n = {P.x <= 0.00001 ? -1.0 : 1.0, 0, 0};
-    if (yWall) n = {0, P.y <= 0.00001 ? -1.0 : 1.0, 0};
+    if (nearX || farX) n = {nearX ? -1.0 : 1.0, 0, 0};
+    if (nearY || farY) n = {0, nearY ? -1.0 : 1.0, 0};
     return hit(tEnter, P, n);
   }
 
@@ -203,14 +199,12 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
   // Where the ray crosses the block 0..width-1, 0..height-1, -0.0005..zTop.
   double tEntry = 1e8, tExit = 0;
   VECTEUR nE, nX;
-  int entryFace = -1;
   bool any = false;
-  auto offer = [&](int face, double c, const VECTEUR& entryN, const VECTEUR& exitN, bool keepEntryNormal) {
+  auto offer = [&](double c, const VECTEUR& entryN, const VECTEUR& exitN, bool keepEntryNormal) {
     const bool first = !any;
     any = true;
     if (first || c < tEntry) {
       tEntry = c;
-      entryFace = face;
       if (!keepEntryNormal) nE = entryN;
     }
     if (first || c > tExit) {
@@ -230,7 +224,7 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
       const double across = axis == 0 ? p.y : p.x;
       if (!(across >= 0 && across <= acrossLast && p.z >= zLow && p.z <= zTop)) continue;
       // Normals along the direction of travel on leaving, against it on entering.
-      offer(axis * 2 + side, c, Axis(axis, d > 0 ? -1 : 1), Axis(axis, d > 0 ? 1 : -1), false);
+      offer(c, Axis(axis, d > 0 ? -1 : 1), Axis(axis, d > 0 ? 1 : -1), false);
     }
   }
   auto onFootprint = [&](const VECTEUR& p) { return p.x >= 0 && p.x <= W1 && p.y >= 0 && p.y <= H1; };
@@ -239,32 +233,16 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
     const double c = (zLow - O.z) / D.z;
     const VECTEUR p = O + c * D;
     if (onFootprint(p)) {
-      const bool becomesEntry = !any || c < tEntry;
-      offer(4, c, {0, 0, D.z > 0 ? -1.0 : 1.0}, {0, 0, D.z > 0 ? 1.0 : -1.0}, false);
-      if (becomesEntry && D.z > 0.00001 && O.z < zLow) {
-        s.tIn = world(c);
-        s.pIn = p;
-        s.nIn = {0, 0, -1};
-        inside = true;
-      }
+      offer(c, {0, 0, D.z > 0 ? -1.0 : 1.0}, {0, 0, D.z > 0 ? 1.0 : -1.0}, false);
     }
   }
   if ((D.z > 0.00001 && O.z < zTop) || (D.z < -0.00001 && O.z > zTop)) {
     const double c = (zTop - O.z) / D.z;
-    if (onFootprint(O + c * D)) offer(5, c, {}, {}, true);
+    if (onFootprint(O + c * D)) offer(c, {}, {}, true);
   }
   if (!any) return {};
 
   const VECTEUR Pe = O + tEntry * D;
-  if ((Pe.x > width - 0.01 && D.x > 0) || (Pe.y > height - 0.01 && D.y > 0)) return {};
-  // Through a wall below the surface's edge the ray enters the solid there.
-  if (!inside && entryFace >= 0 && entryFace < 4 &&
-      Pe.z < WallGround(v, Pe, entryFace < 2, entryFace >= 2)) {
-    s.tIn = world(tEntry);
-    s.pIn = Pe;
-    s.nIn = nE;
-    inside = true;
-  }
   // What lies below the clip altitude is not part of the solid: each interval
   // is cut where the ray crosses it, or dropped when wholly below, as it closes.
   const double tc = D.z != 0 ? world((clipZ - 0.00001 - Pe.z) / D.z + tEntry) : 0;
@@ -284,9 +262,7 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
       // Around the origin, or where the ray leaves the surface it starts on.
       if (k.tIn <= 10 * kMinHitDistance) k.tIn = kStartedInside;
     }
-    // The walk runs a cell past the block's far edge: an entry found there
-    // would close at the block's exit, before it opens.
-    if (levelBelowClip || k.tIn > k.tOut) return;
+    if (levelBelowClip) return;
     if (D.z > 0 && k.tIn < tc) {
       if (k.tOut < tc) return;
       k.tIn = tc, k.pIn = pc, k.nIn = {0, 0, -1};
@@ -298,100 +274,63 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
     if (k.tIn == kStartedInside) k.pIn = k.pOut, k.nIn = k.nOut;
     run.Add(k);
   };
-
-  // Every cell along the ray, from Pe, to the grid's far edge.
-  const VECTEUR iD{D.x != 0 ? 1 / D.x : 1e8, D.y != 0 ? 1 / D.y : 1e8, D.z != 0 ? 1 / D.z : 1e8};
-  const double step16[2] = {D.x >= 0 ? 16.0001 : -0.0001, D.y >= 0 ? 16.0001 : -0.0001};
-  const double step4[2] = {D.x >= 0 ? 4.0001 : -0.0001, D.y >= 0 ? 4.0001 : -0.0001};
-  const double step1[2] = {D.x >= 0 ? 1.0001 : -0.0001, D.y >= 0 ? 1.0001 : -0.0001};
-  double tEnd = D.x >= 0 ? (width - 0.01 - Pe.x) * iD.x : -Pe.x * iD.x;
-  const double ty = D.y >= 0 ? (height - 0.01 - Pe.y) * iD.y : -Pe.y * iD.y;
-  if (ty > 0 && ty < tEnd) tEnd = ty;
-  // A steep ray leaves the block's heights long before its far edge, and a
-  // vertical one, which never gets there, would step through one column of
-  // cells for ever: the walk also ends well above the top or below the floor.
-  constexpr double kHeightMargin = 10;
-  const double tz = D.z > 0 ? (zTop + kHeightMargin - Pe.z) * iD.z
-                   : D.z < 0 ? (zLow - kHeightMargin - Pe.z) * iD.z
-                             : tEnd;
-  tEnd = std::min(tEnd, tz);
-  auto pick = [](double sx, double sy) { return sx > sy && sy > 0 ? sy : sx; };
-  auto exits = [&](const VECTEUR& p, const double* step, double bx, double by, double& sx, double& sy) {
-    sx = (bx + step[0] - p.x) * iD.x;
-    sy = (by + step[1] - p.y) * iD.y;
-  };
-  // One cell: every crossing of its surface; false ends the walk.
-  auto cell = [&](double t) {
-    const VECTEUR P = Pe + t * D;
-    const int X = TruncInt(P.x), Y = TruncInt(P.y);
-    if (X > width || X < 0 || Y > height || Y < 0) return false;
-    double tMin = t;
-    for (;;) {
-      double x = X, y = Y, z = 0, u = 0;
-      VECTEUR n;
-      if (!CellSurfaceHit(v, Pe, D, x, y, z, u, tMin, 100000, n)) return true;
-      if (!(x >= 0 && x < width && y >= 0 && y < height)) return false;
-      if (inside) {
-        close(world(u + tEntry), {x, y, z}, n * -1.0);
-      } else {
-        s.tIn = world(u + tEntry);
-        s.pIn = {x, y, z};
-        s.nIn = n;
-        inside = true;
-      }
-      tMin = u;
+  auto cross = [&](double t, const VECTEUR& p, const VECTEUR& n) {
+    if (inside) {
+      close(world(t + tEntry), p, n * -1.0);
+    } else {
+      s.tIn = world(t + tEntry);
+      s.pIn = p;
+      s.nIn = n;
+      inside = true;
     }
   };
-  if (tEnd > 0) {
-    double t16 = 0;
-    VECTEUR p16 = Pe;
-    bool walking = true;
-    do {
-      double sx, sy;
-      exits(p16, step16, 16.0 * (TruncInt(p16.x) / 16), 16.0 * (TruncInt(p16.y) / 16), sx, sy);
-      if (!(std::min(sx, sy) > 0)) break;
-      const double end4 = t16 + std::min(sx, sy) - 0.0001;
-      double t4 = t16;
-      VECTEUR p4 = p16;
-      do {
-        double sx4, sy4;
-        exits(p4, step4, 4.0 * (TruncInt(p4.x) / 4), 4.0 * (TruncInt(p4.y) / 4), sx4, sy4);
-        if (!(std::min(sx4, sy4) > 0)) {
-          walking = false;
-          break;
-        }
-        double t = t4;
-        const double endCell = t + std::min(sx4, sy4) - 0.0001;
-        do {
-          if (!cell(t)) {
-            walking = false;
-            break;
-          }
-          const VECTEUR P = Pe + t * D;
-          double sx1, sy1;
-          exits(P, step1, FloorInt(P.x), FloorInt(P.y), sx1, sy1);
-          const double step = pick(sx1, sy1);
-          if (!(step > 0)) {
-            walking = false;
-            break;
-          }
-          t += step;
-        } while (t < endCell);
-        if (!walking) break;
-        const double step = pick(sx4, sy4);
-        if (!(step > 0)) {
-          walking = false;
-          break;
-        }
-        t4 += step;
-        p4 = Pe + t4 * D;
-      } while (t4 < end4);
-      if (!walking) break;
-      const double step = pick(sx, sy);
-      if (!(step > 0)) break;
-      t16 += step;
-      p16 = Pe + t16 * D;
-    } while (t16 < tEnd);
+
+  // Every cell of the block along the ray, from Pe to the block's exit. The
+  // ray starts inside where it enters below the surface (through a wall
+  // below its edge, or the floor under ground that lies above it), and every
+  // crossing of the surface turns it over.
+  const int lastX = std::max(0, width - 2), lastY = std::max(0, height - 2);
+  auto cellOf = [](double p, double d, int last) {
+    int c = FloorInt(p);
+    if (d < 0 && c == p) --c;  // on a grid line, the cell ahead
+    return std::clamp(c, 0, last);
+  };
+  int X = cellOf(Pe.x, D.x, lastX), Y = cellOf(Pe.y, D.y, lastY);
+  double h = FlatHeightOver(v, Pe, D, X, Y, 0);
+  if (h < 0) {
+    s.tIn = world(tEntry);
+    s.pIn = Pe;
+    s.nIn = nE;
+    inside = true;
+  }
+  const double tEnd = tExit - tEntry;
+  const double iDx = D.x != 0 ? 1 / D.x : 0, iDy = D.y != 0 ? 1 / D.y : 0;
+  constexpr double kNever = 1e300;
+  for (double t = 0; t < tEnd;) {
+    const double nx = D.x > 0 ? (X + 1 - Pe.x) * iDx : D.x < 0 ? (X - Pe.x) * iDx : kNever;
+    const double ny = D.y > 0 ? (Y + 1 - Pe.y) * iDy : D.y < 0 ? (Y - Pe.y) * iDy : kNever;
+    const double next = std::max(t, std::min({nx, ny, tEnd}));
+    if (cubicSurface) {
+      // The cubic patch has no height of its own under a point: its crossings
+      // come from the cell test, those of this cell's stretch alone.
+      double tMin = t - 0.00001;
+      double x = X, y = Y, z = 0, u = 0;
+      VECTEUR n;
+      while (CellSurfaceHit(v, Pe, D, x, y, z, u, tMin, next, n)) {
+        cross(u, {x, y, z}, n);
+        tMin = u;
+        x = X, y = Y;
+      }
+    } else {
+      SurfaceCrossing c[2];
+      const int count = FlatCellCrossings(v, Pe, D, X, Y, t, next, h, c);
+      for (int i = 0; i < count; ++i) cross(c[i].t, c[i].point, c[i].normal);
+    }
+    if (next >= tEnd) break;
+    if (nx <= next) X += D.x > 0 ? 1 : -1;
+    if (ny <= next) Y += D.y > 0 ? 1 : -1;
+    if (X < 0 || X > lastX || Y < 0 || Y > lastY) break;
+    t = next;
   }
   if (inside) {
     const double tOut = world(tExit);

@@ -90,7 +90,8 @@ TEST(TerrainNearestHit, Cases) {
       {"shadow ray, shadows cast", flat.get(), {0.3, 0.2, 20}, down, false, true, kFarDistance, true, 12, up},
       {"hit exactly at the limit", flat.get(), {0.3, 0.2, 20}, down, false, false, 12, false, 0, {}},
       {"hit just inside the limit", flat.get(), {0.3, 0.2, 20}, down, false, false, 12.000001, true, 12, up},
-      {"wall at 0.000005", flat.get(), {-10.000005, 0.3, 4}, {1, 0, 0}, false, false, kFarDistance, false, 0, {}},
+      {"wall at 0.000005", flat.get(), {-10.000005, 0.3, 4}, {1, 0, 0}, false, false, kFarDistance, true, 0.00001,
+       {-1, 0, 0}},
       {"wall at 0.00002", flat.get(), {-10.00002, 0.3, 4}, {1, 0, 0}, false, false, kFarDistance, true, 0.00002,
        {-1, 0, 0}},
       {"below the surface going down", flat.get(), {0.3, 0.2, 5}, down, false, false, kFarDistance, true, 0.00002,
@@ -167,6 +168,68 @@ TEST(TerrainNearestHit, CubicSurfaceOfAQuadraticIsExact) {
     ++checked;
   }
   EXPECT_EQ(checked, 400);
+}
+
+// A ray that starts outside a wall nearer than the least hit distance starts
+// on it, as one just inside would: above the wall's edge it meets the surface
+// where a search of every cell's triangles does, below it the wall at once.
+TEST(TerrainNearestHit, RaysFromWithinTheMarginOutsideEachWall) {
+  TDrawInfo* info = &Scene().info;
+  std::mt19937 rng(12);
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> side(16, 45), noise(0, 200);
+  int above = 0, below = 0;
+  for (int k = 0; k < 24; ++k) {
+    const int w = side(rng), h = side(rng);
+    const double f = 0.1 + 0.4 * unit(rng);
+    auto t = MakeTerrain(w, h, [&](int x, int y) { return static_cast<int>(900 + 600 * std::sin(x * f + y * 0.3) + noise(rng)); },
+                         0, false, 2);
+    const VECTEUR shift{static_cast<double>(w / 2), static_cast<double>(h / 2), 0};
+    const double top = (t->maxAltitude + 1) * 0.08;
+    for (int wall = 0; wall < 4; ++wall) {
+      // The wall's outward normal, and where along it.
+      const VECTEUR out = wall == 0 ? VECTEUR{-1, 0, 0} : wall == 1 ? VECTEUR{1, 0, 0} : wall == 2 ? VECTEUR{0, -1, 0}
+                                                                                                      : VECTEUR{0, 1, 0};
+      for (int r = 0; r < 12; ++r) {
+        VECTEUR o{w * unit(rng), h * unit(rng), 0};
+        if (wall < 2) o.x = wall == 0 ? 0 : w;
+        if (wall >= 2) o.y = wall == 2 ? 0 : h;
+        const double ground = FlatSurfaceAt(*t, o.x, o.y);
+        const bool overEdge = r % 2 == 0;
+        o.z = overEdge ? ground + 0.01 + (top - ground) * unit(rng) : ground * (0.05 + 0.9 * unit(rng));
+        // Over the edge: down onto a point of the surface; below it: any way in.
+        VECTEUR d;
+        if (overEdge) {
+          const double x = 1 + (w - 2) * unit(rng), y = 1 + (h - 2) * unit(rng);
+          d = Normalized(VECTEUR{x, y, FlatSurfaceAt(*t, x, y)} - o);
+        } else {
+          d = Normalized(-1.0 * out + VECTEUR{unit(rng) - 0.5, unit(rng) - 0.5, unit(rng) - 0.5});
+        }
+        const double inward = -Dot(d, out);
+        if (inward < 0.05) continue;
+        o = o + (0.00001 * inward * (0.05 + 0.9 * unit(rng))) * out;
+        const Hit hit = Nearest(*t, info, o - shift, d);
+        SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h) + ", wall " + std::to_string(wall) + ", ray " +
+                     std::to_string(r));
+        ASSERT_TRUE(hit.hit);
+        if (!overEdge) {
+          EXPECT_LE(hit.t, 0.00002);
+          ExpectNear(hit.normal, out, 1e-12);
+          ++below;
+          continue;
+        }
+        VECTEUR at;
+        const double expected = NearestFlatCrossing(*t, o, d, 0.00001, 4 * (w + h + top), &at);
+        // Where the walk's margins at the 4-cell clusters let a sliver go, a little later.
+        const double slack = std::fmod(at.x + 0.02, 4) < 0.04 || std::fmod(at.y + 0.02, 4) < 0.04 ? 0.1 : 1e-7;
+        EXPECT_GT(hit.t, expected - 1e-7);
+        EXPECT_LT(hit.t, expected + slack);
+        ++above;
+      }
+    }
+  }
+  EXPECT_GT(above, 300);
+  EXPECT_GT(below, 300);
 }
 
 }  // namespace

@@ -240,6 +240,64 @@ bool IntersectCell(Terrain* terrain, const Ray* ray, double& x, double& y, doubl
   return CellSurfaceHit(view, ray->origin, ray->direction, x, y, z, t, tmin, tmax, normal);
 }
 
+namespace {
+// The heights of a cell's corners, and a point's height over either triangle
+// at (u, v) of the cell.
+struct CellCorners {
+  double h00, h10, h01, h11;
+  CellCorners(const TerrainView& view, int X, int Y)
+      : h00(view.Height(X, Y)), h10(view.Height(X + 1, Y)), h01(view.Height(X, Y + 1)),
+        h11(view.Height(X + 1, Y + 1)) {}
+  double Above(bool upper, double u, double v, double z) const {
+    return upper ? z - (h11 + (1 - u) * (h01 - h11) + (1 - v) * (h10 - h11))
+                 : z - (h00 + u * (h10 - h00) + v * (h01 - h00));
+  }
+};
+}  // namespace
+
+double FlatSurfaceHeight(const TerrainView& view, double x, double y) {
+  const int X = std::clamp(FloorInt(x), 0, std::max(0, view.width - 1));
+  const int Y = std::clamp(FloorInt(y), 0, std::max(0, view.height - 1));
+  const double u = x - X, v = y - Y;
+  return -CellCorners(view, X, Y).Above(u + v >= 1, u, v, 0);
+}
+
+double FlatHeightOver(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double t) {
+  const VECTEUR p = O + t * D;
+  const double u = p.x - X, v = p.y - Y;
+  return CellCorners(view, X, Y).Above(u + v >= 1, u, v, p.z);
+}
+
+int FlatCellCrossings(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double t0,
+                      double t1, double& h, SurfaceCrossing out[2]) {
+  const CellCorners c(view, X, Y);
+  // The stretch splits where it crosses the diagonal u + v = 1.
+  double cuts[3] = {t0, t1, t1};
+  int pieces = 1;
+  if (D.x + D.y != 0) {
+    const double td = (X + Y + 1 - O.x - O.y) / (D.x + D.y);
+    if (td > t0 && td < t1) cuts[1] = td, pieces = 2;
+  }
+  int n = 0;
+  for (int k = 0; k < pieces; ++k) {
+    const double a = cuts[k], b = cuts[k + 1], mid = 0.5 * (a + b);
+    const bool upper = (O.x + mid * D.x - X) + (O.y + mid * D.y - Y) >= 1;
+    const VECTEUR q = O + b * D;
+    const double hb = c.Above(upper, q.x - X, q.y - Y, q.z);
+    if ((h < 0) != (hb < 0)) {
+      // The height is linear along the piece.
+      const double s = a + (b - a) * (h / (h - hb));
+      const VECTEUR p = O + s * D;
+      int P[4][4];
+      Neighbourhood(view, X, Y, P);
+      const double u = std::clamp(p.x - X, 0.0, 1.0), v = std::clamp(p.y - Y, 0.0, 1.0);
+      out[n++] = {s, p, BlendedNormal(u, v, P, u + v < 1 ? LowerNormal(P, 1, 1) : UpperNormal(P, 1, 1))};
+    }
+    h = hb;
+  }
+  return n;
+}
+
 void SmoothCellNormal(double x, double y, const int P[4][4], VECTEUR& normal) {
   normal = BlendedNormal(x - std::trunc(x), y - std::trunc(y), P, normal);
 }

@@ -45,10 +45,6 @@ bool Setup(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, WalkSetu
   auto inverse = [](Real c) { return c != 0 ? Real(1) / c : Real(1e8); };
   w.inv = {inverse(w.d.x), inverse(w.d.y), inverse(w.d.z)};
   const Real width = static_cast<Real>(view.width), height = static_cast<Real>(view.height);
-  const Real near = static_cast<Real>(0.01);
-  if ((w.o.x > width - near && w.d.x > 0) || (w.o.x < near && w.d.x < 0) || (w.o.y > height - near && w.d.y > 0) ||
-      (w.o.y < near && w.d.y < 0))
-    return false;
   const Real dirs[2] = {w.d.x, w.d.y};
   for (int a = 0; a < 2; ++a) {
     const bool ahead = dirs[a] >= 0;
@@ -60,7 +56,10 @@ bool Setup(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, WalkSetu
   w.tEnd = w.d.x >= 0 ? (width - edge - w.o.x) * w.inv.x : -w.o.x * w.inv.x;
   const Real ty = w.d.y >= 0 ? (height - edge - w.o.y) * w.inv.y : -w.o.y * w.inv.y;
   if (ty >= 0 && ty < w.tEnd) w.tEnd = ty;
-  return w.tEnd > 0;
+  const Real near = static_cast<Real>(0.01);
+  const bool leaves = (w.o.x > width - near && w.d.x > 0) || (w.o.x < near && w.d.x < 0) ||
+                      (w.o.y > height - near && w.d.y > 0) || (w.o.y < near && w.d.y < 0);
+  return !leaves && w.tEnd > 0;
 }
 
 // Whether a cluster of size cells at (i, j), entered at p, can be skipped: the
@@ -119,6 +118,11 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
           const double endCell = t + first4 - margin;
           do {
             const Vec<Real> p = At(w.o, w.d, static_cast<Real>(t));
+            // Past the footprint's far edge there are no more cells, even
+            // where a cluster reaches beyond it (a size not a multiple of 4).
+            if ((w.d.x > 0 && p.x >= view.width) || (w.d.x < 0 && p.x < 0) || (w.d.y > 0 && p.y >= view.height) ||
+                (w.d.y < 0 && p.y < 0))
+              return CellResult::Exhausted;
             const int X = TruncInt(p.x), Y = TruncInt(p.y);
             if (X > view.width || X < 0 || Y > view.height || Y < 0) return CellResult::Missed;
             const CellResult r = cell(p, X, Y, t);
@@ -222,8 +226,10 @@ bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, 
 
 bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
                     VECTEUR& normal, double& t, double tmax) {
+  // One that leaves at once still has the rest of its cell and the walls
+  // ahead of it.
   WalkSetup<double> w;
-  if (!Setup(view, O, D, w)) return false;
+  Setup(view, O, D, w);
   const CellResult end = Walk(view, w, false, w.tEnd, 0.01, t, tmax, [&](const Vec<double>& p, int X, int Y, double& tc) {
     double x = X, y = Y, z = 0;
     VECTEUR n;
@@ -232,7 +238,8 @@ bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
       normal = n * -1.0;
       return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found : CellResult::Missed;
     }
-    if (!(p.x >= 0 && p.x < view.width && p.y >= 0 && p.y < view.height)) return CellResult::Missed;
+    // Still short of the footprint (an entry point rounded onto its far side).
+    if (!(p.x >= 0 && p.x < view.width && p.y >= 0 && p.y < view.height)) return CellResult::Next;
     // Already above all four corners: the ray has left through the surface.
     double h[4];
     CornerHeights(view, p, h);

@@ -51,18 +51,7 @@ struct Landscape {
   }
   double Top() const { return (terrain->maxAltitude + 1) * 0.08; }
 
-  // The height of the two flat triangles of the cell under a grid-space point.
-  double SurfaceAt(double x, double y) const {
-    const int X = static_cast<int>(x), Y = static_cast<int>(y);
-    const double u = x - X, v = y - Y;
-    terrain->Lock();
-    const double a00 = terrain->GetAltitude(X, Y), a10 = terrain->GetAltitude(X + 1, Y),
-                 a01 = terrain->GetAltitude(X, Y + 1), a11 = terrain->GetAltitude(X + 1, Y + 1);
-    terrain->Unlock();
-    const double z = u + v <= 1 ? a00 + u * (a10 - a00) + v * (a01 - a00)
-                                : a11 + (1 - u) * (a01 - a11) + (1 - v) * (a10 - a11);
-    return z * 0.08;
-  }
+  double SurfaceAt(double x, double y) const { return FlatSurfaceAt(*terrain, x, y); }
   bool InFootprint(const VECTEUR& p) const {
     return p.x >= 0 && p.x < terrain->width && p.y >= 0 && p.y < terrain->height;
   }
@@ -184,6 +173,71 @@ TEST(TerrainWalks, FirstIntervalEntryAheadIsTheNearestHit) {
   }
   EXPECT_EQ(outside, 0) << disagreements.str();
   EXPECT_GT(compared, 0);
+}
+
+// Rays from inside the solid (the terrain in their inside list), most of them
+// near level so that many leave through the walls, on terrains of every size
+// from 16 to 130 points, and clipped ones: each leaves at the nearest of a
+// brute-force search of every cell's triangles, the four walls and the floor.
+TEST(TerrainWalks, RaysFromInsideLeaveWhereTheCellsTheWallsOrTheFloorSay) {
+  std::mt19937 rng(50);
+  TestScene scene;
+  std::uniform_real_distribution<double> unit(0, 1);
+  std::uniform_int_distribution<int> side(16, 130), noise(0, 300);
+  int rays = 0, farWalls = 0, outside = 0;
+  std::ostringstream disagreements;
+  disagreements.precision(12);
+  for (int k = 0; k < 70; ++k) {
+    const int w = side(rng), h = side(rng), clip = k % 3 == 0 ? 700 : 0;
+    const double fx = 0.05 + 0.3 * unit(rng), fy = 0.05 + 0.3 * unit(rng), phase = 6 * unit(rng);
+    auto terrain = MakeTerrain(w, h, [&](int x, int y) {
+      return static_cast<int>(1500 + 900 * std::sin(x * fx + phase) * std::cos(y * fy) + noise(rng));
+    }, clip);
+    Terrain& t = *terrain;
+    const double clipZ = clip * 0.08;
+    for (int r = 0; r < 40; ++r) {
+      // Half of them start within three cells of a far wall and head for it.
+      const bool nearFar = r % 2 == 0;
+      VECTEUR o;
+      double surface;
+      do {
+        o.x = nearFar && r % 4 == 0 ? w - 3 * unit(rng) : w * unit(rng);
+        o.y = nearFar && r % 4 == 2 ? h - 3 * unit(rng) : h * unit(rng);
+        surface = FlatSurfaceAt(t, o.x, o.y);
+      } while (surface < clipZ + 0.01);
+      o.z = clipZ + 0.001 + (surface - clipZ - 0.002) * unit(rng);
+      double a = 6.2831853 * unit(rng);
+      if (nearFar) a = r % 4 == 0 ? a / 2 - 1.5707963 : a / 2;  // towards x = w or y = h
+      const VECTEUR d = Normalized({std::cos(a), std::sin(a), 0.5 * (unit(rng) - 0.5)});
+      // The walls and the floor ahead, then the surface before them.
+      const double tx = d.x > 0 ? (w - o.x) / d.x : d.x < 0 ? -o.x / d.x : 1e30;
+      const double ty = d.y > 0 ? (h - o.y) / d.y : d.y < 0 ? -o.y / d.y : 1e30;
+      const double tWall = std::min(tx, ty);
+      const double tFloor = d.z < 0 ? (clipZ - o.z) / d.z : 1e30;
+      VECTEUR crossing;
+      const double tSurface = NearestFlatCrossing(t, o, d, 0.00001, std::min(tWall, tFloor), &crossing);
+      const double expected = std::min({tSurface, tWall, tFloor});
+      // The floor lies 0.0005 lower for rays from inside a terrain clipped at 0.
+      const double slack = expected == tFloor && clip == 0 ? 0.0005 / -d.z : 0;
+      const bool farWall = expected == tWall && ((tx <= ty && d.x > 0) || (ty < tx && d.y > 0));
+      farWalls += farWall;
+      ++rays;
+
+      Ray ray = MakeRay(o - VECTEUR{static_cast<double>(w / 2), static_cast<double>(h / 2), 0}, d);
+      ray.skipList->Add(&t);
+      double got = kFarDistance;
+      VECTEUR p, n;
+      const bool hit = t.FindNearestIntersection(&ray, &scene.info, got, p, n) == &t;
+      if (hit && got > expected - 1e-7 && got < expected + slack + 1e-7) continue;
+      disagreements << w << " x " << h << " clip " << clip << ", from " << o.x << ", " << o.y << ", " << o.z
+                    << (farWall ? " to a far wall" : "") << ": expected " << expected << ", "
+                    << (hit ? "found " + std::to_string(got) : std::string("no hit")) << "\n";
+      // A surface crossing in a sliver the walk's margins let go is met a little later.
+      if (!hit || expected != tSurface || !NearBoundary(crossing, t)) ++outside;
+    }
+  }
+  EXPECT_EQ(outside, 0) << disagreements.str();
+  EXPECT_GT(farWalls, rays / 5);
 }
 
 }  // namespace
