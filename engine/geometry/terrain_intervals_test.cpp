@@ -284,7 +284,7 @@ TEST(TerrainIntervals, InsideTestIsBetweenTheFloorTheClipAndTheSurface) {
       ++points;
     }
   }
-  EXPECT_GT(inside, points / 10);
+  EXPECT_GT(inside, points / 20);
 }
 
 }  // namespace

@@ -297,13 +297,13 @@ SpanRun Terrain::Intervals(Ray* ray, TDrawInfo* info) {
   };
   int X = cellOf(Pe.x, D.x, lastX), Y = cellOf(Pe.y, D.y, lastY);
   double h = FlatHeightOver(v, Pe, D, X, Y, 0);
-  if (h < 0) {
+  const double tEnd = tExit - tEntry;
+  if (h < 0 && tEnd > 0) {
     s.tIn = world(tEntry);
     s.pIn = Pe;
     s.nIn = nE;
     inside = true;
   }
-  const double tEnd = tExit - tEntry;
   const double iDx = D.x != 0 ? 1 / D.x : 0, iDy = D.y != 0 ? 1 / D.y : 0;
   constexpr double kNever = 1e300;
   for (double t = 0; t < tEnd;) {

@@ -35,6 +35,7 @@ struct WalkSetup {
   Vec<Real> o, d, inv;
   Real step16[2], step4[2], step1[2];
   Real tEnd;
+  double tLeave;  // where the ray leaves the footprint ahead
 };
 
 // The common start of both walks: false when the ray leaves at once.
@@ -56,6 +57,8 @@ bool Setup(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, WalkSetu
   w.tEnd = w.d.x >= 0 ? (width - edge - w.o.x) * w.inv.x : -w.o.x * w.inv.x;
   const Real ty = w.d.y >= 0 ? (height - edge - w.o.y) * w.inv.y : -w.o.y * w.inv.y;
   if (ty >= 0 && ty < w.tEnd) w.tEnd = ty;
+  auto leave = [](double o, double d, double size) { return d > 0 ? (size - o) / d : d < 0 ? -o / d : 1e300; };
+  w.tLeave = std::min(leave(O.x, D.x, view.width), leave(O.y, D.y, view.height));
   const Real near = static_cast<Real>(0.01);
   const bool leaves = (w.o.x > width - near && w.d.x > 0) || (w.o.x < near && w.d.x < 0) ||
                       (w.o.y > height - near && w.d.y > 0) || (w.o.y < near && w.d.y < 0);
@@ -117,12 +120,10 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
           t = t4;
           const double endCell = t + first4 - margin;
           do {
-            const Vec<Real> p = At(w.o, w.d, static_cast<Real>(t));
             // Past the footprint's far edge there are no more cells, even
             // where a cluster reaches beyond it (a size not a multiple of 4).
-            if ((w.d.x > 0 && p.x >= view.width) || (w.d.x < 0 && p.x < 0) || (w.d.y > 0 && p.y >= view.height) ||
-                (w.d.y < 0 && p.y < 0))
-              return CellResult::Exhausted;
+            if (t >= w.tLeave) return CellResult::Exhausted;
+            const Vec<Real> p = At(w.o, w.d, static_cast<Real>(t));
             const int X = TruncInt(p.x), Y = TruncInt(p.y);
             if (X > view.width || X < 0 || Y > view.height || Y < 0) return CellResult::Missed;
             const CellResult r = cell(p, X, Y, t);

@@ -232,8 +232,10 @@ TEST(TerrainWalks, RaysFromInsideLeaveWhereTheCellsTheWallsOrTheFloorSay) {
       disagreements << w << " x " << h << " clip " << clip << ", from " << o.x << ", " << o.y << ", " << o.z
                     << (farWall ? " to a far wall" : "") << ": expected " << expected << ", "
                     << (hit ? "found " + std::to_string(got) : std::string("no hit")) << "\n";
-      // A surface crossing in a sliver the walk's margins let go is met a little later.
-      if (!hit || expected != tSurface || !NearBoundary(crossing, t)) ++outside;
+      // A surface crossing in a sliver the walk's margins let go is met a
+      // little later; a graze at a cell's edge may count as a crossing.
+      const bool later = got > expected && expected == tSurface && NearBoundary(crossing, t);
+      if (!hit || !(later || OnTheSurfaceAtAnEdge(t, p))) ++outside;
     }
   }
   EXPECT_EQ(outside, 0) << disagreements.str();

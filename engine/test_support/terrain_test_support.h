@@ -90,3 +90,14 @@ inline double NearestFlatCrossing(Terrain& t, const VECTEUR& o, const VECTEUR& d
   t.Unlock();
   return best;
 }
+
+// Whether the grid-space point p lies where the cell test's margins let one
+// triangle's plane answer for its neighbour's: within 0.0002 of a cell's edge
+// or diagonal, and on the surface but for what the planes' slopes make of that.
+// A ray that grazes the surface there may be taken to meet it.
+inline bool OnTheSurfaceAtAnEdge(Terrain& t, const VECTEUR& p) {
+  const double u = p.x - std::floor(p.x), v = p.y - std::floor(p.y);
+  auto near = [](double a) { return std::fabs(a) < 0.0002; };
+  const bool edge = near(u) || near(1 - u) || near(v) || near(1 - v) || near(u + v - 1);
+  return edge && std::fabs(p.z - FlatSurfaceAt(t, p.x, p.y)) < 0.01;
+}
