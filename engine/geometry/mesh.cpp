@@ -397,7 +397,7 @@ void TMesh::DrawWireFrame(TDrawInfo* info, bool ghost) {
     DrawBoxWireFrame(info, forward, this, placed, ghost, false);
     return;
   }
-  SelectWireframePen(info, WireframePenFor(this, ghost, false));
+  const PenScope chosen(info, WireframePenFor(this, ghost, false));
   MeshLock s(*this);
   if (!s->valid || lineCount == 0) return;
   std::unique_ptr<VECTEUR[]> world(new (std::nothrow) VECTEUR[vertexCount]);

@@ -390,7 +390,7 @@ void TPlant::DrawWireFrame(TDrawInfo* info, bool ghost) {
     DrawBoxWireFrame(info, forward, this, TBoundingBox(box.min + center, box.max + center), ghost, false);
     return;
   }
-  SelectWireframePen(info, WireframePenFor(this, ghost, false));
+  const PenScope chosen(info, WireframePenFor(this, ghost, false));
   PlantLock lock(*this);
   if (!lock.Valid()) return;
   auto place = [&](VECTEUR p) {
