@@ -13,7 +13,9 @@ RaySkipList& RaySkipList::operator=(List* handedOver) {
     return *this;
   }
   delete heap_;
+  delete heapParts_;
   heap_ = handedOver;
+  heapParts_ = nullptr;
   count_ = 0;
   present_ = handedOver != nullptr;
   return *this;
@@ -21,24 +23,42 @@ RaySkipList& RaySkipList::operator=(List* handedOver) {
 
 void RaySkipList::Clear() {
   delete heap_;
+  delete heapParts_;
   heap_ = nullptr;
+  heapParts_ = nullptr;
   count_ = 0;
   present_ = false;
 }
 
-template <class Entries>
-void RaySkipList::Fill(const Entries& entries, int count) {
+void RaySkipList::SetHeapPart(int index, std::int32_t part) {
+  if (!heapParts_) {
+    if (part == kNoPart) return;
+    heapParts_ = new std::vector<std::int32_t>;
+  }
+  const auto i = static_cast<std::size_t>(index);
+  if (heapParts_->size() <= i) heapParts_->resize(i + 1, kNoPart);
+  (*heapParts_)[i] = part;
+}
+
+template <class Entries, class Part>
+void RaySkipList::Fill(const Entries& entries, int count, Part&& part) {
   if (heap_) {
     heap_->Flush();
     for (TObject3D* o : entries) heap_->Add(o);
+    if (heapParts_) heapParts_->clear();  // keeps its room
+    for (int i = 0; i < count; ++i) SetHeapPart(i, part(i));
   } else if (count <= kInline) {
     count_ = 0;
-    for (TObject3D* o : entries) inline_[count_++] = o;
+    for (TObject3D* o : entries) {
+      inlineParts_[count_] = part(count_);
+      inline_[count_++] = o;
+    }
   } else {
     List* list = NewList(count);
     for (TObject3D* o : entries) list->Add(o);
     heap_ = list;
     count_ = 0;
+    for (int i = 0; i < count; ++i) SetHeapPart(i, part(i));
   }
   present_ = true;
 }
@@ -49,7 +69,8 @@ void RaySkipList::CopyFrom(const RaySkipList& src) {
     Clear();
     return;
   }
-  Fill(src, src.Count());
+  const int lower = src.LowerBound();
+  Fill(src, src.Count(), [&](int i) { return src.PartAt(lower + i); });
 }
 
 void RaySkipList::CopyFrom(const List* src) {
@@ -58,7 +79,7 @@ void RaySkipList::CopyFrom(const List* src) {
     return;
   }
   if (src == heap_) return;  // already this list
-  Fill(*src, src->GetItemsInContainer());
+  Fill(*src, src->GetItemsInContainer(), [](int) { return kNoPart; });
 }
 
 RaySkipList::operator List*() {
@@ -69,13 +90,17 @@ RaySkipList::operator List*() {
     heap_ = list;
     count_ = 0;
   }
+  delete heapParts_;
+  heapParts_ = nullptr;
   return heap_;
 }
 
-bool RaySkipList::Add(TObject3D* o) {
+bool RaySkipList::Add(TObject3D* o, std::int32_t part) {
   if (heap_) {
     present_ = true;
-    return heap_->Add(o);
+    if (!heap_->Add(o)) return false;
+    SetHeapPart(heap_->GetItemsInContainer() - 1, part);
+    return true;
   }
   if (count_ == kInline) {
     List* list = NewList(2 * kInline);
@@ -83,7 +108,10 @@ bool RaySkipList::Add(TObject3D* o) {
     list->Add(o);
     heap_ = list;
     count_ = 0;
+    for (int i = 0; i < kInline; ++i) SetHeapPart(i, inlineParts_[i]);
+    SetHeapPart(kInline, part);
   } else {
+    inlineParts_[count_] = part;
     inline_[count_++] = o;
   }
   present_ = true;
@@ -91,10 +119,19 @@ bool RaySkipList::Add(TObject3D* o) {
 }
 
 bool RaySkipList::Detach(int loc) {
-  if (heap_) return heap_->Detach(loc);
+  if (heap_) {
+    const int i = loc - heap_->LowerBound();
+    if (!heap_->Detach(loc)) return false;
+    if (heapParts_ && i >= 0 && static_cast<std::size_t>(i) < heapParts_->size())
+      heapParts_->erase(heapParts_->begin() + i);
+    return true;
+  }
   if (loc < 0 || loc >= count_) return false;
   std::copy(inline_ + loc + 1, inline_ + count_, inline_ + loc);
-  inline_[--count_] = nullptr;
+  std::copy(inlineParts_ + loc + 1, inlineParts_ + count_, inlineParts_ + loc);
+  --count_;
+  inline_[count_] = nullptr;
+  inlineParts_[count_] = kNoPart;
   return true;
 }
 
@@ -105,6 +142,7 @@ bool RaySkipList::DetachItem(TObject3D* o) {
 
 void RaySkipList::Flush() {
   if (heap_) heap_->Flush();
+  if (heapParts_) heapParts_->clear();
   count_ = 0;
 }
 
@@ -118,4 +156,13 @@ int RaySkipList::Find(TObject3D* o) const {
 TObject3D* RaySkipList::operator[](int loc) const {
   if (heap_) return static_cast<const List&>(*heap_)[loc];
   return loc >= 0 && loc < count_ ? inline_[loc] : nullptr;
+}
+
+std::int32_t RaySkipList::PartAt(int loc) const {
+  if (heap_) {
+    const int i = loc - heap_->LowerBound();
+    if (!heapParts_ || i < 0 || static_cast<std::size_t>(i) >= heapParts_->size()) return kNoPart;
+    return (*heapParts_)[static_cast<std::size_t>(i)];
+  }
+  return loc >= 0 && loc < count_ ? inlineParts_[loc] : kNoPart;
 }

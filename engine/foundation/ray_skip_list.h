@@ -9,8 +9,13 @@
 // work as before. Up to kInline entries live inline, so copying a ray
 // (shadow, transparency and interval rays are copies) allocates nothing; a
 // longer list, or one handed over, lives on the heap.
+//
+// An entry may carry the material index of the part of the object the ray
+// entered it through (a mesh's triangle, a plant's part), since such an
+// object has no one material of its own; kNoPart when none was given.
 #include <cstddef>
 #include <cstdint>
+#include <vector>
 
 #include "runtime/kor_array.h"
 
@@ -20,12 +25,16 @@ class RaySkipList {
  public:
   using List = TArray<TObject3D*>;
   static constexpr int kInline = 4;
+  static constexpr std::int32_t kNoPart = -1;
 
   RaySkipList() = default;
   // Rays copy their lists with CopyFrom; two lists never share entries.
   RaySkipList(const RaySkipList&) = delete;
   RaySkipList& operator=(const RaySkipList&) = delete;
-  ~RaySkipList() { delete heap_; }
+  ~RaySkipList() {
+    delete heap_;
+    delete heapParts_;
+  }
 
   // Takes ownership of a heap list (null: no list).
   RaySkipList& operator=(List* handedOver);
@@ -46,13 +55,14 @@ class RaySkipList {
   RaySkipList& operator*() { return *this; }
   const RaySkipList& operator*() const { return *this; }
   // The list as a heap TArray, moved there on first request (null: no list).
-  // Only callers that need a TArray pay for one.
+  // Only callers that need a TArray pay for one. The caller may change the
+  // list behind this one's back, so its entries forget their parts.
   operator List*();
   // Deleted so that `delete ray.skipList` (the ray owns its list) does not compile.
   operator const List*() const = delete;
 
   // The TArray operations on the list. Adding to no list starts one.
-  bool Add(TObject3D* o);
+  bool Add(TObject3D* o, std::int32_t part = kNoPart);
   bool Detach(int loc);
   bool DetachItem(TObject3D* o);
   void Flush();
@@ -65,6 +75,9 @@ class RaySkipList {
   bool HasMember(TObject3D* o) const { return Find(o) >= 0; }
   // Never grows: null outside the list.
   TObject3D* operator[](int loc) const;
+  // The part the entry at loc was entered through; kNoPart when none was
+  // given or loc lies outside the list.
+  std::int32_t PartAt(int loc) const;
   TObject3D* const* begin() const { return heap_ ? heap_->Data() : inline_; }
   TObject3D* const* end() const { return begin() + Count(); }
 
@@ -79,11 +92,16 @@ class RaySkipList {
 
  private:
   void Clear();
-  template <class Entries>
-  void Fill(const Entries& entries, int count);
+  template <class Entries, class Part>
+  void Fill(const Entries& entries, int count, Part&& part);
+
+  // The parts of a heap list, one per entry; null while none was given.
+  void SetHeapPart(int index, std::int32_t part);
 
   TObject3D* inline_[kInline] = {};
+  std::int32_t inlineParts_[kInline] = {kNoPart, kNoPart, kNoPart, kNoPart};
   List* heap_ = nullptr;  // owned; once set, holds the entries
+  std::vector<std::int32_t>* heapParts_ = nullptr;  // owned, beside heap_
   std::int32_t count_ = 0;  // inline entries
   bool present_ = false;
 };

@@ -153,13 +153,16 @@ TEST(Ray, CopiesOfSkipListsOfEveryLength) {
   }
 }
 
-// The list operations against a plain vector, over long random sequences
-// that cross the inline room both ways and hand the list out as a TArray.
+// The list operations against a plain vector of entries and their parts,
+// over long random sequences that cross the inline room both ways and hand
+// the list out as a TArray (whose entries then forget their parts).
 TEST(Ray, SkipListOperationsAgreeWithAVector) {
   std::mt19937 g(7);
+  constexpr std::int32_t kNone = RaySkipList::kNoPart;
   for (int trial = 0; trial < 50; ++trial) {
     Ray ray;
     std::vector<TObject3D*> model;
+    std::vector<std::int32_t> parts;
     bool present = false;
     ray.skipList->Flush();  // emptying no list leaves no list
     EXPECT_FALSE(ray.skipList);
@@ -167,18 +170,26 @@ TEST(Ray, SkipListOperationsAgreeWithAVector) {
       const unsigned op = g() % 10;
       TObject3D* o = Fake(static_cast<int>(g() % 6));
       if (op < 5) {
-        ray.skipList->Add(o);  // starts a list when there is none
+        const std::int32_t part = op < 2 ? kNone : static_cast<std::int32_t>(g() % 40);
+        ray.skipList->Add(o, part);  // starts a list when there is none
         model.push_back(o);
+        parts.push_back(part);
         present = true;
       } else if (op < 7) {
         const auto at = std::find(model.begin(), model.end(), o);
         EXPECT_EQ(ray.skipList->DetachItem(o), at != model.end());
-        if (at != model.end()) model.erase(at);
+        if (at != model.end()) {
+          parts.erase(parts.begin() + (at - model.begin()));
+          model.erase(at);
+        }
       } else if (op < 8) {
         const int loc = static_cast<int>(g() % 8) - 1;
         const bool there = loc >= 0 && loc < static_cast<int>(model.size());
         EXPECT_EQ(ray.skipList->Detach(loc), there);
-        if (there) model.erase(model.begin() + loc);
+        if (there) {
+          model.erase(model.begin() + loc);
+          parts.erase(parts.begin() + loc);
+        }
       } else if (op < 9) {
         // Handed out as a TArray: the same entries, and the list stays that TArray.
         TArray<TObject3D*>* list = ray.skipList;
@@ -187,6 +198,7 @@ TEST(Ray, SkipListOperationsAgreeWithAVector) {
           EXPECT_EQ(std::vector<TObject3D*>(list->begin(), list->end()), model);
         }
         EXPECT_EQ(ray.skipList, list);
+        std::fill(parts.begin(), parts.end(), kNone);
       } else {
         Ray copy(ray);
         ray = copy;
@@ -196,6 +208,7 @@ TEST(Ray, SkipListOperationsAgreeWithAVector) {
       for (int i = -1; i <= static_cast<int>(model.size()); ++i) {
         const bool inside = i >= 0 && i < static_cast<int>(model.size());
         EXPECT_EQ((*ray.skipList)[i], inside ? model[static_cast<std::size_t>(i)] : nullptr);
+        EXPECT_EQ(ray.skipList.PartAt(i), inside ? parts[static_cast<std::size_t>(i)] : kNone);
       }
       for (int k = 0; k < 6; ++k) {
         const auto at = std::find(model.begin(), model.end(), Fake(k));
@@ -203,6 +216,20 @@ TEST(Ray, SkipListOperationsAgreeWithAVector) {
       }
     }
   }
+}
+
+// A copy of a ray carries no hit part: the part speaks for the query that
+// wrote it into this ray only.
+TEST(Ray, CopiesCarryNoHitPart) {
+  Ray ray;
+  ray.hitPart = {Fake(3), 7};
+  Ray copy(ray);
+  EXPECT_EQ(copy.hitPart.object, nullptr);
+  Ray other;
+  other.hitPart = {Fake(4), 2};
+  other = ray;
+  EXPECT_EQ(other.hitPart.object, nullptr);
+  EXPECT_EQ(ray.hitPart.object, Fake(3));
 }
 
 // Asking whether a ray has a list reads it where it is.

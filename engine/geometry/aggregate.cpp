@@ -298,6 +298,6 @@ void DrawBoxWireFrame(TDrawInfo* info, const Matrix& w, BasicObject* object, con
     const VECTEUR k{(i & 1) ? hi.x : lo.x, (i & 2) ? hi.y : lo.y, (i & 4) ? hi.z : lo.z};
     corners[i] = w * k + c;
   }
-  SelectWireframePen(info, WireframePenFor(object, ghost, dotted));
+  const PenScope chosen(info, WireframePenFor(object, ghost, dotted));
   DrawBoxEdges(info, corners);
 }

@@ -27,16 +27,20 @@ SpanRun AlternatingIntervals(TObject3D* self, Ray* ray, double step, Nearest&& n
     VECTEUR p, n;
     if (!nearest(copy, reach, p, n)) break;
     travelled += reach;
+    // The query records the part it hit in the copy.
+    const std::int32_t part = copy.hitPart.object == self ? copy.hitPart.material : kWholeObject;
     if (!begun) {
       span.tIn = travelled;
       span.objIn = self;
       span.pIn = p;
       span.nIn = n;
+      span.partIn = part;
     } else {
       span.tOut = travelled;
       span.objOut = self;
       span.pOut = p;
       span.nOut = n;
+      span.partOut = part;
       list.Add(span);
       span = SPAN{};
     }

@@ -14,16 +14,24 @@ BasicObject* TCSG::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t,
     ScratchScope scope;
     if (!NearestSpanEnd(IntervalsOf(this, ray, info), t, end)) return nullptr;
   }
+  // The material of the part met, when the surface there has several.
+  auto flags = [&] {
+    return end.part != kWholeObject ? SceneMaterialFlags(info, static_cast<unsigned>(end.part))
+                                    : ObjectMaterialFlags(info, end.object);
+  };
   if (ray->skipList) {
     bool insideThis = false;
     for (TObject3D* o : *ray->skipList)
       if (o && o->parent == this) insideThis = true;
-    if (insideThis && ObjectMaterialFlags(info, end.object).oneSided) return nullptr;
+    if (insideThis && flags().oneSided) return nullptr;
   }
-  if (ray->shadowRay && !ObjectMaterialFlags(info, end.object).castShadows) return nullptr;
+  if (ray->shadowRay && !flags().castShadows) return nullptr;
   t = end.t;
   point = end.point;
   normal = end.normal;
+  // Only the intervals of a TObject3D (a mesh, a plant) name parts.
+  if (end.part != kWholeObject)
+    ray->hitPart = {static_cast<TObject3D*>(end.object), static_cast<std::uint16_t>(end.part)};
   return end.object;
 }
 

@@ -7,9 +7,11 @@
 #include "engine/geometry/csg.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/span_merge.h"
 #include "engine/geometry/sphere.h"
 #include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/mesh_test_support.h"
 #include "engine/test_support/solid_fixtures.h"
 #include "engine/test_support/test_obj.h"
 
@@ -219,6 +221,65 @@ TEST(Csg, NearestHitRulesOfTheCombination) {
   fromInside.skipList->Add(oneSided);
   t = kFarDistance;
   EXPECT_EQ(shell->FindNearestIntersection(&fromInside, &scene.info, t, p, n), nullptr);
+}
+
+// A combination holding a mesh of several materials: its nearest hit names
+// the face it lies on, as testing every triangle finds it, and that face's
+// material decides the combination's own one-sided rule (a ray inside the
+// other child passes a one-sided face).
+TEST(Csg, AMeshInACombinationNamesTheFaceHitAndItsSwitches) {
+  TestScene scene({{}, {}, {true, true}, {}});  // material 2 is one-sided
+  auto* mesh = new TMesh;
+  MakeCubeMesh(*mesh);
+  std::mt19937 gen(31);
+  {
+    MeshLock s(*mesh);
+    for (std::uint32_t i = 0; i < mesh->face3Count; ++i) s->faces3[i].material = static_cast<std::uint16_t>(gen() % 4);
+    s->faces3[0].material = 0;
+    s->faces3[1].material = 2;
+  }
+  Sph* other = SphereAt(VECTEUR{20, 0, 0}, 1);
+  auto combination = Of<TCSGUnion>({mesh, other});
+  std::normal_distribution<double> g;
+  int checked = 0, passedOneSided = 0;
+  for (int round = 0; round < 300; ++round) {
+    const VECTEUR from = 5.0 * Normalized(VECTEUR{g(gen), g(gen), g(gen)});
+    const VECTEUR to = 0.7 * Normalized(VECTEUR{g(gen), g(gen), g(gen)});
+    const VECTEUR d = Normalized(to - from);
+    double distance = 0;
+    const int face = FirstTriangleHit(*mesh, from, d, distance);
+    if (face < 0) continue;
+    // A one-sided face where the ray leaves would drop the interval: not this case.
+    double beyond = 0;
+    const int exit = FirstTriangleHit(*mesh, from + (distance + 1e-4) * d, d, beyond);
+    if (exit < 0) continue;
+    std::uint16_t material, exitMaterial;
+    {
+      MeshLock s(*mesh);
+      material = s->faces3[face].material;
+      exitMaterial = s->faces3[exit].material;
+    }
+    if (exitMaterial == 2) continue;
+    for (bool insideOther : {false, true}) {
+      Ray ray = MakeRay(from, d);
+      if (insideOther) ray.skipList.Add(other);
+      double t = kFarDistance;
+      VECTEUR p, n;
+      BasicObject* hit = combination->FindNearestIntersection(&ray, &scene.info, t, p, n);
+      if (insideOther && material == 2) {
+        EXPECT_EQ(hit, nullptr) << round;
+        ++passedOneSided;
+        continue;
+      }
+      ASSERT_EQ(hit, mesh) << round << " " << insideOther;
+      EXPECT_NEAR(t, distance, 1e-3) << round;
+      EXPECT_EQ(ray.hitPart.object, mesh) << round;
+      EXPECT_EQ(ray.hitPart.material, material) << round;
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 150);
+  EXPECT_GT(passedOneSided, 10);
 }
 
 TEST(Csg, BoxesOfIntersectionAndDifference) {

@@ -11,6 +11,7 @@
 #include "engine/foundation/view_projection.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/geometry_utils.h"
+#include "engine/geometry/wireframe_pen.h"
 
 TDirectionLight::TDirectionLight() : pointsAtCamera(EngineEnvironment().pointsAtCamera) {
   type = TypeDirectionalLight;
@@ -87,7 +88,7 @@ void TDirectionLight::DrawWireFrame(TDrawInfo* info, bool ghost) {
   if (!info || !info->surface) return;
   int solid, dotted;
   PickPens(ghost, solid, dotted);
-  info->surface->SelectPen(solid);
+  const PenScope chosen(info, solid);
   const VECTEUR m = center, u = AxisU(), v = AxisV(), n = normal;
   const VECTEUR tip = m + 20.0 * n;
   DrawClippedLine3D(info, m, tip);

@@ -7,6 +7,7 @@
 #include "engine/foundation/drawing_surface.h"
 #include "engine/foundation/ray.h"
 #include "engine/foundation/view_projection.h"
+#include "engine/geometry/wireframe_pen.h"
 
 bool PickLightSphere(const Ray& ray, const VECTEUR& centre, double& t) {
   const VECTEUR o = ray.origin - centre;
@@ -62,6 +63,7 @@ void TPointLight::DrawWireFrame(TDrawInfo* info, bool ghost) {
   if (!info || !info->surface) return;
   int solid, dotted;
   PickPens(ghost, solid, dotted);
+  PenScope chosen(info, solid);
   const VECTEUR m = center, u = AxisU();
   VECTEUR v = AxisV(), n = normal;
   const double reach = 2.0 * power;
@@ -69,9 +71,9 @@ void TPointLight::DrawWireFrame(TDrawInfo* info, bool ghost) {
     for (int k = 0; k < 6; ++k) {
       const double a = k * 60.0 * 3.14159265358979 / 180.0;
       const VECTEUR ray = std::cos(a) * u + std::sin(a) * v;
-      info->surface->SelectPen(solid);
+      chosen.Select(solid);
       DrawClippedLine3D(info, m, m + 15.0 * ray);
-      info->surface->SelectPen(dotted);
+      chosen.Select(dotted);
       DrawClippedLine3D(info, m + 15.0 * ray, m + reach * ray);
     }
     // The next star: v (and n with it) turned by 60 degrees about u.
@@ -79,5 +81,4 @@ void TPointLight::DrawWireFrame(TDrawInfo* info, bool ghost) {
     n = -0.866 * v + 0.5 * n;
     v = turnedV;
   }
-  info->surface->SelectPen(solid);
 }

@@ -10,6 +10,7 @@
 #include "engine/foundation/view_projection.h"
 #include "engine/geometry/geometry_utils.h"
 #include "engine/geometry/light_point.h"
+#include "engine/geometry/wireframe_pen.h"
 
 namespace {
 // The picking box in the frame (u, v, normal), ahead of the centre.
@@ -57,11 +58,11 @@ void TSpotLight::DrawWireFrame(TDrawInfo* info, bool ghost) {
   if (!info || !info->surface) return;
   int solid, dotted;
   PickPens(ghost, solid, dotted);
+  PenScope chosen(info, solid);
   const VECTEUR m = center, u = AxisU(), v = AxisV(), n = normal;
   const double reach = 2.0 * power, cs = coneCosine;
   const double ci = cs + (1 - cs) * falloff / 2;
   const double s = std::sqrt(std::max(0.0, 1 - ci * ci));
-  info->surface->SelectPen(solid);
   for (int k = 0; k < 6; ++k) {
     const double a = k * 60.0 * 3.14159265358979 / 180.0;
     DrawClippedLine3D(info, m, m + reach * (s * (std::cos(a) * u + std::sin(a) * v) + cs * n));
@@ -71,7 +72,7 @@ void TSpotLight::DrawWireFrame(TDrawInfo* info, bool ghost) {
   const double ci2 = cs + (1 - cs) * falloff;
   if (ci2 < 0.99) DrawCircle3D(info, rim, u, v, static_cast<float>(reach * std::sqrt(std::max(0.0, 1 - ci2 * ci2))));
   // The picking box, dotted.
-  info->surface->SelectPen(dotted);
+  chosen.Select(dotted);
   const VECTEUR c = m + kBoxOffset * n;
   VECTEUR corner[8];
   for (int i = 0; i < 8; ++i) {
@@ -82,5 +83,4 @@ void TSpotLight::DrawWireFrame(TDrawInfo* info, bool ghost) {
   for (int i = 0; i < 8; ++i)
     for (int bit = 1; bit < 8; bit <<= 1)
       if (!(i & bit)) DrawClippedLine3D(info, corner[i], corner[i | bit]);
-  info->surface->SelectPen(solid);
 }

@@ -79,11 +79,9 @@ TMesh& TMesh::operator=(const TMesh& src) {
   }
   std::vector<std::uint32_t> starts;
   std::vector<std::int32_t> faces;
-  std::vector<std::uint64_t> marks;
   try {
     starts = src.blocStart_;
     faces = src.blocFaces_;
-    marks = src.marks_;
   } catch (const std::bad_alloc&) {
     MessageOutOfmemory();
     return *this;
@@ -96,7 +94,6 @@ TMesh& TMesh::operator=(const TMesh& src) {
   blocsPerAxis = src.blocsPerAxis;
   blocStart_ = std::move(starts);
   blocFaces_ = std::move(faces);
-  marks_ = std::move(marks);
   closed_ = src.closed_;
   smooth = src.smooth;
   smoothingCosine = src.smoothingCosine;
@@ -397,7 +394,7 @@ void TMesh::DrawWireFrame(TDrawInfo* info, bool ghost) {
     DrawBoxWireFrame(info, forward, this, placed, ghost, false);
     return;
   }
-  SelectWireframePen(info, WireframePenFor(this, ghost, false));
+  const PenScope chosen(info, WireframePenFor(this, ghost, false));
   MeshLock s(*this);
   if (!s->valid || lineCount == 0) return;
   std::unique_ptr<VECTEUR[]> world(new (std::nothrow) VECTEUR[vertexCount]);

@@ -180,11 +180,10 @@ class TMesh : public Obj {
   bool NearestTriangle(Ray* ray, double t, bool bothSides, MeshHit& hit, double& worldT);
   void FreeGrid();
 
-  // Block i lists blocFaces_[blocStart_[i] .. blocStart_[i + 1]).
+  // Block i lists blocFaces_[blocStart_[i] .. blocStart_[i + 1]). Queries
+  // only read the grid: any number of threads may trace one mesh.
   std::vector<std::uint32_t> blocStart_;
   std::vector<std::int32_t> blocFaces_;
-  // The walk that last tested each listed triangle.
-  std::vector<std::uint64_t> marks_;
   bool closed_ = false;
 };
 

@@ -1,9 +1,9 @@
 // The mesh's uniform grid: building it, walking a ray through it, and the
 // interval and inside queries made of those walks.
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <new>
+#include <vector>
 
 #include "engine/foundation/out_of_memory.h"
 #include "engine/foundation/ray.h"
@@ -16,10 +16,41 @@
 #include "engine/geometry/span.h"
 
 namespace {
-// Every walk takes a number no mark holds yet: marks are only ever set from
-// this counter (or copied with a mesh), so a number drawn later is new to all.
-std::atomic<std::uint64_t> walkCounter{0};
-std::uint64_t NextWalk() { return walkCounter.fetch_add(1, std::memory_order_relaxed) + 1; }
+// The triangles a walk has tested, one mark per triangle index, kept by each
+// thread for every mesh it walks: the mesh itself is only read, so that any
+// number of threads may trace it. A walk takes its thread's next number,
+// which no mark holds yet (the marks are cleared when the numbers wrap).
+// Marks only spare repeated tests: without room for them a walk tests a
+// triangle once per block that lists it, with the same answer.
+class WalkMarks {
+ public:
+  // Marks for `faces` triangles and the number of a new walk; null when
+  // there is no room for them.
+  std::uint32_t* Begin(std::uint32_t faces, std::uint32_t& number) {
+    if (marks_.size() < faces) {
+      try {
+        marks_.resize(faces, 0);
+      } catch (const std::bad_alloc&) {
+        return nullptr;
+      }
+    }
+    if (++last_ == 0) {
+      std::fill(marks_.begin(), marks_.end(), 0);
+      last_ = 1;
+    }
+    number = last_;
+    return marks_.data();
+  }
+
+ private:
+  std::vector<std::uint32_t> marks_;
+  std::uint32_t last_ = 0;
+};
+
+WalkMarks& ThreadWalkMarks() {
+  thread_local WalkMarks marks;
+  return marks;
+}
 
 constexpr double kSurfaceStep = 0.0001;  // how far past a hit the next search starts
 
@@ -94,7 +125,6 @@ void TMesh::FreeGrid() {
   blocsPerAxis = 0;
   blocStart_ = {};
   blocFaces_ = {};
-  marks_ = {};
   closed_ = false;
 }
 
@@ -148,11 +178,9 @@ void TMesh::SplitIntoBlocs() {
     std::vector<std::uint32_t> cursor(starts.begin(), starts.end() - 1);
     // Triangles come in ascending order, so every list is ascending.
     eachCell([&](std::uint32_t b, std::uint32_t t) { faces[cursor[b]++] = static_cast<std::int32_t>(t); });
-    std::vector<std::uint64_t> marks(face3Count, 0);
     const bool closed = face3Count > 0 && EvenEdges(*s, vertexCount, face3Count);
     blocStart_ = std::move(starts);
     blocFaces_ = std::move(faces);
-    marks_ = std::move(marks);
     closed_ = closed;
     blocsPerAxis = n;
   } catch (const std::bad_alloc&) {
@@ -247,7 +275,8 @@ bool TMesh::NearestTriangle(Ray* ray, double t, bool bothSides, MeshHit& hit, do
     f[a] = da == 0 ? 100000000.0 : 1 / (da * grid.scale[a]);
     o[a] = da >= 0 ? 1.0001 : -0.0001;
   }
-  const std::uint64_t number = NextWalk();
+  std::uint32_t number = 0;
+  std::uint32_t* const marks = ThreadWalkMarks().Begin(face3Count, number);
   bool found = false;
   double u = 0.00001;
   for (;;) {
@@ -258,8 +287,11 @@ bool TMesh::NearestTriangle(Ray* ray, double t, bool bothSides, MeshHit& hit, do
     const std::int32_t* faces = BlocFaces(grid.Index(grid.Clamp(c[0]), grid.Clamp(c[1]), grid.Clamp(c[2])), count);
     for (std::uint32_t i = 0; i < count; ++i) {
       const auto face = static_cast<std::uint32_t>(faces[i]);
-      if (face >= face3Count || marks_[face] == number) continue;  // replaced since the split, or tested
-      marks_[face] = number;
+      if (face >= face3Count) continue;  // replaced since the split
+      if (marks) {
+        if (marks[face] == number) continue;  // tested
+        marks[face] = number;
+      }
       if (HitTriangle(*s, face, walk, bothSides, best, hit)) found = true;
     }
     double step = 0;
@@ -290,7 +322,7 @@ BasicObject* TMesh::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t
   t = worldT;
   point = hit.point;
   normal = Normalized(hit.normal);
-  material = hit.material;
+  ray->hitPart = {this, hit.material};
   return this;
 }
 

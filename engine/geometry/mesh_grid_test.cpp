@@ -45,12 +45,14 @@ struct Found {
   bool hit = false;
   double t = 0;
   VECTEUR point, normal;
+  RayHitPart part;  // what the query recorded in the ray
 };
 
 Found Nearest(BasicObject& o, Ray ray, TDrawInfo* info = nullptr, double limit = kFarDistance) {
   Found f;
   f.t = limit;
   f.hit = o.FindNearestIntersection(&ray, info, f.t, f.point, f.normal) != nullptr;
+  f.part = ray.hitPart;
   return f;
 }
 
@@ -310,7 +312,10 @@ TEST(MeshGrid, TheFaceHitGivesTheMaterialAndItsSwitches) {
     }
     const Found f = Nearest(m, ray, &scene.info);
     EXPECT_EQ(f.hit, row.hit);
-    EXPECT_EQ(m.material, row.hit ? row.material : 3);
+    // The hit names the face's material in the ray; the mesh stays as it was.
+    EXPECT_EQ(f.part.object, row.hit ? &m : nullptr);
+    EXPECT_EQ(f.part.material, row.hit ? row.material : 0);
+    EXPECT_EQ(m.material, 3);
   }
 }
 

@@ -452,10 +452,11 @@ TEST(Mesh, WireframeIsPlacedByTheMatrixAndCentreWithTheObjectsPen) {
   EXPECT_NEAR(d.segments[0].first.x, 10, 1e-6);
   EXPECT_NEAR(d.segments[0].second.x, 10, 1e-6);
   EXPECT_NEAR(std::fabs(d.segments[0].second.y), 1, 1e-6);
-  EXPECT_EQ(d.pens, std::vector<int>{SolidPenId(2)});
-  EXPECT_EQ(Draw(m, 1, true).pens, std::vector<int>{PenGhost});
+  // The surface's first pen, PenSolid0, is put back after each drawing.
+  EXPECT_EQ(d.pens, (std::vector<int>{SolidPenId(2), PenSolid0}));
+  EXPECT_EQ(Draw(m, 1, true).pens, (std::vector<int>{PenGhost, PenSolid0}));
   m.Select(true);
-  EXPECT_EQ(Draw(m, 1).pens, std::vector<int>{PenSelected});
+  EXPECT_EQ(Draw(m, 1).pens, (std::vector<int>{PenSelected, PenSolid0}));
   // The box is the object-space box about the centre.
   m.flags |= BasicObject::kBoxOnlyBit;
   d = Draw(m, 1);

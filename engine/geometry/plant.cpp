@@ -185,19 +185,27 @@ std::uint64_t TPlant::GetStoredSize() const {
          std::uint64_t{sphereCount} * PlantSphere::kStoredSize;
 }
 
-bool TPlant::Lock() {
+PlantParts TPlant::LockParts() {
   auto* bytes = static_cast<unsigned char*>(block.Lock());
-  cylinders = nullptr;
-  paraboloids = nullptr;
-  spheres = nullptr;
+  PlantParts parts;
   const std::uint64_t need = GetBlockSize();
-  if (block.Size() < need) return false;
-  if (!bytes) return true;  // no parts
-  cylinders = reinterpret_cast<PlantCylinder*>(bytes);
-  paraboloids = reinterpret_cast<PlantParaboloid*>(bytes + std::uint64_t{cylinderCount} * sizeof(PlantCylinder));
-  spheres = reinterpret_cast<PlantSphere*>(reinterpret_cast<unsigned char*>(paraboloids) +
-                                          std::uint64_t{paraboloidCount} * sizeof(PlantParaboloid));
-  return true;
+  if (block.Size() < need) return parts;
+  parts.valid = true;
+  if (!bytes) return parts;  // no parts
+  parts.cylinders = reinterpret_cast<PlantCylinder*>(bytes);
+  bytes += std::uint64_t{cylinderCount} * sizeof(PlantCylinder);
+  parts.paraboloids = reinterpret_cast<PlantParaboloid*>(bytes);
+  bytes += std::uint64_t{paraboloidCount} * sizeof(PlantParaboloid);
+  parts.spheres = reinterpret_cast<PlantSphere*>(bytes);
+  return parts;
+}
+
+bool TPlant::Lock() {
+  const PlantParts parts = LockParts();
+  cylinders = parts.cylinders;
+  paraboloids = parts.paraboloids;
+  spheres = parts.spheres;
+  return parts.valid;
 }
 
 void TPlant::Unlock() { block.Unlock(); }
@@ -312,11 +320,11 @@ void TPlant::BuildBox() {
 }
 
 unsigned int TPlant::HeadMaterial() {
-  PlantLock lock(*this);
-  if (!lock.Valid()) return material;
-  if (cylinderCount) return cylinders[0].material;
-  if (paraboloidCount) return paraboloids[0].material;
-  if (sphereCount) return spheres[0].material;
+  const PlantPartsLock parts(*this);  // shading asks from several threads
+  if (!parts->valid) return material;
+  if (cylinderCount) return parts->cylinders[0].material;
+  if (paraboloidCount) return parts->paraboloids[0].material;
+  if (sphereCount) return parts->spheres[0].material;
   return material;
 }
 
@@ -390,21 +398,21 @@ void TPlant::DrawWireFrame(TDrawInfo* info, bool ghost) {
     DrawBoxWireFrame(info, forward, this, TBoundingBox(box.min + center, box.max + center), ghost, false);
     return;
   }
-  SelectWireframePen(info, WireframePenFor(this, ghost, false));
-  PlantLock lock(*this);
-  if (!lock.Valid()) return;
+  const PenScope chosen(info, WireframePenFor(this, ghost, false));
+  const PlantPartsLock parts(*this);  // the drawing thread reads beside the renders
+  if (!parts->valid) return;
   auto place = [&](VECTEUR p) {
     AppliquerTransformation(&p);
     return p + center;
   };
   const std::uint64_t cs = Stride(cylinderCount, 300, info->detailLevel);
   for (std::uint64_t i = 0; i < cylinderCount; i += cs) {
-    const PlantCylinder& c = cylinders[i];
+    const PlantCylinder& c = parts->cylinders[i];
     DrawClippedLine3D(info, place(ToD(c.base)), place(c.Top()));
   }
   const std::uint64_t ps = Stride(paraboloidCount, 30, info->detailLevel);
   for (std::uint64_t i = 0; i < paraboloidCount; i += ps) {
-    const PlantParaboloid& p = paraboloids[i];
+    const PlantParaboloid& p = parts->paraboloids[i];
     const VECTEUR c1 = place(p.At(p.uMin, p.vMin)), c2 = place(p.At(p.uMin, p.vMax)), c3 = place(p.At(p.uMax, p.vMin)),
                   c4 = place(p.At(p.uMax, p.vMax));
     DrawClippedLine3D(info, c1, c2);

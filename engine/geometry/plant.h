@@ -3,8 +3,8 @@
 // and leaves made of small paraboloid patches, all in plant space. The parts
 // live in one movable block, cylinders first, then leaves, then spheres;
 // sphere parts are stored, copied and carry a material but are neither drawn
-// nor hit. A hit sets the plant's material index to the hit part's, which
-// the renderer reads right after the query.
+// nor hit. A hit records the hit part's material in the ray (hitPart), which
+// the renderer reads right after the query; the plant is only read.
 #include <cstdint>
 #include <vector>
 
@@ -72,6 +72,14 @@ struct PlantGridCell {
   std::vector<std::uint32_t> lists[3];
 };
 
+// The parts of a locked block (valid false when it is short of the counts).
+struct PlantParts {
+  bool valid = false;
+  PlantCylinder* cylinders = nullptr;
+  PlantParaboloid* paraboloids = nullptr;
+  PlantSphere* spheres = nullptr;
+};
+
 class TPlant : public Obj {
  public:
   static constexpr std::size_t kSpeciesFileSize = 50;
@@ -115,6 +123,9 @@ class TPlant : public Obj {
   // Locks nest; false (pointers null) when the block is short of the counts.
   bool Lock();
   void Unlock();
+  // Locks the block like Lock and gives the parts without setting the part
+  // pointers of the plant, so that any number of threads may read one plant.
+  PlantParts LockParts();
   // Bytes of the parts as held in memory.
   std::uint64_t GetBlockSize() const;
   // Bytes of the parts in their stored form.
@@ -140,6 +151,21 @@ class TPlant : public Obj {
 };
 
 // Locks a plant's parts for a scope.
+// The parts of a plant as one reader sees them; each pair of LockParts and
+// Unlock holds them.
+class PlantPartsLock {
+ public:
+  explicit PlantPartsLock(TPlant& plant) : plant_(plant), parts_(plant.LockParts()) {}
+  ~PlantPartsLock() { plant_.Unlock(); }
+  PlantPartsLock(const PlantPartsLock&) = delete;
+  PlantPartsLock& operator=(const PlantPartsLock&) = delete;
+  const PlantParts* operator->() const { return &parts_; }
+
+ private:
+  TPlant& plant_;
+  PlantParts parts_;
+};
+
 class PlantLock {
  public:
   explicit PlantLock(TPlant& plant) : plant_(plant), valid_(plant.Lock()) {}

@@ -188,10 +188,10 @@ BasicObject* NearestPart(TPlant* self, Ray* ray, TDrawInfo* info, double& t, VEC
   const double remaining = limit - e;
   PartHit hit{remaining, {}, {}};
   {
-    PlantLock lock(*self);
-    if (!lock.Valid()) return nullptr;
-    for (std::uint32_t i = 0; i < self->cylinderCount; ++i) TryCylinder(self->cylinders[i], o, d, hit);
-    for (std::uint32_t i = 0; i < self->paraboloidCount; ++i) TryLeaf(self, self->paraboloids[i], o, d, info, hit);
+    const PlantPartsLock parts(*self);
+    if (!parts->valid) return nullptr;
+    for (std::uint32_t i = 0; i < self->cylinderCount; ++i) TryCylinder(parts->cylinders[i], o, d, hit);
+    for (std::uint32_t i = 0; i < self->paraboloidCount; ++i) TryLeaf(self, parts->paraboloids[i], o, d, info, hit);
   }
   if (!(hit.best < remaining)) return nullptr;
   // The part about to be reported decides, not the one hit before.
@@ -204,7 +204,7 @@ BasicObject* NearestPart(TPlant* self, Ray* ray, TDrawInfo* info, double& t, VEC
   const double surface = (e + hit.best) / len;
   pulled = std::min(kPullBack, surface / 2);
   t = surface - pulled;
-  self->material = hit.material;
+  ray->hitPart = {self, hit.material};
   return self;
 }
 }  // namespace

@@ -18,12 +18,14 @@ struct Hit {
   bool found = false;
   double t = 0;
   VECTEUR point, normal;
+  RayHitPart part;  // what the query recorded in the ray
 };
 
 Hit Nearest(TPlant& p, Ray ray, TDrawInfo* info, double limit = 200000) {
   Hit h;
   h.t = limit;
   h.found = p.FindNearestIntersection(&ray, info, h.t, h.point, h.normal) == &p;
+  h.part = ray.hitPart;
   if (!h.found) h.t = 0;
   return h;
 }
@@ -263,15 +265,18 @@ TEST_F(Branch, SideCapInsideAndAlongTheAxis) {
   for (const auto& c : cases) {
     p.material = 7;
     const Hit h = Nearest(p, MakeRay(c.start, c.dir), &scene.info);
+    // The plant's own index stays; the part hit is named in the ray.
+    EXPECT_EQ(p.material, 7u) << c.name;
     if (c.surface < 0) {
       EXPECT_FALSE(h.found) << c.name;
-      EXPECT_EQ(p.material, 7u) << c.name;
+      EXPECT_EQ(h.part.object, nullptr) << c.name;
       continue;
     }
     ASSERT_TRUE(h.found) << c.name;
     EXPECT_NEAR(h.t, c.surface - 0.01, 1e-9) << c.name;
     ExpectNear(h.normal, c.normal, 1e-6);
-    EXPECT_EQ(p.material, c.material) << c.name;
+    EXPECT_EQ(h.part.object, &p) << c.name;
+    EXPECT_EQ(h.part.material, c.material) << c.name;
   }
 }
 

@@ -32,11 +32,14 @@ class Pencil {
   TDrawInfo* info_;
 };
 
-// Picks the pen and tells whether the round shapes are to be drawn as boxes.
-bool Begin(Obj* object, TDrawInfo* info, bool ghost) {
-  SelectWireframePen(info, WireframePenFor(object, ghost, false));
-  return object->IsBoxOnly() || !info || info->detailLevel <= 0;
-}
+// The object's own solid pen for the drawing, the caller's put back after it.
+class ObjectPen : public PenScope {
+ public:
+  ObjectPen(Obj* object, TDrawInfo* info, bool ghost) : PenScope(info, WireframePenFor(object, ghost, false)) {}
+};
+
+// Whether the round shapes are to be drawn as boxes.
+bool BoxOnly(Obj* object, TDrawInfo* info) { return object->IsBoxOnly() || !info || info->detailLevel <= 0; }
 
 // The closed outline from azimuth -90 degrees round with step s sixteenths of
 // a half turn: point(cos, sin) is called for each point after the start.
@@ -52,8 +55,9 @@ void HalfCircleWalk(int s, Point&& point) {
 }  // namespace
 
 void Sph::DrawWireFrame(TDrawInfo* info, bool ghost) {
+  const ObjectPen chosen(this, info, ghost);
   Pencil pen(this, info);
-  if (Begin(this, info, ghost)) return pen.Box(kCubeCorners);
+  if (BoxOnly(this, info)) return pen.Box(kCubeCorners);
   const int s = info->detailLevel;
   for (int j = 0; j < 16; j += s) {
     for (double side : {1.0, -1.0}) {
@@ -80,8 +84,9 @@ void Sph::DrawWireFrame(TDrawInfo* info, bool ghost) {
 }
 
 void Cyl::DrawWireFrame(TDrawInfo* info, bool ghost) {
+  const ObjectPen chosen(this, info, ghost);
   Pencil pen(this, info);
-  if (Begin(this, info, ghost)) return pen.Box(kCubeCorners);
+  if (BoxOnly(this, info)) return pen.Box(kCubeCorners);
   const VECTEUR bottomStart{0, -1, -1}, topStart{0, -1, 1};
   pen.Line(bottomStart, topStart);
   VECTEUR bottom = bottomStart, top = topStart;
@@ -98,8 +103,9 @@ void Cyl::DrawWireFrame(TDrawInfo* info, bool ghost) {
 }
 
 void TCone::DrawWireFrame(TDrawInfo* info, bool ghost) {
+  const ObjectPen chosen(this, info, ghost);
   Pencil pen(this, info);
-  if (Begin(this, info, ghost)) return pen.Box(kCubeCorners);
+  if (BoxOnly(this, info)) return pen.Box(kCubeCorners);
   const VECTEUR apex{0, 0, 1}, start{0, -1, -1};
   VECTEUR prev = start;
   HalfCircleWalk(info->detailLevel, [&](double c, double sn) {
@@ -113,12 +119,12 @@ void TCone::DrawWireFrame(TDrawInfo* info, bool ghost) {
 }
 
 void TCube::DrawWireFrame(TDrawInfo* info, bool ghost) {
-  Begin(this, info, ghost);
+  const ObjectPen chosen(this, info, ghost);
   Pencil(this, info).Box(kCubeCorners);
 }
 
 void TPyramide::DrawWireFrame(TDrawInfo* info, bool ghost) {
-  Begin(this, info, ghost);
+  const ObjectPen chosen(this, info, ghost);
   Pencil pen(this, info);
   const VECTEUR b1{1, 1, -1}, b2{1, -1, -1}, b3{-1, 1, -1}, b4{-1, -1, -1}, a{0, 0, 1};
   pen.Line(b1, b2);
@@ -129,7 +135,7 @@ void TPyramide::DrawWireFrame(TDrawInfo* info, bool ghost) {
 }
 
 void TPlane::DrawWireFrame(TDrawInfo* info, bool ghost) {
-  Begin(this, info, ghost);
+  const ObjectPen chosen(this, info, ghost);
   Pencil pen(this, info);
   const VECTEUR q0{22.5, 22.5, 0}, q1{-22.5, 22.5, 0}, q2{-22.5, -22.5, 0}, q3{22.5, -22.5, 0};
   pen.Line(q1, q2);
@@ -139,7 +145,7 @@ void TPlane::DrawWireFrame(TDrawInfo* info, bool ghost) {
 }
 
 void InfinitePlane::DrawWireFrame(TDrawInfo* info, bool ghost) {
-  SelectWireframePen(info, WireframePenFor(this, ghost, false));
+  const ObjectPen chosen(this, info, ghost);
   const VECTEUR& m = center;
   const VECTEUR u{forward.m[0][0], forward.m[1][0], forward.m[2][0]};
   const VECTEUR v{forward.m[0][1], forward.m[1][1], forward.m[2][1]};

@@ -35,13 +35,14 @@ void CopyFields(Ray& dst, const Ray& src) {
   dst.contribution = src.contribution;
   dst.shadowRay = src.shadowRay;
   dst.distributed = src.distributed;
-  dst.travelled = 0;  // as a fresh copy: never the borrowed ray's last value
+  dst.travelled = 0;  // as a fresh copy: never the borrowed ray's last values
+  dst.hitPart = {};
 }
 
 }  // namespace scratch_ray_detail
 
 void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
-  CopyRayKeepingStorage(dst, src, [](const TObject3D*) { return true; });
+  CopyRayKeepingStorage(dst, src, [](const TObject3D*, std::int32_t) { return true; });
 }
 
 bool InsideListHas(const Ray& ray, const TObject3D* object) {
@@ -50,7 +51,7 @@ bool InsideListHas(const Ray& ray, const TObject3D* object) {
 
 bool InsideListEmpty(const Ray& ray) { return ray.skipList.IsEmpty(); }
 
-void InsideListAdd(Ray& ray, TObject3D* object) { ray.skipList.Add(object); }
+void InsideListAdd(Ray& ray, TObject3D* object, std::int32_t part) { ray.skipList.Add(object, part); }
 
 void InsideListRemove(Ray& ray, const TObject3D* object) {
   for (int i = ray.skipList.UpperBound(); i >= ray.skipList.LowerBound(); --i)

@@ -28,7 +28,8 @@ class ScratchRay {
 // dst = src as a fresh copy (travelled is not copied: it is 0); dst keeps
 // its list storage.
 void CopyRayKeepingStorage(Ray& dst, const Ray& src);
-// The same, with only the inside entries for which keep(entry) holds.
+// The same, with only the inside entries for which keep(entry, part) holds
+// (part: what the entry was entered through, RaySkipList::PartAt).
 template <class Keep>
 void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep);
 
@@ -36,7 +37,9 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep);
 // it would take it for a heap list and move it to the heap.
 bool InsideListHas(const Ray& ray, const TObject3D* object);
 bool InsideListEmpty(const Ray& ray);
-void InsideListAdd(Ray& ray, TObject3D* object);
+// Adds object, entered through a part of this material (RaySkipList::kNoPart:
+// the object has one material of its own).
+void InsideListAdd(Ray& ray, TObject3D* object, std::int32_t part = RaySkipList::kNoPart);
 // Removes every entry of object.
 void InsideListRemove(Ray& ray, const TObject3D* object);
 
@@ -52,5 +55,5 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep) {
   scratch_ray_detail::CopyFields(dst, src);
   dst.skipList.CopyFrom(src.skipList);  // keeps dst's room
   for (int i = dst.skipList.UpperBound(); i >= dst.skipList.LowerBound(); --i)
-    if (!keep(dst.skipList[i])) dst.skipList.Detach(i);
+    if (!keep(dst.skipList[i], dst.skipList.PartAt(i))) dst.skipList.Detach(i);
 }

@@ -26,6 +26,7 @@ void EnterAtExitOf(SPAN& a, const SPAN& b) {
   a.objIn = b.objOut;
   a.pIn = b.pOut;
   a.nIn = b.nOut;
+  a.partIn = b.partOut;
 }
 
 // b's entry becomes a's exit.
@@ -34,6 +35,7 @@ void LeaveAtEntryOf(SPAN& a, const SPAN& b) {
   a.objOut = b.objIn;
   a.pOut = b.pIn;
   a.nOut = b.nIn;
+  a.partOut = b.partIn;
 }
 
 template <class Out>
@@ -138,12 +140,12 @@ bool NearestEnd(Spans list, double limit, SpanEnd& end) {
   for (const SPAN& s : list) {
     if (s.tIn > kMinHitDistance && s.tIn < best) {
       best = s.tIn;
-      end = {s.tIn, s.objIn, s.pIn, s.nIn};
+      end = {s.tIn, s.objIn, s.pIn, s.nIn, s.partIn};
       found = true;
     }
     if (s.tOut > kMinHitDistance && s.tOut < best) {
       best = s.tOut;
-      end = {s.tOut, s.objOut, s.pOut, s.nOut};
+      end = {s.tOut, s.objOut, s.pOut, s.nOut, s.partOut};
       found = true;
     }
   }

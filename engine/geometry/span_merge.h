@@ -24,6 +24,7 @@ struct SpanEnd {
   BasicObject* object;
   VECTEUR point;
   VECTEUR normal;
+  std::int32_t part;  // the material of the part there, or kWholeObject
 };
 bool NearestSpanEnd(const SPANLIST& list, double limit, SpanEnd& end);
 bool NearestSpanEnd(const SpanRun& list, double limit, SpanEnd& end);

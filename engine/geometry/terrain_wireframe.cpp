@@ -12,7 +12,7 @@
 #include "engine/geometry/wireframe_pen.h"
 
 void Terrain::DrawWireFrame(TDrawInfo* info, bool ghost) {
-  SelectWireframePen(info, WireframePenFor(this, ghost, false));
+  const PenScope chosen(info, WireframePenFor(this, ghost, false));
   const int hw = width / 2, hh = height / 2;
   auto toWorld = [&](VECTEUR p) {
     AppliquerTransformation(&p);

@@ -89,10 +89,11 @@ TEST(TerrainWireframe, LinesBelowTheClipAreDroppedAndEndsRaised) {
   bool raised = false;
   for (const auto& [a, b] : d.segments) raised |= a.x == -1 && a.y == -1 && a.z == zc;
   EXPECT_TRUE(raised);
-  EXPECT_EQ(d.pens, std::vector<int>{SolidPenId(0)});
+  // Each drawing ends with the surface's first pen, PenSolid0, put back.
+  EXPECT_EQ(d.pens, (std::vector<int>{SolidPenId(0), PenSolid0}));
   t->Select(true);
-  EXPECT_EQ(Draw(*t, 1).pens, std::vector<int>{PenSelected});
-  EXPECT_EQ(Draw(*t, 1, true).pens, std::vector<int>{PenGhost});
+  EXPECT_EQ(Draw(*t, 1).pens, (std::vector<int>{PenSelected, PenSolid0}));
+  EXPECT_EQ(Draw(*t, 1, true).pens, (std::vector<int>{PenGhost, PenSolid0}));
 }
 
 }  // namespace

@@ -11,6 +11,14 @@ int WireframePenFor(BasicObject* object, bool ghost, bool dotted) {
   return dotted ? DottedPenId(object->GetWireFrameColor()) : SolidPenId(object->GetWireFrameColor());
 }
 
-void SelectWireframePen(TDrawInfo* info, int penId) {
-  if (info && info->surface) info->surface->SelectPen(penId);
+PenScope::PenScope(TDrawInfo* info, int penId) : surface_(info ? info->surface : nullptr) {
+  if (surface_) found_ = surface_->SelectPen(penId);
+}
+
+PenScope::~PenScope() {
+  if (surface_) surface_->SelectPen(found_);
+}
+
+void PenScope::Select(int penId) {
+  if (surface_) surface_->SelectPen(penId);
 }

@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <map>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/foundation/draw_info.h"
@@ -17,6 +19,18 @@
 #include "engine/geometry/plane.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/sphere.h"
+#include "engine/geometry/csg.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/light_directional.h"
+#include "engine/geometry/light_point.h"
+#include "engine/geometry/light_spot.h"
+#include "engine/geometry/mesh.h"
+#include "engine/geometry/plant.h"
+#include "engine/geometry/terrain.h"
+#include "engine/test_support/mesh_test_support.h"
+#include "engine/test_support/plant_test_support.h"
+#include "engine/test_support/recording_surface.h"
+#include "engine/test_support/terrain_test_support.h"
 #include "engine/test_support/wireframe_capture.h"
 
 namespace {
@@ -76,10 +90,11 @@ TEST(Wireframes, SphereAtDetailOneHasSixteenMeridiansAndFifteenParallels) {
 TEST(Wireframes, PensFollowGhostSelectionAndColour) {
   Sph sphere(0);
   sphere.SetWireFrameColor(3);
-  EXPECT_EQ(Draw(sphere, 1).pens, std::vector<int>{SolidPenId(3)});
-  EXPECT_EQ(Draw(sphere, 1, true).pens, std::vector<int>{PenGhost});
+  // The recording surface starts with PenSolid0, which each drawing puts back.
+  EXPECT_EQ(Draw(sphere, 1).pens, (std::vector<int>{SolidPenId(3), PenSolid0}));
+  EXPECT_EQ(Draw(sphere, 1, true).pens, (std::vector<int>{PenGhost, PenSolid0}));
   sphere.Select(true);
-  EXPECT_EQ(Draw(sphere, 1).pens, std::vector<int>{PenSelected});
+  EXPECT_EQ(Draw(sphere, 1).pens, (std::vector<int>{PenSelected, PenSolid0}));
 
   // A group draws its box dotted, then its children; box-only shows the box alone.
   auto* a = new TCube(0);
@@ -92,16 +107,105 @@ TEST(Wireframes, PensFollowGhostSelectionAndColour) {
   group.SetWireFrameColor(2);
   Drawing d = Draw(group, 1);
   EXPECT_EQ(d.segments.size(), 36u);
-  EXPECT_EQ(d.pens, (std::vector<int>{DottedPenId(0), SolidPenId(2), SolidPenId(2)}));
+  EXPECT_EQ(d.pens, (std::vector<int>{DottedPenId(0), PenSolid0, SolidPenId(2), PenSolid0, SolidPenId(2), PenSolid0}));
   group.flags |= BasicObject::kBoxOnlyBit;
   d = Draw(group, 1);
   ASSERT_EQ(d.segments.size(), 12u);
-  EXPECT_EQ(d.pens, std::vector<int>{SolidPenId(0)});
+  EXPECT_EQ(d.pens, (std::vector<int>{SolidPenId(0), PenSolid0}));
   // The box spans both cubes.
   double minX = 1e9, maxX = -1e9;
   for (const auto& [p, q] : d.segments) minX = std::min({minX, p.x, q.x}), maxX = std::max({maxX, p.x, q.x});
   EXPECT_DOUBLE_EQ(minX, -1);
   EXPECT_DOUBLE_EQ(maxX, 6);
+}
+
+// Whatever kind of object is drawn, at any detail, box-only or not, ghost,
+// selected or plain, the surface holds the pen it held before.
+TEST(Wireframes, EveryKindPutsBackThePenItFound) {
+  struct Kind {
+    const char* name;
+    std::function<std::unique_ptr<BasicObject>()> make;
+  };
+  const Kind kinds[] = {
+      {"sphere", [] { return std::make_unique<Sph>(0); }},
+      {"cylinder", [] { return std::make_unique<Cyl>(0); }},
+      {"cone", [] { return std::make_unique<TCone>(0); }},
+      {"cube", [] { return std::make_unique<TCube>(0); }},
+      {"pyramid", [] { return std::make_unique<TPyramide>(0); }},
+      {"plane", [] { return std::make_unique<TPlane>(0); }},
+      {"infinite plane", [] { return std::make_unique<InfinitePlane>(0); }},
+      {"group", [] {
+         auto* list = new ObjectsList;
+         list->Add(new TCube(0));
+         list->Add(new Sph(0));
+         auto g = std::make_unique<Group>(list);
+         list->Flush();
+         delete list;
+         return g;
+       }},
+      {"union", [] {
+         ObjectsList list;
+         list.Add(new TCube(0));
+         list.Add(new Cyl(0));
+         auto u = std::make_unique<TCSGUnion>(&list);
+         list.Flush();
+         return u;
+       }},
+      {"mesh", [] {
+         auto m = std::make_unique<TMesh>();
+         MakeCubeMesh(*m);
+         m->GetLinesFromFaces();
+         return m;
+       }},
+      {"plant", [] {
+         auto p = std::make_unique<TPlant>();
+         p->AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 2, 0.1f));
+         p->AddParaboloid(MakeLeaf(PlantVec(0, 0, 2), 0.1f, 0.1f, -1, 1, -1, 1));
+         p->BuildBox();
+         return p;
+       }},
+      {"terrain", [] { return std::unique_ptr<BasicObject>(FlatTerrain(20, 20, 300, 100).release()); }},
+      {"point light", [] { return std::make_unique<TPointLight>(); }},
+      {"spot light", [] { return std::make_unique<TSpotLight>(); }},
+      {"directional light", [] { return std::make_unique<TDirectionLight>(); }},
+  };
+  constexpr int kFound = PenDotted0 + 5;
+  for (const Kind& kind : kinds)
+    for (int detail : {0, 1, 3})
+      for (int variant = 0; variant < 8; ++variant) {
+        const bool boxOnly = variant & 1, ghost = variant & 2, selected = variant & 4;
+        SCOPED_TRACE(std::string(kind.name) + " detail " + std::to_string(detail) + (boxOnly ? " box only" : "") +
+                     (ghost ? " ghost" : "") + (selected ? " selected" : ""));
+        std::unique_ptr<BasicObject> o = kind.make();
+        if (boxOnly) o->flags |= BasicObject::kBoxOnlyBit;
+        o->Select(selected);
+        o->SetWireFrameColor(3);
+        TCamera camera(nullptr);
+        TDrawInfo info;
+        info.camera = &camera;
+        info.viewType = ViewTop;
+        info.detailLevel = detail;
+        info.viewScale = 1;
+        info.project = [](TDrawInfo*, float& x, float& y, VECTEUR p) {
+          x = static_cast<float>(100 + p.x);
+          y = static_cast<float>(100 - p.y);
+        };
+        RecordingSurface surface;
+        surface.SelectPen(kFound);
+        surface.Clear();
+        info.surface = &surface;
+        o->DrawWireFrame(&info, ghost);
+        int lines = 0, lastPen = kFound;
+        std::vector<int> pens;
+        for (const auto& call : surface.Calls()) {
+          if (call.kind == RecordingSurface::Kind::Line) ++lines;
+          if (call.kind == RecordingSurface::Kind::Pen) lastPen = call.a, pens.push_back(call.a);
+        }
+        EXPECT_GT(lines, 0);
+        EXPECT_EQ(lastPen, kFound);
+        // The drawing itself used a pen of its own.
+        EXPECT_TRUE(std::any_of(pens.begin(), pens.end(), [](int pen) { return pen != kFound; }));
+      }
 }
 
 }  // namespace

@@ -14,6 +14,8 @@
 #include "engine/geometry/light.h"
 #include "engine/geometry/light_shading_calls.h"
 #include "engine/geometry/material_flags.h"
+#include "engine/geometry/mesh.h"
+#include "engine/geometry/plant.h"
 #include "engine/geometry/scratch_ray.h"
 #include "engine/materials/colour_map_lookup.h"
 #include "engine/materials/filter_evaluation.h"
@@ -238,8 +240,8 @@ void ShadeLights(Texture& m, ShadingState& s, CLRINT& out) {
   ScratchRay borrowed;
   Ray& shadow = *borrowed;
   const TDrawInfo* di = s.di;
-  CopyRayKeepingStorage(shadow, *s.ray, [di](TObject3D* entry) {
-    const Texture* inside = InsideEntryMaterial(di, entry);
+  CopyRayKeepingStorage(shadow, *s.ray, [&s, di](TObject3D* entry, std::int32_t part) {
+    const Texture* inside = InsideEntryMaterial(di, entry, part, s.object, s.hitPart);
     return !inside || !inside->fuzzy;
   });
   shadow.origin = s.hit.worldPoint;
@@ -299,7 +301,29 @@ TObject3D* TopObject(TObject3D* object) {
   return top;
 }
 
-Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry) {
+ShadingState::ShadingState(ImpactInfo& hit, float t, Ray* ray, TGlobalInfo* gi, TDrawInfo* di, TObject3D* object,
+                           const TEnvironment& settings)
+    : hit(hit),
+      t(t),
+      ray(ray),
+      gi(gi),
+      di(di),
+      object(object),
+      settings(settings),
+      hitPart(object && ray && ray->hitPart.object == object ? ray->hitPart.material : RaySkipList::kNoPart) {}
+
+namespace {
+// The material an object of several materials has as a whole: its first
+// part's (a constant-time look-up, unlike GetTexture, which compares them all).
+unsigned int FirstPartMaterial(BasicObject* o) {
+  if (o->type == BasicObject::TypeMesh) return static_cast<TMesh*>(o)->FirstTriangleMaterial();
+  if (o->type == BasicObject::TypePlant) return static_cast<TPlant*>(o)->HeadMaterial();
+  return o->GetTexture();
+}
+}  // namespace
+
+Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry, std::int32_t part, const TObject3D* hitObject,
+                             std::int32_t hitPart) {
   BasicObject* o = entry;
   while (o && (o->type == BasicObject::TypeUnion || o->type == BasicObject::TypeIntersection ||
                o->type == BasicObject::TypeDifference)) {
@@ -307,7 +331,10 @@ Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry) {
     if (!children || children->GetItemsInContainer() == 0) return nullptr;
     o = (*children)[children->LowerBound()];
   }
-  return o ? SceneTexture(di, o->GetTexture()) : nullptr;
+  if (!o) return nullptr;
+  if (o == hitObject && hitPart != RaySkipList::kNoPart) return SceneTexture(di, static_cast<unsigned>(hitPart));
+  if (o == entry && part != RaySkipList::kNoPart) return SceneTexture(di, static_cast<unsigned>(part));
+  return SceneTexture(di, FirstPartMaterial(o));
 }
 
 TPaysage* ShadingScene(const TGlobalInfo* gi, const TDrawInfo* di) {

@@ -38,7 +38,7 @@ void CrossSurface(Ray& child, const ShadingState& s) {
   if (s.inside)
     InsideListRemove(child, s.top);
   else if (s.top->type != BasicObject::TypePlane)
-    InsideListAdd(child, s.top);
+    InsideListAdd(child, s.top, s.top == s.object ? s.hitPart : RaySkipList::kNoPart);
 }
 
 // How far the ray runs inside the fuzzy top object, as a share of its
@@ -123,10 +123,12 @@ bool FadeOf(const Texture* m, float t, float& f, CLR& fade, CLR& light) {
 // takes their fade and light colours.
 CLRINT ShadowTint(const ShadingState& s) {
   CLRINT tint{255, 255, 255};
-  for (TObject3D* entry : *s.ray->skipList) {
+  const RaySkipList& inside = s.ray->skipList;
+  for (int i = inside.LowerBound(); i <= inside.UpperBound(); ++i) {
     float f;
     CLR fade, light;
-    if (!FadeOf(InsideEntryMaterial(s.di, entry), s.t, f, fade, light)) continue;
+    if (!FadeOf(InsideEntryMaterial(s.di, inside[i], inside.PartAt(i), s.object, s.hitPart), s.t, f, fade, light))
+      continue;
     float g = 10 * f;
     f = std::min(f, 1.0f);
     g = std::min(g, 1.0f);
@@ -145,7 +147,7 @@ void TracePassThrough(const ShadingState& s, bool probe, CLRINT& out) {
   ScratchRay borrowed;
   Ray& child = *borrowed;
   const TObject3D* leaving = s.inside ? s.top : nullptr;
-  CopyRayKeepingStorage(child, *s.ray, [leaving](const TObject3D* o) { return o != leaving; });
+  CopyRayKeepingStorage(child, *s.ray, [leaving](const TObject3D* o, std::int32_t) { return o != leaving; });
   child.origin = s.hit.worldPoint + kRayOffset * s.D;
   child.direction = s.D;
   child.level = static_cast<std::int16_t>(s.ray->level + 1);
@@ -237,10 +239,12 @@ void TraceReflection(const Texture& m, ShadingState& s, CLRINT& out) {
 }
 
 void FadeInsideObjects(const ShadingState& s, CLRINT& out) {
-  for (TObject3D* entry : *s.ray->skipList) {
+  const RaySkipList& inside = s.ray->skipList;
+  for (int i = inside.LowerBound(); i <= inside.UpperBound(); ++i) {
     float f;
     CLR fade, light;
-    if (!FadeOf(InsideEntryMaterial(s.di, entry), s.t, f, fade, light)) continue;
+    if (!FadeOf(InsideEntryMaterial(s.di, inside[i], inside.PartAt(i), s.object, s.hitPart), s.t, f, fade, light))
+      continue;
     f = std::min(f, 1.0f);
     out = {ChannelOf(fade.r * f + out.r * (1 - f)), ChannelOf(fade.g * f + out.g * (1 - f)),
            ChannelOf(fade.b * f + out.b * (1 - f))};

@@ -1,9 +1,12 @@
 #pragma once
 // What one call of Texture::ExtraireAspect works out before it traces and
 // lights: shared by the surface shading and the secondary rays it launches.
+#include <cstdint>
+
 #include "engine/foundation/colour.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/impact_info.h"
+#include "engine/foundation/ray_skip_list.h"
 #include "engine/foundation/vecteur.h"
 
 class Ray;
@@ -15,8 +18,7 @@ struct TPaysage;
 
 struct ShadingState {
   ShadingState(ImpactInfo& hit, float t, Ray* ray, TGlobalInfo* gi, TDrawInfo* di, TObject3D* object,
-               const TEnvironment& settings)
-      : hit(hit), t(t), ray(ray), gi(gi), di(di), object(object), settings(settings) {}
+               const TEnvironment& settings);
 
   ImpactInfo& hit;
   float t;
@@ -25,6 +27,9 @@ struct ShadingState {
   TDrawInfo* di;
   TObject3D* object;
   const TEnvironment& settings;
+  // The material of the part hit, as the query recorded it in the ray, when
+  // the object has several (RaySkipList::kNoPart otherwise).
+  std::int32_t hitPart;
 
   TObject3D* top = nullptr;  // the object the inside list records
   bool inside = false;       // the ray runs inside top
@@ -63,9 +68,14 @@ inline VECTEUR MirrorDirection(const VECTEUR& d, const VECTEUR& n) { return d - 
 
 // The outermost CSG combination among object's ancestors, or object.
 TObject3D* TopObject(TObject3D* object);
-// The scene material of an inside-list entry (a CSG combination descends to
-// its first child, while it has one); null for a bad index or a childless CSG.
-Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry);
+// The scene material an inside-list entry fades light with. A CSG
+// combination descends to its first child, while it has one. An object of
+// several materials takes the part's: the part hit now when the ray hits that
+// object (hitObject, hitPart as ShadingState has them), else the part the
+// ray entered it through (part, the entry's RaySkipList::PartAt), else its
+// first part's. Null for a bad index or a childless CSG.
+Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry, std::int32_t part,
+                             const TObject3D* hitObject = nullptr, std::int32_t hitPart = RaySkipList::kNoPart);
 // The scene that lights the shading: the render-wide state's, else the context's.
 TPaysage* ShadingScene(const TGlobalInfo* gi, const TDrawInfo* di);
 // A refraction index held to the editor's 0.01..1000 (NaN gives 1).

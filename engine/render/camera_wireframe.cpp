@@ -21,6 +21,9 @@ constexpr double kHalfFilmHeight = 13.5;
 constexpr double kHalfFilmDiagonal = 22.5;
 constexpr double kPyramidLength = 10000;
 constexpr double kRungHalfWidth = 5;
+// A day of keys at the highest frame rate would be 28.8 million rungs, minutes
+// of drawing for a picture that cannot show a thousandth of them.
+constexpr double kMaxPathRungs = 10000;
 // The four film corners as signs of the width and height terms, in drawing order.
 constexpr int kCorners[4][2] = {{1, 1}, {-1, 1}, {-1, -1}, {1, -1}};
 
@@ -96,9 +99,12 @@ void TCamera::DrawWireFrame(TDrawInfo* info, bool grey) {
   }
 
   if (EngineEnvironment().PersistentCameraPath || selected) {
-    // One sample every third frame; a rate of 0 leaves the first rung only.
-    const double rate = (info->scene ? info->scene->frameRate : 0) / 3.0;
-    const double samples = LastKeyTime() * rate;
+    // One sample every third frame, at the rate the animation runs at; a path
+    // longer than a view could show is sampled more sparsely.
+    const double last = LastKeyTime();
+    double rate = SceneFrameRate(info->scene) / 3.0;
+    if (last * rate > kMaxPathRungs) rate = kMaxPathRungs / last;
+    const double samples = last * rate;
     // Evaluated on a copy: drawing runs beside the GUI thread and must not
     // touch this camera.
     TCamera copy(nullptr);

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
@@ -139,9 +140,13 @@ TEST(CameraWireframe, ThePathIsALadderSampledEveryThirdFrame) {
     float frameRate;
     bool persistent, selected;
     std::size_t rungs;
+    double rate;  // frames per second the rungs follow: the scene's, held to 1..1000
   };
-  const Case cases[] = {{2, 15, false, true, 11}, {2, 15, true, false, 11}, {-1, 15, true, false, 1},
-                        {2, 0, true, false, 1},   {2, 15, false, false, 0}, {1, 30, false, true, 11}};
+  const float nan = std::numeric_limits<float>::quiet_NaN(), inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {{2, 15, false, true, 11, 15},   {2, 15, true, false, 11, 15},  {-1, 15, true, false, 1, 15},
+                        {2, 0, true, false, 1, 1},      {2, 15, false, false, 0, 15},  {1, 30, false, true, 11, 30},
+                        {3, 1e30f, false, true, 1001, 1000}, {3, inf, false, true, 2, 1},
+                        {6, nan, false, true, 3, 1}, {6, -25, false, true, 3, 1}};
   for (const Case& c : cases) {
     WireframeFixture f;
     f.scene.frameRate = c.frameRate;
@@ -154,7 +159,7 @@ TEST(CameraWireframe, ThePathIsALadderSampledEveryThirdFrame) {
     const std::size_t lines = c.rungs == 0 ? 0 : 2 * c.rungs - 1 + (c.rungs - 1);
     ASSERT_EQ(d.segments.size(), 4 + kBoxEdges + lines) << c.lastKey << " " << c.frameRate;
     // Rung i: the camera at time i / r, 5 either side along its side axis.
-    const double r = c.frameRate / 3;
+    const double r = c.rate / 3;
     for (std::size_t i = 0; i < c.rungs; ++i) {
       TCamera at(nullptr);
       at = f.camera;
@@ -168,6 +173,30 @@ TEST(CameraWireframe, ThePathIsALadderSampledEveryThirdFrame) {
     EXPECT_EQ(f.camera.GetCenter(), centre);
     EXPECT_TRUE(f.camera.forward == before.forward);
     EXPECT_EQ(f.camera.positionKeys.GetKeyCount(), before.positionKeys.GetKeyCount());
+  }
+}
+
+// A path longer than a view could show is drawn with at most 10001 rungs
+// spread evenly over it, from the first key to the last one.
+TEST(CameraWireframe, ALongPathIsSampledMoreSparsely) {
+  struct Case {
+    float lastKey, frameRate;
+    std::size_t rungs;
+  };
+  const Case cases[] = {{40, 1000, 10001}, {30, 1e30f, 10001}, {6, 1000, 2001}};
+  for (const Case& c : cases) {
+    WireframeFixture f;
+    f.scene.frameRate = c.frameRate;
+    f.camera.Select(true);
+    f.camera.positionKeys.SetValue(c.lastKey, TPositionFrame(VECTEUR{100, 60, -30}));
+    const WireframeDrawing d = f.Draw();
+    ASSERT_EQ(d.segments.size(), 4 + kBoxEdges + 3 * c.rungs - 2) << c.lastKey;
+    TCamera at(nullptr);
+    at = f.camera;
+    at.GetObjectAtTime(&f.info, c.lastKey);
+    // The last rung sits at (or, for an uneven count, just before) the last key.
+    const auto& last = d.segments[d.segments.size() - 3];
+    EXPECT_LT(Length(last.first - (at.GetCenter() - 5 * at.SideAxis())), 1) << c.lastKey;
   }
 }
 

@@ -344,14 +344,15 @@ void ExtraireRayObject(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& col
   CountTracedRay();
   double t = maxDistance;
   VECTEUR p, n;
+  ray->hitPart = {};
   BasicObject* hit = info->previewObject ? info->previewObject->FindNearestIntersection(ray, draw, t, p, n) : nullptr;
   if (hit) {
     ImpactInfo impact;
     impact.worldPoint = ray->origin + t * ray->direction;
     HitVectorsOf(hit, p, n, impact.objectPoint, impact.worldNormal, impact.objectNormal);
-    // A mesh or plant hit sets its material to the part's.
+    // A mesh or plant hit records its part's material in the ray.
     auto* solid = dynamic_cast<TObject3D*>(hit);
-    Texture* material = SceneTexture(draw, solid ? solid->material : hit->GetTexture());
+    Texture* material = SceneTexture(draw, solid ? HitMaterialIndex(*ray, *solid) : hit->GetTexture());
     if (!material) material = SceneTexture(draw, 0);
     if (!material) {
       colour = CLRINT{0, 0, 0};

@@ -22,11 +22,10 @@ namespace {
 
 std::atomic<std::uint32_t> tracedRays{0};
 
-// The hit object's material; material 0 stands in for a bad index or entry.
-// A mesh or plant hit sets its material to the triangle's or part's: the
-// object's own index would say "mixed" for one of several materials.
-Texture* MaterialOfHit(TDrawInfo* draw, TObject3D* object) {
-  if (Texture* m = SceneTexture(draw, object->material)) return m;
+// The hit's material; material 0 stands in for a bad index or entry. A mesh
+// or plant hit records its triangle's or part's in the ray.
+Texture* MaterialOfHit(TDrawInfo* draw, const Ray& ray, TObject3D* object) {
+  if (Texture* m = SceneTexture(draw, HitMaterialIndex(ray, *object))) return m;
   return SceneTexture(draw, 0);
 }
 
@@ -39,6 +38,7 @@ void CountTracedRay() { tracedRays.fetch_add(1, std::memory_order_relaxed); }
 double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint, VECTEUR& objectPoint,
                       VECTEUR& worldNormal, VECTEUR& objectNormal, TObject3D*& object) {
   object = nullptr;
+  ray->hitPart = {};
   if (!draw || !draw->root) return 0;
   double t = maxDistance;
   VECTEUR p, n;
@@ -65,7 +65,7 @@ double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour,
   ray->travelled = static_cast<float>(ray->travelled + t);
 
   float a = 0;
-  if (Texture* material = MaterialOfHit(draw, object))
+  if (Texture* material = MaterialOfHit(draw, *ray, object))
     a = material->ExtraireAspect(impact, static_cast<float>(t), ray, colour, info, draw, object,
                                  static_cast<float>(draw->pixelFootprint * t));
   else

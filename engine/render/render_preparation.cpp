@@ -216,6 +216,15 @@ void PrepareMeshesInObject(BasicObject* object) {
   }
 }
 
+bool CloudLayerBefore(const CloudLayer* x, const CloudLayer* y) {
+  // Layers by altitude, then those whose altitude is no number, then empty
+  // entries: a rank and a key, so that the order is strict and weak.
+  auto rank = [](const CloudLayer* l) { return !l ? 2 : std::isnan(l->altitude) ? 1 : 0; };
+  const int rx = rank(x), ry = rank(y);
+  if (rx != ry) return rx < ry;
+  return rx == 0 && x->altitude < y->altitude;
+}
+
 void PreparerRender(SceneWindow* window, TGlobalInfo* info, TDrawInfo* draw, float zoom) {
   TPaysage* scene = window ? window->GetScene() : info->scene;
   const TEnvironment& env = EngineEnvironment();
@@ -310,8 +319,6 @@ void PreparerRender(SceneWindow* window, TGlobalInfo* info, TDrawInfo* draw, flo
 
   if (scene && scene->cloudLayers) {
     TArray<CloudLayer*>& layers = *scene->cloudLayers;
-    std::stable_sort(layers.begin(), layers.end(), [](const CloudLayer* x, const CloudLayer* y) {
-      return x && y && x->altitude < y->altitude;
-    });
+    std::stable_sort(layers.begin(), layers.end(), CloudLayerBefore);
   }
 }

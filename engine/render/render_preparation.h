@@ -7,6 +7,7 @@
 #include "runtime/kor_array.h"
 
 class BasicObject;
+class CloudLayer;
 class SceneWindow;
 class TBoundingVolume;
 class TLight;
@@ -36,6 +37,11 @@ void InitVariables(TGlobalInfo* info, TDrawInfo* draw);
 // Releases the old copies, then copies the lights of renderList (or of the
 // scene when null), in order; the number of entries examined.
 int BuildListOfLights(TPaysage* scene, TArray<TLight*>* lights, TDrawInfo* draw, TArray<TObject3D*>* renderList);
+
+// The order of the cloud layers after preparation: ascending altitude, then
+// the layers whose altitude is no number, then empty entries, each group in
+// the order it came (the sort is stable).
+bool CloudLayerBefore(const CloudLayer* x, const CloudLayer* y);
 
 // Prepares the meshes of object that need it, recursing into aggregates.
 void PrepareMeshesInObject(BasicObject* object);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <limits>
 #include <memory>
 #include <vector>
 
@@ -322,6 +323,80 @@ TEST(RenderPreparation, CloudLayersEndInAscendingAltitude) {
   p.Prepare();
   const CloudLayer* want[] = {owned[1].get(), owned[3].get(), owned[4].get(), owned[2].get(), owned[0].get()};
   for (int i = 0; i < 5; ++i) EXPECT_EQ(layers[i], want[i]) << i;
+}
+
+// The layer order is a strict weak order over every kind of entry a scene's
+// list can hold, checked over all pairs and triples of a sample of them.
+TEST(RenderPreparation, TheCloudLayerOrderIsStrictAndWeak) {
+  const float inf = std::numeric_limits<float>::infinity(), nan = std::numeric_limits<float>::quiet_NaN();
+  const float altitudes[] = {500, 500, -20, 0, -0.0f, 1e30f, inf, -inf, nan, nan, 800};
+  std::vector<std::unique_ptr<CloudLayer>> owned;
+  std::vector<const CloudLayer*> entries = {nullptr, nullptr};
+  for (float a : altitudes) {
+    owned.push_back(std::make_unique<CloudLayer>());
+    owned.back()->altitude = a;
+    entries.push_back(owned.back().get());
+  }
+  auto less = [](const CloudLayer* x, const CloudLayer* y) { return CloudLayerBefore(x, y); };
+  auto same = [&](const CloudLayer* x, const CloudLayer* y) { return !less(x, y) && !less(y, x); };
+  for (const CloudLayer* a : entries) {
+    EXPECT_FALSE(less(a, a));
+    for (const CloudLayer* b : entries) {
+      EXPECT_FALSE(less(a, b) && less(b, a));
+      for (const CloudLayer* c : entries) {
+        EXPECT_TRUE(!(less(a, b) && less(b, c)) || less(a, c));
+        EXPECT_TRUE(!(same(a, b) && same(b, c)) || same(a, c));
+      }
+    }
+  }
+}
+
+// Lists with empty entries and layers of no altitude mixed in come out as
+// their altitudes sorted, then those of no number, then the empty entries,
+// each group in its first order: compared with a partition built by hand.
+TEST(RenderPreparation, CloudLayersSortAroundEmptyEntries) {
+  Preparation p;
+  TArray<CloudLayer*>& layers = *p.window.scene.cloudLayers;
+  const BorrowedLists borrowed(p.window.scene, TPaysage::kBorrowedCloudLayers);
+  KorSrand(11);
+  for (int round = 0; round < 200; ++round) {
+    layers.Flush();
+    std::vector<std::unique_ptr<CloudLayer>> owned;
+    const int n = KorRand() % 12;
+    for (int i = 0; i < n; ++i) {
+      const int kind = KorRand() % 6;
+      if (kind == 0) {
+        layers.Add(nullptr);
+        continue;
+      }
+      owned.push_back(std::make_unique<CloudLayer>());
+      const float altitude = static_cast<float>(KorRand() % 5 * 100);
+      owned.back()->altitude = kind == 1 ? std::numeric_limits<float>::quiet_NaN() : altitude;
+      layers.Add(owned.back().get());
+    }
+    std::vector<CloudLayer*> numbers, noNumbers;
+    int empty = 0;
+    for (CloudLayer* l : layers) {
+      if (!l)
+        ++empty;
+      else
+        (std::isnan(l->altitude) ? noNumbers : numbers).push_back(l);
+    }
+    // Insertion by altitude, after every equal one: stable by construction.
+    std::vector<CloudLayer*> want;
+    for (CloudLayer* l : numbers) {
+      auto at = want.begin();
+      while (at != want.end() && (*at)->altitude <= l->altitude) ++at;
+      want.insert(at, l);
+    }
+    want.insert(want.end(), noNumbers.begin(), noNumbers.end());
+    want.insert(want.end(), static_cast<std::size_t>(empty), nullptr);
+    p.Prepare();
+    ASSERT_EQ(layers.GetItemsInContainer(), static_cast<int>(want.size()));
+    for (int i = 0; i < layers.GetItemsInContainer(); ++i)
+      EXPECT_EQ(layers[i], want[static_cast<std::size_t>(i)]) << round << " " << i;
+  }
+  layers.Flush();
 }
 
 TEST(RenderPreparation, TheDefaultCameraFillsTheSkyFields) {

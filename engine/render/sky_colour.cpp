@@ -9,13 +9,11 @@
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/global_info.h"
 #include "engine/foundation/impact_info.h"
-#include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
 #include "engine/foundation/ray.h"
-#include "engine/geometry/aggregate.h"
 #include "engine/geometry/light.h"
-#include "engine/geometry/material_flags.h"
 #include "engine/materials/colour_map_lookup.h"
+#include "engine/materials/shading_state.h"
 #include "engine/materials/texture.h"
 #include "engine/render/atmosphere_blend.h"
 
@@ -24,23 +22,13 @@ namespace {
 constexpr double kFarPoint = 100000000.0;  // the sky dome is looked up this far along the ray
 constexpr double kNearestCloud = 0.00001;
 
-bool IsCombination(const BasicObject* o) {
-  return o->type == BasicObject::TypeUnion || o->type == BasicObject::TypeIntersection ||
-         o->type == BasicObject::TypeDifference;
-}
-
 // The fade-out colour of the object a ray leaves the scene from, when the
 // ray starts inside a see-through one.
 bool FadeColourSeenFromInside(const Ray& ray, TDrawInfo* draw, CLRINT& colour) {
   if (!ray.skipList || ray.skipList->IsEmpty()) return false;
-  BasicObject* object = ray.skipList[0];
-  while (object && IsCombination(object)) {
-    ObjectsList* children = static_cast<TAggregate*>(object)->children;
-    if (!children || children->IsEmpty()) return false;
-    object = (*children)[0];
-  }
-  if (!object) return false;
-  Texture* m = SceneTexture(draw, object->GetTexture());
+  const int first = ray.skipList.LowerBound();
+  // No hit here: an object of several materials fades with the part the ray entered it through.
+  Texture* m = InsideEntryMaterial(draw, ray.skipList[first], ray.skipList.PartAt(first));
   if (!m || m->oneSided) return false;
   CLR fade{};
   float k = 0;

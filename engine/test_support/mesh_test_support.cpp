@@ -89,3 +89,32 @@ std::array<VECTEUR, 3> TriangleCorners(TMesh& mesh, std::uint32_t i) {
   auto at = [&](std::int32_t k) { return VECTEUR{s->vertices[k].x, s->vertices[k].y, s->vertices[k].z}; };
   return {at(f.vertexA), at(f.vertexB), at(f.vertexC)};
 }
+
+int FirstTriangleHit(TMesh& mesh, const VECTEUR& origin, const VECTEUR& direction, double& distance) {
+  int best = -1;
+  double nearest = 1e30, second = 1e30;
+  bool nearEdge = false;
+  for (std::uint32_t i = 0; i < mesh.face3Count; ++i) {
+    const auto c = TriangleCorners(mesh, i);
+    const VECTEUR e1 = c[1] - c[0], e2 = c[2] - c[0], p = Cross(direction, e2);
+    const double det = Dot(e1, p);
+    if (std::fabs(det) < 1e-12) continue;
+    const VECTEUR q = origin - c[0];
+    const double u = Dot(q, p) / det;
+    const VECTEUR r = Cross(q, e1);
+    const double v = Dot(direction, r) / det;
+    const double d = Dot(e2, r) / det;
+    if (u < 0 || v < 0 || u + v > 1 || d <= 1e-6) continue;
+    const bool edge = u < 1e-4 || v < 1e-4 || u + v > 1 - 1e-4;
+    if (d < nearest) {
+      second = nearest;
+      nearest = d;
+      best = static_cast<int>(i);
+      nearEdge = edge;
+    } else if (d < second) {
+      second = d;
+    }
+  }
+  distance = nearest;
+  return best < 0 || nearEdge || second - nearest < 1e-6 ? -1 : best;
+}

@@ -27,3 +27,8 @@ void MakeTriangleSoup(TMesh& mesh, int count, unsigned seed, double extent = 10,
 
 // The corners of triangle i (after any rewinding), as doubles.
 std::array<VECTEUR, 3> TriangleCorners(TMesh& mesh, std::uint32_t i);
+
+// The triangle an object-space ray meets first, found by testing every one
+// (Moeller-Trumbore), and its distance; -1 when the nearest lies too close to
+// an edge or to another triangle to tell which face a query should report.
+int FirstTriangleHit(TMesh& mesh, const VECTEUR& origin, const VECTEUR& direction, double& distance);

@@ -59,6 +59,7 @@ void NearestHitTracer::Trace(Ray* ray, TDrawInfo* info, float maxDistance, CLRIN
   double t = maxDistance;
   VECTEUR point, normal;
   TObject3D* hit = nullptr;
+  ray->hitPart = {};
   for (TObject3D* o : self->objects)
     if (BasicObject* r = o->FindNearestIntersection(ray, info, t, point, normal)) hit = static_cast<TObject3D*>(r);
   if (!hit) {
@@ -68,7 +69,8 @@ void NearestHitTracer::Trace(Ray* ray, TDrawInfo* info, float maxDistance, CLRIN
   ImpactInfo impact;
   impact.worldPoint = ray->origin + t * ray->direction;
   CompleteHit(hit, impact, point, normal);
-  Texture* material = SceneTexture(info, hit->GetTexture());
+  // A mesh or plant records the material of the part it hit.
+  Texture* material = SceneTexture(info, ray->hitPart.object == hit ? ray->hitPart.material : hit->GetTexture());
   if (!material) {
     colour = CLRINT{0, 0, 0};
     return;

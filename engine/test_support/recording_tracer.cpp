@@ -36,8 +36,11 @@ void RecordingTracer::Record(TracedRay::Entry entry, Ray* ray, TDrawInfo* info, 
   r.weight = ray->weight;
   r.contribution = ray->contribution;
   r.hasList = ray->skipList != nullptr;
-  if (ray->skipList)
-    for (TObject3D* o : *ray->skipList) r.inside.push_back(o);
+  const RaySkipList& list = ray->skipList;
+  for (int i = list.LowerBound(); i <= list.UpperBound(); ++i) {
+    r.inside.push_back(list[i]);
+    r.insideParts.push_back(list.PartAt(i));
+  }
   r.shadowRay = ray->shadowRay;
   r.distributed = ray->distributed;
   r.travelled = ray->travelled;

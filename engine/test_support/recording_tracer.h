@@ -23,6 +23,7 @@ struct TracedRay {
   float contribution = 0;
   bool hasList = false;              // a list object, empty or not
   std::vector<TObject3D*> inside;    // its entries, in order
+  std::vector<std::int32_t> insideParts;  // the part each entry was entered through
   bool shadowRay = false;
   bool distributed = false;
   float travelled = 0;
