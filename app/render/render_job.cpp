@@ -93,7 +93,7 @@ void RenderJob::RenderFrame(std::int32_t) {
 }
 
 void RenderJob::FinishRender() {
-  // 1. The work buffers go; the writer completes its picture.
+  // The work buffers go; the writer completes its picture.
   const bool written = !writer_ || writer_->Close();
   writer_.reset();
   workBlock_.Free();
@@ -112,7 +112,7 @@ void RenderJob::FinishRender() {
     host_.SetControlText(120, RenderTimeText(animation, time));
   }
 
-  // 4-6. The scene as it was.
+  // The scene as it was.
   scene_.lightColour = keptLight_;
   scene_.ambientLightColour = keptAmbient_;
   if (scene_.objects) {
@@ -122,8 +122,8 @@ void RenderJob::FinishRender() {
         auto* mesh = static_cast<TMesh*>(object);
         mesh->material = static_cast<std::uint16_t>(mesh->FirstTriangleMaterial());
       } else if (object->type == BasicObject::TypePlant) {
-        // The hits left the last part's material: the first part's again,
-        // a leaf's or a sphere's for a plant without branches.
+        // A mesh or plant names its first part's material as its own: a
+        // leaf's or a sphere's for a plant without branches.
         static_cast<TPlant*>(object)->RestoreHeadMaterial();
       }
     }
@@ -136,7 +136,7 @@ void RenderJob::FinishRender() {
       if (l && l->material) l->material->DePreparer(1.0f);
   host_.SetWaitCursor(false);
 
-  // 8. The render stays in the view's picture, or the display window shows it.
+  // The render stays in the view's picture, or the display window shows it.
   if (intoMainView_ && !saving_) {
     CopyIntoMainView();
     host_.EndMainViewDrawing();

@@ -41,7 +41,7 @@ bool RenderJob::PrepareRender() {
   }
   stopped_ = noWorkPicture_ = optimised_ = false;
 
-  // 1-2. The drawing thread idle; the quality of the chosen preset.
+  // The drawing thread idle; the quality of the chosen preset.
   if (env.RenderIntoMainView && host_.MainViewHasContext()) host_.WaitDrawThreadIdle();
   host_.SetStatusText("");
   ApplyRenderQuality(true);
@@ -72,7 +72,7 @@ bool RenderJob::PrepareRender() {
   host_.SetWaitCursor(true);
   host_.SetControlText(10087, ResolutionText(renderWidth_, renderHeight_));
 
-  // 10. Exposure.
+  // Exposure.
   keptLight_ = scene_.lightColour;
   keptAmbient_ = scene_.ambientLightColour;
   const float f = std::pow(2.0f, scene_.exposure);
@@ -89,7 +89,7 @@ bool RenderJob::PrepareRender() {
   host_.WaitForEscapeRelease();
   host_.NotifyAttributesPanel();
 
-  // 13-14. Copies of what the engine's preparation alters; the cloud layers
+  // Copies of what the engine's preparation alters; the cloud layers
   // by ascending altitude, for good.
   if (scene_.materials)
     for (Texture* m : *scene_.materials) materialCopies_.push_back(m ? new Texture(*m) : nullptr);
@@ -114,7 +114,7 @@ bool RenderJob::PrepareRender() {
     for (CloudLayer* l : layers) cloudCopies_.push_back(l && l->material ? new Texture(*l->material) : nullptr);
   }
 
-  // 15. The engine's preparation of the frame.
+  // The engine's preparation of the frame.
   info_ = TGlobalInfo{};
   info_.scene = &scene_;
   lights_ = new TArray<TLight*>(4, 0, 4);

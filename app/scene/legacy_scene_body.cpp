@@ -185,7 +185,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
   info.scene = &work;
   info.clipAltitude = kGround;
 
-  // 1. The fixed objects.
+  // The fixed objects.
   auto* water = Append(work, new InfinitePlane(1));
   SetFixedName(water->name, "Water");
   auto* camera = Append(work, new TCamera());
@@ -208,7 +208,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
                     &info);
   }
 
-  // 4. The camera's direction, turned level.
+  // The camera's direction, turned level.
   const VECTEUR view = Vector(r);
   if (r.Failed()) return false;
   const bool keptLevel = camera->keepLevel;
@@ -224,7 +224,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
     camera->Rotate(rx, ry, rz, &info, true);
   }
 
-  // 5. Position, height mode, height and view value.
+  // Position, height mode, height and view value.
   Skip(r, 4);
   const VECTEUR position = Vector(r);
   const std::int16_t heightMode = r.I16();
@@ -234,7 +234,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
   float focal = 0;
   if (FocalOf(viewValue, focal)) camera->focal = focal;
 
-  // 6. The sun, pointing away from the stored direction.
+  // The sun, pointing away from the stored direction.
   VECTEUR towardsSun = Vector(r);
   if (r.Failed()) return false;
   {
@@ -250,7 +250,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
                 static_cast<float>(c.z - 100 * direction.z), &info);
   }
 
-  // 7. Sun colour map, light balances and the cloud layer.
+  // Sun colour map, light balances and the cloud layer.
   Skip(r, 4);
   {
     TableDeCouleurs map;
@@ -279,7 +279,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
     work.SkyColorMap = map;
   }
 
-  // 8. Water.
+  // Water.
   const float waterLevel = r.F32();
   if (r.Failed()) return false;
   water->MoveTo(0, 0, waterLevel, &info);
@@ -310,7 +310,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
   }
   camera->keepLevel = keptLevel;
 
-  // 11. Fog, colours, fractal options, haze and cloud exposure.
+  // Fog, colours, fractal options, haze and cloud exposure.
   work.FogDensity = r.F32();
   work.AltitudeFogDensity = r.F32();
   work.AltitudeFogFalloff = r.F32();
@@ -328,7 +328,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
   Skip(r, 2);
   cloud->exposure = r.F32();
 
-  // 12. The materials replace the scene's.
+  // The materials replace the scene's.
   const int materials = r.U8();
   if (r.Failed() || materials < kRoleMaterials) return false;
   for (int i = 0; i < materials; ++i) {
@@ -337,7 +337,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
     work.materials->Add(material);
   }
 
-  // 13. Roles.
+  // Roles.
   (*work.materials)[0]->scale /= 3;
   Texture* clouds = (*work.materials)[2];
   clouds->transparency.flareSpan = flareSpan;
@@ -347,7 +347,7 @@ bool ReadBody(TPaysage& work, TDataStream& stream, FractalOptions& options) {
   cloud->material = clouds;
   work.cloudLayers->Add(cloud.release());
 
-  // 14. Fog layers, each with its own material at the list's end.
+  // Fog layers, each with its own material at the list's end.
   const int fogLayers = static_cast<std::uint16_t>(r.I16());
   if (r.Failed() || !r.CountFits(fogLayers, kSmallestFogLayer)) return false;
   if (work.materials->Count() + fogLayers > TPaysage::kMaxMaterials) return false;
