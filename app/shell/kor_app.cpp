@@ -40,12 +40,14 @@
 #include "engine/foundation/image.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/shell/about_box.h"
 #include "app/shell/app_defaults.h"
 #include "app/shell/default_content.h"
 #include "app/shell/file_association.h"
 #include "app/shell/kind_table.h"
 #include "app/shell/material_purge.h"
 #include "app/shell/program_pictures.h"
+#include "app/shell/preferences_dialog.h"
 #include "app/shell/program_setup.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/settings_file.h"
@@ -705,6 +707,25 @@ void TKorApp::CmExit() {
   if (CanClose()) Stop(exitCode_);
 }
 
+void TKorApp::CmOptions() {
+  TPreferences dialog(frame_.get(), instantDrawQuality, backgroundDrawQuality);
+  if (dialog.Execute() != kIdOk) return;
+  UpdateToolWindows();
+  TKorChild* window = SceneWindowOf();
+  if (!window) return;
+  {
+    TEnableDrawMainThread parked;
+    for (auto& view : window->Views)
+      if (view) view->Core().SetQualities(instantDrawQuality, backgroundDrawQuality);
+  }
+  if (window->Widget() && window->Widget()->isVisible()) window->RedrawViews(false);
+}
+
+void TKorApp::CmAbout() {
+  TVersion dialog(frame_.get());
+  dialog.Execute();
+}
+
 void TKorApp::CmHelpContext(int context) { OpenHelp(context); }
 
 CommandCall TKorApp::Find(int id, int code) {
@@ -713,6 +734,8 @@ CommandCall TKorApp::Find(int id, int code) {
     case 10278: return [this] { CmFileNew(); };
     case 24332: return [this] { CmFileOpen(); };
     case 24310: return [this] { CmExit(); };
+    case 10323: return [this] { CmOptions(); };
+    case 10447: return [this] { CmAbout(); };
     case 10234: return [this] { CmHelpContext(1152); };
     case 10113: return [this] { CmHelpContext(1073); };
     case 10361: return [this] { CmHelpContext(1121); };

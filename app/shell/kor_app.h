@@ -68,6 +68,10 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void ClearLandscape();
 
   void CmExit();
+  // Options, then on OK the tool windows repainted, the new qualities in
+  // the views and the views redrawn when the scene window shows.
+  void CmOptions();
+  void CmAbout();
   void CmHelpContext(int context);
   void UpdateToolWindows();
   void ClearToolWindows();

@@ -5,6 +5,7 @@
 #include <sys/file.h>
 #include <unistd.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QFontMetrics>
@@ -24,6 +25,7 @@
 #include <optional>
 
 #include "app/platform/gui_thread.h"
+#include "app/platform/controls.h"
 #include "app/platform/menu.h"
 #include "app/platform/render_quality.h"
 #include "app/scene/save_file.h"
@@ -36,6 +38,7 @@
 #include "app/shell/kind_table.h"
 #include "app/shell/settings_file.h"
 #include "app/shell/program_pictures.h"
+#include "app/shell/preferences_dialog.h"
 #include "app/shell/program_setup.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/splash.h"
@@ -43,6 +46,7 @@
 #include "app/shell/warning_text_gadget.h"
 #include "app/scenewindow/scene_deleters.h"
 #include "app/views/draw_thread.h"
+#include "app/views/kor_wireframe.h"
 #include "app/views/purge_materials_pending.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/test_files.h"
@@ -404,6 +408,111 @@ TEST_F(KorAppStart, AClosureTheSceneWindowRefusesLeavesTheProgramAsItWas) {
   EXPECT_TRUE(frame->close());
   EXPECT_FALSE(frame->isVisible());
   EXPECT_TRUE(fs::exists(gui::HomeFile("Environment/Ravu.env")));
+}
+
+// A scene window that counts its views' redraws.
+class CountingChild final : public TKorChild {
+ public:
+  int redraws = 0;
+  void RedrawViews(bool skipMainView) override {
+    ++redraws;
+    TKorChild::RedrawViews(skipMainView);
+  }
+};
+
+// A tool window that counts its paints.
+class PaintCounter final : public QWidget {
+ public:
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent*) override { ++paints; }
+};
+class CountedToolWindow final : public TWindow {
+ public:
+  PaintCounter* Painted() const { return static_cast<PaintCounter*>(Widget()); }
+
+ protected:
+  QWidget* MakeWidget(QWidget*) override { return new PaintCounter; }
+};
+
+TEST_F(KorAppStart, OptionsAndAboutAreLiveItemsThatOpenTheirDialogs) {
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  const struct {
+    int id;
+    const char* title;
+    int closeWith;
+  } items[] = {{10323, "Options", 2}, {10447, "KorVersion", 1}};
+  for (auto item : items) {
+    TMenu* menu = app.MainFrame()->MenuWith(item.id);
+    ASSERT_TRUE(menu) << item.id;
+    menu->EnableItems();
+    QAction* action = menu->Item(item.id);
+    EXPECT_TRUE(action->isEnabled()) << item.id;
+    bool opened = false;
+    gui::OnNextModal([&](QWidget* modal) {
+      opened = true;
+      EXPECT_EQ(modal->windowTitle().toStdString(), item.title);
+      EXPECT_EQ(modal->parentWidget(), app.MainFrame()->Widget());
+      auto* button = modal->findChild<QAbstractButton*>(QString::number(item.closeWith));
+      ASSERT_TRUE(button) << item.id;
+      button->click();
+    });
+    action->trigger();
+    EXPECT_TRUE(opened) << item.id;
+  }
+  app.CanClose();
+}
+
+TEST_F(KorAppStart, OptionsOkRefreshesTheToolWindowsAndTheViewsAndCancelNothing) {
+  auto child = std::make_unique<CountingChild>();
+  CountingChild* scene = child.get();
+  TKorApp app{CommandLine(), std::move(child)};
+  ASSERT_TRUE(app.Start());
+  auto* tool = new CountedToolWindow;  // the application deletes its tool windows
+  ASSERT_TRUE(tool->Create());
+  app.SkyAndCloudsWindow = tool;
+  const struct {
+    const char* name;
+    int button;
+    bool sceneShown;
+    int redraws;
+    bool refreshed;
+  } cases[] = {{"cancel", 2, true, 0, false}, {"ok", 1, true, 1, true}, {"ok, scene window hidden", 1, false, 0, true}};
+  for (auto c : cases) {
+    scene->Widget()->setVisible(c.sceneShown);
+    {
+      TEnableDrawMainThread parked;
+      for (auto& view : scene->Views) view->Core().SetQualities(9, 9);
+    }
+    app.instantDrawQuality = 4;
+    app.backgroundDrawQuality = 1;
+    gui::Pump();
+    tool->Painted()->paints = 0;
+    scene->redraws = 0;
+    gui::OnNextModal([&](QWidget* modal) {
+      // One step right of the far left: quality 10.
+      auto* slider = modal->findChild<THSlider*>(QString::number(TPreferences::kIdInstantSlider));
+      ASSERT_TRUE(slider);
+      slider->setSliderPosition(1);
+      slider->triggerAction(QAbstractSlider::SliderMove);
+      modal->findChild<QAbstractButton*>(QString::number(c.button))->click();
+    });
+    app.MainFrame()->SendCommand(10323);
+    EXPECT_EQ(scene->redraws, c.redraws) << c.name;
+    const bool ok = c.button == 1;
+    EXPECT_EQ(app.instantDrawQuality, ok ? 10 : 4) << c.name;
+    EXPECT_EQ(app.backgroundDrawQuality, 1) << c.name;
+    for (auto& view : scene->Views) {
+      EXPECT_EQ(view->Core().InstantQuality(), ok ? 10 : 9) << c.name;
+      EXPECT_EQ(view->Core().BackgroundQuality(), ok ? 1 : 9) << c.name;
+    }
+    gui::Pump();
+    EXPECT_EQ(tool->Painted()->paints > 0, c.refreshed) << c.name;
+  }
+  scene->Widget()->show();
+  app.CanClose();
 }
 
 TEST_F(KorAppStart, TheTutorialOfferEndsAfterAYesOrThreeNos) {

@@ -492,7 +492,7 @@ TEST_F(LandscapeCommands, TheCommandLineSceneIsOpenedByTheRealOpen) {
   EXPECT_EQ(std::string(Window().Scene.sceneFileName), gui::HomeFile("Landscapes/Valley.kor"));
 }
 
-TEST_F(LandscapeCommands, HelpContextsByCommandAndTheUnboundItems) {
+TEST_F(LandscapeCommands, HelpContextsByCommand) {
   fs::create_directories(gui::HomeFile("help"));
   const struct {
     int command, context;
@@ -502,11 +502,6 @@ TEST_F(LandscapeCommands, HelpContextsByCommandAndTheUnboundItems) {
   ASSERT_EQ(gui::HelpPagesOpened().size(), std::size(cases));
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     EXPECT_EQ(gui::HelpPagesOpened()[i], gui::HomeFile("help/" + std::to_string(cases[i].context) + ".html"));
-  }
-  for (int command : {10323, 10447}) {
-    TCommandEnabler enabler(command);
-    App().MainFrame()->EnableCommand(enabler);
-    EXPECT_FALSE(enabler.Enabled()) << command;
   }
   fs::remove_all(gui::HomeFile("help"));
 }

@@ -55,6 +55,7 @@ class ViewCore {
   // Thread parked.
   void SetQualities(int instant, int background);
   int InstantQuality() const { return instantQuality_; }
+  int BackgroundQuality() const { return backgroundQuality_; }
 
   // GUI: the picture no longer shows the scene; the next reset re-arms it.
   void MarkStale() { stale_.store(true); }
