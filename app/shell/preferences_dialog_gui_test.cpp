@@ -51,10 +51,13 @@ class PreferencesDialog : public testing::Test {
     SetOverrideSavedOptions(override_);
   }
 
-  int Run(const std::function<void(TPreferences&)>& drive) {
+  // after sees the dialog once its window is gone.
+  int Run(const std::function<void(TPreferences&)>& drive, const std::function<void(TPreferences&)>& after = {}) {
     TPreferences dialog(nullptr, instant, background);
     gui::OnNextModal([&](QWidget*) { drive(dialog); });
-    return dialog.Execute();
+    const int result = dialog.Execute();
+    if (after) after(dialog);
+    return result;
   }
   static THSlider* Slider(TPreferences& d, int id) { return gui::Find<THSlider>(d, id); }
   static void MoveTo(THSlider* slider, int position) {
@@ -270,7 +273,7 @@ TEST_F(PreferencesDialog, OnePreviewOptionsDialogPerCopyOpenBesideTheModalRun) {
       EXPECT_TRUE(gui::Find<QRadioButton>(*second, TOptionsAffichage::kIdCube)->isChecked());
       previewWindow = second->Widget();
       gui::Click(gui::Find(d, 1));
-    });
+    }, [&](TPreferences& d) { EXPECT_EQ(((d).*(c.dialog))(), nullptr); });
     EXPECT_EQ(result, kIdOk);
     // The preview options dialog went with the Options dialog; OK made the copy the default.
     gui::Pump();
