@@ -101,6 +101,8 @@ void TKorUpDown::SetPos(int pos) {
 
 void TKorUpDown::WriteBuddy() {
   if (!buddy_) return;
+  // The position is ours, never a failed query: -1, a position of an
+  // inverted range, is written as it is.
   pos_ = ClampBetween(pos_, lower_, upper_);
   const std::string text = SpinText(format_.c_str(), scale_, pos_);
   if (text.empty()) return;
