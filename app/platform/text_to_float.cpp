@@ -1,12 +1,12 @@
 #include "app/platform/text_to_float.h"
 
-#include <locale.h>
-
 #include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <cstdlib>
 #include <string>
+
+#include "app/platform/c_locale.h"
 
 namespace {
 
@@ -21,11 +21,6 @@ long ReadExponent(const std::string& text, std::size_t from) {
   for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i)
     if (value < 1000) value = value * 10 + (text[i] - '0');
   return negative ? -value : value;
-}
-
-locale_t CLocale() {
-  static const locale_t c = newlocale(LC_ALL_MASK, "C", static_cast<locale_t>(nullptr));
-  return c;
 }
 
 // Doubles from the largest float plus half its spacing on round to infinity.

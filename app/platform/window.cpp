@@ -113,6 +113,8 @@ void TWindow::PostCommand(int id, int code) {
 
 CommandCall TWindow::Find(int, int) { return {}; }
 
+int TWindow::EvNotify(int, int, NotifyHeader&) { return 0; }
+
 void TWindow::EvCommand(int id, int code, QWidget* control) {
   if (CommandCall call = Find(id, code)) {
     call();

@@ -32,6 +32,14 @@ enum NotificationCode : int {
   kNotifyRebuild = 6025,
 };
 
+// The record a control sends with a notification (EvNotify): its window
+// handle, id and code first; the record of each code derives from it.
+struct NotifyHeader {
+  WindowHandle from = kNoWindow;
+  int id = 0;
+  int code = 0;
+};
+
 class TWindow {
  public:
   explicit TWindow(TWindow* parent = nullptr);
@@ -64,6 +72,10 @@ class TWindow {
   virtual void EvCommand(int id, int code, QWidget* control);
   // The response-table look-up: own table, then the base's.
   virtual CommandCall Find(int id, int code);
+  // A control's notification that wants an answer, with its record. 0 by
+  // default; what another answer means, and which fields of data the
+  // handler may change, depends on the code.
+  virtual int EvNotify(int id, int code, NotifyHeader& data);
 
   // Asks the route (this window, then its parents) whether command id may
   // run: never when nothing on the route handles it (Find), else as the
