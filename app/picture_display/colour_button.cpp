@@ -56,6 +56,11 @@ const ResponseTable<TBoutonCouleur> TBoutonCouleur::kTable = {
     ResponseTable<TBoutonCouleur>::Command(kCmHelp, &TBoutonCouleur::CmHelp),
 };
 
+TBoutonCouleur::TBoutonCouleur(int resourceId, CLR* colour, TWindow* parent) : TAffichageCouleur(resourceId, colour, parent) {
+  // The right button opens the button's own menu, never one of its dialog.
+  setContextMenuPolicy(Qt::PreventContextMenu);
+}
+
 bool TBoutonCouleur::SendCommand(int id) {
   CommandCall call = kTable.Find(this, id, 0);
   if (call) call();
@@ -87,11 +92,13 @@ std::unique_ptr<QMenu> TBoutonCouleur::MakePopupMenu() {
 void TBoutonCouleur::mousePressEvent(QMouseEvent* event) {
   TAffichageCouleur::mousePressEvent(event);
   if (event->button() != Qt::RightButton) return;
-  // Not modal: the item chosen runs as a command once the menu has closed.
+  // Not modal: nothing waits for the menu; its chosen item comes back as a
+  // command.
   QMenu* menu = MakePopupMenu().release();
   menu->setParent(this, menu->windowFlags());
   QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
   menu->popup(event->globalPosition().toPoint());
+  event->accept();
 }
 
 void TBoutonCouleur::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -41,7 +41,7 @@ class TBoutonCouleur : public TAffichageCouleur {
   enum : int { kCmEditColor = 20150, kCmCopyColor = 20152, kCmPasteColor = 30152, kCmHelp = 20225 };
   static constexpr int kHelpContext = 1169;
 
-  using TAffichageCouleur::TAffichageCouleur;
+  TBoutonCouleur(int resourceId, CLR* colour, TWindow* parent);
 
   // A command of the button's menu; false when the button has none of id.
   bool SendCommand(int id);

@@ -231,7 +231,18 @@ TEST(ColourButton, ARightPressOpensTheMenuWithoutWaitingAndItsItemReachesTheButt
   ASSERT_TRUE(dialog.Create());
   ClipboardText();
   TBoutonCouleur* button = dialog.Button();
+  // The press is the button's: its dialog never sees it.
+  struct PressCounter : QObject {
+    int presses = 0;
+    bool eventFilter(QObject*, QEvent* event) override {
+      presses += event->type() == QEvent::MouseButtonPress;
+      return false;
+    }
+  } counter;
+  dialog.Widget()->installEventFilter(&counter);
   QTest::mousePress(button, Qt::RightButton, {}, QPoint(5, 5));
+  dialog.Widget()->removeEventFilter(&counter);
+  EXPECT_EQ(counter.presses, 0);
   // Still here: the menu is open and nothing waited on it.
   auto* popup = qobject_cast<QMenu*>(QApplication::activePopupWidget());
   ASSERT_NE(popup, nullptr);
