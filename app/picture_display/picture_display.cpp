@@ -2,8 +2,6 @@
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QStyle>
-#include <QStyleOptionFocusRect>
 #include <algorithm>
 
 #include "app/platform/gdi_painting.h"
@@ -127,13 +125,10 @@ void TAffichageImage::EvPaint(QPainter& painter) {
     painter.drawRect(QRect(QPoint(1, 1), QPoint(w - 3, h - 3)));
     if (!selected_) DrawSunkenFrame(painter, 0, 0, w, h);
   }
-  if ((style_ & StyleFocus) && focused_ && hasFocus()) {
-    QStyleOptionFocusRect option;
-    option.initFrom(this);
-    option.rect = QRect(QPoint(4, 4), QPoint(w - 6, h - 6));
-    style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &painter, this);
-  }
+  if ((style_ & StyleFocus) && focused_ && hasFocus()) DrawFocusRect(painter);
 }
+
+void TAffichageImage::DrawFocusRect(QPainter& painter) const { GdiFocusRect(painter, 4, 4, width() - 5, height() - 5); }
 
 void TAffichageImage::focusInEvent(QFocusEvent* event) {
   if (style_ & StyleFocus) {
@@ -149,6 +144,47 @@ void TAffichageImage::focusOutEvent(QFocusEvent* event) {
     update();
   }
   QWidget::focusOutEvent(event);
+}
+
+TAffichageImageBordure::TAffichageImageBordure(int left, int top, int right, int bottom, TWindow* parent)
+    : TAffichageImage(left, top, right, bottom, parent, 0) {
+  SetUp();
+}
+
+TAffichageImageBordure::TAffichageImageBordure(int x, int y, int width, int height, int id, TWindow* parent)
+    : TAffichageImage(x, y, width, height, id, parent, 0) {
+  SetUp();
+}
+
+TAffichageImageBordure::TAffichageImageBordure(int resourceId, TWindow* parent) : TAffichageImage(resourceId, parent, 0) {
+  SetUp();
+}
+
+void TAffichageImageBordure::SetUp() {
+  // The base made the picture of the size given (style 0); the frame goes
+  // around it.
+  setGeometry(x() - 3, y() - 3, width() + 6, height() + 6);
+}
+
+void TAffichageImageBordure::EvPaint(QPainter& painter) {
+  const int w = width(), h = height();
+  painter.fillRect(rect(), ButtonFace());
+  painter.drawImage(3, 3, Picture());
+  DrawSunkenFrame(painter, 0, 0, w, h);
+  if (hasFocus()) DrawFocusRect(painter);
+  if (highlight_) {
+    GdiLine(painter, 0, h - 1, w - 1, h - 1, HighlightLight());
+    GdiLine(painter, w - 1, h - 1, w - 1, 0, HighlightLight());
+    GdiLine(painter, w - 1, 0, 0, 0, HighlightDark());
+    GdiLine(painter, 0, 0, 0, h - 1, HighlightDark());
+  }
+}
+
+void TAffichageImageBordure::SetHighlight(bool on) {
+  if (!on && !highlight_) return;
+  highlight_ = on;
+  // The outline lies on the window's edge; off, the button face there.
+  update();
 }
 
 void TAffichageImageNotify::Send(int message, QPoint local, bool clamp) {

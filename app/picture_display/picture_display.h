@@ -3,9 +3,11 @@
 // the picture whenever it likes (BeginDraw ... EndDraw), and painting only
 // copies it to the screen. TFen is the owner-drawn child every picture and
 // colour control is built on; TAffichageImage the picture display, with an
-// optional frame, selection mark and focus rectangle; TAffichageImageNotify
-// a display that reports the left button's presses, moves and releases to
-// its parent window.
+// optional frame, selection mark and focus rectangle; TAffichageImageBordure
+// a display in a fixed sunken frame with a red outline to mark it (the
+// current one of several previews); TAffichageImageNotify a display that
+// reports the left button's presses, moves and releases to its parent
+// window.
 //
 // Controls are made once the parent's window exists (in its SetupWindow);
 // the display's own setup runs in its constructor.
@@ -73,14 +75,42 @@ class TAffichageImage : public TFen {
   void paintEvent(QPaintEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  // Whether a 3-pixel frame surrounds the picture.
+  virtual bool Framed() const { return (style_ & (StyleSunken | StyleSelectable)) != 0; }
+  // The focus rectangle over the client inset by 4.5 pixels (truncated).
+  void DrawFocusRect(QPainter& painter) const;
 
  private:
-  bool Framed() const { return (style_ & (StyleSunken | StyleSelectable)) != 0; }
   void SetUp();
   int style_;
   bool focused_ = false;
   bool selected_ = false;
   QImage picture_;
+};
+
+// Always style 0: the picture keeps the size given, the window grows by 3
+// pixels on each side for the frame.
+class TAffichageImageBordure : public TAffichageImage {
+ public:
+  static QColor HighlightLight() { return QColor(255, 0, 0); }  // bottom and right edges
+  static QColor HighlightDark() { return QColor(128, 0, 0); }   // top and left edges
+
+  TAffichageImageBordure(int left, int top, int right, int bottom, TWindow* parent);
+  TAffichageImageBordure(int x, int y, int width, int height, int id, TWindow* parent);
+  TAffichageImageBordure(int resourceId, TWindow* parent);
+
+  // The outline along the window's edge: red while on, the button face once
+  // it goes off. Off while off leaves the window alone.
+  void SetHighlight(bool on);
+  bool Highlight() const { return highlight_; }
+
+ protected:
+  void EvPaint(QPainter& painter) override;
+  bool Framed() const override { return true; }
+
+ private:
+  void SetUp();
+  bool highlight_ = false;
 };
 
 class TAffichageImageNotify : public TAffichageImage {

@@ -1,12 +1,15 @@
 // The picture displays: where their frames put them, their pictures' sizes,
-// the selection frame, and the mouse reports of the notifying display.
+// the selection frame, the bordered display's outline and focus rectangle,
+// and the mouse reports of the notifying display.
 #include "app/picture_display/picture_display.h"
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTest>
+#include <string>
 #include <vector>
 
 #include "app/test_support/gui_harness.h"
@@ -86,6 +89,159 @@ TEST(PictureDisplay, TheSelectedTileIsFramedBlackAndThePictureSitsInsideTheFrame
       }
   }
   gui::Screenshot(parent.Widget(), "picture_display_selected_tile");
+}
+
+// Counts its paints, as the window system asks for them.
+class CountedBordure final : public TAffichageImageBordure {
+ public:
+  using TAffichageImageBordure::TAffichageImageBordure;
+  int paints = 0;
+
+ protected:
+  void EvPaint(QPainter& painter) override {
+    ++paints;
+    TAffichageImageBordure::EvPaint(painter);
+  }
+};
+
+QImage Shot(QWidget* widget) {
+  QImage shot(widget->size(), QImage::Format_RGB32);
+  widget->render(&shot);
+  return shot;
+}
+
+// The outline expected at an edge pixel: the strokes run bottom, right, top,
+// left, each without its end point, so the top row ends dark at the
+// top-right corner and the bottom row starts red at the bottom-left one.
+QRgb OutlineAt(int x, int y, int h, bool on) {
+  if (!on) return TAffichageImage::ButtonFace().rgb() & 0xffffff;
+  const bool dark = y == 0 || (x == 0 && y < h - 1);
+  return (dark ? TAffichageImageBordure::HighlightDark() : TAffichageImageBordure::HighlightLight()).rgb() & 0xffffff;
+}
+
+TEST(PictureDisplayBordure, TheFrameGrowsTheWindowAroundAPictureOfTheSizeGiven) {
+  TWindow parent;
+  ASSERT_TRUE(parent.Create());
+  parent.Widget()->resize(300, 300);
+  auto* place = new QWidget(parent.Widget());
+  place->setGeometry(10, 10, 100, 80);
+  parent.Bind(place, 10400);
+  std::vector<TAffichageImageBordure*> displays = {new TAffichageImageBordure(10, 10, 110, 90, &parent),
+                                                   new TAffichageImageBordure(10, 10, 100, 80, 10401, &parent),
+                                                   new TAffichageImageBordure(10400, &parent)};
+  for (TAffichageImageBordure* display : displays) {
+    EXPECT_EQ(display->geometry(), QRect(7, 7, 106, 86));
+    EXPECT_EQ(display->Picture().size(), QSize(100, 80));
+    EXPECT_EQ(display->GetPictureRect(), QRect(0, 0, 100, 80));
+    EXPECT_EQ(display->StyleBits(), 0);
+    EXPECT_FALSE(display->Highlight());
+  }
+  EXPECT_EQ(parent.Control(10401), displays[1]);
+  EXPECT_EQ(parent.Control(10400), displays[2]);
+}
+
+TEST(PictureDisplayBordure, TheOutlineIsRedBelowAndRightDarkAboveAndLeftAndComesBackAtEachPaint) {
+  TWindow parent;
+  ASSERT_TRUE(parent.Create());
+  parent.Widget()->resize(200, 200);
+  auto* display = new TAffichageImageBordure(20, 20, 60, 40, 10402, &parent);
+  QPainter* painter = display->BeginDraw();
+  painter->fillRect(display->GetPictureRect(), QColor(0, 160, 0));
+  display->EndDraw(painter);
+  const int w = display->width(), h = display->height();
+  struct Case {
+    std::vector<bool> calls;
+    bool on;
+  } cases[] = {
+      {{}, false}, {{true}, true}, {{true, true}, true}, {{true, false}, false}, {{false}, false}, {{true, false, true}, true},
+  };
+  for (const Case& c : cases) {
+    display->SetHighlight(false);
+    for (bool call : c.calls) display->SetHighlight(call);
+    std::string label;
+    for (bool call : c.calls) label += call ? "on " : "off ";
+    EXPECT_EQ(display->Highlight(), c.on) << label;
+    // Twice: a repaint never loses the outline.
+    for (int paint = 0; paint < 2; ++paint) {
+      const QImage shot = Shot(display);
+      for (int x = 0; x < w; ++x)
+        for (int y : {0, h - 1}) EXPECT_EQ(shot.pixel(x, y) & 0xffffff, OutlineAt(x, y, h, c.on)) << label << x << "," << y;
+      for (int y = 0; y < h; ++y)
+        for (int x : {0, w - 1}) EXPECT_EQ(shot.pixel(x, y) & 0xffffff, OutlineAt(x, y, h, c.on)) << label << x << "," << y;
+      // The four corners as the strokes leave them.
+      if (c.on) {
+        EXPECT_EQ(shot.pixel(0, h - 1) & 0xffffff, 0xff0000u);
+        EXPECT_EQ(shot.pixel(w - 1, h - 1) & 0xffffff, 0xff0000u);
+        EXPECT_EQ(shot.pixel(w - 1, 0) & 0xffffff, 0x800000u);
+        EXPECT_EQ(shot.pixel(0, 0) & 0xffffff, 0x800000u);
+      }
+      // Inside the frame the picture, untouched.
+      EXPECT_EQ(shot.pixel(3, 3) & 0xffffff, 0x00a000u) << label;
+      EXPECT_EQ(shot.pixel(w - 4, h - 4) & 0xffffff, 0x00a000u) << label;
+    }
+  }
+  display->SetHighlight(true);
+  gui::Screenshot(parent.Widget(), "picture_display_bordure_highlight");
+}
+
+TEST(PictureDisplayBordure, OnlyAChangeOfTheOutlineOrANewOutlineRepaints) {
+  TWindow parent;
+  ASSERT_TRUE(parent.Create());
+  auto* display = new CountedBordure(10, 10, 40, 40, 10403, &parent);
+  gui::Pump();
+  struct Case {
+    bool before, call;
+    int paints;
+  } cases[] = {{false, false, 0}, {false, true, 1}, {true, true, 1}, {true, false, 1}};
+  for (const Case& c : cases) {
+    display->SetHighlight(c.before);
+    gui::Pump();
+    display->paints = 0;
+    display->SetHighlight(c.call);
+    gui::Pump();
+    EXPECT_EQ(display->paints, c.paints) << c.before << " -> " << c.call;
+  }
+}
+
+TEST(PictureDisplayBordure, TheFocusRectangleShowsOnlyWhileTheWindowReallyHasTheFocus) {
+  TWindow parent, other;
+  ASSERT_TRUE(parent.Create());
+  ASSERT_TRUE(other.Create());
+  auto* display = new TAffichageImageBordure(10, 10, 60, 40, 10404, &parent);
+  auto* neighbour = new TAffichageImage(100, 10, 20, 20, 10405, &parent, 0);
+  QPainter* painter = display->BeginDraw();
+  painter->fillRect(display->GetPictureRect(), QColor(0, 160, 0));
+  display->EndDraw(painter);
+  enum class Focus { Display, Neighbour, OtherWindowActive };
+  struct Case {
+    Focus focus;
+    bool rectangle;
+  } cases[] = {{Focus::Display, true}, {Focus::Neighbour, false}, {Focus::OtherWindowActive, false}, {Focus::Display, true}};
+  for (const Case& c : cases) {
+    parent.Widget()->activateWindow();
+    gui::Pump();
+    (c.focus == Focus::Neighbour ? static_cast<QWidget*>(neighbour) : display)->setFocus();
+    gui::Pump();
+    if (c.focus == Focus::OtherWindowActive) {
+      // The display stays its window's focus widget, but the window has no
+      // keyboard focus.
+      other.Widget()->activateWindow();
+      gui::Pump();
+      EXPECT_EQ(parent.Widget()->focusWidget(), display);
+    }
+    ASSERT_EQ(display->hasFocus(), c.rectangle) << static_cast<int>(c.focus);
+    const QImage shot = Shot(display);
+    // The rectangle's dots, 4 pixels in from the window's edge (1 into the
+    // picture), invert the picture; nothing else of it changes.
+    const int w = display->width(), h = display->height();
+    for (int y = 3; y < h - 3; ++y)
+      for (int x = 3; x < w - 3; ++x) {
+        const bool edge = x == 4 || x == w - 6 || y == 4 || y == h - 6;
+        const bool dot = edge && x >= 4 && x <= w - 6 && y >= 4 && y <= h - 6 && (x + y) % 2 == 0;
+        EXPECT_EQ(shot.pixel(x, y) & 0xffffff, dot && c.rectangle ? 0xff5fffu : 0x00a000u)
+            << static_cast<int>(c.focus) << " at " << x << "," << y;
+      }
+  }
 }
 
 TEST(PictureDisplay, ADragReportsPointsClampedToTheControlInTheParentsCoordinates) {

@@ -63,7 +63,7 @@ int BatchAnswerer::AnswerBox(const char* caption, const char* text, unsigned fla
 
 std::optional<std::string> BatchAnswerer::AnswerFileDialog(const FileDialogRequest&) { return std::nullopt; }
 
-std::optional<std::uint32_t> BatchAnswerer::AnswerColour(std::uint32_t) { return std::nullopt; }
+std::optional<std::uint32_t> BatchAnswerer::AnswerColour(const ColourRequest&) { return std::nullopt; }
 
 std::optional<std::string> BatchAnswerer::AnswerFolder(const FolderRequest&) { return std::nullopt; }
 

@@ -3,6 +3,7 @@
 // libraries' too), file dialogs, the colour chooser and modal dialogs. With
 // an answerer installed nothing is shown; tests install a scripted one, batch
 // mode the BatchAnswerer. With none, the installed UiContext shows the box.
+#include <array>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -16,6 +17,14 @@ struct FolderRequest {
 struct InputRequest {
   std::string caption, prompt, initial;
   int maxLength = 0;
+};
+
+// The colour chooser: its caption, the colour it starts on and the sixteen
+// custom colours it offers (0x00bbggrr each).
+struct ColourRequest {
+  std::string caption;
+  std::uint32_t initial = 0;
+  std::array<std::uint32_t, 16> custom{};
 };
 
 struct FileDialogRequest {
@@ -36,7 +45,7 @@ class Answerer {
   // The chosen path; nothing for Cancel.
   virtual std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) = 0;
   // The chosen colour (0x00bbggrr); nothing for Cancel.
-  virtual std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) = 0;
+  virtual std::optional<std::uint32_t> AnswerColour(const ColourRequest& request) = 0;
   // The chosen folder; nothing for Cancel.
   virtual std::optional<std::string> AnswerFolder(const FolderRequest& request) = 0;
   // The text typed; nothing for Cancel.
@@ -65,7 +74,7 @@ class BatchAnswerer final : public Answerer {
  public:
   int AnswerBox(const char* caption, const char* text, unsigned flags) override;
   std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
-  std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) override;
+  std::optional<std::uint32_t> AnswerColour(const ColourRequest& request) override;
   std::optional<std::string> AnswerFolder(const FolderRequest& request) override;
   std::optional<std::string> AnswerInput(const InputRequest& request) override;
   bool RunDialog(const char* resourceName, bool runsWork) override;

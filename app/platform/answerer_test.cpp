@@ -45,7 +45,7 @@ TEST(Answerer, BatchModeAnswersTheDefaultButtonAndSaysSo) {
   ShowMessage("Korvandelmir", "Welcome.\n\nStart the tutorial?\nIt is short.", kMbYesNo);
   EXPECT_EQ(testing::internal::GetCapturedStderr(), "kor2: Welcome. Start the tutorial? It is short. (answered Yes)\n");
   EXPECT_FALSE(batch.AnswerFileDialog({}).has_value());
-  EXPECT_FALSE(batch.AnswerColour(0x123456).has_value());
+  EXPECT_FALSE(batch.AnswerColour({"Select color", 0x123456, {}}).has_value());
   EXPECT_FALSE(batch.AnswerFolder({"Select new family directory", "/"}).has_value());
   EXPECT_FALSE(batch.AnswerInput({"New collection", "Name?", "Trees", 23}).has_value());
   EXPECT_FALSE(batch.RunDialog("Preferences", false));

@@ -45,12 +45,18 @@ std::optional<std::string> InputBox(const InputRequest& request) {
   return dialog.textValue().toLatin1().toStdString();
 }
 
-std::optional<std::uint32_t> ChooseColour(std::uint32_t initial) {
-  if (Answerer* answerer = CurrentAnswerer()) return answerer->AnswerColour(initial);
-  const QColor start(static_cast<int>(initial & 0xff), static_cast<int>(initial >> 8 & 0xff),
-                     static_cast<int>(initial >> 16 & 0xff));
-  const QColor chosen = QColorDialog::getColor(start, Owner(), QString(), QColorDialog::DontUseNativeDialog);
-  if (!chosen.isValid()) return std::nullopt;
+std::optional<std::uint32_t> ChooseColour(const ColourRequest& request, QWidget* owner) {
+  auto colour = [](std::uint32_t c) {
+    return QColor(static_cast<int>(c & 0xff), static_cast<int>(c >> 8 & 0xff), static_cast<int>(c >> 16 & 0xff));
+  };
+  for (int i = 0; i < static_cast<int>(request.custom.size()); ++i)
+    QColorDialog::setCustomColor(i, colour(request.custom[static_cast<std::size_t>(i)]));
+  if (Answerer* answerer = CurrentAnswerer()) return answerer->AnswerColour(request);
+  QColorDialog dialog(colour(request.initial), owner ? owner : Owner());
+  dialog.setOption(QColorDialog::DontUseNativeDialog);
+  dialog.setWindowTitle(QString::fromLatin1(request.caption.c_str()));
+  if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+  const QColor chosen = dialog.selectedColor();
   return static_cast<std::uint32_t>(chosen.red()) | static_cast<std::uint32_t>(chosen.green()) << 8 |
          static_cast<std::uint32_t>(chosen.blue()) << 16;
 }

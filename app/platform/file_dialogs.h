@@ -14,5 +14,9 @@ std::optional<std::string> ChooseFile(const FileDialogRequest& request);
 std::optional<std::string> ChooseFolder(const FolderRequest& request);
 // The text typed (at most maxLength characters); nothing for Cancel.
 std::optional<std::string> InputBox(const InputRequest& request);
-// The chosen colour as 0x00bbggrr; nothing for Cancel.
-std::optional<std::uint32_t> ChooseColour(std::uint32_t initial);
+class QWidget;
+
+// The chosen colour as 0x00bbggrr; nothing for Cancel. The request's custom
+// colours replace Qt's, which it keeps for the whole process, before the
+// chooser (or the answerer) sees them. Owned by owner, else the main window.
+std::optional<std::uint32_t> ChooseColour(const ColourRequest& request, QWidget* owner = nullptr);

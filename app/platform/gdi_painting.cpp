@@ -52,6 +52,25 @@ void GdiFillRect(QPainter& painter, int left, int top, int right, int bottom, co
   if (right > left && bottom > top) painter.fillRect(left, top, right - left, bottom - top, colour);
 }
 
+void GdiFocusRect(QPainter& painter, int left, int top, int right, int bottom) {
+  if (right <= left || bottom <= top) return;
+  painter.save();
+  painter.setCompositionMode(QPainter::RasterOp_SourceXorDestination);
+  // The dots of a checkerboard fixed to the device, as the system's brush.
+  auto dot = [&](int x, int y) {
+    if ((x + y) % 2 == 0) painter.fillRect(x, y, 1, 1, kWhite);
+  };
+  for (int x = left; x < right; ++x) {
+    dot(x, top);
+    if (bottom - 1 > top) dot(x, bottom - 1);
+  }
+  for (int y = top + 1; y < bottom - 1; ++y) {
+    dot(left, y);
+    if (right - 1 > left) dot(right - 1, y);
+  }
+  painter.restore();
+}
+
 void DrawSunkenFrame(QPainter& painter, int left, int top, int right, int bottom) {
   const QPalette palette = QApplication::palette();
   const QColor highlight = palette.color(QPalette::Light);

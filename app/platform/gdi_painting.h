@@ -16,6 +16,11 @@ void GdiWideLine(QPainter& painter, int x0, int y0, int x1, int y1, int width, c
 // Fills [left, right) x [top, bottom).
 void GdiFillRect(QPainter& painter, int left, int top, int right, int bottom, const QColor& colour);
 
+// The system's focus rectangle along the edges of [left, right) x [top,
+// bottom): every other pixel inverted, so that it shows on any picture and a
+// second call takes it away. Qt's styles draw theirs only after a key moved
+// the focus.
+void GdiFocusRect(QPainter& painter, int left, int top, int right, int bottom);
 // A two-pixel sunken frame inside the rectangle.
 void DrawSunkenFrame(QPainter& painter, int left, int top, int right, int bottom);
 // Tick rulers over a client area of width x height: along the top edge, ticks

@@ -59,6 +59,32 @@ TEST(GdiPainting, TheSunkenFrameDrawsEachLineWithoutItsEndPoint) {
   EXPECT_EQ(image.pixel(right - 3, top + 2), qRgb(0, 0, 0));
 }
 
+TEST(GdiPainting, TheFocusRectangleInvertsEveryOtherEdgePixelAndASecondOneUndoesIt) {
+  struct Case {
+    int left, top, right, bottom;
+  } cases[] = {{4, 4, 20, 12}, {3, 2, 4, 9}, {5, 5, 11, 6}, {2, 7, 9, 8}, {6, 6, 6, 10}};
+  const QRgb ground = qRgb(10, 200, 30), inverted = qRgb(245, 55, 225);
+  for (const Case& c : cases) {
+    QImage image = Canvas(24, 16);
+    {
+      QPainter painter(&image);
+      GdiFocusRect(painter, c.left, c.top, c.right, c.bottom);
+    }
+    for (int y = 0; y < image.height(); ++y)
+      for (int x = 0; x < image.width(); ++x) {
+        const bool inside = x >= c.left && x < c.right && y >= c.top && y < c.bottom;
+        const bool edge = inside && (x == c.left || x == c.right - 1 || y == c.top || y == c.bottom - 1);
+        EXPECT_EQ(image.pixel(x, y), edge && (x + y) % 2 == 0 ? inverted : ground)
+            << c.left << "," << c.top << "," << c.right << "," << c.bottom << " at " << x << "," << y;
+      }
+    {
+      QPainter painter(&image);
+      GdiFocusRect(painter, c.left, c.top, c.right, c.bottom);
+    }
+    EXPECT_EQ(image, Canvas(24, 16)) << c.left << "," << c.top << "," << c.right << "," << c.bottom;
+  }
+}
+
 TEST(GdiPainting, TheHorizontalRulersOnePixelPassesTickEveryStep) {
   // 10 divisions over 103 pixels: a step of (103 - 3) / 10 = 10; tick 5 long.
   const int W = 103, H = 20;

@@ -1,8 +1,5 @@
 #include "app/scenewindow/kor_child.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
-#include <QMimeData>
 #include <QMouseEvent>
 #include <QWidget>
 #include <algorithm>
@@ -12,6 +9,7 @@
 #include <system_error>
 
 #include "app/browser/description_dialogs.h"
+#include "app/platform/clipboard.h"
 #include "app/platform/menu.h"
 #include "app/platform/message_box.h"
 #include "app/render/display_picture.h"
@@ -40,7 +38,6 @@ SceneWindowHost* host = nullptr;
 
 constexpr const char* kViewTitles[4] = {"Main camera view", "Top view", "Front view", "Side view"};
 constexpr int kFirstCameraId = 10124, kCameraIdStep = 100, kCameraItems = 10;
-constexpr const char* kObjectsFormat = "application/x-kor-objects-list";
 
 std::string Lowered(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
@@ -318,10 +315,7 @@ void TKorChild::FindEnabler(TCommandEnabler& enabler) {
   s.walk = WalkList->GetItemsInContainer();
   for (BasicObject* object : *SelectedObjects) s.aggregateSelected = s.aggregateSelected || dynamic_cast<TAggregate*>(object);
   if (s.selected == 1 && SelectedObjects->At(0)) s.singleSelectedType = SelectedObjects->At(0)->type;
-  s.clipboardHasObjects = [] {
-    const QMimeData* data = QGuiApplication::clipboard()->mimeData();
-    return data && data->hasFormat(QString::fromLatin1(kObjectsFormat));
-  };
+  s.clipboardHasObjects = [] { return ClipboardHas(KorFormat::ObjectsList); };
   if (DisplayPicture* display = host ? host->RenderDisplayPicture() : nullptr)
     s.lastRenderShown = display->HasPicture() && display->WindowWidth > 1 && display->WindowHeight > 1;
   s.undoAvailable = UndoAvailable;

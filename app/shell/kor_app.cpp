@@ -128,10 +128,6 @@ bool OnSomeScreen(const QRect& rect) {
 
 TKorApp* KorApp() { return theApp; }
 
-const char* const TKorApp::kClipboardFormats[6] = {
-    "application/x-kor-color",    "application/x-kor-color-gradation", "application/x-kor-filter",
-    "application/x-kor-function", "application/x-kor-material",        "application/x-kor-objects-list"};
-
 TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
     : line_(std::move(line)), client_(std::move(client)), recentFiles_(RecentFilesIniPath()) {
   theApp = this;

@@ -137,9 +137,6 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) override;
   void ShowRenderStatus(const std::string& text) override;
 
-  // The clipboard formats, as MIME types, in the order of the system's ids.
-  static const char* const kClipboardFormats[6];
-
  private:
   void Stop(int code);
   // The views show, and the drawing thread starts once for the run.

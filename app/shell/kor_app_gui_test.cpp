@@ -941,7 +941,7 @@ TEST(KorAppPictures, TheSplashPaintsItsBorderVersionAndBadge) {
   EXPECT_NEAR(left, 522 - width, 3);
 }
 
-TEST(KorAppPictures, SixteenCursorsByNameInOrderAndTheClipboardFormats) {
+TEST(KorAppPictures, SixteenCursorsByNameInOrder) {
   LoadToolCursors();
   const char* names[] = {"Deplacement", "RotationNormale", "RotationParallele", "Echelle", "EchelleVerticale",
                          "EchelleHorizontale", "DeplacementKor", "DragMove", "DragCopy", "SelectRotationCenter",
@@ -953,9 +953,6 @@ TEST(KorAppPictures, SixteenCursorsByNameInOrderAndTheClipboardFormats) {
     EXPECT_STREQ(ToolCursorNames()[i], names[i]);
     EXPECT_FALSE(ToolCursors()[i].pixmap().isNull());
   }
-  const char* formats[] = {"application/x-kor-color",    "application/x-kor-color-gradation", "application/x-kor-filter",
-                           "application/x-kor-function", "application/x-kor-material",        "application/x-kor-objects-list"};
-  for (int i = 0; i < 6; ++i) EXPECT_STREQ(TKorApp::kClipboardFormats[i], formats[i]);
 }
 
 }  // namespace

@@ -38,14 +38,16 @@ std::optional<std::string> ScriptedAnswerer::AnswerFileDialog(const FileDialogRe
   return path;
 }
 
-std::optional<std::uint32_t> ScriptedAnswerer::AnswerColour(std::uint32_t) {
+std::optional<std::uint32_t> ScriptedAnswerer::AnswerColour(const ColourRequest& request) {
+  colourRequests_.push_back(request);
   if (colours_.empty()) {
-    ADD_FAILURE() << "unscripted colour chooser";
+    ADD_FAILURE() << "unscripted colour chooser \"" << request.caption << "\"";
     return std::nullopt;
   }
-  std::optional<std::uint32_t> colour = colours_.front();
+  ColourAnswer answer = std::move(colours_.front());
   colours_.pop_front();
-  return colour;
+  if (answer.whenAsked) answer.whenAsked(request);
+  return answer.colour;
 }
 
 std::optional<std::string> ScriptedAnswerer::AnswerFolder(const FolderRequest& request) {

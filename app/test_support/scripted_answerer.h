@@ -5,6 +5,7 @@
 // for its lifetime; what it answered stays readable.
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -26,17 +27,21 @@ class ScriptedAnswerer final : public Answerer {
 
   void ExpectBox(int answer) { boxes_.push_back(answer); }
   void ExpectFile(std::optional<std::string> path) { files_.push_back(std::move(path)); }
-  void ExpectColour(std::optional<std::uint32_t> colour) { colours_.push_back(colour); }
+  // whenAsked runs as the chooser is asked, before it answers.
+  void ExpectColour(std::optional<std::uint32_t> colour, std::function<void(const ColourRequest&)> whenAsked = {}) {
+    colours_.push_back({colour, std::move(whenAsked)});
+  }
   void ExpectFolder(std::optional<std::string> folder) { folders_.push_back(std::move(folder)); }
   void ExpectInput(std::optional<std::string> text) { inputs_.push_back(std::move(text)); }
   const std::vector<FolderRequest>& FolderRequests() const { return folderRequests_; }
   const std::vector<InputRequest>& InputRequests() const { return inputRequests_; }
   const std::vector<Asked>& Boxes() const { return asked_; }
   const std::vector<FileDialogRequest>& FileDialogs() const { return fileDialogs_; }
+  const std::vector<ColourRequest>& ColourRequests() const { return colourRequests_; }
 
   int AnswerBox(const char* caption, const char* text, unsigned flags) override;
   std::optional<std::string> AnswerFileDialog(const FileDialogRequest& request) override;
-  std::optional<std::uint32_t> AnswerColour(std::uint32_t initial) override;
+  std::optional<std::uint32_t> AnswerColour(const ColourRequest& request) override;
   std::optional<std::string> AnswerFolder(const FolderRequest& request) override;
   std::optional<std::string> AnswerInput(const InputRequest& request) override;
   bool RunDialog(const char* resourceName, bool runsWork) override;
@@ -45,7 +50,12 @@ class ScriptedAnswerer final : public Answerer {
   Answerer* previous_;
   std::deque<int> boxes_;
   std::deque<std::optional<std::string>> files_;
-  std::deque<std::optional<std::uint32_t>> colours_;
+  struct ColourAnswer {
+    std::optional<std::uint32_t> colour;
+    std::function<void(const ColourRequest&)> whenAsked;
+  };
+  std::deque<ColourAnswer> colours_;
+  std::vector<ColourRequest> colourRequests_;
   std::vector<Asked> asked_;
   std::vector<FileDialogRequest> fileDialogs_;
   std::deque<std::optional<std::string>> folders_, inputs_;
