@@ -66,6 +66,7 @@ TKorUpDown::TKorUpDown(TWindow* parent, int resourceId, QLineEdit* buddy, const 
   }
   if (buddy_) {
     buddy_->installEventFilter(this);
+    buddyObject_ = buddy_.data();
     Align();
   }
   window()->installEventFilter(this);
@@ -285,7 +286,9 @@ void TKorUpDown::hideEvent(QHideEvent* event) {
 
 bool TKorUpDown::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
-  if (watched == buddy_ && (type == QEvent::Move || type == QEvent::Resize)) {
+  // Compared as objects: the buddy's own destruction passes events through
+  // here once it is no longer a QLineEdit.
+  if ((type == QEvent::Move || type == QEvent::Resize) && watched == buddyObject_) {
     Align();
   } else if (type == QEvent::WindowBlocked && watched == window()) {
     // A modal window above takes the mouse.

@@ -115,5 +115,6 @@ class TKorUpDown : public QWidget {
   int lower_ = 0, upper_ = 0, pos_ = 0;
   unsigned state_ = 0;
   QPointer<QLineEdit> buddy_;
+  const QObject* buddyObject_ = nullptr;  // what the event filter watches
   WindowHandle handle_;
 };
