@@ -134,18 +134,22 @@ TEST(Harbor, ASizeRequestAnswersTheFloatingFrameOfTheMetrics) {
 }
 
 void SendToDock(QDockWidget* dock, QEvent::Type type, QPoint at) {
-  QMouseEvent event(type, QPointF(at), dock->mapToGlobal(QPointF(at)), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+  QMouseEvent event(type, QPointF(at), dock->mapToGlobal(QPointF(at)), button, held, Qt::NoModifier);
   QApplication::sendEvent(dock, &event);
 }
 
-// A double click on the caption floats a docked panel unless the harbour
-// is locked; the lock is asked at each press.
+// A double click or a drag by the caption floats a docked panel unless the
+// harbour is locked; the lock is asked at each press.
 TEST(Harbor, ALockedHarbourRefusesTheCaptionsPressAndDoubleClick) {
   struct Case {
+    bool drag;  // else a double click
     bool locked;
     bool floatsAfter;
-  } cases[] = {{false, true}, {true, false}};
+  } cases[] = {{false, false, true}, {false, true, false}, {true, false, true}, {true, true, false}};
   for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.drag ? "drag" : "double click") << (c.locked ? ", locked" : ""));
     HarborFixture f;
     int asked = 0;
     f.harbor.SetLock([&] {
@@ -158,11 +162,23 @@ TEST(Harbor, ALockedHarbourRefusesTheCaptionsPressAndDoubleClick) {
     const QPoint caption(dock->width() / 2, 4);
     SendToDock(dock, QEvent::MouseButtonPress, caption);
     EXPECT_EQ(asked, 1);
-    SendToDock(dock, QEvent::MouseButtonRelease, caption);
-    SendToDock(dock, QEvent::MouseButtonDblClick, caption);
-    EXPECT_EQ(asked, 2);
+    if (c.drag) {
+      for (int step = 1; step <= 4; ++step)
+        SendToDock(dock, QEvent::MouseMove, caption - QPoint(step * QApplication::startDragDistance(), 0));
+      EXPECT_EQ(dock->isFloating(), c.floatsAfter);
+      SendToDock(dock, QEvent::MouseButtonRelease, caption - QPoint(4 * QApplication::startDragDistance(), 0));
+    } else {
+      SendToDock(dock, QEvent::MouseButtonRelease, caption);
+      SendToDock(dock, QEvent::MouseButtonDblClick, caption);
+      EXPECT_EQ(asked, 2);
+    }
     gui::Pump();
-    EXPECT_EQ(dock->isFloating(), c.floatsAfter) << c.locked;
+    if (!c.drag) {
+      EXPECT_EQ(dock->isFloating(), c.floatsAfter);
+    }
+    if (c.locked) {
+      EXPECT_EQ(f.harbor.Location(dock), kSiteRight);
+    }
   }
 }
 
