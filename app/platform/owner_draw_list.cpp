@@ -224,6 +224,8 @@ void TOwnerDrawList::mousePressEvent(QMouseEvent* event) {
 }
 
 void TOwnerDrawList::mouseMoveEvent(QMouseEvent* event) {
+  // A release that went elsewhere (a box opened by the press) ends the press.
+  if (!(event->buttons() & Qt::LeftButton)) pressed_ = deciding_ = false;
   if (!pressed_) return;
   const QPoint at = event->position().toPoint();
   if (deciding_ && (at - pressPoint_).manhattanLength() >= QApplication::startDragDistance()) {

@@ -311,6 +311,25 @@ TEST(OwnerDrawList, APressIsDecidedAtTheDragDistanceOrTheRelease) {
   }
 }
 
+// A box opened by the press takes the release: the next move, with no
+// button held, ends the press without a drag.
+TEST(OwnerDrawList, APressWhoseReleaseWentElsewhereStartsNoDrag) {
+  ListFixture f(5);
+  std::vector<std::string> seen;
+  TOwnerDrawList::Hooks hooks;
+  hooks.press = [&](QPoint, Qt::KeyboardModifiers) { seen.push_back("press"); };
+  hooks.decided = [&](bool dragging, QPoint, Qt::KeyboardModifiers) { seen.push_back(dragging ? "drag" : "click"); };
+  hooks.move = [&](QPoint, Qt::KeyboardModifiers) { seen.push_back("move"); };
+  f.List().SetHooks(hooks);
+  const QPoint start = RowPoint(1);
+  Press(f.List(), start);
+  const QPoint far = start + QPoint(4 * QApplication::startDragDistance(), 0);
+  QMouseEvent move(QEvent::MouseMove, QPointF(far), f.List().viewport()->mapToGlobal(QPointF(far)), Qt::NoButton,
+                   Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(f.List().viewport(), &move);
+  EXPECT_EQ(seen, std::vector<std::string>{"press"});
+}
+
 TEST(OwnerDrawList, TheOwnerDrawsEachVisibleRowWithItsState) {
   ListFixture f(30);
   TOwnerDrawList& list = f.List();
