@@ -7,6 +7,7 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "app/platform/owner_draw_list.h"
 #include "app/platform/qt_keys.h"
 #include "app/platform/window.h"
 
@@ -24,6 +25,8 @@ bool IsTextField(const QWidget* w) {
 }  // namespace
 
 bool TextFieldTakesKey(const QWidget* focus, const QKeyEvent& event) {
+  // A focused row list keeps its navigation keys, whatever their modifiers.
+  if (dynamic_cast<const TOwnerDrawList*>(focus)) return TOwnerDrawList::IsNavigationKey(VirtualKeyOf(event).key);
   if (!IsTextField(focus)) return false;
   const VirtualKeyPress press = VirtualKeyOf(event);
   const bool ctrlOrAlt = press.modifiers & (kModCtrl | kModAlt);

@@ -2,7 +2,8 @@
 // The main frame's translation of keys through its accelerator table, before
 // the key reaches the focused control: in table order, first match wins. A
 // key a focused text field edits with (characters, Delete, Backspace,
-// arrows, pages, Home/End, clipboard and undo keys) stays with the field. A
+// arrows, pages, Home/End, clipboard and undo keys) stays with the field, as
+// its navigation keys stay with a focused row list (owner_draw_list.h). A
 // matching key whose command is disabled (command enablers) does nothing.
 class QKeyEvent;
 class QWidget;
@@ -15,5 +16,6 @@ bool TranslateAccelerator(TWindow& frame, const QKeyEvent& event, QWidget* focus
 // key: what the frame's own keys and those typed in our dialogs share.
 void SendAcceleratorCommand(TWindow& frame, int command);
 
-// Whether focus is a text field that edits with this key.
+// Whether focus is a text field that edits with this key, or a row list
+// that moves with it.
 bool TextFieldTakesKey(const QWidget* focus, const QKeyEvent& event);

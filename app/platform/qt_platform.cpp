@@ -291,6 +291,8 @@ ScreenMetrics QtUiContext::Metrics() const {
   metrics.logicalDpi = static_cast<int>(screen->logicalDotsPerInchX());
   metrics.fontHeight = QFontMetrics(QApplication::font()).height();
   metrics.paletteDisplay = screen->depth() <= 8;
+  metrics.frameWidth = QApplication::style()->pixelMetric(QStyle::PM_DockWidgetFrameWidth);
+  metrics.smallCaption = caption;
   return metrics;
 }
 

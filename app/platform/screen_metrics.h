@@ -8,6 +8,8 @@ struct ScreenMetrics {
   int logicalDpi = 96;
   int fontHeight = 16;                           // the default font's line height
   bool paletteDisplay = false;                   // 8 bits per pixel or fewer
+  int frameWidth = 4;                            // a sizing frame, each side
+  int smallCaption = 15;                         // a tool window's caption
 };
 
 // The installed context's metrics, unless a test fixed them.

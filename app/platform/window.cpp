@@ -115,6 +115,15 @@ CommandCall TWindow::Find(int, int) { return {}; }
 
 int TWindow::EvNotify(int, int, NotifyHeader&) { return 0; }
 
+void TWindow::EvMeasureItem(int, MeasureItemStruct&) {}
+void TWindow::EvDrawItem(int, DrawItemStruct&) {}
+
+bool TWindow::RouteHandles(int id) {
+  for (TWindow* w = this; w; w = w->parent_)
+    if (w->Find(id, 0)) return true;
+  return false;
+}
+
 void TWindow::EvCommand(int id, int code, QWidget* control) {
   if (CommandCall call = Find(id, code)) {
     call();
@@ -129,8 +138,7 @@ void TWindow::EnableCommand(TCommandEnabler& enabler) {
   // An item is live only when something on the route carries its command
   // out; an enabler then says when. Without a handler it stays grey, though
   // its enabler still gives it its text and check.
-  bool handled = false;
-  for (TWindow* w = this; w && !handled; w = w->parent_) handled = static_cast<bool>(w->Find(enabler.Id(), 0));
+  const bool handled = RouteHandles(enabler.Id());
   for (TWindow* w = this; w && !enabler.Handled(); w = w->parent_) w->FindEnabler(enabler);
   if (!handled || !enabler.Handled()) enabler.Enable(handled);
 }

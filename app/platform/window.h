@@ -17,6 +17,8 @@
 #include "app/platform/window_handle.h"
 
 class QWidget;
+struct MeasureItemStruct;
+struct DrawItemStruct;
 
 // Notification codes, as the system's controls send them.
 enum NotificationCode : int {
@@ -76,12 +78,18 @@ class TWindow {
   // default; what another answer means, and which fields of data the
   // handler may change, depends on the code.
   virtual int EvNotify(int id, int code, NotifyHeader& data);
+  // An owner-drawn control of id asks its owner for its row size and to
+  // draw a row (owner_draw_list.h). Nothing by default.
+  virtual void EvMeasureItem(int id, MeasureItemStruct& measure);
+  virtual void EvDrawItem(int id, DrawItemStruct& draw);
 
   // Asks the route (this window, then its parents) whether command id may
   // run: never when nothing on the route handles it (Find), else as the
   // first enabler for it says, else yes. An enabler's text and check apply
   // either way.
   void EnableCommand(TCommandEnabler& enabler);
+  // Whether this window or one of its parents handles command id (Find).
+  bool RouteHandles(int id);
   // This class's enabler of enabler.Id(), if any: it calls Enable, SetCheck
   // or SetText.
   virtual void FindEnabler(TCommandEnabler& enabler);

@@ -48,6 +48,7 @@
 #include "app/shell/material_purge.h"
 #include "app/shell/preferences_dialog.h"
 #include "app/shell/program_pictures.h"
+#include "app/platform/tool_cursors.h"
 #include "app/shell/program_setup.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/settings_file.h"

@@ -941,18 +941,4 @@ TEST(KorAppPictures, TheSplashPaintsItsBorderVersionAndBadge) {
   EXPECT_NEAR(left, 522 - width, 3);
 }
 
-TEST(KorAppPictures, SixteenCursorsByNameInOrder) {
-  LoadToolCursors();
-  const char* names[] = {"Deplacement", "RotationNormale", "RotationParallele", "Echelle", "EchelleVerticale",
-                         "EchelleHorizontale", "DeplacementKor", "DragMove", "DragCopy", "SelectRotationCenter",
-                         "ZoomArea", "ManualZoom", "CurseurModifTerrain", "DeplacementHorizontal", "ZoomHorizontal",
-                         "DeplacementKeyFrame"};
-  ASSERT_EQ(ToolCursorNames().size(), 16u);
-  ASSERT_EQ(ToolCursors().size(), 16u);
-  for (int i = 0; i < 16; ++i) {
-    EXPECT_STREQ(ToolCursorNames()[i], names[i]);
-    EXPECT_FALSE(ToolCursors()[i].pixmap().isNull());
-  }
-}
-
 }  // namespace

@@ -10,11 +10,6 @@
 
 namespace {
 
-std::vector<QCursor>& Cursors() {
-  static std::vector<QCursor> cursors;
-  return cursors;
-}
-
 // A ridge line across width, from a few summed waves (no random numbers:
 // the picture is the same at every start).
 QPolygonF Ridge(int width, int height, double base, double amplitude, double phase) {
@@ -117,40 +112,4 @@ std::vector<std::uint8_t> ProgramIconPng() {
   buffer.open(QIODevice::WriteOnly);
   IconPicture(48).save(&buffer, "PNG");
   return std::vector<std::uint8_t>(bytes.begin(), bytes.end());
-}
-
-std::span<const char* const> ToolCursorNames() {
-  static const char* const kNames[] = {
-      "Deplacement",   "RotationNormale",   "RotationParallele",    "Echelle",     "EchelleVerticale",
-      "EchelleHorizontale", "DeplacementKor", "DragMove",           "DragCopy",    "SelectRotationCenter",
-      "ZoomArea",      "ManualZoom",        "CurseurModifTerrain",  "DeplacementHorizontal", "ZoomHorizontal",
-      "DeplacementKeyFrame"};
-  return kNames;
-}
-
-const std::vector<QCursor>& ToolCursors() { return Cursors(); }
-
-void LoadToolCursors() {
-  std::vector<QCursor>& cursors = Cursors();
-  cursors.clear();
-  const int count = static_cast<int>(ToolCursorNames().size());
-  for (int i = 0; i < count; ++i) {
-    // Our own marks: a cross for every tool, with a sign of the tool's kind.
-    QPixmap picture(32, 32);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setPen(QPen(Qt::black, 3));
-    p.drawLine(16, 4, 16, 28);
-    p.drawLine(4, 16, 28, 16);
-    p.setPen(QPen(Qt::white, 1));
-    p.drawLine(16, 4, 16, 28);
-    p.drawLine(4, 16, 28, 16);
-    p.setPen(QPen(Qt::black, 1));
-    p.setBrush(QColor::fromHsv((i * 360) / count, 200, 230));
-    if (i % 3 == 0) p.drawEllipse(QRect(20, 20, 10, 10));
-    else if (i % 3 == 1) p.drawRect(QRect(20, 20, 10, 10));
-    else p.drawPolygon(QPolygon({QPoint(20, 30), QPoint(25, 20), QPoint(30, 30)}));
-    p.end();
-    cursors.emplace_back(picture, 16, 16);
-  }
 }

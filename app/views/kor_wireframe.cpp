@@ -33,14 +33,6 @@ QImage ImageOf(const TDib24& picture) {
   return rows.mirrored(false, true);
 }
 
-// Whether anything on the window's command route (the window, then its
-// parents) handles the command.
-bool RouteHandles(TWindow& window, int id) {
-  for (TWindow* w = &window; w; w = w->Parent())
-    if (w->Find(id, 0)) return true;
-  return false;
-}
-
 QColor ColourOf(CaptionColour c) { return QColor(c.red, c.green, c.blue); }
 
 }  // namespace
@@ -283,7 +275,7 @@ std::unique_ptr<QMenu> TKorWireFrame::MakeContextMenu() {
     }
     QAction* action = menu->addAction(MenuText(item.text));
     action->setData(item.id);
-    action->setEnabled(item.enabled && RouteHandles(target, item.id));
+    action->setEnabled(item.enabled && target.RouteHandles(item.id));
     QObject::connect(action, &QAction::triggered, [&target, id = item.id] { target.SendCommand(id); });
   }
   return menu;
