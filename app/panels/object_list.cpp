@@ -123,6 +123,23 @@ void ObjectListModel::ClearSelection() {
   ready_ = true;
 }
 
+ObjectListModel::Press ObjectListModel::PressRow(int row, bool shift, bool ctrl) {
+  Press press;
+  if (!rows_.IsRow(row)) return press;
+  const TListItem item = rows_.Items[row];
+  press.rebuild = ActivateLayerOf(*document_, item.GetLayer());
+  const bool wasSelected = selection_.IsSelected(row);
+  if (wasSelected && !shift && !ctrl) {
+    press.renamePending = item.Kind != TListItem::kProperty;
+    selection_.Click(row, false, false);
+    return press;
+  }
+  selection_.Click(row, shift, ctrl);
+  if (item.Kind == TListItem::kLayer && !shift && !ctrl && SelectLayerObjects(*document_, item.Level))
+    press.rebuild = true;
+  return press;
+}
+
 bool ObjectListModel::ShowLayerOfRow(int row) {
   if (!rows_.IsRow(row)) return false;
   const int layer = rows_.Items[row].GetLayer();

@@ -36,6 +36,17 @@ class ObjectListModel {
   bool SyncSelection(bool centreViews);
   // Deselects every row (when ready).
   void ClearSelection();
+  // What a press on a row leaves for the window to do.
+  struct Press {
+    bool rebuild = false;        // the rows must be filled again
+    bool renamePending = false;  // a plain press on a selected row: the rename timer starts
+  };
+  // The steps of a press on row that need no window, after its expander and
+  // status box: a row of another normal layer makes it active; an
+  // unselected row, or any row with Shift or Ctrl, is selected by click (a
+  // plain click on a layer row selects its objects); a plain press on a
+  // selected row keeps that row alone selected and leaves the rename pending.
+  Press PressRow(int row, bool shift, bool ctrl);
   // The layer of row becomes normal and active; false when there is no row.
   bool ShowLayerOfRow(int row);
 

@@ -271,6 +271,55 @@ TEST(ObjectList, LayerStatusSteps) {
   }
 }
 
+TEST(ObjectList, PressesOnRows) {
+  struct Case {
+    const char* name;
+    std::function<std::vector<int>(const Panel&)> before;  // selected rows
+    std::function<int(const Panel&)> row;
+    bool shift, ctrl;
+    std::function<std::vector<int>(const Panel&)> after;
+    std::string selection;  // the scene's, after
+    int active;
+    bool rebuild, rename;
+  };
+  const auto none = [](const Panel&) { return std::vector<int>{}; };
+  const Case cases[] = {
+      {"a row of another layer activates it and selects the row", none, [](const Panel& p) { return p.Row(p.d); },
+       false, false, [](const Panel& p) { return std::vector<int>{p.Row(p.d)}; }, "", 1, true, false},
+      {"a plain press on a selected row keeps it alone and leaves the rename",
+       [](const Panel& p) { return std::vector<int>{p.Row(p.a), p.Row(p.c)}; },
+       [](const Panel& p) { return p.Row(p.a); }, false, false,
+       [](const Panel& p) { return std::vector<int>{p.Row(p.a)}; }, "", 0, false, true},
+      {"Ctrl on a selected row deselects it",
+       [](const Panel& p) { return std::vector<int>{p.Row(p.a), p.Row(p.c)}; },
+       [](const Panel& p) { return p.Row(p.a); }, false, true,
+       [](const Panel& p) { return std::vector<int>{p.Row(p.c)}; }, "", 0, false, false},
+      {"a plain press on a layer row selects its objects", none, [](const Panel& p) { return p.LayerRow(1); }, false,
+       false, [](const Panel& p) { return std::vector<int>{p.LayerRow(1)}; }, "d,light", 1, true, false},
+      {"an empty layer's row alone", none, [](const Panel& p) { return p.LayerRow(2); }, false, false,
+       [](const Panel& p) { return std::vector<int>{p.LayerRow(2)}; }, "", 2, true, false},
+      {"Shift on a layer row only extends the rows",
+       [](const Panel& p) { return std::vector<int>{p.Row(p.g)}; }, [](const Panel& p) { return p.LayerRow(1); },
+       true, false, [](const Panel& p) {
+         std::vector<int> rows;
+         for (int i = p.Row(p.g); i <= p.LayerRow(1); ++i) rows.push_back(i);
+         return rows;
+       }, "", 1, true, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panel p;
+    p.document.Scene.activeLayer = 0;
+    for (int row : c.before(p)) p.model.Selection().Click(row, false, true);
+    const ObjectListModel::Press press = p.model.PressRow(c.row(p), c.shift, c.ctrl);
+    EXPECT_EQ(p.model.Selection().Selected(), c.after(p));
+    EXPECT_EQ(p.Selection(), c.selection);
+    EXPECT_EQ(p.document.Scene.activeLayer, c.active);
+    EXPECT_EQ(press.rebuild, c.rebuild);
+    EXPECT_EQ(press.renamePending, c.rename);
+  }
+}
+
 TEST(ObjectList, ActivatingAndShowingLayers) {
   Panel p;
   p.document.Scene.activeLayer = 0;
