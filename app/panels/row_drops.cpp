@@ -5,6 +5,7 @@
 #include "app/platform/message_box.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/views/draw_thread.h"
+#include "app/views/purge_materials_pending.h"
 #include "engine/foundation/basic_object.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/aggregate.h"
@@ -118,5 +119,17 @@ bool DropRows(SceneDocument& document, const TreeRows& rows, const std::vector<i
   }
   document.NotifyChange(19);
   document.NotifyChange(21);
+  return true;
+}
+
+bool DropMaterial(SceneDocument& document, const Texture& material) {
+  if (document.SelectedObjects->IsEmpty()) return false;
+  TEnableDrawMainThread suspended;
+  document.SaveUndo(document.SelectedObjects);
+  const int index = document.Scene.FindOrAddMaterial(material);
+  if (index < 0) return false;
+  for (BasicObject* object : *document.SelectedObjects) object->SetTexture(static_cast<unsigned>(index));
+  PurgeMaterialsPending() = true;
+  document.Scene.modified = 1;
   return true;
 }

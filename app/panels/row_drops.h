@@ -7,6 +7,7 @@
 #include "app/panels/tree_rows.h"
 
 class SceneDocument;
+class Texture;
 
 // Whether a drag of the selected rows may drop at all: some row is
 // selected and every selected row that is not a layer row has one depth.
@@ -19,3 +20,10 @@ bool RowsDraggable(const TreeRows& rows, const std::vector<int>& selected);
 // top level; an object is never put into itself or its descendants.
 bool DropRows(SceneDocument& document, const TreeRows& rows, const std::vector<int>& selected, int target,
               bool copy, bool refused);
+
+// A material dropped on the list: every selected object takes it (an equal
+// material of the scene, else a copy appended). The snapshot of the
+// selection comes first, so that an undo gives the objects back their old
+// materials with the old list. False, nothing changed, when nothing is
+// selected or the scene's list is full.
+bool DropMaterial(SceneDocument& document, const Texture& material);

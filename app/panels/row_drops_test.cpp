@@ -14,6 +14,7 @@
 #include "app/test_support/recording_ui.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/aggregate.h"
+#include "engine/materials/texture.h"
 
 namespace {
 
@@ -127,6 +128,41 @@ TEST(DropRows, RefusedDragsAndPropertyTargetsMoveNothing) {
   rows.InsertItem(TListItem::PropertyRow(0, 2, 5, 0, scene.named["f"]), scene.Row("f") + 1);
   EXPECT_FALSE(DropRows(scene.document, rows, scene.Rows({"a"}), scene.Row("f") + 1, false, false));
   EXPECT_EQ(SceneText(scene.document), start);
+}
+
+TEST(DropMaterial, UndoGivesBackTheOldMaterialsWithTheOldList) {
+  SceneDocument document;
+  for (float scale : {1.0f, 2.0f}) {
+    auto* material = new Texture;
+    material->scale = scale;
+    document.Scene.materials->Add(material);
+  }
+  Sph* a = Sphere("a");
+  Sph* b = Sphere("b");
+  a->SetTexture(1);
+  document.AddObject(a, -1, 0);
+  document.AddObject(b, -1, 0);
+  document.SaveUndo(nullptr);  // an older snapshot, which the drop must replace
+  Texture dropped;
+  dropped.scale = 7;
+  EXPECT_FALSE(DropMaterial(document, dropped));  // nothing selected
+  EXPECT_EQ(document.Scene.materials->Count(), 2);
+  document.SetObjectSelected(a, true);
+  EXPECT_TRUE(DropMaterial(document, dropped));
+  EXPECT_EQ(document.Scene.materials->Count(), 3);
+  BasicObject* now = document.Scene.objects->At(0);
+  EXPECT_EQ(now->GetTexture(), 2u);
+  EXPECT_EQ(b->GetTexture(), 0u);
+  document.RestoreUndo();
+  EXPECT_EQ(document.Scene.materials->Count(), 2);
+  EXPECT_EQ(document.Scene.objects->At(0)->GetTexture(), 1u);
+  // An equal material is reused.
+  document.SetObjectSelected(document.Scene.objects->At(1), true);
+  Texture equal;
+  equal.scale = 2;
+  EXPECT_TRUE(DropMaterial(document, equal));
+  EXPECT_EQ(document.Scene.materials->Count(), 2);
+  EXPECT_EQ(document.Scene.objects->At(1)->GetTexture(), 1u);
 }
 
 // Random move and copy drops on random scenes keep the object tree whole.
