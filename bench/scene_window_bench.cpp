@@ -1,6 +1,6 @@
 // The scene window's selection and undo snapshot: selecting every object of
 // a scene of 10,000 one by one (each selection recomputes the selection
-// box), and the snapshot of one object beside a 2048 x 2048 terrain and of
+// box) and at once, and the snapshot of one object beside a 2048 x 2048 terrain and of
 // the terrain itself (a deep copy of its altitudes). KOR_BENCH_SCENE_WINDOW=small
 // takes 500 objects and a 64 x 64 terrain, for the brief run of the tests.
 #include <benchmark/benchmark.h>
@@ -21,7 +21,8 @@ bool Small() {
   return size && std::strcmp(size, "small") == 0;
 }
 
-void SelectEveryObject(benchmark::State& state) {
+// at once: through SetObjectsSelected, one box for the whole list.
+void SelectEveryObject(benchmark::State& state, bool atOnce) {
   const int count = Small() ? 500 : 10000;
   SceneDocument document;
   document.Scene.materials->Add(new Texture);
@@ -31,7 +32,10 @@ void SelectEveryObject(benchmark::State& state) {
     document.AddObject(sphere, -1, 0);
   }
   for (auto _ : state) {
-    for (BasicObject* object : *document.Scene.objects) document.SetObjectSelected(object, true);
+    if (atOnce)
+      document.SetObjectsSelected(*document.Scene.objects, true);
+    else
+      for (BasicObject* object : *document.Scene.objects) document.SetObjectSelected(object, true);
     benchmark::DoNotOptimize(document.SelectionBox);
     state.PauseTiming();
     document.DeselectAll();
@@ -39,7 +43,8 @@ void SelectEveryObject(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK(SelectEveryObject)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectEveryObject, one_by_one, false)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectEveryObject, at_once, true)->Unit(benchmark::kMillisecond);
 
 // beside: the snapshot lists the sphere; else the terrain.
 void SnapshotBesideATerrain(benchmark::State& state, bool ofTerrain) {

@@ -1,6 +1,7 @@
 #include "app/scenewindow/scene_document.h"
 
 #include <cstdio>
+#include <unordered_set>
 
 #include "app/platform/message_box.h"
 #include "app/scene/scene_objects.h"
@@ -98,6 +99,35 @@ void SceneDocument::SetObjectSelected(BasicObject* object, bool selected) {
     WalkList->DetachItem(object);
   }
   object->Select(selected);
+  ComputeSelectionBox();
+  NotifyChange(20);
+  NotifyChange(19);
+}
+
+void SceneDocument::SetObjectsSelected(const ObjectsList& objects, bool selected) {
+  if (objects.IsEmpty()) return;
+  if (selected) {
+    std::unordered_set<BasicObject*> inSelection(SelectedObjects->begin(), SelectedObjects->end());
+    std::unordered_set<BasicObject*> inWalk(WalkList->begin(), WalkList->end());
+    for (BasicObject* object : objects) {
+      if (!object) continue;
+      if (inSelection.insert(object).second) SelectedObjects->Add(object);
+      if (inWalk.insert(object).second) WalkList->Add(object);
+      object->Select(true);
+    }
+  } else {
+    const std::unordered_set<BasicObject*> leaving(objects.begin(), objects.end());
+    const auto keep = [&leaving](ObjectsList* list) {
+      int kept = 0;
+      for (int i = 0; i < list->GetItemsInContainer(); ++i)
+        if (!leaving.count(list->At(i))) (*list)[kept++] = list->At(i);
+      list->SetCount(kept);
+    };
+    keep(SelectedObjects);
+    keep(WalkList);
+    for (BasicObject* object : objects)
+      if (object) object->Select(false);
+  }
   ComputeSelectionBox();
   NotifyChange(20);
   NotifyChange(19);

@@ -43,6 +43,10 @@ class SceneDocument : public SceneWindow {
   void DeselectAll();
   // Selecting an object already selected changes neither list.
   void SetObjectSelected(BasicObject* object, bool selected);
+  // SetObjectSelected for each listed object, in order, with one box and one
+  // notification of each kind at the end: the one-by-one loop recomputes
+  // the box and searches both lists per object.
+  void SetObjectsSelected(const ObjectsList& objects, bool selected = true);
   void SelectOnly(BasicObject* object);
   void ComputeSelectionBox();
 
@@ -66,7 +70,7 @@ class SceneDocument : public SceneWindow {
 
   // Change notification.
   static std::uint32_t ChangeBits(int kind);
-  void NotifyChange(int kind);
+  virtual void NotifyChange(int kind);
   std::uint32_t GetChangeFlags() const { return changeFlags_; }
   // Refreshes each tool window whose bit is set, from bit 0x01 up; a window
   // that is missing keeps its bit. Asks for the purge only when a change
