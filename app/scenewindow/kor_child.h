@@ -126,6 +126,11 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   void CmImportObject();
   void CmSaveObject();
   CommandCall FindObjectCommand(int id);
+  // Deselect all: the selection empties and the views redraw.
+  void CmDeselectAll() {
+    DeselectAll();
+    RedrawViews(false);
+  }
 
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;
