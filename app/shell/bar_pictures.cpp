@@ -88,24 +88,20 @@ class Glyph {
   void Mountain(double x, double y, double w, double h, const QColor& colour) {
     Poly({{x, y + h}, {x + 0.35 * w, y}, {x + 0.55 * w, y + 0.4 * h}, {x + 0.7 * w, y + 0.2 * h}, {x + w, y + h}}, colour);
   }
-  // Bars of widths ws (0..1), aligned as align says: 0 left, 1 right, 2 centre.
-  void RowBars(const double (&ws)[3], int align) {
+  // Three bars of different lengths against a line: rows side by side
+  // (horizontal bars) or columns; align 0 at the start, 1 at the end, 2 centred.
+  void AlignedBars(bool rows, int align) {
     const QColor colours[] = {QColor(200, 60, 60), QColor(60, 150, 60), QColor(60, 90, 200)};
+    const double lengths[] = {0.4, 0.72, 0.24};
     for (int i = 0; i < 3; ++i) {
-      const double w = ws[i] * 0.8, x = align == 0 ? 0.12 : align == 1 ? 0.88 - w : 0.5 - w / 2;
-      Box(x, 0.14 + 0.26 * i, w, 0.18, colours[i]);
+      const double length = lengths[i], across = 0.14 + 0.26 * i;
+      const double along = align == 0 ? 0.12 : align == 1 ? 0.88 - length : 0.5 - length / 2;
+      if (rows) Box(along, across, length, 0.18, colours[i]);
+      else Box(across, along, 0.18, length, colours[i]);
     }
     const double line = align == 0 ? 0.1 : align == 1 ? 0.9 : 0.5;
-    Line(line, 0.04, line, 0.96, kDark, 1.5);
-  }
-  void ColumnBars(const double (&hs)[3], int align) {
-    const QColor colours[] = {QColor(200, 60, 60), QColor(60, 150, 60), QColor(60, 90, 200)};
-    for (int i = 0; i < 3; ++i) {
-      const double h = hs[i] * 0.8, y = align == 0 ? 0.12 : align == 1 ? 0.88 - h : 0.5 - h / 2;
-      Box(0.14 + 0.26 * i, y, 0.18, h, colours[i]);
-    }
-    const double line = align == 0 ? 0.1 : align == 1 ? 0.9 : 0.5;
-    Line(0.04, line, 0.96, line, kDark, 1.5);
+    if (rows) Line(line, 0.04, line, 0.96, kDark, 1.5);
+    else Line(0.04, line, 0.96, line, kDark, 1.5);
   }
 
  private:
@@ -416,36 +412,24 @@ void DrawGlyph(int command, QPainter& painter, const QRectF& box) {
     case 129:  // directional light: parallel rays
       for (int k = 0; k < 3; ++k) g.Arrow(0.1 + 0.2 * k, 0.1, 0.5 + 0.2 * k, 0.85, QColor(230, 150, 20));
       break;
-    case 255: {  // centres on one vertical line
-      const double ws[3] = {0.5, 0.9, 0.3};
-      g.RowBars(ws, 2);
+    case 255:  // centres on one vertical line
+      g.AlignedBars(true, 2);
       break;
-    }
-    case 256: {  // centres on one horizontal line
-      const double hs[3] = {0.5, 0.9, 0.3};
-      g.ColumnBars(hs, 2);
+    case 256:  // centres on one horizontal line
+      g.AlignedBars(false, 2);
       break;
-    }
-    case 254: {  // left sides
-      const double ws[3] = {0.5, 0.9, 0.3};
-      g.RowBars(ws, 0);
+    case 254:  // left sides
+      g.AlignedBars(true, 0);
       break;
-    }
-    case 253: {  // right sides
-      const double ws[3] = {0.5, 0.9, 0.3};
-      g.RowBars(ws, 1);
+    case 253:  // right sides
+      g.AlignedBars(true, 1);
       break;
-    }
-    case 251: {  // top sides
-      const double hs[3] = {0.5, 0.9, 0.3};
-      g.ColumnBars(hs, 0);
+    case 251:  // top sides
+      g.AlignedBars(false, 0);
       break;
-    }
-    case 252: {  // bottom sides
-      const double hs[3] = {0.5, 0.9, 0.3};
-      g.ColumnBars(hs, 1);
+    case 252:  // bottom sides
+      g.AlignedBars(false, 1);
       break;
-    }
     case 5013:  // select by wireframe colour: outlines of one colour
       g.Box(0.08, 0.08, 0.35, 0.35, QColor(), kRed);
       g.Disc(0.72, 0.3, 0.2, 0.2, QColor(), kRed);
