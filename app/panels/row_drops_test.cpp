@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +16,9 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/aggregate.h"
 #include "engine/materials/texture.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/kind_files.h"
+#include "engine/foundation/memory_block.h"
 
 namespace {
 
@@ -220,3 +224,52 @@ TEST(DropRows, RandomDropsKeepTheTreeWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A material as a drag carries it: its file's bytes in a block of their size.
+std::unique_ptr<MemoryBlock> MaterialBlock(Texture& material) {
+  TDataStream stream;
+  stream.CreateMemory();
+  std::string description = "dragged";
+  EXPECT_TRUE(WriteMaterialFile(material, stream, &description));
+  const std::int32_t size = stream.GetPosition();
+  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
+  EXPECT_TRUE(block && block->Resize(static_cast<std::size_t>(size)));
+  return block;
+}
+
+}  // namespace
+
+TEST(DropMaterial, ABlockReadsAsTheMaterialOrChangesNothing) {
+  struct Case {
+    const char* name;
+    bool select;
+    std::function<void(MemoryBlock&)> spoil;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"a material's bytes", true, nullptr, true},
+      {"nothing selected", false, nullptr, false},
+      {"cut short", true, [](MemoryBlock& b) { b.Resize(b.Size() / 2); }, false},
+      {"another header", true, [](MemoryBlock& b) { BlockLock lock(b); lock.As<char>()[0] ^= 0x55; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneDocument document;
+    document.Scene.materials->Add(new Texture);
+    Sph* a = Sphere("a");
+    document.AddObject(a, -1, 0);
+    if (c.select) document.SetObjectSelected(a, true);
+    Texture material;
+    material.scale = 5;
+    std::unique_ptr<MemoryBlock> block = MaterialBlock(material);
+    if (c.spoil) c.spoil(*block);
+    EXPECT_EQ(DropMaterialBlock(document, *block), c.dropped);
+    ASSERT_EQ(document.Scene.materials->Count(), c.dropped ? 2 : 1);
+    EXPECT_EQ(document.Scene.objects->At(0)->GetTexture(), c.dropped ? 1u : 0u);
+    if (c.dropped) {
+      EXPECT_EQ(document.Scene.materials->At(1)->scale, 5);
+    }
+  }
+}
