@@ -13,6 +13,7 @@
 #include "app/panels/label_edit.h"
 #include "app/panels/list_images.h"
 #include "app/panels/row_drops.h"
+#include "app/platform/accelerators.h"
 #include "app/platform/command_enabler.h"
 #include "app/platform/harbor.h"
 #include "app/platform/menu.h"
@@ -205,6 +206,11 @@ void TListOfObjects::ShowLayerUnderCursor() {
 
 void TListOfObjects::CmCancel() {
   if (sceneWindow_) sceneWindow_->CmDeselectAll();
+}
+
+bool TListOfObjects::WindowKey(int virtualKey, unsigned modifiers, bool dialogHasFocus, int repeat) {
+  if (modifiers == 0 && (virtualKey == kVkReturn || virtualKey == kVkEscape)) dialogHasFocus = true;
+  return TDialogKorAModal::WindowKey(virtualKey, modifiers, dialogHasFocus, repeat);
 }
 
 void TListOfObjects::EvCommand(int id, int code, QWidget* control) {

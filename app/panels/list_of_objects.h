@@ -52,6 +52,8 @@ class TListOfObjects : public TDialogKorAModal {
 
   void CmOk() override {}
   void CmCancel() override;
+  // Enter and Escape are the panel's even while its list has the focus.
+  bool WindowKey(int virtualKey, unsigned modifiers, bool dialogHasFocus, int repeat) override;
   void EvCommand(int id, int code, QWidget* control) override;
   void EvMeasureItem(int id, MeasureItemStruct& measure) override;
   void EvDrawItem(int id, DrawItemStruct& draw) override;

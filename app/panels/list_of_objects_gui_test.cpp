@@ -240,10 +240,13 @@ TEST(ObjectListPanel, ASelectionChangeThatMatchesTheSceneTakesNoSnapshot) {
   EXPECT_FALSE(f.scene.UndoAvailable);
   EXPECT_EQ(f.Selection(), "a");
   // Escape in the panel deselects every object, Enter does nothing.
-  f.panel.CmOk();
+  f.List().setFocus();
+  gui::Key(&f.List(), Qt::Key_Return);
   EXPECT_EQ(f.Selection(), "a");
-  f.panel.CmCancel();
+  EXPECT_TRUE(f.panel.HasWindow());
+  gui::Key(&f.List(), Qt::Key_Escape);
   EXPECT_EQ(f.Selection(), "");
+  EXPECT_TRUE(f.panel.HasWindow());
   // ClearSelection empties the rows alone.
   f.scene.SetObjectSelected(f.a, true);
   f.panel.Update();
@@ -430,6 +433,38 @@ TEST(ObjectListPanel, APressHeldOnASelectedRowRenamesIt) {
     EXPECT_EQ(std::string(name), c.kept);
     EXPECT_EQ(f.scene.Scene.modified, c.key == Qt::Key_Escape ? 0 : 1);
   }
+}
+
+TEST(ObjectListPanel, TheListFollowsThePanelAndScrollsARowPerMovePastAnEdge) {
+  PanelFixture f;
+  f.panel.Widget()->resize(117, 70);
+  gui::Pump();
+  EXPECT_EQ(f.List().size(), QSize(117, 70));
+  EXPECT_EQ(f.List().HorizontalExtent(), 3 * f.Viewport()->width());
+  ASSERT_LT(f.List().VisibleRows(), f.List().Count());
+  const int bottom = f.Viewport()->height();
+  f.Click(f.NamePoint(f.Row(f.a)));
+  f.Mouse(QEvent::MouseButtonPress, f.NamePoint(f.Row(f.a)), Qt::LeftButton);
+  int top = f.List().TopIndex();
+  for (int y : {bottom + 5, bottom + 40, bottom + 1}) {
+    const QPoint at(30, y);
+    QMouseEvent move(QEvent::MouseMove, at, f.Viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(f.Viewport(), &move);
+    EXPECT_EQ(f.List().TopIndex(), ++top) << "one row per move, however far";
+  }
+  for (int y : {-3, -30}) {
+    const QPoint at(30, y);
+    QMouseEvent move(QEvent::MouseMove, at, f.Viewport()->mapToGlobal(at), Qt::NoButton, Qt::LeftButton, {});
+    QApplication::sendEvent(f.Viewport(), &move);
+    EXPECT_EQ(f.List().TopIndex(), --top);
+  }
+  // Released outside the list: nothing drops.
+  f.Mouse(QEvent::MouseButtonRelease, QPoint(30, -30), Qt::LeftButton);
+  gui::Pump();
+  EXPECT_EQ(SceneText(f.scene), "0:a,G(b,c),camera 1:d,light 3:e");
+  // A refill keeps the first row shown.
+  f.panel.Update();
+  EXPECT_EQ(f.List().TopIndex(), top);
 }
 
 TEST(ObjectListPanel, TheRenameWaitsAndAClickARefillOrAClearCancelsIt) {
