@@ -32,8 +32,6 @@
 #include "app/platform/harbor.h"
 #include "app/platform/owner_draw_list.h"
 #include "app/platform/tool_cursors.h"
-#include "app/scene/data_stream.h"
-#include "app/scene/kind_files.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/test_support/gui_harness.h"
 #include "app/views/material_drag_record.h"
@@ -157,19 +155,6 @@ struct PanelFixture {
     return text;
   }
 };
-
-// The bytes a material drag carries.
-std::vector<std::uint8_t> MaterialBytes(Texture& material) {
-  TDataStream stream;
-  stream.CreateMemory();
-  std::string description = "dragged";
-  EXPECT_TRUE(WriteMaterialFile(material, stream, &description));
-  const std::int32_t size = stream.GetPosition();
-  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
-  BlockLock lock(*block);
-  const auto* bytes = lock.As<std::uint8_t>();
-  return std::vector<std::uint8_t>(bytes, bytes + size);
-}
 
 TEST(ObjectListPanel, RowsAndSelectionFollowTheSceneAndTheListBothWays) {
   PanelFixture f;
@@ -568,7 +553,8 @@ TEST(ObjectListPanel, HideAllButThisLayerKeepsTheLayerUnderTheLastRightClick) {
 TEST(ObjectListPanel, AMaterialDroppedOnARowGoesToItsObjects) {
   Texture material;
   material.scale = 9;
-  const std::vector<std::uint8_t> bytes = MaterialBytes(material);
+  const std::vector<std::uint8_t> bytes = MaterialFileBytes(material);
+  ASSERT_FALSE(bytes.empty());
   struct Case {
     const char* name;
     KorFormat format;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,8 +17,6 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/aggregate.h"
 #include "engine/materials/texture.h"
-#include "app/scene/data_stream.h"
-#include "app/scene/kind_files.h"
 #include "engine/foundation/memory_block.h"
 
 namespace {
@@ -229,13 +228,11 @@ namespace {
 
 // A material as a drag carries it: its file's bytes in a block of their size.
 std::unique_ptr<MemoryBlock> MaterialBlock(Texture& material) {
-  TDataStream stream;
-  stream.CreateMemory();
-  std::string description = "dragged";
-  EXPECT_TRUE(WriteMaterialFile(material, stream, &description));
-  const std::int32_t size = stream.GetPosition();
-  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
-  EXPECT_TRUE(block && block->Resize(static_cast<std::size_t>(size)));
+  const std::vector<std::uint8_t> bytes = MaterialFileBytes(material);
+  EXPECT_FALSE(bytes.empty());
+  auto block = std::make_unique<MemoryBlock>(bytes.size());
+  BlockLock lock(*block);
+  std::copy(bytes.begin(), bytes.end(), lock.As<std::uint8_t>());
   return block;
 }
 
