@@ -21,6 +21,7 @@
 #include "app/platform/tool_cursors.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/views/drag_drop.h"
+#include "app/views/draw_thread.h"
 #include "app/views/material_drag_record.h"
 #include "engine/foundation/basic_object.h"
 #include "engine/foundation/engine_link.h"
@@ -45,6 +46,7 @@ class TListOfObjects::DropTarget final : public TDragDrop {
   void DragEnter(const QMimeData* data, QPoint point, Qt::KeyboardModifiers keys) override {
     TDragDrop::DragEnter(data, point, keys);
     if (!Accepting()) return;
+    TEnableDrawMainThread parked;
     MaterialDragEnter(*panel_.sceneWindow_, SharedMaterialDrag());
     panel_.Rebuild();
     panel_.list_->viewport()->repaint();
@@ -52,15 +54,18 @@ class TListOfObjects::DropTarget final : public TDragDrop {
   bool DragOver(QPoint point, Qt::KeyboardModifiers keys) override {
     if (!Accepting()) return TDragDrop::DragOver(point, keys);
     const int row = panel_.list_->ItemFromPoint(point);
+    TEnableDrawMainThread parked;
     if (MaterialDragOver(*panel_.sceneWindow_, panel_.model_.Rows(), row, keys & Qt::ShiftModifier)) panel_.Rebuild();
     return !panel_.sceneWindow_->SelectedObjects->IsEmpty();
   }
   void DragLeave() override {
+    TEnableDrawMainThread parked;
     if (MaterialDragLeave(*panel_.sceneWindow_, SharedMaterialDrag())) panel_.Rebuild();
   }
   // Taken or refused, the drop ends the drag: the saved selection comes
   // back either way.
   bool Drop(const QMimeData* data, QPoint point, Qt::KeyboardModifiers keys) override {
+    TEnableDrawMainThread parked;
     const bool used = TDragDrop::Drop(data, point, keys);
     if (SharedMaterialDrag().holding) DragLeave();
     if (used) panel_.Rebuild();
@@ -83,7 +88,10 @@ class TListOfObjects::PanelEvents final : public QObject {
       panel_.list_->SetHorizontalExtent(3 * panel_.list_->viewport()->width());
     } else if (event->type() == QEvent::MouseButtonPress) {
       auto* e = static_cast<QMouseEvent*>(event);
-      if (e->button() == Qt::LeftButton) panel_.PassPressToHost(e->position().toPoint(), e->modifiers());
+      if (e->button() == Qt::LeftButton) {
+        panel_.PassPressToHost(e->position().toPoint(), e->modifiers());
+        return true;  // the host has it: it must not reach it twice
+      }
     }
     return false;
   }
@@ -200,11 +208,13 @@ void TListOfObjects::ClearSelection() {
 }
 
 void TListOfObjects::ShowLayerUnderCursor() {
+  TEnableDrawMainThread parked;
   if (!list_) return;
   model_.ShowLayerOfRow(list_->ItemFromPoint(popupPoint_));
 }
 
 void TListOfObjects::CmCancel() {
+  TEnableDrawMainThread parked;
   if (sceneWindow_) sceneWindow_->CmDeselectAll();
 }
 
@@ -217,6 +227,7 @@ void TListOfObjects::EvCommand(int id, int code, QWidget* control) {
   if (id == id_ && code == kLbnSelChange) {
     if (!model_.Ready() || !list_) return;
     TakeListSelection();
+    TEnableDrawMainThread parked;
     model_.SyncSelection(EngineEnvironment().CenterOnBrowserSelection != 0);
     return;
   }
@@ -346,6 +357,7 @@ void TListOfObjects::PassPressToHost(QPoint panelPoint, Qt::KeyboardModifiers mo
 }
 
 void TListOfObjects::Press(QPoint point, Qt::KeyboardModifiers modifiers) {
+  TEnableDrawMainThread parked;
   KillTimer(kRenameTimer);
   list_->setFocus();
   CancelRename();
@@ -388,6 +400,7 @@ void TListOfObjects::Press(QPoint point, Qt::KeyboardModifiers modifiers) {
 }
 
 void TListOfObjects::Decided(bool dragging, Qt::KeyboardModifiers) {
+  TEnableDrawMainThread parked;
   const int row = pending_.row;
   if (!model_.Rows().IsRow(row)) return;
   if (pending_.noDrag) dragging = false;
@@ -429,6 +442,7 @@ void TListOfObjects::Move(QPoint point, Qt::KeyboardModifiers modifiers) {
 }
 
 void TListOfObjects::Release(QPoint point, Qt::KeyboardModifiers modifiers) {
+  TEnableDrawMainThread parked;
   if (!dragging_) {
     list_->NotifySelChange();
     return;
@@ -443,6 +457,7 @@ void TListOfObjects::Release(QPoint point, Qt::KeyboardModifiers modifiers) {
 }
 
 void TListOfObjects::DoubleClick(QPoint point) {
+  TEnableDrawMainThread parked;
   KillTimer(kRenameTimer);
   const int row = list_->ItemFromPoint(point);
   if (row < 0) return;

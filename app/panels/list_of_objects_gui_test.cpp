@@ -452,6 +452,37 @@ TEST(ObjectListPanel, TheListFollowsThePanelAndScrollsARowPerMovePastAnEdge) {
   EXPECT_EQ(f.List().TopIndex(), top);
 }
 
+// The presses a widget receives, at their points.
+class PressRecorder final : public QObject {
+ public:
+  std::vector<QPoint> presses;
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::MouseButtonPress) presses.push_back(static_cast<QMouseEvent*>(event)->position().toPoint());
+    return false;
+  }
+};
+
+TEST(ObjectListPanel, PressesOffTheRowsGoToTheHost) {
+  PanelFixture f;
+  PressRecorder host;
+  f.host.Widget()->installEventFilter(&host);
+  f.scene.SetObjectSelected(f.a, true);
+  const QPoint below(30, f.Viewport()->height() - 3);
+  f.Click(below);
+  const QPoint expected = f.Viewport()->mapTo(f.host.Widget(), below);
+  EXPECT_EQ(host.presses, std::vector<QPoint>{expected});
+  EXPECT_EQ(f.Selection(), "");
+  // A press on a row stays the list's; the panel's own presses go on too.
+  f.Click(f.NamePoint(f.Row(f.a)));
+  EXPECT_EQ(host.presses.size(), 1u);
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(3, 3), f.panel.Widget()->mapToGlobal(QPointF(3, 3)), Qt::LeftButton,
+                    Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(f.panel.Widget(), &press);
+  ASSERT_EQ(host.presses.size(), 2u);
+  EXPECT_EQ(host.presses[1], f.panel.Widget()->mapTo(f.host.Widget(), QPoint(3, 3)));
+  f.host.Widget()->removeEventFilter(&host);
+}
+
 TEST(ObjectListPanel, TheRenameWaitsAndAClickARefillOrAClearCancelsIt) {
   const std::function<void(PanelFixture&)> cancels[] = {
       [](PanelFixture& f) { f.Click(f.NamePoint(f.Row(f.c))); },
