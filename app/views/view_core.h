@@ -100,6 +100,9 @@ class ViewCore {
 
   // The GUI thread's projection (picking, overlays); prepared by the widget.
   TDrawInfo& GuiInfo() { return guiInfo_; }
+  // Prepares it as a paint does (the instant quality, the main view's zoom
+  // between its bands), without drawing: every pick ray goes through it.
+  TDrawInfo& PrepareGuiInfo(TPaysage& scene);
 
  private:
   void ReleaseDrawing();

@@ -35,22 +35,6 @@ struct LayeredScene {
   SceneWindowFixture fixture;
 };
 
-void AimCamera(TCamera& camera, const VECTEUR& eye, const VECTEUR& target) {
-  const VECTEUR view = Normalized(target - eye);
-  const VECTEUR side = Normalized(Cross({0, 0, 1}, view));
-  const VECTEUR up = Cross(view, side);
-  const VECTEUR axes[3] = {side, up, view};
-  for (int c = 0; c < 3; ++c) {
-    camera.forward.m[0][c] = static_cast<float>(axes[c].x);
-    camera.forward.m[1][c] = static_cast<float>(axes[c].y);
-    camera.forward.m[2][c] = static_cast<float>(axes[c].z);
-  }
-  camera.inverse = camera.forward;
-  camera.inverse.Invert();
-  camera.normal = view;
-  camera.MoveTo(static_cast<float>(eye.x), static_cast<float>(eye.y), static_cast<float>(eye.z), nullptr);
-}
-
 int StepsToTheEnd(ViewCore& view, TPaysage& scene) {
   int steps = 0;
   while (view.DrawStep(scene)) ++steps;
