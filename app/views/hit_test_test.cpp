@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 #include "app/views/tool_owner_fake.h"
@@ -13,8 +14,6 @@
 #include "engine/geometry/camera.h"
 
 namespace {
-constexpr int kClientWidth = 406, kClientHeight = 322;  // a 400 x 300 picture
-constexpr double kPi = 3.14159265358979323846;
 
 // A selection of objects of the given types, centred at the origin, with
 // the box given (the engine's boxes of lights and planes are theirs).
@@ -134,7 +133,7 @@ TEST(HitTest, HandlesStayInsideThePicture) {
 // Turned by the drag's rotation r, the handle at offset (u, v) from the
 // barycentre's picture point is drawn at (u cos r + v sin r, -u sin r + v cos r).
 TEST(HitTest, TrackballsTurnWithTheDragRotation) {
-  for (double r : {0.0, kPi / 2, 2.0, -0.7, kPi}) {
+  for (double r : {0.0, std::numbers::pi / 2, 2.0, -0.7, std::numbers::pi}) {
     SCOPED_TRACE(r);
     Scene s({BasicObject::TypeSphere});
     s.owner.rotation = static_cast<float>(r);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <limits>
 #include <random>
 #include <vector>
@@ -17,7 +18,6 @@
 #include "engine/test_support/solid_fixtures.h"
 
 namespace {
-constexpr int kClientWidth = 406, kClientHeight = 322;  // a 400 x 300 picture
 
 struct View {
   explicit View(EViewType kind) : core(kind) { core.SetClientSize(kClientWidth, kClientHeight); }

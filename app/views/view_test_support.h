@@ -47,6 +47,9 @@ inline void SortByLayer(TPaysage& scene) {
   }
 }
 
+// The client size of the picking and tool tests' views: 400 x 300 pictures.
+inline constexpr int kClientWidth = 406, kClientHeight = 322;
+
 // Points the camera from eye at target, level.
 inline void AimCamera(TCamera& camera, const VECTEUR& eye, const VECTEUR& target) {
   const VECTEUR view = Normalized(target - eye);
