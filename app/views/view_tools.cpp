@@ -7,7 +7,7 @@
 
 #include "app/platform/ui_context.h"
 #include "app/views/draw_thread.h"
-#include "app/views/hit_test.h"
+#include "app/views/hit_codes.h"
 #include "app/views/tool_owner.h"
 #include "app/views/view_core.h"
 #include "app/views/view_picking.h"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/views/hit_test.h"
+#include "app/views/hit_codes.h"
 #include "app/views/tool_owner_fake.h"
 #include "app/views/view_core.h"
 #include "app/views/view_picking.h"

@@ -1,4 +1,4 @@
-#include "app/views/hit_test.h"
+#include "app/views/hit_codes.h"
 
 #include <algorithm>
 #include <cmath>
