@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
 #include <numbers>
 #include <vector>
 
@@ -12,6 +16,8 @@
 #include "app/views/view_test_support.h"
 #include "engine/foundation/dib24.h"
 #include "engine/geometry/camera.h"
+#include "engine/test_support/debug_png.h"
+#include "engine/test_support/solid_fixtures.h"
 
 namespace {
 
@@ -251,12 +257,48 @@ TEST(SelectionMarks, DrawnSquaresAndTrackballs) {
     const PixelBuffer24 pixels = access.Buffer();
     for (int y = 0; y < 300; ++y)
       for (int x = 0; x < 400; ++x) pixels.PixelAt(x, y)[0] = pixels.PixelAt(x, y)[1] = pixels.PixelAt(x, y)[2] = 128;
-    DrawSelectionMarks(pixels, marks);
+    s.view.DrawOverlays(picture, s.owner.scene, &marks);
     const std::uint8_t pen = count == 1 ? 255 : 0, fill = count == 1 ? 0 : 255;
     EXPECT_EQ(pixels.PixelAt(241, 181)[1], pen);
     EXPECT_EQ(pixels.PixelAt(243, 183)[1], fill);
     // The large ring passes 12 pixels right of its centre (253, 193).
     EXPECT_EQ(pixels.PixelAt(265, 193)[1], 0);
     EXPECT_EQ(pixels.PixelAt(259, 187)[1], 128);
+  }
+}
+
+// The top view's picture with three selected balls and their marks, turned
+// by a drag rotation: the handles over the wireframes.
+TEST(SelectionMarks, OverTheTopViewsPicture) {
+  FakeToolOwner owner;
+  owner.scene.viewScale = 2;
+  for (const VECTEUR& c : {VECTEUR{-40, 10, 0}, VECTEUR{0, -20, 0}, VECTEUR{35, 15, 0}})
+    owner.SetObjectSelected(owner.Add(SphereAt(c, 8)), true);
+  owner.rotation = 0.3f;
+  ViewCore view(ViewTop);
+  view.SetClientSize(kClientWidth, kClientHeight);
+  std::unique_ptr<TDib24> picture = view.PaintPicture(owner.scene);
+  ASSERT_TRUE(picture);
+  const SelectionMarks marks = ComputeSelectionMarks(view, owner, false);
+  ASSERT_EQ(marks.squares.size(), 8u);
+  view.DrawOverlays(*picture, owner.scene, &marks);
+  const AccesDib24 access(*picture);
+  const PixelBuffer24 p = access.Buffer();
+  // Several objects: black pens, white fills.
+  for (const TRect& q : marks.squares) {
+    EXPECT_EQ(p.PixelAt(q.left, q.top)[0], 0);
+    if (q.Width() >= 5 && q.Height() >= 5) {
+      EXPECT_EQ(p.PixelAt(q.left + 2, q.top + 2)[0], 255);
+    }
+  }
+  if (const char* out = std::getenv("KOR_TEST_OUTPUT")) {
+    std::vector<std::uint8_t> rgb;
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        const std::uint8_t* px = p.PixelAt(x, y);
+        rgb.insert(rgb.end(), {px[2], px[1], px[0]});
+      }
+    std::filesystem::create_directories(std::filesystem::path(out) / "views");
+    EXPECT_TRUE(WriteDebugPng(std::string(out) + "/views/top_view_marks.png", p.width, p.height, 3, rgb.data()));
   }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "app/views/hit_codes.h"
 #include "app/views/view_picking.h"
 #include "app/views/view_picture.h"
 #include "engine/foundation/objects_list.h"
@@ -145,11 +146,12 @@ std::unique_ptr<TDib24> ViewCore::PaintPicture(TPaysage& scene) const {
   return picture;
 }
 
-void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene) const {
-  if (kind_ != ViewCamera || !scene.renderAreaSet) return;
+void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene, const SelectionMarks* marks) const {
   const AccesDib24 access(picture);
-  DrawRenderArea(access.Buffer(),
-                 TRect{scene.renderArea[0], scene.renderArea[1], scene.renderArea[2], scene.renderArea[3]});
+  if (kind_ == ViewCamera && scene.renderAreaSet)
+    DrawRenderArea(access.Buffer(),
+                   TRect{scene.renderArea[0], scene.renderArea[1], scene.renderArea[2], scene.renderArea[3]});
+  if (marks) DrawSelectionMarks(access.Buffer(), *marks);
 }
 
 TDrawInfo& ViewCore::PrepareGuiInfo(TPaysage& scene) {
