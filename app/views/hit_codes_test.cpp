@@ -28,16 +28,18 @@ struct Scene {
                  float s = 2)
       : view(ViewTop) {
     owner.scene.viewScale = s;
+    // Selected but kept out of the scene's list, where the engine would take
+    // them for what their type says.
     for (BasicObject::ObjectType type : types) {
-      auto* o = new TestObj();
-      o->type = type;
-      owner.Add(o);
-      owner.SetObjectSelected(o, true);
+      objects.push_back(std::make_unique<TestObj>());
+      objects.back()->type = type;
+      owner.SetObjectSelected(objects.back().get(), true);
     }
     owner.box = TBoundingBox(min, max);
     view.SetClientSize(kClientWidth, kClientHeight);
   }
   int Hit(int x, int y, bool active = true, bool shift = false) { return HitTest(view, owner, x, y, active, shift); }
+  std::vector<std::unique_ptr<TestObj>> objects;
   FakeToolOwner owner;
   ViewCore view;
 };
