@@ -686,6 +686,11 @@ void ViewTools::RightDown(ViewCore& view, const ToolEvent& e) {
   undoPending_ = true;
 }
 
+void ViewTools::StartManualZoom(ViewCore& activeView, double x, double y) {
+  manualZoom = true;
+  RightDown(activeView, {x, y, kKeyCtrl, false});
+}
+
 bool ViewTools::RightUp(ViewCore& view, const ToolEvent& e, bool active) {
   const bool zoomed = manualZoom;
   const bool lookedAround = rightStartX_ == -1000;

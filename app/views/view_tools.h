@@ -76,6 +76,16 @@ class ViewTools {
   // A material dragged over the views hides the marks.
   bool materialDragOver = false;
 
+  // The commands' side: frame an area (13460), the manual zoom (13461: a
+  // Ctrl right drag from the pointer, in the active view), select the
+  // render area (2047), select the rotation centre (2049, which puts the
+  // centre in use) and the in-use toggle (2048).
+  void FrameArea() { zoomArea = true; }
+  void StartManualZoom(ViewCore& activeView, double x, double y);
+  void SelectRenderArea() { selectRenderArea = true; }
+  void SelectRotationCentre() { selectRotationCentre = rotationCentreInUse = true; }
+  void ToggleRotationCentreInUse() { rotationCentreInUse = !rotationCentreInUse; }
+
   // Left button. activated: this press made the view active (the widget
   // decides that, leaving an inactive main view inactive on a render-area
   // handle). False when the press was refused (a mode in the wrong view: the

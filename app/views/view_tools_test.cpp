@@ -414,6 +414,33 @@ TEST(ViewTools, OrthographicZoomAndPanAreSharedByTheThreeViews) {
   EXPECT_TRUE(b.tools.RightUp(b.side, {50, 50, 0, false}, true));
 }
 
+// The manual zoom follows the pointer from where it was, with no button
+// held, until either button is released; no menu follows it.
+TEST(ViewTools, TheManualZoomCommand) {
+  for (bool leftRelease : {true, false}) {
+    Bench b;
+    b.tools.StartManualZoom(b.side, 200, 150);
+    EXPECT_TRUE(b.tools.HoldsSuspension());
+    b.tools.Move(b.side, {200, 100, 0, false}, true);
+    EXPECT_FLOAT_EQ(b.owner.scene.viewScale, 6);
+    EXPECT_EQ(b.tools.CursorFor(b.side, {}), "ManualZoom");
+    if (leftRelease)
+      b.tools.LeftUp(b.side, {200, 100, 0, false});
+    else
+      EXPECT_FALSE(b.tools.RightUp(b.side, {200, 100, 0, false}, true));
+    EXPECT_FALSE(b.tools.manualZoom);
+    EXPECT_FALSE(b.tools.Dragging());
+    EXPECT_FALSE(b.tools.HoldsSuspension());
+    b.tools.Move(b.side, {200, 50, 0, false}, true);
+    EXPECT_FLOAT_EQ(b.owner.scene.viewScale, 6);
+  }
+  Bench b;
+  b.tools.SelectRotationCentre();
+  EXPECT_TRUE(b.tools.selectRotationCentre && b.tools.rotationCentreInUse);
+  b.tools.ToggleRotationCentreInUse();
+  EXPECT_FALSE(b.tools.rotationCentreInUse);
+}
+
 TEST(ViewTools, TheMainViewsZoomKeysTheFocalWithinItsRangeInOneUndo) {
   Bench b;
   b.owner.scene.currentTime = 2;
