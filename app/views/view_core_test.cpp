@@ -168,6 +168,7 @@ TEST(ViewCore, TheMainViewsBandsKeepThePicturesAspect) {
     const AccesDib24 access(dib);
     const PixelBuffer24 p = access.Buffer();
     const float zoom = DrawViewBackground(p, row.kind, row.aspect);
+    EXPECT_EQ(ViewZoomFactor(row.w, row.h, row.kind, row.aspect), zoom);  // what picking prepares with
     for (int y = 0; y < row.h; ++y)
       for (int x = 0; x < row.w; ++x) {
         const bool band = x < row.sideBand || x >= row.w - row.sideBand || y < row.topBand || y >= row.h - row.topBand;

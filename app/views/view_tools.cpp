@@ -361,7 +361,7 @@ void ViewTools::Zoom(ViewCore& view, const ToolEvent& e) {
   }
   if (f == 1 && zoomReference_ == 0) return;
   if (zoomReference_ == 0) zoomReference_ = camera->focal;
-  camera->focal = std::clamp(static_cast<float>(zoomReference_ * f), kMinFocal, kMaxFocal);
+  camera->focal = std::clamp(static_cast<float>(zoomReference_ * f), TCamera::kMinFocal, TCamera::kMaxFocal);
   camera->SetAnimPropertyAtTime(&info, TCamera::PropertyFocal, scene.currentTime, false);
   dragChanged_ = true;
   owner_.RedrawViews(false);

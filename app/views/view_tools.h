@@ -54,7 +54,6 @@ class ViewTools {
   // looks around instead of opening the menu.
   static constexpr int kLookAroundStart = 2;
   static constexpr int kMoveDeadZone = 3;
-  static constexpr float kMinFocal = 8, kMaxFocal = 5000;
 
   // views: main camera view, top, front, side.
   ViewTools(ToolOwner& owner, std::array<ViewCore*, 4> views, PointerWarp* warp = nullptr);
@@ -120,7 +119,6 @@ class ViewTools {
 
  private:
   int Index(const ViewCore& view) const;
-  ViewCore& MainView() const { return *views_[0]; }
   void Hold();
   void Release();
   void TakeUndo();
