@@ -139,7 +139,10 @@ void TKorChild::EvTimer(int id) {
   TWindow::EvTimer(id);
 }
 
-void TKorChild::EvSize() { LayoutViews(); }
+void TKorChild::EvSize() {
+  if (host) host->FitWorldBrowserToSide();
+  LayoutViews();
+}
 
 void TKorChild::EvLButtonDblClk() {
   if (!SelectedObjects->IsEmpty()) SendCommand(10143);
@@ -299,6 +302,7 @@ CommandCall TKorChild::Find(int id, int code) {
   }
   if (!call && code == 0) call = FindCreateCommand(id);
   if (!call && code == 0) call = FindObjectCommand(id);
+  if (!call && code == 0) call = FindPanelCommand(id);
   if (!call) return TWindow::Find(id, code);
   return [call = std::move(call)] {
     TEnableDrawMainThread suspended;
