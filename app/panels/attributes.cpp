@@ -1,5 +1,6 @@
 #include "app/panels/attributes.h"
 
+#include <QFont>
 #include <QTabBar>
 #include <QWidget>
 
@@ -25,6 +26,12 @@ QWidget* TAttributes::MakeWidget(QWidget* parentWidget) {
   widget->setWindowTitle(QStringLiteral("Attributs"));
   widget->resize(kWidth, kHeight);
   auto* tabs = new QTabBar(widget);
+  // Both tabs in the panel's width, in the small type of the system's dialogs.
+  QFont font = tabs->font();
+  font.setPointSize(8);
+  tabs->setFont(font);
+  tabs->setUsesScrollButtons(false);
+  tabs->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
   tabs->setExpanding(false);
   tabs->addTab(QStringLiteral("Aspect"));
   tabs->addTab(QStringLiteral("Numerics"));

@@ -129,27 +129,27 @@ PanelPlacement PlacementOf(const THarbor& harbor, const TDockableDialog* panel, 
   if (!panel || !panel->HasWindow()) return p;
   p.visible = Shown(&harbor, panel->Dock()) ? 1 : 0;
   p.location = harbor.Location(panel->Dock());
-  p.rect = ScreenRectOf(PanelWindow(*panel));
+  // The panel's size at the corner of its dock, where the harbour puts
+  // it back: the dock's caption and frame are the platform's.
+  const QDockWidget* dock = panel->Dock();
+  const QPoint corner = dock->isWindow() ? dock->frameGeometry().topLeft() : dock->mapToGlobal(QPoint(0, 0));
+  const QSize size = PanelWindow(*panel)->size();
+  p.rect = {corner.x(), corner.y(), corner.x() + size.width(), corner.y() + size.height()};
   return p;
 }
 
 // Makes the panel's window and docks it as placed: a floating one with its
 // size, at its point (none when it is (0, 0)); with below, under it at a
-// side. A panel placed hidden leaves the harbour again.
+// side. A panel placed hidden stays out of the harbour: docked and taken
+// out at once, a floating one would flash and keep the keyboard focus.
 void PlacePanel(THarbor& harbor, TDockableDialog& panel, const PanelPlacement& p, TDockableDialog* below) {
   if (!panel.MakeDock()) return;
   const PanelSize size{p.rect.right - p.rect.left, p.rect.bottom - p.rect.top};
   if (p.location == kSiteFloating && (size.width != 0 || size.height != 0)) panel.Layout(kSiteFloating, size);
+  if (!p.visible) return;
   const bool side = p.location == kSiteLeft || p.location == kSiteRight;
   const QPoint where(p.rect.left, p.rect.top);
   harbor.Insert(panel, p.location, where, side ? below : nullptr);
-  QDockWidget* dock = panel.Dock();
-  if (dock->isFloating() && !where.isNull()) {
-    // The point is the panel's corner, inside the dock's caption and frame.
-    const QPoint offset = PanelWindow(panel)->mapTo(dock, QPoint(0, 0));
-    dock->move(where - offset);
-  }
-  if (!p.visible) harbor.Remove(panel);
 }
 
 bool OnSomeScreen(const QRect& rect) {
@@ -572,15 +572,21 @@ void TKorApp::ToggleControlBar() { ToggleBar(ControlBar, kSiteTop); }
 void TKorApp::ToggleObjectToolbar() { ToggleBar(ObjectToolbar, kSiteLeft); }
 
 void TKorApp::FitWorldBrowserToSide() {
-  if (fittingWorldBrowser_ || !WorldBrowserPanel || !WorldBrowserPanel->HasWindow()) return;
-  QDockWidget* dock = WorldBrowserPanel->Dock();
-  if (!Shown(harbor_.get(), dock)) return;
-  const int location = harbor_->Location(dock);
-  if (location != kSiteLeft && location != kSiteRight) return;
-  // Its new size moves the docks' separator, which resizes this window again.
-  fittingWorldBrowser_ = true;
-  WorldBrowserPanel->Layout(location);
-  fittingWorldBrowser_ = false;
+  if (fitWorldBrowserQueued_ || !frame_ || !frame_->Frame()) return;
+  // After the frame's layout has shared out the new size, which would
+  // override the docks' sizes given during it.
+  fitWorldBrowserQueued_ = true;
+  QMetaObject::invokeMethod(
+      frame_->Frame(),
+      [this] {
+        fitWorldBrowserQueued_ = false;
+        if (!WorldBrowserPanel || !WorldBrowserPanel->HasWindow()) return;
+        QDockWidget* dock = WorldBrowserPanel->Dock();
+        if (!Shown(harbor_.get(), dock)) return;
+        const int location = harbor_->Location(dock);
+        if (location == kSiteLeft || location == kSiteRight) WorldBrowserPanel->Layout(location);
+      },
+      Qt::QueuedConnection);
 }
 
 void TKorApp::UpdateObjectList() {

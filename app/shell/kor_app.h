@@ -186,7 +186,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   StartCounters counters_;
   std::unique_ptr<TSDIDecFrame> frame_;
   std::unique_ptr<THarbor> harbor_;
-  bool fittingWorldBrowser_ = false;
+  bool fitWorldBrowserQueued_ = false;
   // "Last render", kept until the program ends.
   std::shared_ptr<TDisplayDialog> renderDisplay_;
   std::string programFolder_;
