@@ -167,6 +167,7 @@ void TKorChild::LayoutViews() {
   if (host) {
     if (TMenu* menu = host->MenuWith(5019)) menu->Check(5019, host->ControlBarShown());
     if (TMenu* menu = host->MenuWith(2001)) menu->Check(2001, host->ObjectToolbarShown());
+    if (TMenu* menu = host->MenuWith(130)) menu->Check(130, host->MainViewOnly());
   }
   // A later undo must not bring back an area of another view size.
   UndoScene.renderAreaSet = Scene.renderAreaSet;

@@ -340,28 +340,42 @@ TEST_F(InfoPanels, TheBarsPlacementsGoThroughTheSettings) {
   }
 }
 
-// F7 twice: the main view alone, then the four views again; the main
-// camera view is the active view after each.
+// F7 twice, from either layout the last run left: the main view alone,
+// then the four views again, or the other way round; the main camera view
+// is the active view after each.
 TEST_F(InfoPanels, F7ShowsTheMainViewAloneAndTheFourViewsAgain) {
-  StartWithScene();
-  TKorChild& window = Window();
-  Frame()->activateWindow();
-  for (bool alone : {true, false}) {
-    SCOPED_TRACE(alone);
-    for (int i = 0; i < 4; ++i) window.Views[i]->Active = i == 2;  // the front view was active
-    // As the window system gives the frame a key.
-    gui::Key(Frame(), Qt::Key_F7);
-    gui::Pump();
-    for (int i = 1; i < 4; ++i) EXPECT_EQ(window.Views[i]->Widget()->isVisible(), !alone) << i;
-    EXPECT_TRUE(window.Views[0]->Widget()->isVisible());
-    EXPECT_EQ(app_->mainViewOnly, alone);
-    EXPECT_EQ(Checked(*app_, 130), alone);
-    for (int i = 0; i < 4; ++i) EXPECT_EQ(window.Views[i]->Active, i == 0) << i;
-    // The main view's drawing area fills the window alone, half of it else.
-    const int right = window.Views[0]->GetDrawRect().right, width = window.Widget()->width();
-    EXPECT_EQ(right > width * 0.7, alone) << right << " of " << width;
+  for (bool startAlone : {false, true}) {
+    SCOPED_TRACE(startAlone);
+    SettingsRecord r;
+    r.environment = EngineEnvironment();
+    r.objectToolbar = {1, kDockLeft, {}};
+    r.controlBar = {1, kDockTop, {}};
+    r.mainViewGadgetUp = startAlone ? 0 : 1;
+    WriteSettingsFile(r);
+    StartWithScene();
+    TKorChild& window = Window();
+    Frame()->activateWindow();
+    const auto expectLayout = [&](bool alone) {
+      for (int i = 1; i < 4; ++i) EXPECT_EQ(window.Views[i]->Widget()->isVisible(), !alone) << i;
+      EXPECT_TRUE(window.Views[0]->Widget()->isVisible());
+      EXPECT_EQ(app_->mainViewOnly, alone);
+      EXPECT_EQ(Checked(*app_, 130), alone);
+      // The main view's drawing area fills the window alone, half of it else.
+      const int right = window.Views[0]->GetDrawRect().right, width = window.Widget()->width();
+      EXPECT_EQ(right > width * 0.7, alone) << right << " of " << width;
+    };
+    expectLayout(startAlone);
+    for (bool alone : {!startAlone, startAlone}) {
+      SCOPED_TRACE(alone);
+      for (int i = 0; i < 4; ++i) window.Views[i]->Active = i == 2;  // the front view was active
+      gui::Key(Frame(), Qt::Key_F7);
+      gui::Pump();
+      expectLayout(alone);
+      for (int i = 0; i < 4; ++i) EXPECT_EQ(window.Views[i]->Active, i == 0) << i;
+    }
+    ASSERT_TRUE(app_->CanClose());
+    app_.reset();
   }
-  ASSERT_TRUE(app_->CanClose());
 }
 
 // A press or a double click on a docked panel's title bar does nothing
