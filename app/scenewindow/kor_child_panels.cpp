@@ -56,25 +56,28 @@ void TKorChild::CheckMenuItem(int id, bool checked) {
   if (TMenu* menu = host ? host->MenuWith(id) : nullptr) menu->Check(id, checked);
 }
 
-void TKorChild::CmToggleControlBar() {
+namespace {
+
+// A host's toggle, then its menu item checked as the toggle left it.
+void ToggleAndCheck(void (SceneWindowHost::*toggle)(), bool (SceneWindowHost::*shown)() const, int id) {
   SceneWindowHost* host = CurrentSceneWindowHost();
   if (!host) return;
-  host->ToggleControlBar();
-  CheckMenuItem(kControlBar, host->ControlBarShown());
+  (host->*toggle)();
+  if (TMenu* menu = host->MenuWith(id)) menu->Check(id, (host->*shown)());
+}
+
+}  // namespace
+
+void TKorChild::CmToggleControlBar() {
+  ToggleAndCheck(&SceneWindowHost::ToggleControlBar, &SceneWindowHost::ControlBarShown, kControlBar);
 }
 
 void TKorChild::CmToggleObjectToolbar() {
-  SceneWindowHost* host = CurrentSceneWindowHost();
-  if (!host) return;
-  host->ToggleObjectToolbar();
-  CheckMenuItem(kObjectToolbar, host->ObjectToolbarShown());
+  ToggleAndCheck(&SceneWindowHost::ToggleObjectToolbar, &SceneWindowHost::ObjectToolbarShown, kObjectToolbar);
 }
 
 void TKorChild::CmInfoPanels() {
-  SceneWindowHost* host = CurrentSceneWindowHost();
-  if (!host) return;
-  host->ToggleInformationPanels();
-  CheckMenuItem(kInfoPanels, host->InformationPanelsShown());
+  ToggleAndCheck(&SceneWindowHost::ToggleInformationPanels, &SceneWindowHost::InformationPanelsShown, kInfoPanels);
 }
 
 void TKorChild::CmToggleMainViewOnly() {
