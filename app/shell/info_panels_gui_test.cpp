@@ -385,22 +385,34 @@ TEST_F(InfoPanels, TheLockRefusesTheTitleBarWhileThePreferenceIsSet) {
   Window().SendCommand(1000);
   gui::Pump();
   QDockWidget* dock = app_->PropertiesPanel->Dock();
-  ASSERT_FALSE(dock->isFloating());
-  const QPointF title(dock->width() / 2.0, 4);
-  for (bool locked : {true, false}) {
-    SCOPED_TRACE(locked);
-    EngineEnvironment().LockInfoPalettes = locked ? 1 : 0;
-    QMouseEvent press(QEvent::MouseButtonPress, title, dock->mapToGlobal(title), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent twice(QEvent::MouseButtonDblClick, title, dock->mapToGlobal(title), Qt::LeftButton, Qt::LeftButton,
-                      Qt::NoModifier);
-    QMouseEvent release(QEvent::MouseButtonRelease, title, dock->mapToGlobal(title), Qt::LeftButton, Qt::NoButton,
-                        Qt::NoModifier);
-    QApplication::sendEvent(dock, &press);
-    QApplication::sendEvent(dock, &twice);
-    QApplication::sendEvent(dock, &release);
+  const auto send = [dock](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
+    QMouseEvent event(type, at, dock->mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      buttons, Qt::NoModifier);
+    QApplication::sendEvent(dock, &event);
+  };
+  // Each floats a free panel: a double click on the title, or a drag from it.
+  struct Case {
+    const char* gesture;
+    bool drag;
+    bool locked;
+  } cases[] = {{"double click", false, true}, {"double click", false, false},
+               {"drag", true, true},          {"drag", true, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.gesture) + (c.locked ? " locked" : " free"));
+    app_->Harbor()->Insert(*app_->PropertiesPanel, kSiteRight);
     gui::Pump();
-    EXPECT_EQ(dock->isFloating(), !locked) << "a double click on the title floats a free panel";
+    ASSERT_FALSE(dock->isFloating());
+    EngineEnvironment().LockInfoPalettes = c.locked ? 1 : 0;
+    const QPointF title(dock->width() / 2.0, 4);
+    send(QEvent::MouseButtonPress, title, Qt::LeftButton);
+    if (c.drag) {
+      send(QEvent::MouseMove, title + QPointF(-150, 120), Qt::LeftButton);
+    } else {
+      send(QEvent::MouseButtonDblClick, title, Qt::LeftButton);
+    }
+    send(QEvent::MouseButtonRelease, c.drag ? title + QPointF(-150, 120) : title, Qt::NoButton);
+    gui::Pump();
+    EXPECT_EQ(dock->isFloating(), !c.locked);
   }
   ASSERT_TRUE(app_->CanClose());
 }
@@ -529,6 +541,23 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
     TKorChild::ToolWindowMakerFor(c.id) = nullptr;
   }
   window.Scene.modified = 0;
+  ASSERT_TRUE(app_->CanClose());
+}
+
+TEST_F(InfoPanels, TheDisplayItemsHintWhatTheyDo) {
+  app_.emplace(CommandLine());
+  ASSERT_TRUE(app_->Start());
+  const std::pair<int, const char*> hints[] = {
+      {5019, "Hides (or displays) the top toolbar."},
+      {2001, "Hides (or displays) the left toolbar."},
+      {1000, "Hides (or displays) the object information panels on the right side of the interface."},
+      {130, "Enlarges the main view so that it fills up all of the interface, or reverts to the 4 views display."},
+  };
+  for (const auto& [id, hint] : hints) {
+    TMenu* menu = app_->MainFrame()->MenuWith(id);
+    ASSERT_TRUE(menu && menu->Item(id)) << id;
+    EXPECT_EQ(menu->Item(id)->statusTip(), hint) << id;
+  }
   ASSERT_TRUE(app_->CanClose());
 }
 
