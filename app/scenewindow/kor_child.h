@@ -183,7 +183,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   friend class SceneWindowWidget;
   void EvSize();
   void EvLButtonDblClk();
-  // Steps 1 to 3 of the tool-window commands.
+  // Opens the tool window of command id: made, raised or made again.
   void OpenToolWindow(int id, bool snapshot);
   // The frame's menu item id checked or not.
   void CheckMenuItem(int id, bool checked);
