@@ -72,6 +72,10 @@ constexpr Message kMessages[] = {
     {11842, "Lets you import a VOB, DXF or RAW object into the scene. The object is placed at the center of the wireframe "
             "views."},
     {128, "Saves the currently selected objects for use in other scenes."},
+    {5019, "Hides (or displays) the top toolbar."},
+    {2001, "Hides (or displays) the left toolbar."},
+    {1000, "Hides (or displays) the object information panels on the right side of the interface."},
+    {130, "Enlarges the main view so that it fills up all of the interface, or reverts to the 4 views display."},
     {50000, "No directional light defined. Cannot modify sun characteristics. Create sun?"},
     {50001, "No sun light!"},
     {50003, "Impossible to create file"},
