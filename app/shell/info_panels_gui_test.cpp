@@ -17,9 +17,11 @@
 #include <optional>
 
 #include "app/panels/attributes.h"
+#include "app/panels/label_edit.h"
 #include "app/panels/list_of_objects.h"
 #include "app/platform/harbor.h"
 #include "app/platform/menu.h"
+#include "app/platform/owner_draw_list.h"
 #include "app/platform/screen_metrics.h"
 #include "app/scene/save_file.h"
 #include "app/shell/app_defaults.h"
@@ -33,6 +35,7 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
+#include "engine/geometry/group.h"
 #include "engine/geometry/sphere.h"
 
 namespace {
@@ -561,18 +564,59 @@ TEST_F(InfoPanels, TheDisplayItemsHintWhatTheyDo) {
   ASSERT_TRUE(app_->CanClose());
 }
 
+// For a person to look at: both panels docked, the world browser showing
+// a group, a locked and a hidden layer, with the rename box open.
 TEST_F(InfoPanels, ScreenshotOfTheFrameWithBothPanels) {
   StartWithScene();
   Window().SendCommand(1000);
   Frame()->showNormal();
   Frame()->resize(1000, 720);
+  const auto named = [](const char* name) {
+    auto* sphere = new Sph(0);
+    sphere->SetName(name);
+    return sphere;
+  };
+  BasicObject* renamed = named("Boulder");
   {
     TEnableDrawMainThread parked;
-    Window().AddObject(new Sph(0), -1, -1);
+    TKorChild& window = Window();
+    ObjectsList children;
+    children.Add(named("Pine"));
+    children.Add(named("Birch"));
+    auto* group = new Group(&children);
+    group->SetName("Trees");
+    group->SetDroppedDown(true);
+    window.AddObject(group, -1, 0);
+    window.AddObject(renamed, -1, 0);
+    window.AddObject(named("Rock"), -1, 1);
+    window.AddObject(named("Cloud"), -1, 2);
+    window.Scene.SetLayerStatus(1, 1);
+    window.Scene.SetLayerStatus(2, 0);
+    window.NotifyChange(19);
   }
   app_->IdleAction(0);
   gui::Pump();
+  auto* list = static_cast<TListOfObjects*>(app_->ObjectList);
+  const std::vector<TListItem>& rows = list->Model().Rows().Items;
+  const auto row = std::find_if(rows.begin(), rows.end(), [&](const TListItem& r) { return r.ObjectOf() == renamed; });
+  ASSERT_NE(row, rows.end());
+  QWidget* viewport = list->List()->viewport();
+  const QRect r = list->List()->ItemRect(static_cast<int>(row - rows.begin()));
+  const QPoint name(r.left() + 15 * (row->GetLevel() + 1) + 6, r.center().y());
+  for (int click = 0; click < 2; ++click)
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+      QMouseEvent event(type, name, viewport->mapToGlobal(name), Qt::LeftButton,
+                        type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+      QApplication::sendEvent(viewport, &event);
+      gui::Pump();
+    }
+  gui::Clock().Advance(TListOfObjects::kRenameDelayMs);
+  ASSERT_NE(list->RenameBox(), nullptr);
+  gui::Type(list->RenameBox()->Edit(), "Boulders");
+  gui::Pump();
   EXPECT_FALSE(gui::Screenshot(Frame(), "frame_with_panels").empty());
+  list->ClearSelection();
+  Window().Scene.modified = 0;
   ASSERT_TRUE(app_->CanClose());
 }
 
