@@ -17,7 +17,7 @@ class TAttributes : public TDialogKorAModal {
 
   TKorChild* GetSceneWindow() const { return sceneWindow_; }
   // 0 "Aspect", 1 "Numerics".
-  int CurrentTab() const { return tab_; }
+  int CurrentTab() const;
   void SetCurrentTab(int tab);
   // Shows the scene window's selection.
   void UpdateSelection() {}

@@ -5,6 +5,7 @@
 
 #include "app/platform/message_box.h"
 #include "app/scenewindow/scene_document.h"
+#include "app/views/material_drag_record.h"
 #include "engine/foundation/basic_object.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/camera.h"
@@ -224,4 +225,53 @@ bool MaterialDragOver(SceneDocument& document, const TreeRows& rows, int row, bo
   for (BasicObject* object : after)
     if (!old.count(object)) return true;
   return false;
+}
+
+void MaterialDragEnter(SceneDocument& document, MaterialDragRecord& record) {
+  record.saved = *document.SelectedObjects;
+  record.holding = true;
+  document.SetObjectsSelected(record.saved, false);
+}
+
+bool MaterialDragLeave(SceneDocument& document, MaterialDragRecord& record) {
+  const bool restoring = record.holding;
+  if (restoring) {
+    const ObjectsList current = *document.SelectedObjects;
+    document.SetObjectsSelected(current, false);
+    document.SetObjectsSelected(record.saved, true);
+  }
+  record.saved = ObjectsList();
+  record.holding = false;
+  record.drawingParked.reset();
+  return restoring;
+}
+
+std::vector<ContextMenuItem> ObjectListMenu(const SceneDocument& document, bool rowUnderPointer) {
+  const ObjectsList& selected = *document.SelectedObjects;
+  bool editable = false;
+  if (selected.Count() == 1) {
+    const int type = selected.At(0)->type;
+    editable = type == BasicObject::TypeTerrain || type == BasicObject::TypeMesh;
+  }
+  return {
+      {13462, selected.IsEmpty() ? "Frame all" : "Frame selected objects", true},
+      {0, "", true},
+      {2030, "Show all layers", true},
+      {2032, "Hide all but this layer", rowUnderPointer},
+      {0, "", true},
+      {5000, "Cu&t\tCtrl+X", true},
+      {5001, "&Copy\tCtrl+C", true},
+      {5002, "&Paste\tCtrl+V", true},
+      {13463, "Select &all\tCtrl+A", true},
+      {2117, "&Deselect all", true},
+      {0, "", true},
+      {5010, "&Group objects\tCtrl+G", true},
+      {5011, "&Ungroup objects\tCtrl+U", true},
+      {0, "", true},
+      {13464, "Change &material\tCtrl+M", true},
+      {10143, "&Edit object\tCtrl+E", editable},
+      {128, "&Save object\tCtrl+Shift+S", true},
+      {0, "", true},
+      {10221, "Help", true},
+  };
 }

@@ -7,9 +7,12 @@
 #include "app/panels/row_selection.h"
 #include "app/panels/tree_rows.h"
 
+#include "app/views/context_menu.h"
+
 class BasicObject;
 class ObjectsList;
 class SceneDocument;
+struct MaterialDragRecord;
 
 class ObjectListModel {
  public:
@@ -87,3 +90,16 @@ void MakeLayerNormalAndActive(SceneDocument& document, int layer);
 // object; cameras and lights never stay selected. True when the selection
 // differs from before.
 bool MaterialDragOver(SceneDocument& document, const TreeRows& rows, int row, bool shift);
+
+// A material drag coming into the list: the selection is saved in record
+// and emptied, so that the rows under the cursor show what takes it.
+void MaterialDragEnter(SceneDocument& document, MaterialDragRecord& record);
+// The drag going out (or dropped): the saved selection comes back (an
+// empty one leaves the selection empty) and a parked drawing thread
+// resumes. True when a saved selection was given back.
+bool MaterialDragLeave(SceneDocument& document, MaterialDragRecord& record);
+
+// The list's right-button menu: the frame command's text follows the
+// selection; "Hide all but this layer" wants a row under the pointer and
+// "Edit object" one selected terrain or mesh.
+std::vector<ContextMenuItem> ObjectListMenu(const SceneDocument& document, bool rowUnderPointer);

@@ -10,6 +10,8 @@
 #include "app/test_support/recording_ui.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/light_point.h"
+#include "app/views/material_drag_record.h"
+#include <memory>
 
 namespace {
 
@@ -394,3 +396,78 @@ TEST(RowSelection, ClicksAndKeys) {
 }
 
 }  // namespace
+
+TEST(ObjectList, AMaterialDragGivesTheSavedSelectionBackWhenItLeaves) {
+  struct Case {
+    const char* name;
+    std::vector<const char*> before;
+    const char* over;  // the row the drag passes, by object name; null: a layer row
+    std::string during, after;
+  };
+  const Case cases[] = {
+      {"a selection comes back", {"a", "d"}, "c", "c", "a,d"},
+      {"over a layer", {"c"}, nullptr, "d", "c"},
+      {"an empty one stays empty", {}, "a", "a", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    Panel p;
+    for (const char* name : c.before)
+      for (BasicObject* o : {p.a, p.b, p.c, p.d, p.e})
+        if (std::string(o->name) == name) p.document.SetObjectSelected(o, true);
+    MaterialDragRecord record;
+    record.drawingParked = std::make_unique<TEnableDrawMainThread>();
+    MaterialDragEnter(p.document, record);
+    EXPECT_EQ(p.Selection(), "");
+    BasicObject* over = nullptr;
+    for (BasicObject* o : {p.a, p.b, p.c, p.d, p.e})
+      if (c.over && std::string(o->name) == c.over) over = o;
+    MaterialDragOver(p.document, p.model.Rows(), over ? p.Row(over) : p.LayerRow(1), false);
+    EXPECT_EQ(p.Selection(), c.during);
+    EXPECT_TRUE(MaterialDragLeave(p.document, record));
+    EXPECT_EQ(p.Selection(), c.after);
+    for (BasicObject* o : {p.a, p.b, p.c, p.d, p.e}) EXPECT_EQ(o->IsSelected(), c.after.find(o->name) != std::string::npos);
+    EXPECT_FALSE(record.holding);
+    EXPECT_EQ(record.drawingParked, nullptr);
+    EXPECT_FALSE(MaterialDragLeave(p.document, record)) << "nothing saved any more";
+    EXPECT_EQ(p.Selection(), c.after);
+  }
+}
+
+TEST(ObjectList, TheMenuFollowsTheSelectionAndThePointer) {
+  struct Case {
+    const char* name;
+    std::vector<int> types;  // of the selected objects
+    bool row;
+    const char* frame;
+    bool hide, edit;
+  };
+  const Case cases[] = {
+      {"nothing selected, no row", {}, false, "Frame all", false, false},
+      {"one terrain over a row", {BasicObject::TypeTerrain}, true, "Frame selected objects", true, true},
+      {"one mesh", {BasicObject::TypeMesh}, true, "Frame selected objects", true, true},
+      {"one sphere", {BasicObject::TypeSphere}, true, "Frame selected objects", true, false},
+      {"two meshes", {BasicObject::TypeMesh, BasicObject::TypeMesh}, false, "Frame selected objects", false, false},
+  };
+  const std::vector<int> ids = {13462, 0, 2030, 2032, 0, 5000, 5001, 5002, 13463, 2117, 0,
+                                5010,  5011, 0, 13464, 10143, 128, 0, 10221};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneDocument document;
+    for (int type : c.types) {
+      Sph* object = Sphere("o");
+      object->type = static_cast<BasicObject::ObjectType>(type);
+      document.AddObject(object, -1, 0);
+      document.SetObjectSelected(object, true);
+    }
+    const std::vector<ContextMenuItem> menu = ObjectListMenu(document, c.row);
+    std::vector<int> got;
+    for (const ContextMenuItem& item : menu) got.push_back(item.id);
+    EXPECT_EQ(got, ids);
+    EXPECT_STREQ(menu[0].text, c.frame);
+    for (const ContextMenuItem& item : menu) {
+      const bool want = item.id == 2032 ? c.hide : item.id == 10143 ? c.edit : true;
+      EXPECT_EQ(item.enabled, want) << item.id;
+    }
+  }
+}

@@ -2,18 +2,23 @@
 // For the tests and benchmarks of the panels: scenes with named objects, a
 // readable picture of a scene's tree, random trees and the tree's
 // invariants.
+#include <cstdint>
 #include <functional>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "app/scene/data_stream.h"
+#include "app/scene/kind_files.h"
 #include "app/scenewindow/scene_document.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/aggregate.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/sphere.h"
+#include "engine/materials/texture.h"
 
 namespace panels_test {
 
@@ -100,6 +105,20 @@ inline void CollectTree(BasicObject* object, std::vector<BasicObject*>& out) {
       if (out.size() > 20000) return;  // a cycle
       CollectTree(child, out);
     }
+}
+
+// A material's file bytes, as the clipboard and drags carry it; empty when
+// the write fails.
+inline std::vector<std::uint8_t> MaterialFileBytes(Texture& material) {
+  TDataStream stream;
+  stream.CreateMemory();
+  std::string description = "dragged";
+  if (!WriteMaterialFile(material, stream, &description)) return {};
+  const std::int32_t size = stream.GetPosition();
+  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
+  BlockLock lock(*block);
+  const auto* bytes = lock.As<std::uint8_t>();
+  return std::vector<std::uint8_t>(bytes, bytes + size);
 }
 
 }  // namespace panels_test

@@ -1,8 +1,11 @@
 #include "app/panels/row_drops.h"
 
 #include <algorithm>
+#include <string>
 
 #include "app/platform/message_box.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/kind_files.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/views/draw_thread.h"
 #include "app/views/purge_materials_pending.h"
@@ -10,6 +13,7 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/aggregate.h"
 #include "engine/geometry/copy_object.h"
+#include "engine/materials/texture.h"
 
 namespace {
 
@@ -132,4 +136,14 @@ bool DropMaterial(SceneDocument& document, const Texture& material) {
   PurgeMaterialsPending() = true;
   document.Scene.modified = 1;
   return true;
+}
+
+bool DropMaterialBlock(SceneDocument& document, MemoryBlock& block) {
+  if (document.SelectedObjects->IsEmpty()) return false;
+  TDataStream stream;
+  stream.AttachMemory(&block);
+  Texture material;
+  std::string description, name;
+  if (!ReadMaterialFile(material, stream, &description, &name)) return false;
+  return DropMaterial(document, material);
 }

@@ -6,6 +6,7 @@
 
 #include "app/panels/tree_rows.h"
 
+class MemoryBlock;
 class SceneDocument;
 class Texture;
 
@@ -27,3 +28,8 @@ bool DropRows(SceneDocument& document, const TreeRows& rows, const std::vector<i
 // materials with the old list. False, nothing changed, when nothing is
 // selected or the scene's list is full.
 bool DropMaterial(SceneDocument& document, const Texture& material);
+
+// The same for a dropped block holding a material as the clipboard and drags
+// carry it (a material file's bytes). False, nothing changed, when the block
+// does not read as a material.
+bool DropMaterialBlock(SceneDocument& document, MemoryBlock& block);

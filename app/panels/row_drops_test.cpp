@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <random>
 #include <set>
 #include <string>
@@ -15,6 +17,7 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/aggregate.h"
 #include "engine/materials/texture.h"
+#include "engine/foundation/memory_block.h"
 
 namespace {
 
@@ -220,3 +223,50 @@ TEST(DropRows, RandomDropsKeepTheTreeWhole) {
 }
 
 }  // namespace
+
+namespace {
+
+// A material as a drag carries it: its file's bytes in a block of their size.
+std::unique_ptr<MemoryBlock> MaterialBlock(Texture& material) {
+  const std::vector<std::uint8_t> bytes = MaterialFileBytes(material);
+  EXPECT_FALSE(bytes.empty());
+  auto block = std::make_unique<MemoryBlock>(bytes.size());
+  BlockLock lock(*block);
+  std::copy(bytes.begin(), bytes.end(), lock.As<std::uint8_t>());
+  return block;
+}
+
+}  // namespace
+
+TEST(DropMaterial, ABlockReadsAsTheMaterialOrChangesNothing) {
+  struct Case {
+    const char* name;
+    bool select;
+    std::function<void(MemoryBlock&)> spoil;
+    bool dropped;
+  };
+  const Case cases[] = {
+      {"a material's bytes", true, nullptr, true},
+      {"nothing selected", false, nullptr, false},
+      {"cut short", true, [](MemoryBlock& b) { b.Resize(b.Size() / 2); }, false},
+      {"another header", true, [](MemoryBlock& b) { BlockLock lock(b); lock.As<char>()[0] ^= 0x55; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SceneDocument document;
+    document.Scene.materials->Add(new Texture);
+    Sph* a = Sphere("a");
+    document.AddObject(a, -1, 0);
+    if (c.select) document.SetObjectSelected(a, true);
+    Texture material;
+    material.scale = 5;
+    std::unique_ptr<MemoryBlock> block = MaterialBlock(material);
+    if (c.spoil) c.spoil(*block);
+    EXPECT_EQ(DropMaterialBlock(document, *block), c.dropped);
+    ASSERT_EQ(document.Scene.materials->Count(), c.dropped ? 2 : 1);
+    EXPECT_EQ(document.Scene.objects->At(0)->GetTexture(), c.dropped ? 1u : 0u);
+    if (c.dropped) {
+      EXPECT_EQ(document.Scene.materials->At(1)->scale, 5);
+    }
+  }
+}

@@ -16,6 +16,11 @@ class RowSelection {
   int SelectedCount() const;
   int Caret() const { return caret_; }
   int Anchor() const { return anchor_; }
+  // Where a list's own navigation left its caret and anchor.
+  void Place(int caret, int anchor) {
+    caret_ = caret;
+    anchor_ = anchor;
+  }
 
   void Click(int row, bool shift, bool ctrl);
   // Virtual keys 33..40 (Page Up, Page Down, End, Home, Left, Up, Right,

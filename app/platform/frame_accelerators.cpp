@@ -29,6 +29,9 @@ bool TextFieldTakesKey(const QWidget* focus, const QKeyEvent& event) {
   if (dynamic_cast<const TOwnerDrawList*>(focus)) return TOwnerDrawList::IsNavigationKey(VirtualKeyOf(event).key);
   if (!IsTextField(focus)) return false;
   const VirtualKeyPress press = VirtualKeyOf(event);
+  if (focus->property(kKeepsDialogKeys).toBool() &&
+      (press.key == kVkReturn || press.key == kVkEscape || press.key == kVkTab))
+    return true;
   const bool ctrlOrAlt = press.modifiers & (kModCtrl | kModAlt);
   if (!ctrlOrAlt && !event.text().isEmpty() && event.text().at(0).isPrint()) return true;
   if (IsEditingKey(press.key) || press.key == kVkHome || press.key == kVkEnd) return true;

@@ -17,5 +17,7 @@ bool TranslateAccelerator(TWindow& frame, const QKeyEvent& event, QWidget* focus
 void SendAcceleratorCommand(TWindow& frame, int command);
 
 // Whether focus is a text field that edits with this key, or a row list
-// that moves with it.
+// that moves with it. A field that carries kKeepsDialogKeys (an in-place
+// editor that Enter, Escape and Tab close) keeps those keys too.
 bool TextFieldTakesKey(const QWidget* focus, const QKeyEvent& event);
+inline constexpr const char* kKeepsDialogKeys = "korKeepsDialogKeys";

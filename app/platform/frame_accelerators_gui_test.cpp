@@ -18,6 +18,9 @@ constexpr Accelerator kTable[] = {
     {kVkNumpad0 + 5, kModNone, 203},  // keypad 5 apart from the digit 5
     {'G', kModCtrl | kModShift, 204},
     {kVkF12, kModNone, 205},          // disabled by its enabler
+    {kVkEscape, kModNone, 206},
+    {kVkReturn, kModNone, 207},
+    {kVkTab, kModNone, 208},
 };
 
 class Frame final : public TWindow {
@@ -35,6 +38,8 @@ class Frame final : public TWindow {
 
 TEST(FrameAccelerators, KeysTranslateInTableOrderUnlessATextFieldEditsWithThem) {
   QLineEdit edit;
+  QLineEdit editor;  // an in-place editor that Enter, Escape and Tab close
+  editor.setProperty(kKeepsDialogKeys, true);
   QPushButton button;
   struct Case {
     QWidget* focus;
@@ -57,6 +62,12 @@ TEST(FrameAccelerators, KeysTranslateInTableOrderUnlessATextFieldEditsWithThem) 
       {&button, Qt::Key_G, Qt::ControlModifier, "\x07", false, {}},  // Shift missing
       {&button, Qt::Key_F12, Qt::NoModifier, "", true, {}},          // disabled: nothing
       {nullptr, Qt::Key_F9, Qt::NoModifier, "", true, {202}},
+      {&edit, Qt::Key_Escape, Qt::NoModifier, "\x1b", true, {206}},
+      {&editor, Qt::Key_Escape, Qt::NoModifier, "\x1b", false, {}},
+      {&editor, Qt::Key_Return, Qt::NoModifier, "\r", false, {}},
+      {&editor, Qt::Key_Tab, Qt::NoModifier, "\t", false, {}},
+      {&edit, Qt::Key_Tab, Qt::NoModifier, "\t", true, {208}},
+      {&editor, Qt::Key_F9, Qt::NoModifier, "", true, {202}},
   };
   for (const Case& c : cases) {
     Frame frame;

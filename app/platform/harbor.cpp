@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <algorithm>
 
 #include "app/platform/screen_metrics.h"
 
@@ -145,6 +146,9 @@ void TDockableDialog::SetupWindow() {
   if (dialog_ && dialog_->Create()) {
     QWidget* panel = dialog_->Widget();
     const QSize size = panel->size();
+    // A dialog is a window of its own even on the dock: it becomes the
+    // dock's content only as a plain child.
+    panel->setParent(dock, Qt::Widget);
     dock->setWidget(panel);
     panel->resize(size);
     panel->show();
@@ -199,7 +203,24 @@ void TDockableDialog::Apply(PanelSize size, int location) {
   const int width = size.width + border.width(), height = size.height + border.height();
   if (location == kSiteLeft || location == kSiteRight) {
     frame->resizeDocks({dock}, {width}, Qt::Horizontal);
-    frame->resizeDocks({dock}, {height}, Qt::Vertical);
+    // Qt shares out what the height asked for leaves among the docks named:
+    // the others of the side keep the rest, in proportion.
+    QList<QDockWidget*> docks;
+    QList<int> heights;
+    int others = 0, total = dock->height();
+    for (QDockWidget* other : frame->findChildren<QDockWidget*>(Qt::FindDirectChildrenOnly))
+      if (other != dock && other->isVisible() && !other->isFloating() &&
+          frame->dockWidgetArea(other) == frame->dockWidgetArea(dock)) {
+        docks.append(other);
+        heights.append(other->height());
+        others += other->height();
+        total += other->height();
+      }
+    const int rest = std::max(total - height, 0);
+    for (int& h : heights) h = others > 0 ? h * rest / others : 0;
+    docks.append(dock);
+    heights.append(height);
+    frame->resizeDocks(docks, heights, Qt::Vertical);
   } else {
     frame->resizeDocks({dock}, {height}, Qt::Vertical);
     frame->resizeDocks({dock}, {width}, Qt::Horizontal);

@@ -72,6 +72,10 @@ constexpr Message kMessages[] = {
     {11842, "Lets you import a VOB, DXF or RAW object into the scene. The object is placed at the center of the wireframe "
             "views."},
     {128, "Saves the currently selected objects for use in other scenes."},
+    {5019, "Hides (or displays) the top toolbar."},
+    {2001, "Hides (or displays) the left toolbar."},
+    {1000, "Hides (or displays) the object information panels on the right side of the interface."},
+    {130, "Enlarges the main view so that it fills up all of the interface, or reverts to the 4 views display."},
     // The tool bars' hints, under their command numbers.
     {2117, "Deselects all objects inside the scene."},
     {10278, "Creates a new scene. You will have to select an atmosphere for the scene."},
@@ -93,7 +97,6 @@ constexpr Message kMessages[] = {
     {13460, "Lets you define an area that will be enlarged in the wireframe views."},
     {10459, "Zooms into the wireframe views, showing smaller details."},
     {10458, "Zooms out of the wireframe views, showing larger details."},
-    {130, "Enlarges the main view so that it fills up all of the interface, or reverts to the 4 views display."},
     {10483, "Displays the last rendered picture."},
     {33333, "Saves the last rendered picture."},
     {2121, "Displays the timeline used for building animations"},

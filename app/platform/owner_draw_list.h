@@ -95,6 +95,8 @@ class TOwnerDrawList : public QAbstractScrollArea {
   int Caret() const { return caret_; }
   void SetCaret(int row);
   int Anchor() const { return anchor_; }
+  // Where a Shift click or key takes its range from.
+  void SetAnchor(int row) { anchor_ = row; }
   // The list's own rules for a click on row: alone; with Ctrl toggled; with
   // Shift the range from the anchor (added to the rest with Ctrl).
   void ClickSelect(int row, Qt::KeyboardModifiers modifiers);

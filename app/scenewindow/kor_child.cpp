@@ -139,7 +139,10 @@ void TKorChild::EvTimer(int id) {
   TWindow::EvTimer(id);
 }
 
-void TKorChild::EvSize() { LayoutViews(); }
+void TKorChild::EvSize() {
+  if (host) host->FitWorldBrowserToSide();
+  LayoutViews();
+}
 
 void TKorChild::EvLButtonDblClk() {
   if (!SelectedObjects->IsEmpty()) SendCommand(10143);
@@ -164,6 +167,7 @@ void TKorChild::LayoutViews() {
   if (host) {
     if (TMenu* menu = host->MenuWith(5019)) menu->Check(5019, host->ControlBarShown());
     if (TMenu* menu = host->MenuWith(2001)) menu->Check(2001, host->ObjectToolbarShown());
+    if (TMenu* menu = host->MenuWith(130)) menu->Check(130, host->MainViewOnly());
   }
   // A later undo must not bring back an area of another view size.
   UndoScene.renderAreaSet = Scene.renderAreaSet;
@@ -299,6 +303,7 @@ CommandCall TKorChild::Find(int id, int code) {
   }
   if (!call && code == 0) call = FindCreateCommand(id);
   if (!call && code == 0) call = FindObjectCommand(id);
+  if (!call && code == 0) call = FindPanelCommand(id);
   if (!call) return TWindow::Find(id, code);
   return [call = std::move(call)] {
     TEnableDrawMainThread suspended;

@@ -132,6 +132,27 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
     RedrawViews(false);
   }
 
+  // The tool windows, bars and panels (kor_child_panels.cpp). An
+  // atmosphere window or the time line is made once by its maker and kept
+  // by the application; later commands bring it to the top, or make its
+  // window again after a close. Opening an atmosphere window takes a
+  // snapshot of the scene without objects, so that one Undo gives back the
+  // atmosphere it was opened on.
+  void CmSunAndLight();
+  void CmSkyAndClouds();
+  void CmFogAndHaze();
+  void CmDisplayTimeline();
+  void CmToggleControlBar();
+  void CmToggleObjectToolbar();
+  void CmInfoPanels();
+  // Only display main view: the state is read from the main view's width.
+  void CmToggleMainViewOnly();
+  // What makes the tool window of command id, on this scene window; the
+  // windows' own code sets it.
+  using ToolWindowMaker = std::function<TWindow*(TKorChild&)>;
+  static ToolWindowMaker& ToolWindowMakerFor(int id);
+  CommandCall FindPanelCommand(int id);
+
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;
   void FindEnabler(TCommandEnabler& enabler) override;
@@ -145,6 +166,8 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   void SetupWindow() override;
   bool RefreshToolWindow(std::uint32_t bit) override;
   void RequestMaterialPurge() override;
+  void ClearObjectListSelection() override;
+  void UpdateObjectList() override;
 
   // ViewOwner, for the views.
   TPaysage& ViewedScene() override { return Scene; }
@@ -160,6 +183,10 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   friend class SceneWindowWidget;
   void EvSize();
   void EvLButtonDblClk();
+  // Opens the tool window of command id: made, raised or made again.
+  void OpenToolWindow(int id, bool snapshot);
+  // The frame's menu item id checked or not.
+  void CheckMenuItem(int id, bool checked);
   CommandCall FindRenderCommand(int id);
   // "Last render", made hidden and kept by the application the first time;
   // null without an application.

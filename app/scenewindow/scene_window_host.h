@@ -11,6 +11,7 @@
 class DisplayPicture;
 class TDisplayDialog;
 class TMenu;
+class TWindow;
 struct StatusTexts;
 
 class SceneWindowHost {
@@ -34,6 +35,28 @@ class SceneWindowHost {
   virtual bool InformationPanelsShown() const = 0;
   // A scene saved under a new name joins the recent-files list.
   virtual void AddRecentFile(const std::string& path) { (void)path; }
+
+  // The bars and the information panels in the frame's harbour: shown ones
+  // are taken out, hidden ones put back at their edge. The first call of
+  // the panels' toggle, while they are still pending, makes them instead.
+  virtual void ToggleInformationPanels() {}
+  virtual void ToggleControlBar() {}
+  virtual void ToggleObjectToolbar() {}
+  // The world browser docked at a side takes its size there again (the
+  // scene window's client area changed).
+  virtual void FitWorldBrowserToSide() {}
+  // Presses or releases the Control bar's button 130.
+  virtual void SetMainViewOnly(bool pressed) { (void)pressed; }
+  // The object list panel, when it exists.
+  virtual void UpdateObjectList() {}
+  virtual void ClearObjectListSelection() {}
+  virtual void ShowLayerUnderCursor() {}
+  // The tool window kept for command id (an atmosphere window or the time
+  // line), null when the application keeps none for it.
+  virtual TWindow** ToolWindowSlot(int id) {
+    (void)id;
+    return nullptr;
+  }
 
   // The render display window ("Last render"): made hidden by the first
   // render command and kept from then on; null before. The application

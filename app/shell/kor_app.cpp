@@ -12,13 +12,15 @@
 #include <QSplashScreen>
 #include <QStatusBar>
 #include <QThread>
-#include <QToolBar>
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
 #include <system_error>
 
 #include "app/browser/browser_kinds.h"
+#include "app/panels/attributes.h"
+#include "app/panels/list_of_objects.h"
+#include "app/platform/harbor.h"
 #include "app/platform/clock.h"
 #include "app/scene/save_file.h"
 #include "app/scene/saved_options.h"
@@ -85,37 +87,69 @@ void StayAtLeast(std::int64_t since, std::int64_t ms) {
   }
 }
 
-Qt::ToolBarArea AreaOf(std::int32_t location) {
-  switch (location) {
-    case kDockTop: return Qt::TopToolBarArea;
-    case kDockBottom: return Qt::BottomToolBarArea;
-    case kDockLeft: return Qt::LeftToolBarArea;
-    case kDockRight: return Qt::RightToolBarArea;
-    default: return Qt::NoToolBarArea;
-  }
-}
-
-std::int32_t LocationOf(QMainWindow* frame, QToolBar* bar) {
-  if (!bar || bar->isFloating()) return kDockNone;
-  switch (frame->toolBarArea(bar)) {
-    case Qt::TopToolBarArea: return kDockTop;
-    case Qt::BottomToolBarArea: return kDockBottom;
-    case Qt::LeftToolBarArea: return kDockLeft;
-    case Qt::RightToolBarArea: return kDockRight;
-    default: return kDockNone;
-  }
-}
-
 ScreenRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 QRect QRectOf(const ScreenRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
+ScreenRect ScreenRectOf(const QWidget* window) { return RectOf(QRect(window->mapToGlobal(QPoint(0, 0)), window->size())); }
 
-BarPlacement PlacementOf(QMainWindow* frame, QToolBar* bar) {
+// A dock of the harbour that shows (or would, once the frame shows).
+bool Shown(const THarbor* harbor, const QDockWidget* dock) {
+  return harbor && dock && harbor->Contains(dock) && !dock->isHidden();
+}
+
+BarPlacement PlacementOf(const THarbor& harbor, QDockWidget* bar) {
   BarPlacement p;
   if (!bar) return p;  // a bar that does not exist: not visible, no edge, an empty rectangle
-  p.visible = bar->isVisible() ? 1 : 0;
-  p.location = LocationOf(frame, bar);
-  p.rect = RectOf(QRect(bar->mapToGlobal(QPoint(0, 0)), bar->size()));
+  p.visible = Shown(&harbor, bar) ? 1 : 0;
+  p.location = harbor.Location(bar);
+  p.rect = ScreenRectOf(bar);
   return p;
+}
+
+// A shown bar goes to its edge (floating: at its corner, with its size);
+// a hidden one leaves the harbour.
+void PlaceBar(THarbor& harbor, QDockWidget* bar, const BarPlacement& p) {
+  if (!p.visible) {
+    harbor.Remove(bar);
+    bar->hide();
+    return;
+  }
+  harbor.Move(bar, p.location, QPoint(p.rect.left, p.rect.top));
+  const QRect rect = QRectOf(p.rect);
+  if (bar->isFloating() && rect.isValid()) bar->resize(rect.size());
+}
+
+// The panel window a panel's placement describes: the one it hosts.
+const QWidget* PanelWindow(const TDockableDialog& panel) {
+  return panel.Dialog() && panel.Dialog()->Widget() ? panel.Dialog()->Widget() : panel.Dock();
+}
+
+PanelPlacement PlacementOf(const THarbor& harbor, const TDockableDialog* panel, std::int32_t tab) {
+  PanelPlacement p;
+  p.tab = tab;
+  if (!panel || !panel->HasWindow()) return p;
+  p.visible = Shown(&harbor, panel->Dock()) ? 1 : 0;
+  p.location = harbor.Location(panel->Dock());
+  // The panel's size at the corner of its dock, where the harbour puts
+  // it back: the dock's caption and frame are the platform's.
+  const QDockWidget* dock = panel->Dock();
+  const QPoint corner = dock->isWindow() ? dock->frameGeometry().topLeft() : dock->mapToGlobal(QPoint(0, 0));
+  const QSize size = PanelWindow(*panel)->size();
+  p.rect = {corner.x(), corner.y(), corner.x() + size.width(), corner.y() + size.height()};
+  return p;
+}
+
+// Makes the panel's window and docks it as placed: a floating one with its
+// size, at its point (none when it is (0, 0)); with below, under it at a
+// side. A panel placed hidden stays out of the harbour: docked and taken
+// out at once, a floating one would flash and keep the keyboard focus.
+void PlacePanel(THarbor& harbor, TDockableDialog& panel, const PanelPlacement& p, TDockableDialog* below) {
+  if (!panel.MakeDock()) return;
+  const PanelSize size{p.rect.right - p.rect.left, p.rect.bottom - p.rect.top};
+  if (p.location == kSiteFloating && (size.width != 0 || size.height != 0)) panel.Layout(kSiteFloating, size);
+  if (!p.visible) return;
+  const bool side = p.location == kSiteLeft || p.location == kSiteRight;
+  const QPoint where(p.rect.left, p.rect.top);
+  harbor.Insert(panel, p.location, where, side ? below : nullptr);
 }
 
 bool OnSomeScreen(const QRect& rect) {
@@ -143,7 +177,9 @@ TKorApp::~TKorApp() {
   Connect(AppDefaults().environment, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr);
   if (MainWindow() == frame_.get()) SetMainWindow(nullptr);
   KeepRenderDisplay(nullptr);
+  DeleteToolWindows();
   frame_.reset();
+  harbor_.reset();
   if (theApp == this) theApp = nullptr;
   if (CurrentSceneWindowHost() == this) SetSceneWindowHost(nullptr);
 }
@@ -183,7 +219,10 @@ bool TKorApp::InitMainWindow() {
   frame_->MakeFrame();
   QMainWindow* frame = frame_->Frame();
   frame->setWindowIcon(ProgramIcon());
-  // The harbour: the frame's four dock areas.
+  // The harbour: the frame's four dock areas. The lock is the preference's
+  // value at each press.
+  harbor_ = std::make_unique<THarbor>(frame);
+  harbor_->SetLock([] { return EngineEnvironment().LockInfoPalettes != 0; });
   frame->setCorner(Qt::TopLeftCorner, Qt::LeftDockWidgetArea);
   frame->setCorner(Qt::BottomLeftCorner, Qt::LeftDockWidgetArea);
   frame->setCorner(Qt::TopRightCorner, Qt::RightDockWidgetArea);
@@ -344,23 +383,10 @@ void TKorApp::LoadEnvironment() {
   }
   if (last >= 16) storedObjectToolbar_ = r.objectToolbar;
   if (last >= 17) storedControlBar_ = r.controlBar;
-  QToolBar* bars[] = {ObjectToolbar, ControlBar};
+  QDockWidget* bars[] = {ObjectToolbar, ControlBar};
   const BarPlacement* placements[] = {&r.objectToolbar, &r.controlBar};
-  for (int i = 0; i < 2 && last >= 16 + i; ++i) {
-    QToolBar* bar = bars[i];
-    const BarPlacement& p = *placements[i];
-    if (!bar) continue;
-    if (!p.visible) {
-      bar->hide();
-      continue;
-    }
-    const Qt::ToolBarArea area = AreaOf(p.location);
-    if (area != Qt::NoToolBarArea) {
-      bar->setOrientation(area == Qt::LeftToolBarArea || area == Qt::RightToolBarArea ? Qt::Vertical : Qt::Horizontal);
-      frame->addToolBar(area, bar);
-    }
-    bar->show();
-  }
+  for (int i = 0; i < 2 && last >= 16 + i; ++i)
+    if (bars[i]) PlaceBar(*harbor_, bars[i], *placements[i]);
   if (last >= 18) AppDefaults().properties = r.properties;
   if (last >= 19) AppDefaults().worldBrowser = r.worldBrowser;
   if (last >= 20) paletteMembers = r.paletteMembers;
@@ -391,11 +417,17 @@ void TKorApp::SaveEnvironment() {
                                                : FramePlacement::kShowNormal;
   r.frame.normal = RectOf(frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry());
   // A bar not built yet keeps the placement it was given at start-up.
-  r.objectToolbar = ObjectToolbar ? PlacementOf(frame, ObjectToolbar) : storedObjectToolbar_;
-  r.controlBar = ControlBar ? PlacementOf(frame, ControlBar) : storedControlBar_;
-  // No panel exists yet: each keeps the placement it was given at start-up.
-  r.properties = AppDefaults().properties;
-  r.worldBrowser = AppDefaults().worldBrowser;
+  r.objectToolbar = ObjectToolbar ? PlacementOf(*harbor_, ObjectToolbar) : storedObjectToolbar_;
+  r.controlBar = ControlBar ? PlacementOf(*harbor_, ControlBar) : storedControlBar_;
+  // Panels never made during the run keep the placement they were read with.
+  if (sidePanelsPending_) {
+    r.properties = AppDefaults().properties;
+    r.worldBrowser = AppDefaults().worldBrowser;
+  } else {
+    const std::int32_t tab = AttributesPanel ? AttributesPanel->CurrentTab() : AppDefaults().properties.tab;
+    r.properties = PlacementOf(*harbor_, PropertiesPanel, tab);
+    r.worldBrowser = PlacementOf(*harbor_, WorldBrowserPanel, 0);
+  }
   r.paletteMembers = {};  // the Object toolbar holds no gadget yet
   r.mainViewGadgetUp = mainViewOnly ? 0 : 1;
   r.environment = environment;
@@ -434,9 +466,9 @@ bool TKorApp::IdleAction(long idleCount) {
   return false;
 }
 
-bool TKorApp::ControlBarShown() const { return ControlBar && ControlBar->isVisible(); }
+bool TKorApp::ControlBarShown() const { return Shown(harbor_.get(), ControlBar); }
 
-bool TKorApp::ObjectToolbarShown() const { return ObjectToolbar && ObjectToolbar->isVisible(); }
+bool TKorApp::ObjectToolbarShown() const { return Shown(harbor_.get(), ObjectToolbar); }
 
 TMenu* TKorApp::MenuWith(int id) { return frame_ ? frame_->MenuWith(id) : nullptr; }
 
@@ -447,6 +479,11 @@ void TKorApp::SetFrameCaption(const std::string& caption) {
 }
 
 bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
+  if (bit == 0x40) {
+    if (!ObjectList || !ObjectList->HasWindow()) return false;
+    ObjectList->Update();
+    return true;
+  }
   TWindow* window = nullptr;
   switch (bit) {
     case 0x02: window = SkyAndCloudsWindow; break;
@@ -454,7 +491,6 @@ bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
     case 0x08: window = FogAndHazeWindow; break;
     case 0x10: window = TimeLine; break;
     case 0x20: window = MaterialSummary; break;
-    case 0x40: window = ObjectList; break;
     case 0x80: window = AttributesPanel; break;
     default: return false;
   }
@@ -488,8 +524,104 @@ void TKorApp::ShowStatusTexts(const StatusTexts& texts) {
 }
 
 bool TKorApp::InformationPanelsShown() const {
-  const auto shown = [](const TWindow* w) { return w && w->Widget() && w->Widget()->isVisible(); };
-  return shown(AttributesPanel) && shown(ObjectList);
+  return PropertiesPanel && WorldBrowserPanel && Shown(harbor_.get(), PropertiesPanel->Dock()) &&
+         Shown(harbor_.get(), WorldBrowserPanel->Dock());
+}
+
+void TKorApp::BuildInformationPanels() {
+  TKorChild* window = SceneWindowOf();
+  if (!window || !harbor_) return;
+  const PanelPlacement properties = AppDefaults().properties, browser = AppDefaults().worldBrowser;
+  PropertiesPanel = new TDockableDialog(frame_.get(), *harbor_, "Properties");
+  AttributesPanel = new TAttributes(PropertiesPanel, window, properties.tab);
+  PropertiesPanel->SetDialog(AttributesPanel);
+  WorldBrowserPanel = new TDockableDialog(frame_.get(), *harbor_, "World browser");
+  WorldBrowserPanel->SetTallAtSide(true);
+  ObjectList = new TListOfObjects(WorldBrowserPanel, TListOfObjects::kListId, 0, window);
+  WorldBrowserPanel->SetDialog(ObjectList);
+  PlacePanel(*harbor_, *PropertiesPanel, properties, nullptr);
+  PlacePanel(*harbor_, *WorldBrowserPanel, browser, PropertiesPanel);
+}
+
+void TKorApp::ToggleInformationPanels() {
+  if (!harbor_) return;
+  if (!PropertiesPanel || !WorldBrowserPanel) {
+    if (sidePanelsPending_ && !PropertiesPanel && !WorldBrowserPanel) BuildInformationPanels();
+    return;
+  }
+  const bool shown = InformationPanelsShown();
+  // Out first, so that both go back in order: the world browser under
+  // the properties at the right edge.
+  harbor_->Remove(*PropertiesPanel);
+  harbor_->Remove(*WorldBrowserPanel);
+  if (shown) return;
+  harbor_->Insert(*PropertiesPanel, kSiteRight);
+  harbor_->Insert(*WorldBrowserPanel, kSiteRight, {}, PropertiesPanel);
+}
+
+void TKorApp::ToggleBar(QDockWidget* bar, int edge) {
+  if (!bar || !harbor_) return;
+  if (Shown(harbor_.get(), bar))
+    harbor_->Remove(bar);
+  else
+    harbor_->Insert(bar, edge);
+}
+
+void TKorApp::ToggleControlBar() { ToggleBar(ControlBar, kSiteTop); }
+
+void TKorApp::ToggleObjectToolbar() { ToggleBar(ObjectToolbar, kSiteLeft); }
+
+void TKorApp::FitWorldBrowserToSide() {
+  if (fitWorldBrowserQueued_ || !frame_ || !frame_->Frame()) return;
+  // After the frame's layout has shared out the new size, which would
+  // override the docks' sizes given during it.
+  fitWorldBrowserQueued_ = true;
+  QMetaObject::invokeMethod(
+      frame_->Frame(),
+      [this] {
+        fitWorldBrowserQueued_ = false;
+        if (!WorldBrowserPanel || !WorldBrowserPanel->HasWindow()) return;
+        QDockWidget* dock = WorldBrowserPanel->Dock();
+        if (!Shown(harbor_.get(), dock)) return;
+        const int location = harbor_->Location(dock);
+        if (location == kSiteLeft || location == kSiteRight) WorldBrowserPanel->Layout(location);
+      },
+      Qt::QueuedConnection);
+}
+
+void TKorApp::UpdateObjectList() {
+  if (ObjectList && ObjectList->HasWindow()) ObjectList->Update();
+}
+
+void TKorApp::ClearObjectListSelection() {
+  if (ObjectList && ObjectList->HasWindow()) ObjectList->ClearSelection();
+}
+
+void TKorApp::ShowLayerUnderCursor() {
+  if (ObjectList && ObjectList->HasWindow()) ObjectList->ShowLayerUnderCursor();
+}
+
+TWindow** TKorApp::ToolWindowSlot(int id) {
+  switch (id) {
+    case 10376: return &LightAndSunWindow;
+    case 10283: return &SkyAndCloudsWindow;
+    case 10080: return &FogAndHazeWindow;
+    case 2121: return &TimeLine;
+    default: return nullptr;
+  }
+}
+
+void TKorApp::DeleteToolWindows() {
+  // The panels before their docks, all before the scene window they show.
+  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &FogAndHazeWindow, &MaterialSummary, &TimeLine}) {
+    delete *window;
+    *window = nullptr;
+  }
+  delete ObjectList;
+  delete AttributesPanel;
+  delete WorldBrowserPanel;
+  delete PropertiesPanel;
+  ObjectList = nullptr, AttributesPanel = nullptr, WorldBrowserPanel = PropertiesPanel = nullptr;
 }
 
 void TKorApp::FirstIdleTasks() {
@@ -650,8 +782,10 @@ int TKorApp::RunBatchRender(TKorChild& window, bool resume, std::int32_t sceneWi
 }
 
 void TKorApp::ClearToolWindows() {
-  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = nullptr;
-  ObjectList = AttributesPanel = PropertiesPanel = WorldBrowserPanel = TimeLine = nullptr;
+  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = TimeLine = nullptr;
+  ObjectList = nullptr;
+  AttributesPanel = nullptr;
+  PropertiesPanel = WorldBrowserPanel = nullptr;
 }
 
 void TKorApp::CloseToolWindows() {

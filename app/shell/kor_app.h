@@ -22,9 +22,13 @@
 #include "app/shell/batch_render.h"
 
 class QAction;
+class QDockWidget;
 class QSplashScreen;
 class QStatusBar;
-class QToolBar;
+class TAttributes;
+class TDockableDialog;
+class THarbor;
+class TListOfObjects;
 class TSDIDecFrame;
 class TTextGadget;
 class TWarningTextGadget;
@@ -101,8 +105,11 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   // The windows.
   TSDIDecFrame* MainFrame() const { return frame_.get(); }
   TKorChild* SceneWindowOf() const;
-  QToolBar* ControlBar = nullptr;
-  QToolBar* ObjectToolbar = nullptr;
+  // The frame's harbour, where the bars and the information panels dock.
+  THarbor* Harbor() const { return harbor_.get(); }
+  // The bars, docks of the harbour (null until they are built).
+  QDockWidget* ControlBar = nullptr;
+  QDockWidget* ObjectToolbar = nullptr;
   QStatusBar* StatusBar = nullptr;
   TTextGadget* ZoomGadget = nullptr;
   TWarningTextGadget* ObjectsGadget = nullptr;
@@ -111,10 +118,16 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   // The picture strips of the views' selection marks (30-pixel images) and of
   // the time bars (15-pixel images); empty until the views and the time line exist.
   std::vector<QPixmap> TrackBallImages, TravoImages;
-  // The tool windows, made by the scene window's commands (none yet).
+  // The tool windows, made by the scene window's commands and kept for the
+  // run (the application deletes them).
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
-          *MaterialSummary = nullptr, *RenderDisplay = nullptr, *ObjectList = nullptr, *AttributesPanel = nullptr,
-          *PropertiesPanel = nullptr, *WorldBrowserPanel = nullptr, *TimeLine = nullptr;
+          *MaterialSummary = nullptr, *RenderDisplay = nullptr, *TimeLine = nullptr;
+  // The information panels: "Properties" hosting the attributes panel and
+  // "World browser" hosting the object list, made by the first call of the
+  // scene window's command 1000.
+  TListOfObjects* ObjectList = nullptr;
+  TAttributes* AttributesPanel = nullptr;
+  TDockableDialog *PropertiesPanel = nullptr, *WorldBrowserPanel = nullptr;
 
   // The render display's picture, kept by the display window once it
   // exists (null until then; tests give one).
@@ -136,8 +149,23 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   TDisplayDialog* RenderDisplayDialog() override { return renderDisplay_.get(); }
   void KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) override;
   void ShowRenderStatus(const std::string& text) override;
+  void ToggleInformationPanels() override;
+  void ToggleControlBar() override;
+  void ToggleObjectToolbar() override;
+  void FitWorldBrowserToSide() override;
+  void SetMainViewOnly(bool pressed) override { mainViewOnly = pressed; }
+  void UpdateObjectList() override;
+  void ClearObjectListSelection() override;
+  void ShowLayerUnderCursor() override;
+  TWindow** ToolWindowSlot(int id) override;
 
  private:
+  // The first call of command 1000: both panels from their placements in
+  // AppDefaults.
+  void BuildInformationPanels();
+  // A bar shown is taken out of the harbour, a hidden one docks at edge.
+  void ToggleBar(QDockWidget* bar, int edge);
+  void DeleteToolWindows();
   void Stop(int code);
   // The views show, and the drawing thread starts once for the run.
   void ShowViewsAndStartDrawing(TKorChild& window);
@@ -157,6 +185,8 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   std::unique_ptr<TKorChild> client_;  // until the frame takes it
   StartCounters counters_;
   std::unique_ptr<TSDIDecFrame> frame_;
+  std::unique_ptr<THarbor> harbor_;
+  bool fitWorldBrowserQueued_ = false;
   // "Last render", kept until the program ends.
   std::shared_ptr<TDisplayDialog> renderDisplay_;
   std::string programFolder_;

@@ -1,7 +1,10 @@
 #include "app/views/view_core.h"
 
 #include <algorithm>
+#include <cstdint>
 
+#include "app/views/hit_codes.h"
+#include "app/views/view_picking.h"
 #include "app/views/view_picture.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
@@ -11,12 +14,29 @@
 namespace {
 int ObjectCount(const TPaysage& scene) { return scene.objects ? scene.objects->GetItemsInContainer() : 0; }
 
+std::int32_t ClampedInt(double v) {
+  if (!(v == v)) return 0;
+  return static_cast<std::int32_t>(std::clamp(v, -2147483648.0, 2147483647.0));
+}
+
+// The projection of a w x h picture. A zoom the views cannot divide by (a
+// file stores it as read) is taken as 1, centre included.
+void PrepareContext(TDrawInfo& info, TPaysage& scene, EViewType kind, int w, int h, int quality, float zoom) {
+  PreparerAffichage(&info, &scene, kind, TRect{0, 0, w, h}, quality, zoom);
+  if (kind == ViewCamera || UsableViewScale(info.viewScale) == info.viewScale) return;
+  info.viewScale = 1;
+  const double cx = w / 2 + 1, cy = h / 2 + 1;
+  const VECTEUR& v = scene.viewOffset;
+  info.centreX = ClampedInt(kind == ViewSide ? cx - v.y : cx + v.x);
+  info.centreY = ClampedInt(cy + (kind == ViewTop ? v.y : v.z));
+}
+
 // Steps 1 and 2 of a picture: its background, then the projection over it.
 void PreparePicture(TDrawInfo& info, DrawingSurface* surface, const PixelBuffer24& pixels, TPaysage& scene,
                     EViewType kind, int quality) {
   const float zoom = DrawViewBackground(pixels, kind, GetPictureAspectRatio(scene));
   info.rendering = false;
-  PreparerAffichage(&info, &scene, kind, TRect{0, 0, pixels.width, pixels.height}, quality, zoom);
+  PrepareContext(info, scene, kind, pixels.width, pixels.height, quality, zoom);
   info.surface = surface;
 }
 }  // namespace
@@ -126,11 +146,20 @@ std::unique_ptr<TDib24> ViewCore::PaintPicture(TPaysage& scene) const {
   return picture;
 }
 
-void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene) const {
-  if (kind_ != ViewCamera || !scene.renderAreaSet) return;
+void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene, const SelectionMarks* marks) const {
   const AccesDib24 access(picture);
-  DrawRenderArea(access.Buffer(),
-                 TRect{scene.renderArea[0], scene.renderArea[1], scene.renderArea[2], scene.renderArea[3]});
+  if (kind_ == ViewCamera && scene.renderAreaSet)
+    DrawRenderArea(access.Buffer(),
+                   TRect{scene.renderArea[0], scene.renderArea[1], scene.renderArea[2], scene.renderArea[3]});
+  if (marks) DrawSelectionMarks(access.Buffer(), *marks);
+}
+
+TDrawInfo& ViewCore::PrepareGuiInfo(TPaysage& scene) {
+  guiInfo_.rendering = false;
+  guiInfo_.surface = nullptr;
+  const float zoom = ViewZoomFactor(pictureWidth_, pictureHeight_, kind_, GetPictureAspectRatio(scene));
+  PrepareContext(guiInfo_, scene, kind_, pictureWidth_, pictureHeight_, instantQuality_, zoom);
+  return guiInfo_;
 }
 
 void ViewCore::DropPendingDrawing() {
@@ -147,8 +176,7 @@ bool ViewCore::TakePicture(std::unique_ptr<TDib24> picture) {
 
 void ViewCore::PanTo(TPaysage& scene, int x, int y) const {
   if (kind_ == ViewCamera) return;
-  const float s = scene.viewScale;
-  if (!(s != 0)) return;
+  const float s = UsableViewScale(scene.viewScale);
   // The centre in floating point: for an odd width x - cx is a half, which
   // truncation turns toward zero.
   const double cx = clientWidth_ / 2.0, cy = clientHeight_ / 2.0;

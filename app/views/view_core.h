@@ -17,6 +17,7 @@
 
 class RasterSurface;
 class ViewCore;
+struct SelectionMarks;
 
 // Where the drawing thread hands its finished pictures: the widget posts them
 // to the GUI thread, which gives each to ViewCore::TakePicture.
@@ -84,8 +85,9 @@ class ViewCore {
   // render-area frame, at the instant quality. Null for an empty picture area
   // or when memory runs out.
   std::unique_ptr<TDib24> PaintPicture(TPaysage& scene) const;
-  // GUI: the render-area frame of the main view, when the scene's is on.
-  void DrawOverlays(TDib24& picture, const TPaysage& scene) const;
+  // GUI: the render-area frame of the main view, when the scene's is on,
+  // then the selection's marks when given (the tools compute them).
+  void DrawOverlays(TDib24& picture, const TPaysage& scene, const SelectionMarks* marks = nullptr) const;
   // GUI: a finished picture from the sink. One whose size no longer fits the
   // picture area is dropped (freed, false).
   bool TakePicture(std::unique_ptr<TDib24> picture);
@@ -100,6 +102,9 @@ class ViewCore {
 
   // The GUI thread's projection (picking, overlays); prepared by the widget.
   TDrawInfo& GuiInfo() { return guiInfo_; }
+  // Prepares it as a paint does (the instant quality, the main view's zoom
+  // between its bands), without drawing: every pick ray goes through it.
+  TDrawInfo& PrepareGuiInfo(TPaysage& scene);
 
  private:
   void ReleaseDrawing();

@@ -35,22 +35,6 @@ struct LayeredScene {
   SceneWindowFixture fixture;
 };
 
-void AimCamera(TCamera& camera, const VECTEUR& eye, const VECTEUR& target) {
-  const VECTEUR view = Normalized(target - eye);
-  const VECTEUR side = Normalized(Cross({0, 0, 1}, view));
-  const VECTEUR up = Cross(view, side);
-  const VECTEUR axes[3] = {side, up, view};
-  for (int c = 0; c < 3; ++c) {
-    camera.forward.m[0][c] = static_cast<float>(axes[c].x);
-    camera.forward.m[1][c] = static_cast<float>(axes[c].y);
-    camera.forward.m[2][c] = static_cast<float>(axes[c].z);
-  }
-  camera.inverse = camera.forward;
-  camera.inverse.Invert();
-  camera.normal = view;
-  camera.MoveTo(static_cast<float>(eye.x), static_cast<float>(eye.y), static_cast<float>(eye.z), nullptr);
-}
-
 int StepsToTheEnd(ViewCore& view, TPaysage& scene) {
   int steps = 0;
   while (view.DrawStep(scene)) ++steps;
@@ -184,6 +168,7 @@ TEST(ViewCore, TheMainViewsBandsKeepThePicturesAspect) {
     const AccesDib24 access(dib);
     const PixelBuffer24 p = access.Buffer();
     const float zoom = DrawViewBackground(p, row.kind, row.aspect);
+    EXPECT_EQ(ViewZoomFactor(row.w, row.h, row.kind, row.aspect), zoom);  // what picking prepares with
     for (int y = 0; y < row.h; ++y)
       for (int x = 0; x < row.w; ++x) {
         const bool band = x < row.sideBand || x >= row.w - row.sideBand || y < row.topBand || y >= row.h - row.topBand;

@@ -33,6 +33,12 @@ void HatchRect(const PixelBuffer24& picture, int left, int top, int right, int b
 }
 }  // namespace
 
+float ViewZoomFactor(int w, int h, EViewType kind, float aspect) {
+  if (w <= 0 || h <= 0 || kind != ViewCamera || !(aspect > 0)) return 1.0f;
+  if (static_cast<double>(h) / w > 1.0 / aspect) return 1.0f;
+  return static_cast<float>(aspect / (static_cast<double>(w) / h));
+}
+
 float DrawViewBackground(const PixelBuffer24& picture, EViewType kind, float aspect) {
   const int w = picture.width, h = picture.height;
   if (!picture.bits || w <= 0 || h <= 0) return 1.0f;
@@ -43,12 +49,12 @@ float DrawViewBackground(const PixelBuffer24& picture, EViewType kind, float asp
     const int band = static_cast<int>(0.5 * (h - w / static_cast<double>(aspect)));
     FillRect(picture, 0, 0, w, band, kGrey, kGrey, kGrey);
     FillRect(picture, 0, h - band, w, h, kGrey, kGrey, kGrey);
-    return 1.0f;
+  } else {
+    const int band = static_cast<int>(0.5 * (w - h * static_cast<double>(aspect)));
+    FillRect(picture, 0, 0, band, h, kGrey, kGrey, kGrey);
+    FillRect(picture, w - band, 0, w, h, kGrey, kGrey, kGrey);
   }
-  const int band = static_cast<int>(0.5 * (w - h * static_cast<double>(aspect)));
-  FillRect(picture, 0, 0, band, h, kGrey, kGrey, kGrey);
-  FillRect(picture, w - band, 0, w, h, kGrey, kGrey, kGrey);
-  return static_cast<float>(aspect / (static_cast<double>(w) / h));
+  return ViewZoomFactor(w, h, kind, aspect);
 }
 
 void DrawRenderArea(const PixelBuffer24& picture, TRect a) {

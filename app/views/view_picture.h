@@ -14,6 +14,9 @@ struct TPaysage;
 // width-to-height ratio `aspect` will not reach. The zoom factor of the
 // projection: 1, or aspect / (w / h) when the bands are at the sides.
 float DrawViewBackground(const PixelBuffer24& picture, EViewType kind, float aspect);
+// The same zoom factor for a w x h picture, without drawing: picking
+// prepares its context as the paint does.
+float ViewZoomFactor(int width, int height, EViewType kind, float aspect);
 
 // The four hatched 4-pixel bands around the area and its eight black handle
 // squares, in picture coordinates; nothing for an empty area.

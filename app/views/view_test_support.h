@@ -11,6 +11,7 @@
 #include "app/views/draw_thread.h"
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/paysage.h"
+#include "engine/geometry/camera.h"
 #include "engine/test_support/scene_window_fixture.h"
 #include "engine/test_support/test_obj.h"
 
@@ -44,6 +45,26 @@ inline void SortByLayer(TPaysage& scene) {
     while (i < static_cast<int>(objects.size()) && static_cast<int>(objects[i]->GetLayer()) < layer) ++i;
     scene.layerStart[layer] = layer == TPaysage::kLayers ? static_cast<int>(objects.size()) : i;
   }
+}
+
+// The client size of the picking and tool tests' views: 400 x 300 pictures.
+inline constexpr int kClientWidth = 406, kClientHeight = 322;
+
+// Points the camera from eye at target, level.
+inline void AimCamera(TCamera& camera, const VECTEUR& eye, const VECTEUR& target) {
+  const VECTEUR view = Normalized(target - eye);
+  const VECTEUR side = Normalized(Cross({0, 0, 1}, view));
+  const VECTEUR up = Cross(view, side);
+  const VECTEUR axes[3] = {side, up, view};
+  for (int c = 0; c < 3; ++c) {
+    camera.forward.m[0][c] = static_cast<float>(axes[c].x);
+    camera.forward.m[1][c] = static_cast<float>(axes[c].y);
+    camera.forward.m[2][c] = static_cast<float>(axes[c].z);
+  }
+  camera.inverse = camera.forward;
+  camera.inverse.Invert();
+  camera.normal = view;
+  camera.MoveTo(static_cast<float>(eye.x), static_cast<float>(eye.y), static_cast<float>(eye.z), nullptr);
 }
 
 // Pauses that return at once, after letting other threads take the lock.

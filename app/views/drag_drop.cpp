@@ -1,0 +1,80 @@
+#include "app/views/drag_drop.h"
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QWidget>
+
+TDragDrop::~TDragDrop() { RevokeDragDrop(); }
+
+void TDragDrop::RegisterDragDrop(QWidget* target) {
+  RevokeDragDrop();
+  target_ = target;
+  if (!target_) return;
+  target_->setAcceptDrops(true);
+  target_->installEventFilter(this);
+  // A target that goes first leaves no dangling pointer here.
+  connect(target_, &QObject::destroyed, this, [this] { target_ = nullptr; });
+}
+
+void TDragDrop::RevokeDragDrop() {
+  if (!target_) return;
+  target_->removeEventFilter(this);
+  target_->setAcceptDrops(false);
+  disconnect(target_, nullptr, this, nullptr);
+  target_ = nullptr;
+}
+
+void TDragDrop::DragEnter(const QMimeData* data, QPoint, Qt::KeyboardModifiers) {
+  accept_ = MimeDataHas(data, format_);
+}
+
+bool TDragDrop::DragOver(QPoint, Qt::KeyboardModifiers) { return accept_; }
+
+bool TDragDrop::Drop(const QMimeData* data, QPoint, Qt::KeyboardModifiers) {
+  std::unique_ptr<MemoryBlock> block = ReadMimeData(data, format_);
+  return block && DataDropped(*block);
+}
+
+bool TDragDrop::eventFilter(QObject* watched, QEvent* event) {
+  if (watched != target_) return false;
+  switch (event->type()) {
+    case QEvent::DragEnter: {
+      auto* e = static_cast<QDragEnterEvent*>(event);
+      DragEnter(e->mimeData(), e->position().toPoint(), e->modifiers());
+      if (accept_) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    case QEvent::DragMove: {
+      auto* e = static_cast<QDragMoveEvent*>(event);
+      if (DragOver(e->position().toPoint(), e->modifiers())) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    case QEvent::DragLeave:
+      DragLeave();
+      return true;
+    case QEvent::Drop: {
+      auto* e = static_cast<QDropEvent*>(event);
+      const bool used = Drop(e->mimeData(), e->position().toPoint(), e->modifiers());
+      if (used) {
+        e->setDropAction(Qt::CopyAction);
+        e->accept();
+      } else {
+        e->ignore();
+      }
+      return true;
+    }
+    default:
+      return false;
+  }
+}

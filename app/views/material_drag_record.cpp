@@ -1,0 +1,6 @@
+#include "app/views/material_drag_record.h"
+
+MaterialDragRecord& SharedMaterialDrag() {
+  static MaterialDragRecord record;
+  return record;
+}
