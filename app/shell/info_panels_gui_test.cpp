@@ -251,25 +251,8 @@ TEST_F(InfoPanels, ThePanelsPlacementsAndTabGoThroughTheSettings) {
   EXPECT_EQ(WrittenSettings().properties, (PanelPlacement{1, kDockLeft, {1, 2, 3, 4}, 1}));
 }
 
-// Docks of the harbour for the bars, which come with their gadgets.
-struct HarnessBars {
-  explicit HarnessBars(TKorApp& app) {
-    QMainWindow* frame = app.MainFrame()->Frame();
-    app.ControlBar = new QDockWidget("Control bar", frame);
-    app.ObjectToolbar = new QDockWidget("Object toolbar", frame);
-    app.Harbor()->Insert(app.ControlBar, kSiteTop);
-    app.Harbor()->Insert(app.ObjectToolbar, kSiteLeft);
-  }
-};
-
 TEST_F(InfoPanels, TheBarCommandsTakeTheBarsOutOfTheHarbourAndBack) {
   StartWithScene();
-  // Without bars the commands change nothing.
-  for (int id : {5019, 2001}) {
-    Window().SendCommand(id);
-    EXPECT_FALSE(Checked(*app_, id));
-  }
-  HarnessBars bars(*app_);
   struct Case {
     int id;
     QDockWidget* bar;
@@ -298,7 +281,6 @@ TEST_F(InfoPanels, TheBarCommandsTakeTheBarsOutOfTheHarbourAndBack) {
 // them (hidden: out of the harbour).
 TEST_F(InfoPanels, TheBarsPlacementsGoThroughTheSettings) {
   StartWithScene();
-  HarnessBars bars(*app_);
   Window().SendCommand(5019);
   gui::Pump();
   const QRect objectsRect = GlobalRect(app_->ObjectToolbar);
@@ -324,8 +306,6 @@ TEST_F(InfoPanels, TheBarsPlacementsGoThroughTheSettings) {
     r.controlBar = c.control;
     WriteSettingsFile(r);
     StartWithScene();
-    HarnessBars harness(*app_);
-    app_->LoadEnvironment();
     const BarPlacement* placements[] = {&c.objects, &c.control};
     QDockWidget* docks[] = {app_->ObjectToolbar, app_->ControlBar};
     for (int i = 0; i < 2; ++i) {
@@ -361,7 +341,7 @@ TEST_F(InfoPanels, F7ShowsTheMainViewAloneAndTheFourViewsAgain) {
     const auto expectLayout = [&](bool alone) {
       for (int i = 1; i < 4; ++i) EXPECT_EQ(window.Views[i]->Widget()->isVisible(), !alone) << i;
       EXPECT_TRUE(window.Views[0]->Widget()->isVisible());
-      EXPECT_EQ(app_->mainViewOnly, alone);
+      EXPECT_EQ(app_->MainViewOnly(), alone);
       EXPECT_EQ(Checked(*app_, 130), alone);
       // The main view's drawing area fills the window alone, half of it else.
       const int right = window.Views[0]->GetDrawRect().right, width = window.Widget()->width();
