@@ -28,6 +28,7 @@
 #include "app/shell/sdi_frame.h"
 #include "app/shell/settings_file.h"
 #include "app/shell/testdata/opened_scene.h"
+#include "app/shell/testdata/settings_files.h"
 #include "app/shell/unfolded_gadget.h"
 #include "app/test_support/gui_harness.h"
 #include "app/views/draw_thread.h"
@@ -62,12 +63,7 @@ std::string Hint(int command) { return command ? MessageText(command) : ""; }
 class ToolBars : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor"}) {
-      std::error_code error;
-      fs::remove(gui::HomeFile(name), error);
-    }
-    fs::create_directories(gui::HomeFile("Environment"));
-    ASSERT_TRUE(WriteCounters(gui::HomeFile("Environment/Ravu.env"), {0, 0, 3}));  // no tutorial offer
+    FreshSettingsFiles();
     OverrideScreenMetrics(&metrics_);
   }
   void TearDown() override {
@@ -390,21 +386,6 @@ TEST_F(ToolBars, ToggleViewsFollowsTheLayout) {
   Stop();
 }
 
-SettingsRecord WrittenSettings() {
-  SettingsRecord r;
-  r.environment = EngineEnvironment();
-  const int file = open(gui::HomeFile("Environment/kor2.env").c_str(), O_RDONLY | O_CLOEXEC);
-  EXPECT_GE(file, 0);
-  EXPECT_EQ(ReadSettings(file, r, ProgramSettingsCodecs(), 15), 23);
-  close(file);
-  return r;
-}
-
-void WriteSettingsFile(const SettingsRecord& r) {
-  ASSERT_EQ(SaveFile(gui::HomeFile("Environment/kor2.env"),
-                     [&r](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); }),
-            SaveResult::kSaved);
-}
 
 // The palette choices go through field 20: "pyramid" stays the Primitives
 // button's in the next run, which the bar's click then sends.
