@@ -30,6 +30,7 @@
 #include "app/shell/testdata/opened_scene.h"
 #include "app/shell/testdata/settings_files.h"
 #include "app/shell/unfolded_gadget.h"
+#include "app/shell/warning_text_gadget.h"
 #include "app/test_support/gui_harness.h"
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
@@ -123,10 +124,10 @@ class ToolBars : public testing::Test {
   }
   static QPoint Centre(const BarGadget& gadget) { return TDoubleDockableControlBar::GadgetRect(gadget).center(); }
   static std::string Tooltip(QWidget* at, QPoint point) {
-    QToolTip::hideText();
+    // Refused, the request goes on to the parents (and an old tip fades later).
     QHelpEvent help(QEvent::ToolTip, point, at->mapToGlobal(point));
     QApplication::sendEvent(at, &help);
-    return QToolTip::isVisible() ? QToolTip::text().toStdString() : "";
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text().toStdString() : "";
   }
   QWidget* PaletteWindow(TDoubleDockableControlBar& bar, const BarGadget& button) {
     TUnfoldedGadget* palette = bar.Palette(button.Index());
@@ -267,6 +268,32 @@ TEST_F(ToolBars, DoubleButtonsSendTheirSecondCommandByKeysRightButtonOrHold) {
       EXPECT_EQ(button->Look(), kLookResting) << "the look returns";
       EXPECT_EQ(button->Command(), b.first);
     }
+  }
+  Stop();
+}
+
+// Over a gadget, its command's hint shows in the status bar's message area
+// (the status gadgets stay) and as its tooltip; over no gadget (the buttons
+// of the Object toolbar are a pixel narrower than its background) or out
+// of the bar, none.
+TEST_F(ToolBars, HintsAndTooltipsFollowThePointer) {
+  Start();
+  const struct {
+    bool control;
+    QPoint at;
+    int command;  // 0: no gadget there
+  } cases[] = {{true, {40, 16}, 10278}, {true, {603, 16}, 2117}, {true, {623, 16}, 2121}, {false, {15, 50}, 101},
+               {false, {15, 2}, 2117},  {false, {31, 20}, 0},  {false, {15, 120}, 127}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.command);
+    QWidget* bar = (c.control ? Control() : Objects()).Widget();
+    Move(bar, c.at);
+    EXPECT_EQ(Message(), Hint(c.command));
+    EXPECT_EQ(Tooltip(bar, c.at), Hint(c.command));
+    EXPECT_TRUE(app_->ZoomGadget->isVisible() && app_->ObjectsGadget->isVisible());
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(bar, &leave);
+    EXPECT_EQ(Message(), "");
   }
   Stop();
 }
