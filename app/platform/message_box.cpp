@@ -76,6 +76,8 @@ constexpr Message kMessages[] = {
     {2001, "Hides (or displays) the left toolbar."},
     {1000, "Hides (or displays) the object information panels on the right side of the interface."},
     {130, "Enlarges the main view so that it fills up all of the interface, or reverts to the 4 views display."},
+    {13461, "Lets you zoom in and out of the wireframe views by moving the mouse up and down."},
+    {2047, "Lets you select the area of the picture that will be rendered."},
     {50000, "No directional light defined. Cannot modify sun characteristics. Create sun?"},
     {50001, "No sun light!"},
     {50003, "Impossible to create file"},
