@@ -22,8 +22,12 @@
 #include "app/test_support/gui_harness.h"
 #include "app/views/kor_wireframe.h"
 #include "app/views/view_tools.h"
+#include "engine/foundation/draw_info.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
+#include "engine/foundation/view_projection.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/camera_view.h"
 #include "engine/geometry/cube.h"
 #include "engine/geometry/sphere.h"
 
@@ -248,6 +252,106 @@ TEST_F(ViewToolsTest, AMoveFollowsThePointerPastTheDeadZoneAndUndoesInOneStep) {
   ObjectsList& objects = *window_->Scene.objects;
   ASSERT_EQ(objects.GetItemsInContainer(), 2);
   EXPECT_LT(Distance(objects.At(0)->GetCenter(), beforeLast), 1e-4);
+}
+
+TEST_F(ViewToolsTest, AMoveInTheMainViewKeepsTheDistanceToTheCameraAndFollowsThePointer) {
+  Show();
+  TDrawInfo& info = View(0).Core().PrepareGuiInfo(window_->Scene);
+  TCamera* camera = GetActiveCamera(&info);
+  ASSERT_NE(camera, nullptr);
+  const VECTEUR eye = camera->GetCenter();
+  const VECTEUR g0 = eye + 40.0 * camera->ViewAxis();
+  Sph* a = Add<Sph>(g0.x, g0.y, g0.z);
+  View(0).Activate();
+  Select({a});
+  const auto clientOf = [&](const VECTEUR& p) {
+    float x = 0, y = 0;
+    TransformationEcranExterne(&View(0).Core().PrepareGuiInfo(window_->Scene), x, y, p);
+    return QPointF(x + 3, y + 19);
+  };
+  const QPoint press = clientOf(g0).toPoint();
+  const struct {
+    int dx, dy;
+  } moves[] = {{30, 0}, {0, -25}, {-18, 22}};
+  for (const auto& m : moves) {
+    const VECTEUR g = a->GetCenter();
+    const QPoint from = clientOf(g).toPoint(), to = from + QPoint(m.dx, m.dy);
+    Drag(View(0), {from, from + QPoint(m.dx / 2, m.dy / 2), to});
+    const VECTEUR g1 = a->GetCenter();
+    EXPECT_NEAR(Distance(g1, eye), 40, 40 * 1e-5) << m.dx << ", " << m.dy;
+    const QPointF shown = clientOf(g1);
+    EXPECT_LE(std::abs(shown.x() - to.x()), 1.0) << m.dx << ", " << m.dy;
+    EXPECT_LE(std::abs(shown.y() - to.y()), 1.0) << m.dx << ", " << m.dy;
+  }
+  EXPECT_NE(clientOf(a->GetCenter()).toPoint(), press);
+}
+
+TEST_F(ViewToolsTest, ACtrlRightDragInTheMainViewKeysTheFocalWithinItsRangeInOneUndoStep) {
+  window_->AddObject(new TCamera(nullptr), -1, 0);  // the scene's own camera
+  Show();
+  View(0).Activate();
+  TDrawInfo& info = View(0).Core().PrepareGuiInfo(window_->Scene);
+  TCamera* camera = GetActiveCamera(&info);
+  ASSERT_NE(camera, nullptr);
+  ASSERT_EQ(camera, window_->Scene.objects->At(0));
+  const float focal0 = camera->focal;
+  const QPoint from(150, 150);
+  QTest::mousePress(View(0).Widget(), Qt::RightButton, Qt::ControlModifier, from);
+  const struct {
+    int dy;
+    float focal;
+  } steps[] = {{-50, focal0 * 3}, {20, focal0 / 1.8f}, {-8000, TCamera::kMaxFocal}, {8000, TCamera::kMinFocal}};
+  for (const auto& st : steps) {
+    gui::MouseMove(View(0).Widget(), from + QPoint(0, st.dy), Qt::RightButton, Qt::ControlModifier);
+    EXPECT_FLOAT_EQ(camera->focal, st.focal) << st.dy;
+    EXPECT_EQ(View(0).CursorName(), "ManualZoom");
+  }
+  gui::MouseMove(View(0).Widget(), from + QPoint(0, -10), Qt::RightButton, Qt::ControlModifier);
+  QTest::mouseRelease(View(0).Widget(), Qt::RightButton, Qt::ControlModifier, from + QPoint(0, -10));
+  EXPECT_EQ(OpenMenu(View(0)), nullptr) << "a zoom opens no menu";
+  EXPECT_FLOAT_EQ(camera->focal, focal0 * 1.4f);
+  TArray<float> times;
+  EXPECT_EQ(camera->GetAnimPropertyKeyFrames(TCamera::PropertyFocal, times), 1) << "keyed at the current time";
+  ASSERT_TRUE(window_->UndoAvailable);
+  window_->RestoreUndo();
+  TCamera* restored = GetActiveCamera(&View(0).Core().PrepareGuiInfo(window_->Scene));
+  ASSERT_NE(restored, nullptr);
+  EXPECT_FLOAT_EQ(restored->focal, focal0);
+  CloseMenus(View(0));
+}
+
+TEST_F(ViewToolsTest, SpaceChangesTheCursorAtOnceAndTheRotationCentreCommandsSwitchTheMode) {
+  Sph* a = Add<Sph>(0, 0, 0);
+  Show();
+  View(kTop).Activate();
+  Select({a});
+  const QPoint c = TopClient(0, 0);
+  pointer_.at = View(kTop).Widget()->mapToGlobal(c);
+  gui::MouseMove(View(kTop).Widget(), c);
+  EXPECT_EQ(View(kTop).CursorName(), "Deplacement");
+  gui::WindowKey(View(kTop).Widget(), Qt::Key_Space, true);
+  gui::Pump();
+  EXPECT_EQ(View(kTop).CursorName(), "DeplacementKor");
+  gui::WindowKey(View(kTop).Widget(), Qt::Key_Space, false);
+  gui::Pump();
+  EXPECT_EQ(View(kTop).CursorName(), "Deplacement");
+
+  // 2049 puts the centre in use and waits for the click; 2048 toggles the use.
+  window_->SendCommand(2049);
+  EXPECT_TRUE(Tools().selectRotationCentre);
+  EXPECT_TRUE(Tools().rotationCentreInUse);
+  gui::MouseMove(View(kTop).Widget(), c);
+  EXPECT_EQ(View(kTop).CursorName(), "SelectRotationCenter");
+  // A press on empty ground, a drag and the release place the centre.
+  const QPoint at = TopClient(4, -3);
+  Drag(View(kTop), {at, TopClient(5, -2), TopClient(7.5, 2.5)});
+  EXPECT_FALSE(Tools().selectRotationCentre);
+  EXPECT_NEAR(Tools().rotationCentre.x, 7.5, 1e-9);
+  EXPECT_NEAR(Tools().rotationCentre.y, 2.5, 1e-9);
+  window_->SendCommand(2048);
+  EXPECT_FALSE(Tools().rotationCentreInUse);
+  window_->SendCommand(2048);
+  EXPECT_TRUE(Tools().rotationCentreInUse);
 }
 
 TEST_F(ViewToolsTest, TheAxesTrackballPutsThePointerBackWhenTheSystemCan) {
