@@ -17,6 +17,7 @@
 #include "app/platform/key_state.h"
 #include "app/platform/pointer_screen.h"
 #include "app/platform/tool_cursors.h"
+#include "app/platform/trackball_images.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/test_support/gui_harness.h"
@@ -207,6 +208,12 @@ TEST_F(ViewToolsTest, HoverSetsTheCursorOfTheHandleUnderThePointer) {
       EXPECT_EQ(shown.pixmap().cacheKey(), ToolCursors()[i].pixmap().cacheKey()) << cs.what;
     }
   }
+  // The marks show the trackball images, their hit circles' centres over the circles' centres.
+  const QImage shot = View(kTop).Widget()->grab().toImage();
+  const auto& balls = TrackBallImages();
+  EXPECT_EQ(shot.pixel(xr + 12, yb + 12), balls[0].pixel(12, 12));
+  EXPECT_EQ(shot.pixel(xr + 28, yb + 28), balls[1].pixel(8, 8));
+  EXPECT_NE(balls[0].pixel(12, 12), qRgb(255, 0, 0));
   // An inactive view answers nothing.
   SetKeyDown(Key::Shift, false);
   SetKeyDown(Key::Space, false);
