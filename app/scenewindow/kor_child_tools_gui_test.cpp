@@ -27,6 +27,7 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
 #include "engine/foundation/view_projection.h"
+#include "engine/geometry/bounding_box.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/camera_view.h"
 #include "engine/geometry/cube.h"
@@ -359,6 +360,40 @@ TEST_F(ViewToolsTest, SpaceChangesTheCursorAtOnceAndTheRotationCentreCommandsSwi
   EXPECT_FALSE(Tools().rotationCentreInUse);
   window_->SendCommand(2048);
   EXPECT_TRUE(Tools().rotationCentreInUse);
+}
+
+TEST_F(ViewToolsTest, ACornerDragResizesAboutTheBoxCentreAndCtrlKeepsTheDepth) {
+  for (const bool ctrl : {false, true}) {
+    SCOPED_TRACE(ctrl ? "Ctrl" : "plain");
+    TearDown();
+    SetUp();
+    Sph* a = Add<Sph>(0, 0, 0);
+    Show();
+    View(kTop).Activate();
+    Select({a});
+    const auto extent = [&] {
+      TBoundingBox box;
+      a->IncludeObjectInBox(box, true, true);
+      return box.GetMax() - box.GetMin();
+    };
+    const VECTEUR before = extent();
+    const QPoint c = TopClient(0, 0);
+    // From 16 pixels off the centre on each axis to 32: twice the distance.
+    const Qt::KeyboardModifiers keys = ctrl ? Qt::ControlModifier : Qt::NoModifier;
+    Drag(View(kTop), {c + QPoint(16, 16), c + QPoint(24, 24), c + QPoint(32, 32)}, keys);
+    const VECTEUR after = extent();
+    EXPECT_NEAR(after.x, 2 * before.x, 1e-4);
+    EXPECT_NEAR(after.y, 2 * before.y, 1e-4);
+    EXPECT_NEAR(after.z, ctrl ? before.z : 2 * before.z, 1e-4);
+    EXPECT_LT(Distance(a->GetCenter(), {0, 0, 0}), 1e-5);
+    EXPECT_FLOAT_EQ(window_->DragScale1, 2);
+    EXPECT_FLOAT_EQ(window_->DragScale2, 2);
+    ASSERT_TRUE(window_->UndoAvailable);
+    window_->RestoreUndo();
+    TBoundingBox box;
+    window_->Scene.objects->At(0)->IncludeObjectInBox(box, true, true);
+    EXPECT_LT(Distance(box.GetMax() - box.GetMin(), before), 1e-5) << "the undo gives the size back";
+  }
 }
 
 TEST_F(ViewToolsTest, TheAxesTrackballPutsThePointerBackWhenTheSystemCan) {
