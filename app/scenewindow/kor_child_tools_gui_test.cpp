@@ -627,6 +627,12 @@ TEST_F(ViewToolsTest, ScreenshotsShowTheMarksTheBandAndTheRenderArea) {
   EXPECT_FALSE(Tools().Overlay().band);
   EXPECT_EQ(Selection(), (std::vector<BasicObject*>{a, b, c})) << "no centre inside the band";
 
+  // Two objects in the camera's sight for the main view's picture.
+  TCamera* camera = GetActiveCamera(&View(0).Core().PrepareGuiInfo(window_->Scene));
+  ASSERT_NE(camera, nullptr);
+  const VECTEUR ahead = camera->GetCenter() + 30.0 * camera->ViewAxis();
+  Add<TCube>(ahead.x - 3, ahead.y, ahead.z);
+  Add<Sph>(ahead.x + 4, ahead.y + 6, ahead.z + 1);
   window_->Scene.renderAreaSet = 1;
   std::int32_t* area = window_->Scene.renderArea;
   area[0] = 90, area[1] = 60, area[2] = 300, area[3] = 220;
