@@ -122,6 +122,8 @@ constexpr Message kMessages[] = {
     {5015, "Selects all objects in the scene that are made out of the same material as the selected object."},
     {5014, "Selects all objects in the scene that are of the same type as the selected object."},
     {138, "Vertically drops the selected objects onto the closest objects beneath them."},
+    {13461, "Lets you zoom in and out of the wireframe views by moving the mouse up and down."},
+    {2047, "Lets you select the area of the picture that will be rendered."},
     {50000, "No directional light defined. Cannot modify sun characteristics. Create sun?"},
     {50001, "No sun light!"},
     {50003, "Impossible to create file"},
