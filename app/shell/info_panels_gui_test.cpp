@@ -29,6 +29,7 @@
 #include "app/shell/sdi_frame.h"
 #include "app/shell/settings_file.h"
 #include "app/shell/testdata/opened_scene.h"
+#include "app/shell/testdata/settings_files.h"
 #include "app/test_support/gui_harness.h"
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
@@ -42,22 +43,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-SettingsRecord WrittenSettings() {
-  SettingsRecord r;
-  r.environment = EngineEnvironment();
-  const int file = open(gui::HomeFile("Environment/kor2.env").c_str(), O_RDONLY | O_CLOEXEC);
-  EXPECT_GE(file, 0);
-  EXPECT_GE(ReadSettings(file, r, ProgramSettingsCodecs(), 0), 19);
-  close(file);
-  return r;
-}
-
-void WriteSettingsFile(const SettingsRecord& r) {
-  fs::create_directories(gui::HomeFile("Environment"));
-  ASSERT_EQ(SaveFile(gui::HomeFile("Environment/kor2.env"),
-                     [&r](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); }),
-            SaveResult::kSaved);
-}
 
 // A settings file of the defaults but for the two panels' placements.
 void WritePanelPlacements(const PanelPlacement& properties, const PanelPlacement& browser) {
@@ -83,12 +68,7 @@ QRect GlobalRect(const QWidget* widget) { return QRect(widget->mapToGlobal(QPoin
 class InfoPanels : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor"}) {
-      std::error_code error;
-      fs::remove(gui::HomeFile(name), error);
-    }
-    fs::create_directories(gui::HomeFile("Environment"));
-    ASSERT_TRUE(WriteCounters(gui::HomeFile("Environment/Ravu.env"), {0, 0, 3}));  // no tutorial offer
+    FreshSettingsFiles();
     OverrideScreenMetrics(&metrics_);
     EngineEnvironment().LockInfoPalettes = 0;
     // What a run without settings starts from (the placements live for the process).
@@ -251,25 +231,8 @@ TEST_F(InfoPanels, ThePanelsPlacementsAndTabGoThroughTheSettings) {
   EXPECT_EQ(WrittenSettings().properties, (PanelPlacement{1, kDockLeft, {1, 2, 3, 4}, 1}));
 }
 
-// Docks of the harbour for the bars, which come with their gadgets.
-struct HarnessBars {
-  explicit HarnessBars(TKorApp& app) {
-    QMainWindow* frame = app.MainFrame()->Frame();
-    app.ControlBar = new QDockWidget("Control bar", frame);
-    app.ObjectToolbar = new QDockWidget("Object toolbar", frame);
-    app.Harbor()->Insert(app.ControlBar, kSiteTop);
-    app.Harbor()->Insert(app.ObjectToolbar, kSiteLeft);
-  }
-};
-
 TEST_F(InfoPanels, TheBarCommandsTakeTheBarsOutOfTheHarbourAndBack) {
   StartWithScene();
-  // Without bars the commands change nothing.
-  for (int id : {5019, 2001}) {
-    Window().SendCommand(id);
-    EXPECT_FALSE(Checked(*app_, id));
-  }
-  HarnessBars bars(*app_);
   struct Case {
     int id;
     QDockWidget* bar;
@@ -294,11 +257,9 @@ TEST_F(InfoPanels, TheBarCommandsTakeTheBarsOutOfTheHarbourAndBack) {
   ASSERT_TRUE(app_->CanClose());
 }
 
-// Fields 16 and 17 with bars: what they are at exit, and where a file puts
-// them (hidden: out of the harbour).
-TEST_F(InfoPanels, TheBarsPlacementsGoThroughTheSettings) {
+// Fields 16 and 17 at exit: a bar the command took out is written hidden.
+TEST_F(InfoPanels, ABarHiddenByItsCommandIsWrittenHidden) {
   StartWithScene();
-  HarnessBars bars(*app_);
   Window().SendCommand(5019);
   gui::Pump();
   const QRect objectsRect = GlobalRect(app_->ObjectToolbar);
@@ -309,38 +270,6 @@ TEST_F(InfoPanels, TheBarsPlacementsGoThroughTheSettings) {
                           {objectsRect.left(), objectsRect.top(), objectsRect.right() + 1, objectsRect.bottom() + 1}}));
   EXPECT_EQ(written.controlBar.visible, 0);
   EXPECT_EQ(written.controlBar.location, kDockNone);
-  app_.reset();
-
-  struct Case {
-    BarPlacement objects, control;
-  } cases[] = {
-      {{0, kDockLeft, {}}, {1, kDockBottom, {0, 0, 500, 30}}},
-      {{1, kDockRight, {0, 0, 30, 400}}, {0, kDockTop, {}}},
-  };
-  for (const Case& c : cases) {
-    SettingsRecord r;
-    r.environment = EngineEnvironment();
-    r.objectToolbar = c.objects;
-    r.controlBar = c.control;
-    WriteSettingsFile(r);
-    StartWithScene();
-    HarnessBars harness(*app_);
-    app_->LoadEnvironment();
-    const BarPlacement* placements[] = {&c.objects, &c.control};
-    QDockWidget* docks[] = {app_->ObjectToolbar, app_->ControlBar};
-    for (int i = 0; i < 2; ++i) {
-      SCOPED_TRACE(i);
-      EXPECT_EQ(app_->Harbor()->Contains(docks[i]), placements[i]->visible != 0);
-      EXPECT_EQ(docks[i]->isHidden(), placements[i]->visible == 0);
-      if (placements[i]->visible) {
-        EXPECT_EQ(app_->Harbor()->Location(docks[i]), placements[i]->location);
-      }
-    }
-    EXPECT_EQ(app_->ControlBarShown(), c.control.visible != 0);
-    EXPECT_EQ(app_->ObjectToolbarShown(), c.objects.visible != 0);
-    ASSERT_TRUE(app_->CanClose());
-    app_.reset();
-  }
 }
 
 // F7 twice, from either layout the last run left: the main view alone,
@@ -361,7 +290,7 @@ TEST_F(InfoPanels, F7ShowsTheMainViewAloneAndTheFourViewsAgain) {
     const auto expectLayout = [&](bool alone) {
       for (int i = 1; i < 4; ++i) EXPECT_EQ(window.Views[i]->Widget()->isVisible(), !alone) << i;
       EXPECT_TRUE(window.Views[0]->Widget()->isVisible());
-      EXPECT_EQ(app_->mainViewOnly, alone);
+      EXPECT_EQ(app_->MainViewOnly(), alone);
       EXPECT_EQ(Checked(*app_, 130), alone);
       // The main view's drawing area fills the window alone, half of it else.
       const int right = window.Views[0]->GetDrawRect().right, width = window.Widget()->width();

@@ -45,6 +45,7 @@
 #include "app/shell/about_box.h"
 #include "app/shell/app_defaults.h"
 #include "app/shell/default_content.h"
+#include "app/shell/dockable_control_bar.h"
 #include "app/shell/file_association.h"
 #include "app/shell/kind_table.h"
 #include "app/shell/material_purge.h"
@@ -89,33 +90,51 @@ void StayAtLeast(std::int64_t since, std::int64_t ms) {
 
 ScreenRect RectOf(const QRect& r) { return {r.left(), r.top(), r.left() + r.width(), r.top() + r.height()}; }
 QRect QRectOf(const ScreenRect& r) { return QRect(r.left, r.top, r.right - r.left, r.bottom - r.top); }
-ScreenRect ScreenRectOf(const QWidget* window) { return RectOf(QRect(window->mapToGlobal(QPoint(0, 0)), window->size())); }
 
 // A dock of the harbour that shows (or would, once the frame shows).
 bool Shown(const THarbor* harbor, const QDockWidget* dock) {
   return harbor && dock && harbor->Contains(dock) && !dock->isHidden();
 }
 
-BarPlacement PlacementOf(const THarbor& harbor, QDockWidget* bar) {
+bool OnSomeScreen(const QRect& rect) {
+  if (rect.width() <= 0 || rect.height() <= 0) return false;
+  for (QScreen* screen : QGuiApplication::screens())
+    if (screen->geometry().intersects(rect)) return true;
+  return false;
+}
+
+BarPlacement PlacementOf(const THarbor& harbor, const TDoubleDockableControlBar* bar) {
   BarPlacement p;
-  if (!bar) return p;  // a bar that does not exist: not visible, no edge, an empty rectangle
-  p.visible = Shown(&harbor, bar) ? 1 : 0;
-  p.location = harbor.Location(bar);
-  p.rect = ScreenRectOf(bar);
+  if (!bar || !bar->Dock()) return p;  // a bar that does not exist: not visible, no edge, an empty rectangle
+  QDockWidget* dock = bar->Dock();
+  p.visible = Shown(&harbor, dock) ? 1 : 0;
+  p.location = harbor.Location(dock);
+  // A hidden bar out of the harbour keeps a rectangle, unlike a file written
+  // before the bars existed.
+  const QSize size = dock->size().isEmpty() ? dock->sizeHint() : dock->size();
+  p.rect = RectOf(QRect(dock->mapToGlobal(QPoint(0, 0)), size));
   return p;
 }
 
-// A shown bar goes to its edge (floating: at its corner, with its size);
-// a hidden one leaves the harbour.
-void PlaceBar(THarbor& harbor, QDockWidget* bar, const BarPlacement& p) {
+// A shown bar docks at its edge (at its default one for an edge it does
+// not dock on) or floats at its rectangle (on no screen: docked at its
+// default edge); a hidden one leaves the harbour. A placement written
+// before the bars existed (all zero) leaves the bar as it is.
+void PlaceBar(THarbor& harbor, TDoubleDockableControlBar& bar, const BarPlacement& p) {
+  QDockWidget* dock = bar.Dock();
+  if (!dock || p == BarPlacement{}) return;
   if (!p.visible) {
-    harbor.Remove(bar);
-    bar->hide();
+    harbor.Remove(dock);
+    dock->hide();
     return;
   }
-  harbor.Move(bar, p.location, QPoint(p.rect.left, p.rect.top));
   const QRect rect = QRectOf(p.rect);
-  if (bar->isFloating() && rect.isValid()) bar->resize(rect.size());
+  if (p.location == kDockNone && OnSomeScreen(rect)) {
+    harbor.Move(dock, kSiteFloating, rect.topLeft());
+    dock->resize(rect.size());
+    return;
+  }
+  harbor.Move(dock, bar.DocksAt(p.location) ? p.location : bar.DefaultEdge(), rect.topLeft());
 }
 
 // The panel window a panel's placement describes: the one it hosts.
@@ -152,13 +171,6 @@ void PlacePanel(THarbor& harbor, TDockableDialog& panel, const PanelPlacement& p
   harbor.Insert(panel, p.location, where, side ? below : nullptr);
 }
 
-bool OnSomeScreen(const QRect& rect) {
-  if (rect.width() <= 0 || rect.height() <= 0) return false;
-  for (QScreen* screen : QGuiApplication::screens())
-    if (screen->geometry().intersects(rect)) return true;
-  return false;
-}
-
 }  // namespace
 
 TKorApp* KorApp() { return theApp; }
@@ -178,6 +190,9 @@ TKorApp::~TKorApp() {
   if (MainWindow() == frame_.get()) SetMainWindow(nullptr);
   KeepRenderDisplay(nullptr);
   DeleteToolWindows();
+  controlBar_.reset();
+  objectToolbar_.reset();
+  ControlBar = ObjectToolbar = nullptr;
   frame_.reset();
   harbor_.reset();
   if (theApp == this) theApp = nullptr;
@@ -247,8 +262,8 @@ bool TKorApp::InitMainWindow() {
   EnsureDefaultPlaneMaterials(programFolder_);
   InitNoise();
 
-  // The Control bar and the Object toolbar join the harbour with their
-  // gadgets; until then there are none (their settings fields read so).
+  controlBar_ = BuildBar(ControlBarContents());
+  ControlBar = controlBar_ ? controlBar_->Dock() : nullptr;
   StatusBar = new QStatusBar(frame);
   ZoomGadget = new TTextGadget(10274, 8, StatusBar);
   ObjectsGadget = new TWarningTextGadget(10274, 12, StatusBar);
@@ -261,6 +276,8 @@ bool TKorApp::InitMainWindow() {
   StatusBar->addPermanentWidget(grip);
   StatusBar->setSizeGripEnabled(false);
   frame->setStatusBar(StatusBar);
+  objectToolbar_ = BuildBar(ObjectToolbarContents());
+  ObjectToolbar = objectToolbar_ ? objectToolbar_->Dock() : nullptr;
 
   LoadToolCursors();
   if (!line_.options.batchRender) StayAtLeast(splashShown, 1000);
@@ -351,7 +368,8 @@ void TKorApp::LoadEnvironment() {
   r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
   r.terrainFunction = AppDefaults().terrainFunction;
   r.environment = EngineEnvironment();
-  const int last = ReadSettings(file, r, ProgramSettingsCodecs(), 0);
+  const int last =
+      ReadSettings(file, r, ProgramSettingsCodecs(), objectToolbar_ ? objectToolbar_->Gadgets().Count() : 0);
   close(file);
 
   if (last >= 1) SetCurrentFolder(r.currentFolder);
@@ -381,16 +399,17 @@ void TKorApp::LoadEnvironment() {
     else if (OnSomeScreen(normal))
       frame->setWindowState(Qt::WindowNoState);
   }
-  if (last >= 16) storedObjectToolbar_ = r.objectToolbar;
-  if (last >= 17) storedControlBar_ = r.controlBar;
-  QDockWidget* bars[] = {ObjectToolbar, ControlBar};
+  TDoubleDockableControlBar* bars[] = {objectToolbar_.get(), controlBar_.get()};
   const BarPlacement* placements[] = {&r.objectToolbar, &r.controlBar};
   for (int i = 0; i < 2 && last >= 16 + i; ++i)
-    if (bars[i]) PlaceBar(*harbor_, bars[i], *placements[i]);
+    if (bars[i]) PlaceBar(*harbor_, *bars[i], *placements[i]);
   if (last >= 18) AppDefaults().properties = r.properties;
   if (last >= 19) AppDefaults().worldBrowser = r.worldBrowser;
-  if (last >= 20) paletteMembers = r.paletteMembers;
-  if (last >= 21) mainViewOnly = r.mainViewGadgetUp == 0;
+  if (last >= 20 && objectToolbar_) {
+    objectToolbar_->Gadgets().ApplyPaletteChoices(r.paletteMembers);
+    if (QWidget* bar = objectToolbar_->Widget()) bar->update();
+  }
+  if (last >= 21) SetMainViewOnly(r.mainViewGadgetUp == 0);
   if (last >= 22) EngineEnvironment() = r.environment;
 }
 
@@ -416,9 +435,8 @@ void TKorApp::SaveEnvironment() {
                         : frame->isMinimized() ? FramePlacement::kShowMinimized
                                                : FramePlacement::kShowNormal;
   r.frame.normal = RectOf(frame->normalGeometry().isValid() ? frame->normalGeometry() : frame->geometry());
-  // A bar not built yet keeps the placement it was given at start-up.
-  r.objectToolbar = ObjectToolbar ? PlacementOf(*harbor_, ObjectToolbar) : storedObjectToolbar_;
-  r.controlBar = ControlBar ? PlacementOf(*harbor_, ControlBar) : storedControlBar_;
+  r.objectToolbar = PlacementOf(*harbor_, objectToolbar_.get());
+  r.controlBar = PlacementOf(*harbor_, controlBar_.get());
   // Panels never made during the run keep the placement they were read with.
   if (sidePanelsPending_) {
     r.properties = AppDefaults().properties;
@@ -428,8 +446,8 @@ void TKorApp::SaveEnvironment() {
     r.properties = PlacementOf(*harbor_, PropertiesPanel, tab);
     r.worldBrowser = PlacementOf(*harbor_, WorldBrowserPanel, 0);
   }
-  r.paletteMembers = {};  // the Object toolbar holds no gadget yet
-  r.mainViewGadgetUp = mainViewOnly ? 0 : 1;
+  if (objectToolbar_) r.paletteMembers = objectToolbar_->Gadgets().PaletteChoices();
+  r.mainViewGadgetUp = MainViewOnly() ? 0 : 1;
   r.environment = environment;
   // A write that stops keeps the previous file whole.
   SaveFile(EnvironmentFile(programFolder_, "kor2.env"),
@@ -457,13 +475,43 @@ bool TKorApp::IdleAction(long idleCount) {
     RunCommandLineScene(*window);
     if (line_.options.batchRender) return false;
   }
-  if (idleCount == 0) window->UpdateStatusBar();
+  if (idleCount == 0) {
+    window->UpdateStatusBar();
+    for (TDoubleDockableControlBar* bar : {controlBar_.get(), objectToolbar_.get()})
+      if (bar) bar->EnableGadgets();
+  }
   if (window->GetChangeFlags() != 0) window->RefreshToolWindows();
   if (Splash) {
     Splash->close();
     delete Splash.data();
   }
   return false;
+}
+
+bool TKorApp::MainViewOnly() const {
+  const BarGadget* toggle = controlBar_ ? controlBar_->Gadgets().Find(130) : nullptr;
+  return toggle && toggle->Down();
+}
+
+void TKorApp::SetMainViewOnly(bool pressed) {
+  if (controlBar_) controlBar_->SetPressed(130, pressed);
+}
+
+std::unique_ptr<TDoubleDockableControlBar> TKorApp::BuildBar(const BarContents& contents) {
+  auto bar = std::make_unique<TDoubleDockableControlBar>(frame_.get(), contents);
+  if (!bar->Build()) return nullptr;
+  bar->SetHintSink([this](int command) { ShowHint(command); });
+  harbor_->Insert(bar->Dock(), contents.edge);
+  return bar;
+}
+
+void TKorApp::ShowHint(int command) {
+  if (!StatusBar) return;
+  const char* text = command ? MessageText(command) : nullptr;
+  if (text)
+    StatusBar->showMessage(QString::fromLatin1(text));
+  else
+    StatusBar->clearMessage();
 }
 
 bool TKorApp::ControlBarShown() const { return Shown(harbor_.get(), ControlBar); }

@@ -27,6 +27,8 @@ class QSplashScreen;
 class QStatusBar;
 class TAttributes;
 class TDockableDialog;
+class TDoubleDockableControlBar;
+struct BarContents;
 class THarbor;
 class TListOfObjects;
 class TSDIDecFrame;
@@ -99,17 +101,18 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   bool SidePanelsPending() const { return sidePanelsPending_; }
   // Options kept by the settings file for the views and the previews.
   std::int32_t instantDrawQuality = 4, backgroundDrawQuality = 1;
-  bool mainViewOnly = false;  // the Control bar's gadget 130 pressed
-  std::vector<std::int32_t> paletteMembers;
 
   // The windows.
   TSDIDecFrame* MainFrame() const { return frame_.get(); }
   TKorChild* SceneWindowOf() const;
   // The frame's harbour, where the bars and the information panels dock.
   THarbor* Harbor() const { return harbor_.get(); }
-  // The bars, docks of the harbour (null until they are built).
+  // The bars' docks in the harbour (null until they are built), and the
+  // bars themselves.
   QDockWidget* ControlBar = nullptr;
   QDockWidget* ObjectToolbar = nullptr;
+  TDoubleDockableControlBar* ControlBarWindow() const { return controlBar_.get(); }
+  TDoubleDockableControlBar* ObjectToolbarWindow() const { return objectToolbar_.get(); }
   QStatusBar* StatusBar = nullptr;
   TTextGadget* ZoomGadget = nullptr;
   TWarningTextGadget* ObjectsGadget = nullptr;
@@ -134,7 +137,8 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void SetRenderDisplayPicture(DisplayPicture* picture) { renderDisplayPicture_ = picture; }
 
   // SceneWindowHost, for the scene window.
-  bool MainViewOnly() const override { return mainViewOnly; }
+  // The Control bar's "ToggleViews" (130) is down.
+  bool MainViewOnly() const override;
   bool ControlBarShown() const override;
   bool ObjectToolbarShown() const override;
   TMenu* MenuWith(int id) override;
@@ -154,7 +158,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void ToggleControlBar() override;
   void ToggleObjectToolbar() override;
   void FitWorldBrowserToSide() override;
-  void SetMainViewOnly(bool pressed) override { mainViewOnly = pressed; }
+  void SetMainViewOnly(bool pressed) override;
   void UpdateObjectList() override;
   void ClearObjectListSelection() override;
   void ShowLayerUnderCursor() override;
@@ -164,6 +168,10 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   // The first call of command 1000: both panels from their placements in
   // AppDefaults.
   void BuildInformationPanels();
+  // A bar with its gadgets, docked at its default edge.
+  std::unique_ptr<TDoubleDockableControlBar> BuildBar(const BarContents& contents);
+  // The status bar's message area: the command's hint, or nothing.
+  void ShowHint(int command);
   // A bar shown is taken out of the harbour, a hidden one docks at edge.
   void ToggleBar(QDockWidget* bar, int edge);
   void DeleteToolWindows();
@@ -187,6 +195,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   StartCounters counters_;
   std::unique_ptr<TSDIDecFrame> frame_;
   std::unique_ptr<THarbor> harbor_;
+  std::unique_ptr<TDoubleDockableControlBar> controlBar_, objectToolbar_;
   bool fitWorldBrowserQueued_ = false;
   // "Last render", kept until the program ends.
   std::shared_ptr<TDisplayDialog> renderDisplay_;
@@ -197,10 +206,6 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   bool quitPosted_ = false;
   bool closed_ = false;
   bool batchDone_ = false;
-  // The bars' placements read at start-up (both shown, docked at the left and
-  // at the top, without a settings file), written back while no bar exists.
-  BarPlacement storedObjectToolbar_{1, kDockLeft, {}};
-  BarPlacement storedControlBar_{1, kDockTop, {}};
   int exitCode_ = 0;
   // Where a batch run's status texts also go.
   BatchProgressEcho* batchEcho_ = nullptr;

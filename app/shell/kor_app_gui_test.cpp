@@ -103,7 +103,9 @@ TEST_F(KorAppStart, TheFrameItsBarsStatusGadgetsAndSplash) {
   EXPECT_EQ(frame->centralWidget(), app.SceneWindowOf()->Widget());
   EXPECT_EQ(ConnectedSceneWindow(), app.SceneWindowOf());
   EXPECT_TRUE(EngineFlagSet());
-  EXPECT_FALSE(app.ControlBar || app.ObjectToolbar);  // they come with their gadgets
+  ASSERT_TRUE(app.ControlBar && app.ObjectToolbar);
+  EXPECT_EQ(frame->dockWidgetArea(app.ControlBar), Qt::TopDockWidgetArea);
+  EXPECT_EQ(frame->dockWidgetArea(app.ObjectToolbar), Qt::LeftDockWidgetArea);
   for (Qt::DockWidgetArea area : {Qt::LeftDockWidgetArea, Qt::RightDockWidgetArea}) {
     EXPECT_EQ(frame->corner(area == Qt::LeftDockWidgetArea ? Qt::TopLeftCorner : Qt::TopRightCorner), area);
   }
@@ -166,8 +168,8 @@ TEST_F(KorAppStart, TheBuiltMenuShowsItsShortcutsAndChecks) {
       {10278, "&New...\tCtrl+N", false},     {24310, "&Exit\tCtrl+Q", false},
       {5013, "Select by wireframe &color\tCtrl+Shift+W", false},
       {102, "C&ylinder\tShift+C", false},    {10459, "Zoom &into view\tCtrl Num +", false},
-      // The scene window's layout marks these from the bars, which do not exist yet.
-      {5019, "Display &control bar", false}, {2001, "Display o&bject tool bar", false},
+      // The scene window's layout marks these from the bars.
+      {5019, "Display &control bar", true}, {2001, "Display o&bject tool bar", true},
       {1000, "Display object i&nformation", true}, {130, "Only display main vie&w\tF7", false},
       {10447, "&About Korvandelmir...", false},    {10124, "Camera 1", false},
   };
@@ -778,7 +780,7 @@ TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
     frame->showNormal();
     frame->setGeometry(120, 90, 640, 480);
     app.instantDrawQuality = 9;
-    app.mainViewOnly = true;
+    app.SetMainViewOnly(true);
     SetCurrentFolder(folder);
     TFamily family;
     std::snprintf(family.folder, sizeof family.folder, "%s", gui::HomeFile("Materials/Stone").c_str());
@@ -800,51 +802,13 @@ TEST_F(KorAppStart, TheSettingsOfOneRunAreThoseOfTheNext) {
   EXPECT_EQ(frame->geometry(), QRect(120, 90, 640, 480));
   EXPECT_EQ(fs::canonical(CurrentFolder()), fs::canonical(folder));
   EXPECT_EQ(app.instantDrawQuality, 9);
-  EXPECT_TRUE(app.mainViewOnly);
+  EXPECT_TRUE(app.MainViewOnly());
   ASSERT_EQ(KindTable()[2].collections.size(), 1u);
   EXPECT_STREQ(KindTable()[2].collections[0].folder, gui::HomeFile("Materials/Stone").c_str());
   EXPECT_EQ(EngineEnvironment().OutputWidth, 1601);
   EXPECT_EQ(NoiseDistributionFilter().smooth, 1);
   NoiseDistributionFilter().smooth = 0;
   app.CanClose();
-}
-
-// Until the bars exist, the settings written give them back the placement
-// they were read with, or on a first start their own: both shown, the
-// Object toolbar at the left, the Control bar at the top.
-TEST_F(KorAppStart, BarsNotBuiltYetKeepTheirPlacementInTheSettings) {
-  SetCounters({0, 0, 3});
-  const auto written = [] {
-    SettingsRecord r;
-    r.environment = EngineEnvironment();
-    const int file = open(gui::HomeFile("Environment/kor2.env").c_str(), O_RDONLY | O_CLOEXEC);
-    EXPECT_GE(ReadSettings(file, r, ProgramSettingsCodecs(), 0), 17);
-    close(file);
-    return std::pair{r.objectToolbar, r.controlBar};
-  };
-  fs::remove(gui::HomeFile("Environment/kor2.env"));
-  {
-    TKorApp first{CommandLine()};
-    ASSERT_TRUE(first.Start());
-    ASSERT_TRUE(first.CanClose());
-  }
-  const auto [objects, control] = written();
-  EXPECT_EQ(objects, (BarPlacement{1, kDockLeft, {}}));
-  EXPECT_EQ(control, (BarPlacement{1, kDockTop, {}}));
-  // Placements read from the file are written back as they were.
-  SettingsRecord r;
-  r.environment = EngineEnvironment();
-  r.objectToolbar = {1, kDockRight, {900, 50, 930, 500}};
-  r.controlBar = {0, kDockNone, {}};
-  ASSERT_EQ(SaveFile(gui::HomeFile("Environment/kor2.env"),
-                     [&r](TDataStream&, int file) { return WriteSettings(file, r, ProgramSettingsCodecs()); }),
-            SaveResult::kSaved);
-  {
-    TKorApp second{CommandLine()};
-    ASSERT_TRUE(second.Start());
-    ASSERT_TRUE(second.CanClose());
-  }
-  EXPECT_EQ(written(), std::pair(r.objectToolbar, r.controlBar));
 }
 
 TEST_F(KorAppStart, WithSaveConfigurationClearedTheOlderSettingsStay) {
