@@ -23,7 +23,6 @@
 #include "app/scene/kind_files.h"
 #include "app/scenewindow/edit_commands.h"
 #include "app/scenewindow/kor_child.h"
-#include "app/shell/counters_file.h"
 #include "app/shell/default_content.h"
 #include "app/shell/kind_table.h"
 #include "app/shell/kor_app.h"
@@ -46,12 +45,7 @@ namespace fs = std::filesystem;
 class EditCommandsInTheProgram : public testing::Test {
  public:
   void SetUp() override {
-    for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
-      std::error_code error;
-      fs::remove(gui::Home() + "/" + name, error);
-    }
-    fs::create_directories(gui::Home() + "/Environment");
-    ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+    ForgetEarlierRuns();
     FillKindTable(KindTable());  // the collections of a first start
     ASSERT_TRUE(app_.Start());
     frame_ = app_.MainFrame()->Frame();
