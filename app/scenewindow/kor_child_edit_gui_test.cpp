@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
 #include <QMimeData>
 #include <QWidget>
 #include <filesystem>
@@ -25,6 +26,7 @@
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/default_content.h"
 #include "app/shell/kind_table.h"
+#include "app/panels/list_of_objects.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/testdata/opened_scene.h"
@@ -216,6 +218,38 @@ TEST_F(EditCommandsInTheProgram, TheMenuItemsAreLiveAndCarryTheirHints) {
     menu->EnableItems();
     EXPECT_FALSE(menu->Item(id)->isEnabled()) << id;
   }
+}
+
+// The views' and the object list's menus: the editing items live, the
+// seams grey.
+TEST_F(EditCommandsInTheProgram, TheViewAndObjectListMenusOfferTheEditingCommands) {
+  window_->SendCommand(101);
+  window_->CopySelection();
+  ASSERT_TRUE(app_.ObjectList);
+  std::unique_ptr<QMenu> view = window_->Views[0]->MakeContextMenu();
+  std::unique_ptr<QMenu> list = app_.ObjectList->MakePopup(QPoint(1, 1));  // the first layer's row
+  const auto enabled = [](const QMenu& menu, int id) {
+    for (QAction* action : menu.actions())
+      if (action->data().toInt() == id) return action->isEnabled();
+    ADD_FAILURE() << "no item " << id;
+    return false;
+  };
+  for (int id : {5000, 5001, 5002, 13463, 2117, 13464}) {
+    EXPECT_TRUE(enabled(*view, id)) << id;
+    EXPECT_TRUE(enabled(*list, id)) << id;
+  }
+  EXPECT_TRUE(enabled(*list, 2030));
+  EXPECT_TRUE(enabled(*list, 2032));
+  EXPECT_FALSE(enabled(*view, 10143));
+  EXPECT_FALSE(enabled(*list, 10143));
+  // A chosen item reaches the scene window: Select all, then Deselect all.
+  window_->DeselectAll();
+  for (QAction* action : view->actions())
+    if (action->data().toInt() == 13463) action->trigger();
+  EXPECT_EQ(Selected(), Count());
+  for (QAction* action : list->actions())
+    if (action->data().toInt() == 2117) action->trigger();
+  EXPECT_EQ(Selected(), 0);
 }
 
 TEST_F(EditCommandsInTheProgram, TheObjectListsLayerCommands) {
