@@ -13,12 +13,15 @@
 #include "app/scenewindow/scene_document.h"
 #include "app/scenewindow/view_layout.h"
 #include "app/views/scene_views.h"
+#include "app/views/tool_owner.h"
 #include "app/views/view_owner.h"
 
+class PointerWarp;
 class TDisplayDialog;
 class TKorWireFrame;
+class ViewTools;
 
-class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
+class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public ToolOwner {
  public:
   static constexpr int kIdleTimer = 999;
   static constexpr const char* kNewSceneName = "noname.kor";
@@ -175,6 +178,32 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
   // The main view's drawing area at the last layout, program-wide.
   static RememberedViewSize& MainViewSize();
 
+  // The views' mouse tools and their commands (kor_child_tools.cpp): frame
+  // an area, the manual zoom from the pointer, select the render area, the
+  // rotation centre and its in-use toggle.
+  ViewTools* Tools() override;
+  void CmFrameArea();
+  void CmManualZoom();
+  void CmSelectRenderArea();
+  CommandCall FindToolCommand(int id);
+  // ToolOwner, for the tools: the document's own calls.
+  TPaysage& ToolScene() override { return Scene; }
+  ObjectsList& ToolSelection() override { return *SelectedObjects; }
+  ObjectsList* ToolWalkList() override { return WalkList; }
+  TBoundingBox& ToolSelectionBox() override { return SelectionBox; }
+  float& ToolDragRotation() override { return DragRotation; }
+  float& ToolDragScale1() override { return DragScale1; }
+  float& ToolDragScale2() override { return DragScale2; }
+  void DeselectAll() override { SceneDocument::DeselectAll(); }
+  void SetObjectSelected(BasicObject* object, bool selected) override {
+    SceneDocument::SetObjectSelected(object, selected);
+  }
+  void ComputeSelectionBox() override { SceneDocument::ComputeSelectionBox(); }
+  void NotifyChange(int kind) override { SceneDocument::NotifyChange(kind); }
+  void RefreshToolWindows() override { SceneDocument::RefreshToolWindows(); }
+  void SaveUndo(ObjectsList* objects) override { SceneDocument::SaveUndo(objects); }
+  void ShowToolMessage(const std::string& text) override;
+
  protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;
   void SetupWindow() override;
@@ -210,4 +239,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner {
 
   // What the drawing thread reads: the scene and the four views' cores.
   SceneViews sceneViews_;
+  // Made at the first use; they go before the views.
+  std::unique_ptr<PointerWarp> pointerWarp_;
+  std::unique_ptr<ViewTools> tools_;
 };

@@ -65,6 +65,8 @@ class SceneWindowHost {
   virtual void KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) { renderDisplay_ = std::move(display); }
   // A render's text for the status bar ("Finished! - Render time: ...").
   virtual void ShowRenderStatus(const std::string& /*text*/) {}
+  // The status bar's message text of the views' tools; empty clears it.
+  virtual void ShowMessageText(const std::string& /*text*/) {}
 
  private:
   std::shared_ptr<TDisplayDialog> renderDisplay_;

@@ -511,6 +511,12 @@ void TKorApp::ShowRenderStatus(const std::string& text) {
   if (StatusBar) StatusBar->showMessage(QString::fromLatin1(text.c_str()));
 }
 
+void TKorApp::ShowMessageText(const std::string& text) {
+  if (!StatusBar) return;
+  if (text.empty()) StatusBar->clearMessage();
+  else StatusBar->showMessage(QString::fromLatin1(text.c_str()));
+}
+
 void TKorApp::ShowStatusTexts(const StatusTexts& texts) {
   if (ObjectsGadget) {
     ObjectsGadget->SetText(texts.objects.c_str());

@@ -149,6 +149,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   TDisplayDialog* RenderDisplayDialog() override { return renderDisplay_.get(); }
   void KeepRenderDisplay(std::shared_ptr<TDisplayDialog> display) override;
   void ShowRenderStatus(const std::string& text) override;
+  void ShowMessageText(const std::string& text) override;
   void ToggleInformationPanels() override;
   void ToggleControlBar() override;
   void ToggleObjectToolbar() override;

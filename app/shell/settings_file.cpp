@@ -205,10 +205,11 @@ int ReadSettings(int file, SettingsRecord& r, const SettingsCodecs& codecs, int 
     const BarPlacement bar = GetBar(in);
     r.worldBrowser = bar.visible ? PanelPlacement{bar.visible, bar.location, bar.rect, 0} : HiddenPanelDefault();
   }
-  // 20: only for the bar it was written for.
+  // 20: only for the bar it was written for; a file written before the bar
+  // had gadgets holds none, which is no choice at all.
   if (!Take(file, 4, bytes)) return 19;
   const std::int32_t gadgets = ByteReader(bytes).I32();
-  if (gadgets != objectToolbarGadgets || gadgets < 0) return 19;
+  if ((gadgets != objectToolbarGadgets && gadgets != 0) || gadgets < 0) return 19;
   if (!Take(file, 4 * static_cast<std::size_t>(gadgets), bytes)) return 19;
   {
     ByteReader in(bytes);

@@ -110,7 +110,8 @@ bool WriteSettings(int file, const SettingsRecord& record, const SettingsCodecs&
 
 // Reads from the descriptor's position into record; answers the last field
 // taken whole (0 when none). objectToolbarGadgets: the running bar's gadget
-// count; field 20 written for another count ends the reading there.
+// count; field 20 written for another count ends the reading there, except
+// a count of 0 (no palette choices: the reading goes on).
 int ReadSettings(int file, SettingsRecord& record, const SettingsCodecs& codecs, int objectToolbarGadgets);
 
 // A settings block from an older or damaged file, made usable: new-terrain

@@ -314,6 +314,30 @@ TEST_F(SettingsFile, AnotherGadgetCountStopsAtThePalettesAndHiddenPanelsStartOnT
   EXPECT_EQ(read.environment.OutputWidth, SettingsRecord().environment.OutputWidth);
 }
 
+// A file written before the Object toolbar had gadgets holds none: no
+// palette choices, and the fields after them still count.
+TEST_F(SettingsFile, NoGadgetsInTheFileReadAsNoPaletteChoices) {
+  const struct {
+    std::vector<std::int32_t> written;
+    int running;  // the bar's gadget count
+    int last;
+  } cases[] = {
+      {{}, 15, kLastField}, {{}, 0, kLastField}, {{-1, 2, -1}, 15, 19}, {{-1, 2, -1}, 3, kLastField},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.written.size()) + " for " + std::to_string(c.running));
+    SettingsRecord written = Unusual(home_.Path());
+    written.paletteMembers = c.written;
+    ASSERT_TRUE(Write(written, FakeCodecs()));
+    SettingsRecord read;
+    FillKindTable(read.collections);
+    EXPECT_EQ(Read(read, c.running, FakeCodecs()), c.last);
+    EXPECT_EQ(read.paletteMembers, c.last == kLastField ? c.written : std::vector<std::int32_t>{});
+    EXPECT_EQ(read.mainViewGadgetUp, c.last == kLastField ? 0 : 1);
+    EXPECT_EQ(read.environment.OutputWidth, c.last == kLastField ? 1234 : SettingsRecord().environment.OutputWidth);
+  }
+}
+
 TEST_F(SettingsFile, CollectionCountsAreCheckedAgainstTheBytesLeft) {
   ASSERT_TRUE(Write(Unusual(home_.Path()), FakeCodecs()));
   std::vector<std::uint8_t> bytes = ReadFileBytes(path_);

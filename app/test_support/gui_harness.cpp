@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QTest>
 #include <QWidget>
@@ -67,6 +68,11 @@ void WindowKey(QWidget* target, Qt::Key key, bool down) {
         if (window) qt_handleKeyEvent(window, down ? QEvent::KeyPress : QEvent::KeyRelease, key, Qt::NoModifier);
       },
       Qt::QueuedConnection);
+}
+
+void MouseMove(QWidget* target, QPoint pos, Qt::MouseButtons held, Qt::KeyboardModifiers modifiers) {
+  QMouseEvent move(QEvent::MouseMove, pos, target->mapToGlobal(pos), Qt::NoButton, held, modifiers);
+  QApplication::sendEvent(target, &move);
 }
 
 void Pump() {

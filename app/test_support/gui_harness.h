@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QPoint>
 #include <Qt>
 
 #include "app/platform/window.h"
@@ -43,6 +44,10 @@ void Key(QWidget* target, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoM
 // widget. Queued, as the user's keys wait for the event loop: it arrives at
 // the next pass, the next pump of a long loop.
 void WindowKey(QWidget* target, Qt::Key key, bool down);
+// A mouse move over target at pos (target's coordinates) with the buttons
+// held and the keys; no buttons: a hover.
+void MouseMove(QWidget* target, QPoint pos, Qt::MouseButtons held = Qt::NoButton,
+               Qt::KeyboardModifiers modifiers = Qt::NoModifier);
 // Handles pending events, deferred deletions included.
 void Pump();
 

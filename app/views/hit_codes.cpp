@@ -277,9 +277,19 @@ void Ball(const PixelBuffer24& p, PicturePoint corner, int centre, int radius) {
     Put(p, cx, cy + i, 0, 0, 0);
   }
 }
+// A picture at its top-left corner, its red pixels left out.
+void Blit(const PixelBuffer24& p, PicturePoint corner, const PixelBuffer24& image) {
+  if (!image.bits) return;
+  for (int y = 0; y < image.height; ++y)
+    for (int x = 0; x < image.width; ++x) {
+      const std::uint8_t* px = image.PixelAt(x, y);
+      if (px[2] == 255 && px[1] == 0 && px[0] == 0) continue;
+      Put(p, corner.x + x, corner.y + y, px[2], px[1], px[0]);
+    }
+}
 }  // namespace
 
-void DrawSelectionMarks(const PixelBuffer24& picture, const SelectionMarks& marks) {
+void DrawSelectionMarks(const PixelBuffer24& picture, const SelectionMarks& marks, const TrackBallPictures* balls) {
   if (!marks.shown || !picture.bits) return;
   for (const SelectionMarks::KeyMark& key : marks.keys) {
     const std::uint8_t g = key.insideBox ? 192 : 0;
@@ -287,6 +297,11 @@ void DrawSelectionMarks(const PixelBuffer24& picture, const SelectionMarks& mark
   }
   const std::uint8_t pen = marks.single ? 255 : 0, fill = marks.single ? 0 : 255;
   for (const TRect& r : marks.squares) Square(picture, r, pen, fill, fill, fill);
+  if (balls) {
+    Blit(picture, marks.largeBall, balls->large);
+    Blit(picture, marks.smallBall, balls->small);
+    return;
+  }
   Ball(picture, marks.largeBall, kLargeBallCentre, kLargeBallRadius);
   Ball(picture, marks.smallBall, kSmallBallCentre, kSmallBallRadius);
 }

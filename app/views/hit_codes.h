@@ -63,6 +63,12 @@ inline constexpr int kSmallBallCentre = 8, kSmallBallRadius = 8;
 // Orthographic views only; nothing for an empty selection or box, or while
 // a material is dragged over the views.
 SelectionMarks ComputeSelectionMarks(ViewCore& view, ToolOwner& owner, bool materialDragOver);
-// Squares and key marks into the picture, the trackballs as their circles
-// (red transparent images of the hit circles).
-void DrawSelectionMarks(const PixelBuffer24& picture, const SelectionMarks& marks);
+// The trackballs' pictures, kTrackBallSize square, red (255, 0, 0)
+// transparent: the large ball first.
+struct TrackBallPictures {
+  PixelBuffer24 large, small;
+};
+// Squares and key marks into the picture, then the trackballs: their
+// pictures when given, else their hit circles.
+void DrawSelectionMarks(const PixelBuffer24& picture, const SelectionMarks& marks,
+                        const TrackBallPictures* balls = nullptr);

@@ -269,6 +269,53 @@ TEST(SelectionMarks, DrawnSquaresAndTrackballs) {
   }
 }
 
+TEST(SelectionMarks, TrackBallPicturesAreBlittedWithoutTheirRed) {
+  Scene s(std::vector<BasicObject::ObjectType>(2, BasicObject::TypeSphere));
+  const SelectionMarks marks = ComputeSelectionMarks(s.view, s.owner, false);
+  // Two pictures, red but for a diagonal of distinct colours.
+  std::vector<TDib24> images;
+  images.emplace_back(kTrackBallSize, kTrackBallSize);
+  images.emplace_back(kTrackBallSize, kTrackBallSize);
+  TrackBallPictures balls;
+  for (int i = 0; i < 2; ++i) {
+    const PixelBuffer24 p = AccesDib24(images[static_cast<std::size_t>(i)]).Buffer();
+    for (int y = 0; y < p.height; ++y)
+      for (int x = 0; x < p.width; ++x) {
+        std::uint8_t* px = p.PixelAt(x, y);
+        const bool diagonal = x == y;
+        px[0] = diagonal ? static_cast<std::uint8_t>(x) : 0;
+        px[1] = diagonal ? static_cast<std::uint8_t>(100 + i) : 0;
+        px[2] = diagonal ? 7 : 255;
+      }
+    (i == 0 ? balls.large : balls.small) = p;
+  }
+  TDib24 picture(400, 300);
+  const AccesDib24 access(picture);
+  const PixelBuffer24 pixels = access.Buffer();
+  for (int y = 0; y < 300; ++y)
+    for (int x = 0; x < 400; ++x) pixels.PixelAt(x, y)[0] = pixels.PixelAt(x, y)[1] = pixels.PixelAt(x, y)[2] = 128;
+  s.view.DrawOverlays(picture, s.owner.scene, &marks, &balls);
+  const PicturePoint corners[2] = {marks.largeBall, marks.smallBall};
+  for (int i = 0; i < 2; ++i)
+    for (int y = 0; y < kTrackBallSize; ++y)
+      for (int x = 0; x < kTrackBallSize; ++x) {
+        const int px = corners[i].x + x, py = corners[i].y + y;
+        if (!pixels.Contains(px, py)) continue;
+        if (i == 0 && x >= 20 && y >= 20) continue;  // under the small ball
+        const std::uint8_t* got = pixels.PixelAt(px, py);
+        if (x == y) {
+          EXPECT_EQ(got[0], x);
+          EXPECT_EQ(got[1], 100 + i);
+          EXPECT_EQ(got[2], 7);
+        } else {
+          // Red is left out: the picture, or the squares drawn before, shows.
+          EXPECT_FALSE(got[2] == 255 && got[1] == 0 && got[0] == 0) << x << ", " << y;
+        }
+      }
+  // No ring: 12 pixels right of the large centre lies the picture's grey.
+  EXPECT_EQ(pixels.PixelAt(marks.largeBall.x + 24, marks.largeBall.y + 12)[1], 128);
+}
+
 // The top view's picture with three selected balls and their marks, turned
 // by a drag rotation: the handles over the wireframes.
 TEST(SelectionMarks, OverTheTopViewsPicture) {

@@ -3,8 +3,12 @@
 // a thin window over its headless ViewCore. It shows the picture the drawing
 // thread hands over, or, while the view is stale or still being drawn, one it
 // draws at once; around it the caption bar and the frame, in the active or
-// the inactive look. A left press activates the view; the right button's
-// release opens the view's menu, whose commands go to the scene window.
+// the inactive look. The mouse goes to the tools the four views share
+// (ViewTools, the owner's): the view grabs it from a press to its release,
+// sets the cursor the tools name and paints the selection's marks and the
+// tools' inverted drawings over its picture. The right button's release
+// opens the view's menu, whose commands go to the scene window. Without
+// tools a left press only activates the view.
 #include <QImage>
 #include <QPoint>
 #include <memory>
@@ -13,6 +17,7 @@
 #include "app/platform/window.h"
 #include "app/render/render_host.h"
 #include "app/views/view_core.h"
+#include "app/views/view_tools.h"
 #include "engine/foundation/rect.h"
 
 class DisplayPicture;
@@ -35,8 +40,6 @@ class TKorWireFrame : public TWindow {
   const ViewCore& Core() const { return core_; }
 
   bool Active = false;
-  // Set by the zoom tool; the next right release only clears it.
-  bool ManualZoom = false;
   // A left press in some view has happened since the program started.
   static bool& ViewClicked();
 
@@ -57,13 +60,21 @@ class TKorWireFrame : public TWindow {
   // their id. Its commands go to the scene window.
   std::unique_ptr<QMenu> MakeContextMenu();
 
-  // The message handlers (client coordinates).
+  // The message handlers (client coordinates; keys: Shift 4, Ctrl 8, the
+  // keyboard's state added).
   void EvSize(int width, int height);
-  void LButtonDown(QPoint point);
+  void LButtonDown(QPoint point, int keys = 0);
   void LButtonDblClk(QPoint point);
-  void RButtonDown(QPoint point);
+  void LButtonUp(QPoint point, int keys = 0);
+  void RButtonDown(QPoint point, int keys = 0);
   // Right release: the menu at globalPoint unless the press began a drag.
-  void ContextMenu(QPoint point, QPoint globalPoint);
+  void ContextMenu(QPoint point, QPoint globalPoint, int keys = 0);
+  // A move, with or without a button held.
+  void MouseMove(QPoint point, int keys = 0);
+  // Space down or up: the cursor follows at once.
+  void SpaceKey(bool down);
+  // The cursor the tools last named ("" the ordinary one).
+  const std::string& CursorName() const { return cursorName_; }
 
   // A render into the main view. Before it the pending drawing ends and the
   // picture is drawn once, now, and shown, so that the render's rows only
@@ -87,6 +98,16 @@ class TKorWireFrame : public TWindow {
   friend class WireFrameWidget;
   class HandOver;
   void Paint(QWidget& widget, const QRect& area);
+  // The selection's marks over a picture of this view.
+  void DrawMarks(TDib24& picture);
+  // The tools' inverted drawings over the picture, last.
+  void PaintToolOverlay(QImage& picture) const;
+  void SetCursorByName(const std::string& name);
+  void UpdateCursor(QPoint point, int keys, bool space);
+  // The tools' event at a client point.
+  ToolEvent EventAt(QPoint point, int keys, bool space) const;
+  void Grab();
+  void Ungrab();
   const QImage& FramePicture();
   // On the GUI thread: a picture the drawing thread finished.
   void TakeHandedOver(std::unique_ptr<TDib24> picture);
@@ -100,7 +121,9 @@ class TKorWireFrame : public TWindow {
   QImage frame_;  // the client area with the frame of the look it was made for
   bool frameActive_ = false;
   QPoint rightPress_;
-  int hitCode_ = 0;  // of the last press, once picking exists
+  QPoint lastMove_;
+  bool toolDrag_ = false;  // this view's press holds the tools' drag
+  std::string cursorName_;
   DisplayPicture* overlay_ = nullptr;
   bool overlayArea_ = false;
 };

@@ -286,23 +286,21 @@ TEST_F(WireFrameViewTest, TheMenuGreysByItsOwnConditionsAndWhereNothingHandlesTh
   EXPECT_EQ(window_.commands, std::vector<int>{2117});
 }
 
-TEST_F(WireFrameViewTest, NoMenuAfterARightDragBeyondHalfTheThresholdOrAManualZoom) {
+// Without the tools (a window that keeps none) the press and release alone decide.
+TEST_F(WireFrameViewTest, NoMenuAfterARightDragBeyondHalfTheThreshold) {
   window_.Show(200, 150);
   TKorWireFrame& view = *window_.views[1];
   const int half = QApplication::startDragDistance() / 2;
   const struct {
     int dx, dy;
-    bool manualZoom, opens;
-  } cases[] = {{0, 0, false, true}, {half, -half, false, true}, {half + 1, 0, false, false},
-               {0, -half - 1, false, false}, {0, 0, true, false}};
+    bool opens;
+  } cases[] = {{0, 0, true}, {half, -half, true}, {half + 1, 0, false}, {0, -half - 1, false}};
   for (const auto& c : cases) {
-    view.ManualZoom = c.manualZoom;
     const QPoint press(60, 60);
     QTest::mousePress(view.Widget(), Qt::RightButton, Qt::NoModifier, press);
     QTest::mouseRelease(view.Widget(), Qt::RightButton, Qt::NoModifier, press + QPoint(c.dx, c.dy));
     QMenu* menu = view.Widget()->findChild<QMenu*>();
-    EXPECT_EQ(menu != nullptr, c.opens) << c.dx << ", " << c.dy << (c.manualZoom ? " zoom" : "");
-    EXPECT_FALSE(view.ManualZoom);
+    EXPECT_EQ(menu != nullptr, c.opens) << c.dx << ", " << c.dy;
     if (menu) {
       menu->hide();
       gui::Pump();

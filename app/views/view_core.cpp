@@ -146,12 +146,13 @@ std::unique_ptr<TDib24> ViewCore::PaintPicture(TPaysage& scene) const {
   return picture;
 }
 
-void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene, const SelectionMarks* marks) const {
+void ViewCore::DrawOverlays(TDib24& picture, const TPaysage& scene, const SelectionMarks* marks,
+                            const TrackBallPictures* balls) const {
   const AccesDib24 access(picture);
   if (kind_ == ViewCamera && scene.renderAreaSet)
     DrawRenderArea(access.Buffer(),
                    TRect{scene.renderArea[0], scene.renderArea[1], scene.renderArea[2], scene.renderArea[3]});
-  if (marks) DrawSelectionMarks(access.Buffer(), *marks);
+  if (marks) DrawSelectionMarks(access.Buffer(), *marks, balls);
 }
 
 TDrawInfo& ViewCore::PrepareGuiInfo(TPaysage& scene) {

@@ -18,6 +18,7 @@
 class RasterSurface;
 class ViewCore;
 struct SelectionMarks;
+struct TrackBallPictures;
 
 // Where the drawing thread hands its finished pictures: the widget posts them
 // to the GUI thread, which gives each to ViewCore::TakePicture.
@@ -86,8 +87,10 @@ class ViewCore {
   // or when memory runs out.
   std::unique_ptr<TDib24> PaintPicture(TPaysage& scene) const;
   // GUI: the render-area frame of the main view, when the scene's is on,
-  // then the selection's marks when given (the tools compute them).
-  void DrawOverlays(TDib24& picture, const TPaysage& scene, const SelectionMarks* marks = nullptr) const;
+  // then the selection's marks when given (the tools compute them), with
+  // the trackballs' pictures when given.
+  void DrawOverlays(TDib24& picture, const TPaysage& scene, const SelectionMarks* marks = nullptr,
+                    const TrackBallPictures* balls = nullptr) const;
   // GUI: a finished picture from the sink. One whose size no longer fits the
   // picture area is dropped (freed, false).
   bool TakePicture(std::unique_ptr<TDib24> picture);

@@ -6,6 +6,7 @@
 #include "app/views/context_menu.h"
 
 class TKorWireFrame;
+class ViewTools;
 class TWindow;
 struct TPaysage;
 
@@ -27,4 +28,7 @@ class ViewOwner {
   virtual void ViewDoubleClicked() = 0;
   // Where the menu's commands are sent.
   virtual TWindow& CommandWindow() = 0;
+  // The mouse tools the four views share; without them a left press only
+  // activates a view and a right release only opens its menu.
+  virtual ViewTools* Tools() { return nullptr; }
 };

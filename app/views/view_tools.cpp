@@ -715,9 +715,11 @@ std::string ViewTools::CursorFor(ViewCore& view, const ToolEvent& e) {
   if (main && owner_.ToolScene().renderAreaSet && !Dragging())
     code = HitTest(view, owner_, Whole(e.x), Whole(e.y), true, (e.keys & kKeyShift) != 0);
   if (manualZoom || (rightDrag_ && (e.keys & kKeyCtrl))) return "ManualZoom";
+  // A right drag looks around whatever lay under its press.
+  if (rightDrag_) return "DeplacementKor";
   switch (code) {
     case kHitNothing:
-      return rightDrag_ ? "DeplacementKor" : "Arrow";
+      return "Arrow";
     case kHitMove:
       return "Deplacement";
     case kHitRotateAxes:

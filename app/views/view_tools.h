@@ -98,6 +98,7 @@ class ViewTools {
   // release point.
   bool RightUp(ViewCore& view, const ToolEvent& e, bool active);
 
+  ToolOwner& Owner() { return owner_; }
   // The hit code of a view (its last hover, or the drag's).
   int HitCode(const ViewCore& view) const { return hitCodes_[Index(view)]; }
   void SetHitCode(const ViewCore& view, int code) { hitCodes_[Index(view)] = code; }
