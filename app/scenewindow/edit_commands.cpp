@@ -1,7 +1,6 @@
 #include "app/scenewindow/edit_commands.h"
 
 #include <array>
-#include <unordered_set>
 
 #include "app/platform/message_box.h"
 #include "app/render/render_job.h"
@@ -27,7 +26,7 @@ bool IsCamera(const BasicObject* object) { return object && object->type == Basi
 // deselected, every other object leaves the scene and is freed.
 void RemoveSelection(SceneDocument& document) {
   ObjectsList& selection = *document.SelectedObjects;
-  const std::vector<BasicObject*> outermost = OutermostSelected(selection);
+  const std::vector<BasicObject*> outermost = OutermostListed(selection);
   selection.Flush();
   for (BasicObject* object : outermost) selection.Add(object);
   document.WalkList->Flush();
@@ -45,20 +44,6 @@ void RemoveSelection(SceneDocument& document) {
 }
 
 }  // namespace
-
-std::vector<BasicObject*> OutermostSelected(const ObjectsList& selection) {
-  const std::unordered_set<const BasicObject*> selected(selection.begin(), selection.end());
-  std::unordered_set<const BasicObject*> taken;
-  std::vector<BasicObject*> outermost;
-  for (BasicObject* object : selection) {
-    if (!object || !taken.insert(object).second) continue;
-    bool ancestorSelected = false;
-    for (const BasicObject* up = object->parent; up && !ancestorSelected; up = up->parent)
-      ancestorSelected = selected.count(up) != 0;
-    if (!ancestorSelected) outermost.push_back(object);
-  }
-  return outermost;
-}
 
 bool DeleteSelection(SceneDocument& document) {
   // The render traverses the scene's objects between the rows it lets through.

@@ -15,12 +15,9 @@ class MemoryBlock;
 class ObjectsList;
 class SceneDocument;
 
-// The selected objects a removal takes, in selection order: an object with
-// a selected ancestor goes with that ancestor and is left out.
-std::vector<BasicObject*> OutermostSelected(const ObjectsList& selection);
-
 // Delete: the snapshot, then every selected object but the camera leaves
-// the scene and is freed; the camera is only deselected. Nothing while a
+// the scene and is freed; the camera is only deselected. An object with a
+// selected ancestor goes with that ancestor (OutermostListed). Nothing while a
 // render runs (false then).
 bool DeleteSelection(SceneDocument& document);
 
