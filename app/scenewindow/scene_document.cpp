@@ -167,11 +167,14 @@ void SceneDocument::SaveUndo(ObjectsList* objects) {
   purgedMaterials_.clear();
   if (objects) {
     UndoCopies = new ObjectsList;
+    // A child listed with its group (or two children of one group) share
+    // one top-level object: copied twice, the first copy would be lost.
+    std::unordered_set<int> copied;
     for (BasicObject* listed : *objects) {
       // The top-level object above it; an object outside the tree is skipped.
       int at = -1;
       for (BasicObject* o = listed; o && at < 0; o = o->parent) at = Scene.objects->Find(o);
-      if (at < 0) continue;
+      if (at < 0 || !copied.insert(at).second) continue;
       BasicObject* copy = nullptr;
       CopyObject(&copy, Scene.objects->At(at));
       if (!copy) continue;

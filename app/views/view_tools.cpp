@@ -36,14 +36,8 @@ int Whole(double v) { return ClampedPixel(v); }
 class SelectionGroup {
  public:
   explicit SelectionGroup(const ObjectsList& selection) {
-    ObjectsList members;
-    for (BasicObject* o : selection) {
-      if (!o) continue;
-      bool inside = false;
-      for (BasicObject* p = o->parent; p && !inside; p = p->parent) inside = selection.Find(p) >= 0;
-      if (!inside) members.Add(o);
-    }
-    const int n = members.GetItemsInContainer();
+    const std::vector<BasicObject*> members = OutermostListed(selection);
+    const int n = static_cast<int>(members.size());
     if (n == 0) return;
     for (int i = 0; i < n - 1; ++i) group_.GetPointerToList()->Add(members[i]);
     last_ = members[n - 1];
