@@ -43,7 +43,7 @@ std::ostream& operator<<(std::ostream& out, const Told& t) { return out << "(" <
 // Two buttons, a trial thumbnail and a main picture, as a material page and
 // the function editor hold them; it records what its controls tell it and
 // which trial it is asked to restore.
-class FunctionControlsDialog final : public TDialog, public FunctionTrialHost {
+class FunctionControlsDialog final : public TDialog, public TrialHost {
  public:
   static constexpr int kButton = 10601, kOther = 10602, kTrial = 10167, kMain = 10237;
 

@@ -15,7 +15,7 @@
 #include "app/scene/data_stream.h"
 #include "app/scene/function_codec.h"
 
-FunctionTrialHost::~FunctionTrialHost() = default;
+TrialHost::~TrialHost() = default;
 
 class TImageFonction3D::Drop final : public TDragDrop {
  public:
@@ -69,6 +69,8 @@ void TImageFonction3D::Place() {
 }
 
 void TImageFonction3D::CopyFrom(TImageFonction3D& other) {
+  // The render of the old function must not land on the new one.
+  preview_->StopAndWait();
   preview_->SetFunction(other.GetFonction());
   title_ = other.title_;
   preview_->Picture() = other.preview_->Picture();
@@ -206,7 +208,7 @@ void TImageFonction3D::CmRestoreVersion() {
   if (trial_ == 0) return;
   const int trial = Id() - kFirstTrialId + 1;
   if (trial < 1 || trial > 4) return;  // the main picture restores nothing
-  if (auto* host = dynamic_cast<FunctionTrialHost*>(ParentWindow())) host->RestoreVersion(trial);
+  if (auto* host = dynamic_cast<TrialHost*>(ParentWindow())) host->RestoreVersion(trial);
 }
 
 void TImageFonction3D::CmHelp() { OpenHelp(kHelpContext); }

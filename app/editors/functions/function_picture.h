@@ -8,27 +8,20 @@
 // Notices to the parent: (id, 0, control) after a change the control made;
 // (0, 0, null) is passed on as the editor's change notice. A trial value
 // other than 0 (the editor's main picture 2, its trials 1) gives the right
-// button a menu that asks the parent (a FunctionTrialHost) to restore the
+// button a menu that asks the parent (a TrialHost) to restore the
 // version shown.
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "app/editors/functions/function_preview.h"
+#include "app/editors/functions/trial_host.h"
 #include "app/picture_display/picture_display.h"
 #include "app/platform/window_handle.h"
 #include "app/views/drag_drop.h"
 
 class QMenu;
 class Fonction3D;
-
-// The owner of trial pictures: the version a picture shows comes back.
-class FunctionTrialHost {
- public:
-  virtual ~FunctionTrialHost();
-  // trial 1..4.
-  virtual void RestoreVersion(int trial) = 0;
-};
 
 class TImageFonction3D : public TAffichageImageBordure {
  public:
@@ -52,10 +45,12 @@ class TImageFonction3D : public TAffichageImageBordure {
   Fonction3D* GetFonction() const { return preview_->Function(); }
   // The pointer only: no redraw, no restart.
   void SetFonction(Fonction3D* function) { preview_->SetFunction(function); }
+  void SetThing(Fonction3D* function) { SetFonction(function); }
   const char* Title() const { return title_; }
   int Trial() const { return trial_; }
   TDib24& PictureDib() { return preview_->Picture(); }
-  // Takes other's function, title and picture.
+  // Takes other's function, title and picture; a render of the old
+  // function is stopped first.
   void CopyFrom(TImageFonction3D& other);
   void ClearToGrey();
   void StartPreview();
