@@ -59,6 +59,7 @@
 #include "app/scenewindow/status_texts.h"
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
+#include "app/editors/functions/function_files.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -238,6 +239,7 @@ bool TKorApp::InitMainWindow() {
     return false;
   }
   SetCheminInEngine(programFolder_);
+  RegisterFunctionOpenDialog();
   recentFiles_.Read();
   UpdateRecentFilesMenu();
   SetAppDefaults(&frame_->Client(), &line_.options.engineFlag, programFolder_, static_cast<unsigned>(std::time(nullptr)));
