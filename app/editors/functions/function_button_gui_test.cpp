@@ -25,6 +25,7 @@
 #include "app/platform/clipboard.h"
 #include "app/platform/dialog.h"
 #include "app/platform/screen_metrics.h"
+#include "app/platform/status_hint.h"
 #include "app/platform/timers.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/kind_file_paths.h"
@@ -299,6 +300,39 @@ TEST(FunctionButton, ThePopupOffersPasteOnlyForAFunctionOnTheClipboard) {
   EXPECT_EQ(Entries(*menu), (std::vector<MenuEntry>{{10353, "&Restore this version", true}, {10223, "&Help", true}}));
   trial->SetFonction(nullptr);
   EXPECT_EQ(trial->MakePopupMenu(), nullptr);
+}
+
+// The right button's menu shows each item's hint while it is highlighted.
+TEST(FunctionButton, MenuHintsReachTheStatusLine) {
+  FunctionControlsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  std::vector<std::string> hints;
+  SetStatusHintHandler([&](const std::string& hint) { hints.push_back(hint); });
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), dialog.Button()->mapToGlobal(QPointF(20, 20)),
+                    Qt::RightButton, Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(dialog.Button(), &press);
+  auto* menu = dialog.Button()->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  for (const int id : {int{TBoutonFonction3D::kCmLoad}, int{TBoutonFonction3D::kCmCopy}, int{TImageFonction3D::kCmHelp}})
+    MenuItem(*menu, id)->hover();
+  menu->hide();
+  SetStatusHintHandler(nullptr);
+  EXPECT_EQ(hints, (std::vector<std::string>{"Loads an existing function from disk", "",
+                                             "Displays help on the function editor", ""}));
+  // A trial's menu too.
+  hints.clear();
+  SetStatusHintHandler([&](const std::string& hint) { hints.push_back(hint); });
+  TImageFonction3D* trial = dialog.Picture(FunctionControlsDialog::kTrial);
+  QMouseEvent again(QEvent::MouseButtonPress, QPointF(20, 20), trial->mapToGlobal(QPointF(20, 20)), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(trial, &again);
+  auto* trialMenu = trial->findChild<QMenu*>();
+  ASSERT_NE(trialMenu, nullptr);
+  MenuItem(*trialMenu, TImageFonction3D::kCmHelp)->hover();
+  trialMenu->hide();
+  SetStatusHintHandler(nullptr);
+  EXPECT_EQ(hints, (std::vector<std::string>{"Displays help on the function editor", ""}));
+  gui::Pump();
 }
 
 TEST(FunctionButton, TrialsAskTheirHostToRestoreByTheirId) {

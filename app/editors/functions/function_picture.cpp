@@ -10,6 +10,7 @@
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
 #include "app/platform/screen_metrics.h"
+#include "app/platform/status_hint.h"
 #include "app/platform/timers.h"
 #include "app/platform/window.h"
 #include "app/scene/data_stream.h"
@@ -181,6 +182,10 @@ void TImageFonction3D::ShowPopup(std::unique_ptr<QMenu> menu, QPoint global) {
   // command.
   QMenu* shown = menu.release();
   shown->setParent(this, shown->windowFlags());
+  // The highlighted item's hint in the status bar, cleared as the menu goes.
+  QObject::connect(shown, &QMenu::hovered, shown,
+                   [](QAction* action) { SetStatusHint(CommandHint(action->data().toInt())); });
+  QObject::connect(shown, &QMenu::aboutToHide, shown, [] { SetStatusHint({}); });
   QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
   shown->popup(global);
 }

@@ -89,6 +89,7 @@ class TImageFonction3D : public TAffichageImageBordure {
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  // Not modal; the highlighted item's hint goes to the status bar.
   void ShowPopup(std::unique_ptr<QMenu> menu, QPoint global);
 
  private:
