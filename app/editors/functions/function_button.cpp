@@ -37,26 +37,15 @@ void TBoutonFonction3D::TimerTick() { StartPreview(); }
 std::unique_ptr<QMenu> TBoutonFonction3D::MakePopupMenu() {
   auto menu = std::make_unique<QMenu>();
   const bool pasteable = ClipboardHas(KorFormat::Function);
-  struct Item {
-    int id;
-    const char* text;
-  };
-  static constexpr Item kItems[] = {{kCmEdit, "&Edit function"}, {0, nullptr},
-                                    {kCmCopy, "&Copy function"}, {kCmPaste, "&Paste function"},
-                                    {0, nullptr},                {kCmLoad, "&Load function"},
-                                    {kCmSave, "&Save function"}, {0, nullptr},
-                                    {kCmHelp, "&Help"}};
-  for (const Item& item : kItems) {
-    if (!item.id) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(MenuText(item.text));
-    action->setData(item.id);
-    // The editor is not there yet.
-    action->setEnabled(item.id != kCmEdit && (item.id != kCmPaste || pasteable));
-    QObject::connect(action, &QAction::triggered, this, [this, id = item.id] { SendCommand(id); });
-  }
+  static constexpr PopupItem kItems[] = {{kCmEdit, "&Edit function"}, {0, nullptr},
+                                         {kCmCopy, "&Copy function"}, {kCmPaste, "&Paste function"},
+                                         {0, nullptr},                {kCmLoad, "&Load function"},
+                                         {kCmSave, "&Save function"}, {0, nullptr},
+                                         {kCmHelp, "&Help"}};
+  // The editor is not there yet.
+  AddPopupItems(
+      *menu, kItems, this, [&](int id) { return id != kCmEdit && (id != kCmPaste || pasteable); },
+      [this](int id) { SendCommand(id); });
   return menu;
 }
 

@@ -32,6 +32,7 @@
 #include "app/scene/kind_files.h"
 #include "app/shell/kind_table.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/menu_entries.h"
 
 namespace {
 
@@ -134,32 +135,9 @@ void RenderAll(FunctionControlsDialog& dialog) {
   Finish(*dialog.Button(FunctionControlsDialog::kOther));
 }
 
-QAction* MenuItem(QMenu& menu, int id) {
-  for (QAction* action : menu.actions())
-    if (!action->isSeparator() && action->data().toInt() == id) return action;
-  return nullptr;
-}
-
-struct MenuEntry {
-  int id;
-  std::string text;
-  bool enabled;
-  bool operator==(const MenuEntry&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const MenuEntry& e) {
-  return out << e.id << " " << e.text << (e.enabled ? "" : " (grey)");
-}
-std::vector<MenuEntry> Entries(const QMenu& menu) {
-  std::vector<MenuEntry> entries;
-  for (const QAction* action : menu.actions()) {
-    if (action->isSeparator()) {
-      entries.push_back({0, "", false});
-    } else {
-      entries.push_back({action->data().toInt(), action->text().toStdString(), action->isEnabled()});
-    }
-  }
-  return entries;
-}
+using gui::Entries;
+using gui::MenuEntry;
+using gui::MenuItem;
 
 void ClipboardText() {
   auto* text = new QMimeData;

@@ -73,18 +73,19 @@ std::uint8_t NoiseTypeFromListIndex(std::uint8_t position) {
   return position < kNoiseListSize ? kNoise[position].code : 0;
 }
 
-std::uint8_t ListIndexFromNoiseType(std::uint8_t code) {
-  for (int i = 0; i < kNoiseListSize; ++i)
-    if (kNoise[i].code == code) return static_cast<std::uint8_t>(i);
-  return 0;
+namespace {
+// The position of code in list, fallback when it has none.
+std::uint8_t PositionOf(std::span<const ListEntry> list, std::int32_t code, std::uint8_t fallback) {
+  for (std::size_t i = 0; i < list.size(); ++i)
+    if (list[i].code == code) return static_cast<std::uint8_t>(i);
+  return fallback;
 }
+}  // namespace
+
+std::uint8_t ListIndexFromNoiseType(std::uint8_t code) { return PositionOf(kNoise, code, 0); }
 
 std::uint8_t CombinationModeFromListIndex(std::uint8_t position) {
   return position < kCombinationListSize ? kCombination[position].code : 0;
 }
 
-std::uint8_t ListIndexFromCombinationMode(std::int32_t code) {
-  for (int i = 0; i < kCombinationListSize; ++i)
-    if (kCombination[i].code == code) return static_cast<std::uint8_t>(i);
-  return 1;
-}
+std::uint8_t ListIndexFromCombinationMode(std::int32_t code) { return PositionOf(kCombination, code, 1); }

@@ -193,11 +193,8 @@ void TImageFonction3D::ShowPopup(std::unique_ptr<QMenu> menu, QPoint global) {
 std::unique_ptr<QMenu> TImageFonction3D::MakePopupMenu() {
   if (trial_ == 0 || !GetFonction()) return nullptr;
   auto menu = std::make_unique<QMenu>();
-  for (const auto& [id, text] : {std::pair{kCmRestoreVersion, "&Restore this version"}, std::pair{kCmHelp, "&Help"}}) {
-    QAction* action = menu->addAction(MenuText(text));
-    action->setData(id);
-    QObject::connect(action, &QAction::triggered, this, [this, id = id] { SendCommand(id); });
-  }
+  static constexpr PopupItem kItems[] = {{kCmRestoreVersion, "&Restore this version"}, {kCmHelp, "&Help"}};
+  AddPopupItems(*menu, kItems, this, [](int) { return true; }, [this](int id) { SendCommand(id); });
   return menu;
 }
 
