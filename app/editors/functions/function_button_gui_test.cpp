@@ -32,6 +32,8 @@
 #include "app/scene/kind_files.h"
 #include "app/shell/kind_table.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 #include "app/test_support/menu_entries.h"
 
 namespace {
@@ -399,6 +401,22 @@ TEST(FunctionButton, DragsCarryTheFunctionToAnotherButtonOrBackToItself) {
   Finish(*dialog.Picture(FunctionControlsDialog::kTrial));
 }
 
+// The editor's change reaches the dialog as (0, 0) and renders afresh.
+TEST(FunctionButton, AnEditorsChangeIsRelayedAndRendered) {
+  FunctionControlsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  RenderAll(dialog);
+  TBoutonFonction3D* button = dialog.Button();
+  dialog.first[0].noiseCode = 33;
+  dialog.first.previewRows = 100;
+  button->FunctionEdited();
+  EXPECT_EQ(dialog.told, (std::vector<Told>{{0, 0}}));
+  ASSERT_TRUE(button->Preview().ThreadRunning() || dialog.first.previewRows == 100);
+  Finish(*button);
+  EXPECT_EQ(dialog.first.previewRows, 0);
+  EXPECT_TRUE(BytesOf(button->PictureDib()) == Reference(dialog.first));
+}
+
 TEST(FunctionButton, AnotherFunctionRendersAfreshAndTheSameChangesNothing) {
   FunctionControlsDialog dialog;
   ASSERT_TRUE(dialog.Create());
@@ -496,6 +514,30 @@ TEST(FunctionButton, SaveWaitsForTheRenderThenWritesTheFunctionWithItsPicture) {
   ASSERT_EQ(SaveKindFile(other, [&](TDataStream& s) { return WriteFunctionFile(read, s, reference, nullptr, nullptr); }),
             SaveResult::kSaved);
   EXPECT_TRUE(BytesOf(picture) == StoredPreview(other));
+  // The independent walker reads the file, and Pillow its preview: the
+  // picture the button showed, as the file keeps it (its rows stored
+  // bottom-up, as the picture's are).
+  const std::string gif = path + ".preview.gif";
+  std::string lines, decoded;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path, gif}, &lines,
+                       true),
+            0)
+      << lines;
+  EXPECT_NE(lines.find("kind fnc\n"), std::string::npos) << lines;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                        "import sys; from PIL import Image; p = Image.open(sys.argv[1]).convert('RGB'); "
+                        "print(p.size, *[p.getpixel((x, y)) for x, y in ((0, 0), (50, 50), (99, 99), (20, 70))])",
+                        gif},
+                       &decoded, true),
+            0)
+      << decoded;
+  const std::vector<std::uint8_t> kept = StoredPreview(path);
+  std::string want = "(100, 100)";
+  for (const auto& [x, y] : {std::pair{0, 0}, std::pair{50, 50}, std::pair{99, 99}, std::pair{20, 70}}) {
+    const std::uint8_t* p = &kept[y * 300 + x * 3];
+    want += " (" + std::to_string(p[2]) + ", " + std::to_string(p[1]) + ", " + std::to_string(p[0]) + ")";
+  }
+  EXPECT_EQ(decoded, want + "\n");
   read.previewRows = 0;
   EXPECT_TRUE(read == dialog.first);
 }
