@@ -407,11 +407,13 @@ TEST(FunctionButton, AnEditorsChangeIsRelayedAndRendered) {
   ASSERT_TRUE(dialog.Create());
   RenderAll(dialog);
   TBoutonFonction3D* button = dialog.Button();
+  const std::uint64_t ended = button->Preview().Thread()->Serial();
   dialog.first[0].noiseCode = 33;
   dialog.first.previewRows = 100;
   button->FunctionEdited();
   EXPECT_EQ(dialog.told, (std::vector<Told>{{0, 0}}));
-  ASSERT_TRUE(button->Preview().ThreadRunning() || dialog.first.previewRows == 100);
+  ASSERT_NE(button->Preview().Thread(), nullptr);
+  EXPECT_NE(button->Preview().Thread()->Serial(), ended);
   Finish(*button);
   EXPECT_EQ(dialog.first.previewRows, 0);
   EXPECT_TRUE(BytesOf(button->PictureDib()) == Reference(dialog.first));
