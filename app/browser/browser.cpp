@@ -1,5 +1,6 @@
 #include "app/browser/browser.h"
 
+
 #include <QGuiApplication>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,6 +9,7 @@
 #include <QScrollBar>
 #include <QStyleHints>
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "app/browser/description_dialogs.h"
@@ -387,9 +389,27 @@ void TBrowser::CmDel() {
   ShowCollection(shown, kind_.collections[static_cast<std::size_t>(shown)].firstVisible);
 }
 
+namespace {
+std::array<KindOpenDialog, kKindCount>& KindOpenDialogs() {
+  static std::array<KindOpenDialog, kKindCount> dialogs;
+  return dialogs;
+}
+}  // namespace
+
+void SetKindOpenDialog(int kind, KindOpenDialog dialog) {
+  if (kind >= 0 && kind < kKindCount) KindOpenDialogs()[static_cast<std::size_t>(kind)] = std::move(dialog);
+}
+
 void TBrowser::CmFile() {
   std::string path;
-  if (!OpenFileWithDescription(this, "Select file to load", kind_.extension, kind_.stringNumber, path)) return;
+  const auto kind = &kind_ - KindTable().data();
+  const KindOpenDialog& own = kind >= 0 && kind < kKindCount ? KindOpenDialogs()[static_cast<std::size_t>(kind)]
+                                                             : KindOpenDialog();
+  if (own) {
+    if (!own(this, path)) return;
+  } else if (!OpenFileWithDescription(this, "Select file to load", kind_.extension, kind_.stringNumber, path)) {
+    return;
+  }
   result_ = path;
   SetLastBrowserItemFile(result_);
   ended_ = true;

@@ -5,6 +5,7 @@
 // selected item larger with its name, description and path; collections are
 // added and removed here, and File falls back to the open dialog.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -20,6 +21,12 @@ class TAffichageImageNotify;
 class TListBox;
 struct BrowserKind;
 struct TFamily;
+
+// A kind's own open dialog for the browser's File (the element kinds show
+// their preview there): true with the confirmed path. Kinds without one use
+// OpenFileWithDescription. kind 0..7; null removes it.
+using KindOpenDialog = std::function<bool(TWindow* owner, std::string& path)>;
+void SetKindOpenDialog(int kind, KindOpenDialog dialog);
 
 class TBrowser : public TDialogKor {
  public:

@@ -4,9 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <QCheckBox>
 #include <QComboBox>
+#include <QFileInfo>
 #include <QFileSystemModel>
 #include <QGridLayout>
+#include <QHBoxLayout>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -84,8 +87,9 @@ QString QtFilterList(int filterId) {
 }
 
 DescriptionFileDialog::DescriptionFileDialog(QWidget* owner, const std::string& caption, const std::string& kind,
-                                             int filterId, bool save)
-    : QFileDialog(owner, QString::fromLatin1(caption.c_str()), QString::fromLocal8Bit(InitialFolderFor(kind).c_str()),
+                                             int filterId, bool save, const std::string& folder)
+    : QFileDialog(owner, QString::fromLatin1(caption.c_str()),
+                  QString::fromLocal8Bit((folder.empty() ? InitialFolderFor(kind) : folder).c_str()),
                   QtFilterList(filterId)),
       save_(save),
       filterId_(filterId) {
@@ -97,7 +101,7 @@ DescriptionFileDialog::DescriptionFileDialog(QWidget* owner, const std::string& 
   setFileMode(save ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
   if (save) setDefaultSuffix(QString::fromLatin1(kind.c_str()));
 
-  auto* added = new QWidget;
+  auto* added = added_ = new QWidget;
   auto* layout = new QVBoxLayout(added);
   layout->setContentsMargins(0, 0, 0, 0);
   if (save) {
@@ -157,10 +161,42 @@ void DescriptionFileDialog::SelectionChanged(const QString& path) {
     if (!ReadHeaderTexts(file, state_.kind, description, title)) return;
     state_.description = description;
     state_.title = title;
+  } else if (preview_.read) {
+    previewRead_ = QFileInfo(path).isFile() && preview_.read(file, state_.description, state_.title);
+    if (!previewRead_) state_.description.clear(), state_.title.clear();
+    ShowPreview();
   } else {
     ReadHeaderTexts(file, state_.kind, state_.description, state_.title);
   }
   ShowTexts();
+}
+
+void DescriptionFileDialog::SetLoadPreview(LoadPreviewForm form) {
+  if (save_ || previewBox_ || !form.make || !form.read) return;
+  preview_ = std::move(form);
+  auto* group = new QGroupBox(QString::fromLatin1(preview_.groupTitle.c_str()));
+  group->setObjectName(QString::number(kIdPreviewGroup));
+  auto* row = new QHBoxLayout(group);
+  previewBox_ = new QCheckBox(QStringLiteral("Enable preview"));
+  previewBox_->setObjectName(QString::number(kIdPreviewBox));
+  previewBox_->setChecked(preview_.flag && *preview_.flag);
+  auto* place = new QWidget;
+  place->setObjectName(QString::number(kIdPreviewPlace));
+  place->setFixedSize(preview_.place);
+  row->addWidget(previewBox_);
+  row->addWidget(place);
+  row->addStretch(1);
+  if (auto* layout = qobject_cast<QVBoxLayout*>(added_->layout())) layout->insertWidget(0, group);
+  previewControl_ = preview_.make(place);
+  ShowPreview();
+  connect(previewBox_, &QCheckBox::toggled, this, [this](bool on) {
+    if (preview_.flag) *preview_.flag = on ? 1 : 0;
+    ShowPreview();
+  });
+}
+
+void DescriptionFileDialog::ShowPreview() {
+  if (previewControl_) previewControl_->setVisible(previewRead_ && preview_.flag && *preview_.flag);
 }
 
 void DescriptionFileDialog::ShowTexts() {
@@ -189,12 +225,13 @@ namespace {
 // Runs the dialog, or asks the answerer; the chosen path, empty for Cancel.
 // state.title holds the saved item's name, which the Title starts with.
 bool RunDescriptionDialog(TWindow* window, const char* caption, const char* kind, int filterId, bool save,
-                          std::string& file, FileDialogState& state) {
+                          std::string& file, FileDialogState& state, const LoadPreviewForm* form = nullptr,
+                          const std::string& folder = {}) {
   if (Answerer* answerer = CurrentAnswerer()) {
     FileDialogRequest request;
     request.save = save;
     request.title = caption;
-    request.folder = InitialFolderFor(kind);
+    request.folder = folder.empty() ? InitialFolderFor(kind) : folder;
     request.file = file;
     request.filters = QtFilterList(filterId).toStdString();
     if (save) request.defaultSuffix = kind;
@@ -209,7 +246,8 @@ bool RunDescriptionDialog(TWindow* window, const char* caption, const char* kind
     file = *chosen;
     return true;
   }
-  DescriptionFileDialog dialog(OwnerOf(window), caption, kind, filterId, save);
+  DescriptionFileDialog dialog(OwnerOf(window), caption, kind, filterId, save, folder);
+  if (form) dialog.SetLoadPreview(*form);
   dialog.Start(state.title);
   if (!file.empty()) dialog.selectFile(QString::fromLocal8Bit(file.c_str()));
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return false;
@@ -225,11 +263,18 @@ bool OpenFileWithDescription(TWindow* window, const char* caption, const char* k
   return RunDescriptionDialog(window, caption, kind, filterId, false, file, state);
 }
 
+bool OpenFileWithPreview(TWindow* window, const char* caption, const char* kind, int filterId, std::string& file,
+                         const LoadPreviewForm& form) {
+  FileDialogState state;
+  return RunDescriptionDialog(window, caption, kind, filterId, false, file, state, &form, form.folder);
+}
+
 bool SaveFileWithDescription(TWindow* window, const char* caption, const char* kind, int filterId, std::string& file,
-                             std::string* description, std::string* title, const std::string& itemName) {
+                             std::string* description, std::string* title, const std::string& itemName,
+                             const std::string& folder) {
   FileDialogState state;
   state.title = HeaderText(QString::fromLatin1(itemName.c_str()), kHeaderNameLimit);
-  if (!RunDescriptionDialog(window, caption, kind, filterId, true, file, state)) return false;
+  if (!RunDescriptionDialog(window, caption, kind, filterId, true, file, state, nullptr, folder)) return false;
   if (description) *description = state.description;
   if (title) *title = state.title;
   InvalidateCollections(BrowserKindOf(kind));

@@ -70,22 +70,11 @@ bool TBoutonCouleur::SendCommand(int id) {
 std::unique_ptr<QMenu> TBoutonCouleur::MakePopupMenu() {
   auto menu = std::make_unique<QMenu>();
   const bool pasteable = ClipboardHas(KorFormat::Color);
-  struct Item {
-    int id;
-    const char* text;
-  };
-  static constexpr Item kItems[] = {{kCmEditColor, "&Edit color"}, {0, nullptr},          {kCmCopyColor, "&Copy color"},
-                                    {kCmPasteColor, "&Paste color"}, {0, nullptr},        {kCmHelp, "&Help"}};
-  for (const Item& item : kItems) {
-    if (!item.id) {
-      menu->addSeparator();
-      continue;
-    }
-    QAction* action = menu->addAction(MenuText(item.text));
-    action->setData(item.id);
-    action->setEnabled(item.id != kCmPasteColor || pasteable);
-    QObject::connect(action, &QAction::triggered, this, [this, id = item.id] { SendCommand(id); });
-  }
+  static constexpr PopupItem kItems[] = {{kCmEditColor, "&Edit color"}, {0, nullptr},          {kCmCopyColor, "&Copy color"},
+                                         {kCmPasteColor, "&Paste color"}, {0, nullptr},        {kCmHelp, "&Help"}};
+  AddPopupItems(
+      *menu, kItems, this, [&](int id) { return id != kCmPasteColor || pasteable; },
+      [this](int id) { SendCommand(id); });
   return menu;
 }
 

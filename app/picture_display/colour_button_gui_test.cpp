@@ -22,6 +22,7 @@
 #include "app/platform/clipboard.h"
 #include "app/platform/dialog.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/menu_entries.h"
 
 namespace {
 
@@ -96,35 +97,9 @@ void WriteHelpPage(int context) {
   std::ofstream(path) << "<html></html>";
 }
 
-QAction* MenuItem(QMenu& menu, int id) {
-  for (QAction* action : menu.actions())
-    if (!action->isSeparator() && action->data().toInt() == id) return action;
-  ADD_FAILURE() << "no item " << id;
-  return nullptr;
-}
-
-// The menu's items as (id, text, enabled); a separator is (0, "", false).
-struct MenuEntry {
-  int id;
-  std::string text;
-  bool enabled;
-  bool operator==(const MenuEntry&) const = default;
-};
-
-std::ostream& operator<<(std::ostream& out, const MenuEntry& e) {
-  return out << e.id << " " << e.text << (e.enabled ? "" : " (grey)");
-}
-
-std::vector<MenuEntry> Entries(const QMenu& menu) {
-  std::vector<MenuEntry> entries;
-  for (const QAction* action : menu.actions()) {
-    if (action->isSeparator())
-      entries.push_back({0, "", false});
-    else
-      entries.push_back({action->data().toInt(), action->text().toStdString(), action->isEnabled()});
-  }
-  return entries;
-}
+using gui::Entries;
+using gui::MenuEntry;
+using gui::MenuItem;
 
 TEST(ColourSwatch, FillsInsideItsFrameWithTheBoundColourHoweverThatChanged) {
   ColourControlsDialog dialog;

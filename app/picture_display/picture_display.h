@@ -69,6 +69,8 @@ class TAffichageImage : public TFen {
   // Copies a 24-bit picture (rows bottom-up) into the picture at (x, y).
   void ShowPicture(const TDib24& picture, int x = 0, int y = 0);
   const QImage& Picture() const { return picture_; }
+  // For a writer of whole rows of pixels; update() shows them.
+  QImage& WritablePicture() { return picture_; }
 
  protected:
   virtual void EvPaint(QPainter& painter);

@@ -72,3 +72,17 @@ void TMenu::EnableItems() {
     if (enabler.Text()) action->setText(MenuText(enabler.Text()->c_str()));
   }
 }
+
+void AddPopupItems(QMenu& menu, std::span<const PopupItem> items, QObject* context,
+                   const std::function<bool(int)>& enabled, std::function<void(int)> send) {
+  for (const PopupItem& item : items) {
+    if (!item.id) {
+      menu.addSeparator();
+      continue;
+    }
+    QAction* action = menu.addAction(MenuText(item.caption));
+    action->setData(item.id);
+    action->setEnabled(enabled(item.id));
+    QObject::connect(action, &QAction::triggered, context, [send, id = item.id] { send(id); });
+  }
+}

@@ -6,11 +6,24 @@
 // right-aligns the rest, as '\t' does in Qt: shown only, never a shortcut.
 #include <QMenu>
 #include <QString>
+#include <functional>
+#include <span>
 
 class TWindow;
 
 // A caption of the system as Qt shows it.
 QString MenuText(const char* caption);
+
+// A control's own popup menu (no window's route): an item by id and
+// caption, id 0 a separator.
+struct PopupItem {
+  int id;
+  const char* caption;
+};
+// Appends items to menu, each carrying its id as data and greyed unless
+// enabled(id); a chosen item calls send(id) while context lives.
+void AddPopupItems(QMenu& menu, std::span<const PopupItem> items, QObject* context,
+                   const std::function<bool(int)>& enabled, std::function<void(int)> send);
 
 class TMenu {
  public:

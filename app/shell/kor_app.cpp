@@ -60,6 +60,8 @@
 #include "app/scenewindow/status_texts.h"
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
+#include "app/editors/functions/function_files.h"
+#include "app/platform/status_hint.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -183,6 +185,7 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
 
 TKorApp::~TKorApp() {
   SetIdleHandler(nullptr);
+  SetStatusHintHandler(nullptr);
   StopDrawing();
   if (Splash) delete Splash.data();
   // The engine must not keep the window or the flag of a run that is over.
@@ -253,6 +256,10 @@ bool TKorApp::InitMainWindow() {
     return false;
   }
   SetCheminInEngine(programFolder_);
+  RegisterFunctionOpenDialog();
+  SetStatusHintHandler([this](const std::string& hint) {
+    if (StatusBar) StatusBar->showMessage(QString::fromLatin1(hint.c_str()));
+  });
   recentFiles_.Read();
   UpdateRecentFilesMenu();
   SetAppDefaults(&frame_->Client(), &line_.options.engineFlag, programFolder_, static_cast<unsigned>(std::time(nullptr)));

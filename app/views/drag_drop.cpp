@@ -2,10 +2,36 @@
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
+#include <QDrag>
 #include <QDropEvent>
+#include <QMimeData>
 #include <QWidget>
 
+namespace {
+TDragDrop::DragRunner& Runner() {
+  static TDragDrop::DragRunner runner;
+  return runner;
+}
+}  // namespace
+
+void TDragDrop::SetDragRunner(DragRunner runner) { Runner() = std::move(runner); }
+
 TDragDrop::~TDragDrop() { RevokeDragDrop(); }
+
+bool TDragDrop::StartDrag(QWidget* source, std::span<const std::uint8_t> bytes) {
+  if (!source) return false;
+  if (Runner()) {
+    QMimeData data;
+    PutIntoMimeData(data, format_, bytes);
+    return Runner()(&data, source) == Qt::CopyAction;
+  }
+  auto* data = new QMimeData;
+  PutIntoMimeData(*data, format_, bytes);
+  auto* drag = new QDrag(source);  // owns data; deleted with the drag's end
+  drag->setMimeData(data);
+  const Qt::DropAction action = drag->exec(Qt::CopyAction, Qt::CopyAction);
+  return action == Qt::CopyAction;
+}
 
 void TDragDrop::RegisterDragDrop(QWidget* target) {
   RevokeDragDrop();

@@ -1,5 +1,5 @@
 #pragma once
-// The receiving side of the program's drag and drop: a control that takes
+// The program's drag and drop. The receiving side: a control that takes
 // one kind of item (a material, a function...) registers its window as a
 // target of that format. A drag whose data carries the format is offered a
 // copy (only copies exist); its drop hands the item's bytes, as the
@@ -8,6 +8,9 @@
 #include <QObject>
 #include <QPoint>
 #include <Qt>
+#include <cstdint>
+#include <functional>
+#include <span>
 
 #include "app/platform/clipboard.h"
 
@@ -19,6 +22,12 @@ class QWidget;
 
 class TDragDrop : public QObject {
  public:
+  // Runs a drag of data from source to its end; answers the drop's action
+  // (Qt::IgnoreAction when nothing took it).
+  using DragRunner = std::function<Qt::DropAction(QMimeData* data, QWidget* source)>;
+  // Null restores QDrag's loop.
+  static void SetDragRunner(DragRunner runner);
+
   explicit TDragDrop(KorFormat format) : format_(format) {}
   ~TDragDrop() override;
 
@@ -30,6 +39,9 @@ class TDragDrop : public QObject {
   QWidget* Target() const { return target_; }
   // Whether the drag in progress carries the format (set at its entry).
   bool Accepting() const { return accept_; }
+  // Drags bytes as the format's data from source (copies only); true when a
+  // target took them.
+  bool StartDrag(QWidget* source, std::span<const std::uint8_t> bytes);
 
  protected:
   // The drag comes in: the base accepts a copy when the data carries the

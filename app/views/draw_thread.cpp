@@ -1,9 +1,6 @@
 #include "app/views/draw_thread.h"
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
+#include "app/platform/thread_priority.h"
 #include "app/platform/window_handle.h"
 #include "app/views/purge_materials_pending.h"
 #include "app/views/scene_views.h"
@@ -20,12 +17,6 @@ class TimedWaiter : public TDrawThread::Waiter {
     wake.wait_for(hold, time, woken);
   }
 };
-
-// Best effort: a thread of its own nice level on Linux; refused, it runs as is.
-void LowerThisThreadsPriority() {
-  const auto tid = static_cast<id_t>(::syscall(SYS_gettid));
-  (void)::setpriority(PRIO_PROCESS, tid, 5);
-}
 }  // namespace
 
 TDrawThread::Waiter::~Waiter() = default;
@@ -149,7 +140,7 @@ bool TDrawThread::Pause(std::unique_lock<std::mutex>& hold) {
 }
 
 void TDrawThread::Body() {
-  LowerThisThreadsPriority();
+  LowerThisThreadsPriority(5);
   for (;;) {
     {
       std::lock_guard<std::mutex> hold(lock_);
