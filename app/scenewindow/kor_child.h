@@ -129,6 +129,18 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void CmImportObject();
   void CmSaveObject();
   CommandCall FindObjectCommand(int id);
+  // Atmosphere files, stored cameras, key deletion, the wizard, terrains.
+  void CmLoadAtmosphere();
+  void CmSaveAtmosphere();
+  void CmStoreCamera();
+  void CmActivateCamera(int id);
+  void CmDeleteKeyframe();
+  void CmRunWizard();
+  // The animation wizard; a stand-in box until the wizard is installed.
+  static std::function<void(TKorChild&)>& RunTravoWizard();
+  void CmCreateTerrain();
+  void CmCreateTerrainInEditor();
+  CommandCall FindWorldCommand(int id);
   // Deselect all: the selection empties and the views redraw.
   void CmDeselectAll() {
     DeselectAll();
