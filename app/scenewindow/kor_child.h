@@ -234,6 +234,8 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   TDisplayDialog* EnsureRenderDisplay();
   // Steps 2 to 5 of Render: the pilot over the display, then the focus back.
   void RunRenderPilot();
+  // The pilot at the output size as set, not the current pilot: its result.
+  int RunFixedSizeRender();
 
   // What the drawing thread reads: the scene and the four views' cores.
   SceneViews sceneViews_;

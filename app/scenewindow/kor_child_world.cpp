@@ -12,6 +12,7 @@ CommandCall TKorChild::FindWorldCommand(int id) {
     return [this, id] { CmActivateCamera(id); };
   static const ResponseTable<TKorChild> table{
       ResponseTable<TKorChild>::Command(51682, &TKorChild::CmLoadAtmosphere),
+      ResponseTable<TKorChild>::Command(51683, &TKorChild::CmSaveAtmosphere),
       ResponseTable<TKorChild>::Command(10131, &TKorChild::CmStoreCamera),
       ResponseTable<TKorChild>::Command(2123, &TKorChild::CmDeleteKeyframe),
       ResponseTable<TKorChild>::Command(2124, &TKorChild::CmRunWizard),

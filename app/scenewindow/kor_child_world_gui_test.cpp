@@ -8,12 +8,17 @@
 #include <QListWidget>
 #include <QMainWindow>
 #include <QWidget>
+#include <QImage>
 #include <filesystem>
 #include <string>
 
 #include "app/editors/terrain/new_terrain_dialog.h"
 #include "app/platform/menu.h"
 #include "app/platform/message_box.h"
+#include "app/scene/dib_preview.h"
+#include "app/scene/file_header.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scenewindow/atmosphere_save.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/store_camera_dialog.h"
 #include "app/scenewindow/stored_cameras.h"
@@ -23,13 +28,18 @@
 #include "app/shell/testdata/opened_scene.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/scripted_answerer.h"
+#include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 #include "app/views/kor_wireframe.h"
 #include "app/views/view_tools.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
+#include "engine/foundation/dib24.h"
+#include "engine/foundation/draw_info.h"
 #include "engine/geometry/camera.h"
+#include "engine/geometry/light_directional.h"
 #include "engine/geometry/terrain.h"
 
 namespace {
@@ -227,6 +237,71 @@ TEST_F(WorldCommands, LoadAtmosphereCancelledChangesNothing) {
     EXPECT_EQ(Window().Scene.modified, 0);
     EXPECT_FALSE(Window().UndoAvailable);
   }
+}
+
+// The whole save: the program's own preview hills rendered at 200 x 100
+// with the final preset, the file walked by the independent script and its
+// preview decoded by Pillow, also kept as a PNG for a person to look at.
+TEST_F(WorldCommands, SaveAtmosphereRendersThePreviewAndWritesTheFile) {
+  TKorChild& window = Window();
+  ExpectHint(51683, "Saves the current atmosphere for use in other scenes.");
+  ASSERT_TRUE(fs::exists(gui::HomeFile(kAtmospherePreviewFile)));
+  TDrawInfo info;
+  info.scene = &window.Scene;
+  auto* camera = new TCamera(nullptr);
+  camera->MoveTo(100, -50, 20, &info);
+  auto* sun = new TDirectionLight;
+  sun->pointsAtCamera = 0;
+  sun->MoveTo(-300, -2500, 1600, &info);
+  ASSERT_TRUE(window.AddObject(camera, -1, -1));
+  ASSERT_TRUE(window.AddObject(sun, -1, -1));
+  const int count = Count();
+  window.SaveUndo(nullptr);
+  window.Scene.modified = 0;
+
+  fs::create_directories(gui::HomeFile("Atmospheres"));
+  const std::string path = gui::HomeFile("Atmospheres/Saved sky.atm");
+  std::error_code error;
+  fs::remove(path, error);
+  gui::Answers().ExpectFile(path);
+  gui::Answers().ExpectBox(kIdOk);  // "will now render a picture"
+  window.SendCommand(51683);
+  ASSERT_TRUE(fs::exists(path));
+  EXPECT_EQ(Count(), count);
+  EXPECT_EQ(window.Scene.objects->At(count - 1), sun);
+  EXPECT_EQ(window.Scene.modified, 0);
+  EXPECT_FALSE(window.UndoAvailable);
+  // The display holds no picture: Display and Save last render go grey.
+  for (int id : {10483, 33333}) {
+    TMenu* menu = app_.MainFrame()->MenuWith(id);
+    ASSERT_TRUE(menu && menu->Item(id)) << id;
+    menu->EnableItems();
+    EXPECT_FALSE(menu->Item(id)->isEnabled()) << id;
+  }
+
+  const std::string gif = path + ".preview.gif";
+  std::string lines, decoded;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path, gif}, &lines, true), 0)
+      << lines;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", "-c",
+                        "import sys; from PIL import Image; im = Image.open(sys.argv[1]); "
+                        "print(im.size, len(set(im.convert('RGB').getdata())) > 8)",
+                        gif},
+                       &decoded, true),
+            0)
+      << decoded;
+  EXPECT_EQ(decoded, "(200, 100) True\n");  // a picture, not one colour
+
+  TDib24 preview(0, 0);
+  ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& s) {
+    return ReadFileHeader(s, "atm", nullptr, nullptr) > 0 && ReadDibPreview(preview, s);
+  }));
+  AccesDib24 pixels(preview);
+  ASSERT_TRUE(pixels.GetBits());
+  // Stored bottom-up: mirrored for the eye.
+  const QImage image(pixels.GetBits(), preview.Width(), preview.Height(), preview.Stride(), QImage::Format_BGR888);
+  fs::create_directories("test-output/gui");
+  EXPECT_TRUE(image.mirrored().save("test-output/gui/atmosphere_saved_preview.png"));
 }
 
 }  // namespace

@@ -21,11 +21,11 @@ std::string Name(const TCamera& c) { return std::string(c.name, strnlen(c.name, 
 // A camera in layer 3 at (1, 2, 3), two directional lights (the first
 // follows the camera), stored cameras "North" at (100, 0, 10) and "South"
 // at (0, -50, 20).
-struct Document : SceneDocument {
+struct CameraDocument : SceneDocument {
   TCamera* camera = new TCamera(nullptr);
   TDirectionLight* following = new TDirectionLight;
   TDirectionLight* still = new TDirectionLight;
-  Document() {
+  CameraDocument() {
     Scene.activeLayer = 3;
     camera->center = {1, 2, 3};
     following->pointsAtCamera = 1;
@@ -56,7 +56,7 @@ void ExpectAt(const VECTEUR& v, VECTEUR want, const char* what) {
 }
 
 TEST(StoredCameras, StoringNamesAndCounts) {
-  Document doc;
+  CameraDocument doc;
   EXPECT_EQ(doc.StoredCount(), 2);
   EXPECT_EQ(doc.Scene.nameCounters[BasicObject::TypeCamera], 2);
   EXPECT_EQ(ProposedCameraName(doc.Scene), "Camera 3");
@@ -89,7 +89,7 @@ TEST(StoredCameras, StoringNamesAndCounts) {
 }
 
 TEST(StoredCameras, ActivationWritesBackThenSwitchesAndMovesFollowingLights) {
-  Document doc;
+  CameraDocument doc;
   doc.SetObjectSelected(doc.following, true);  // followed even when selected
   doc.Scene.activeStoredCamera = -1;
   const std::uint32_t layerBits = doc.camera->flags & BasicObject::kLayerMask;
@@ -126,7 +126,7 @@ TEST(StoredCameras, ActivationWritesBackThenSwitchesAndMovesFollowingLights) {
 }
 
 TEST(StoredCameras, WithoutASceneCameraNothingChanges) {
-  Document doc;
+  CameraDocument doc;
   doc.RemoveObject(doc.camera);
   delete doc.camera;
   const VECTEUR north = doc.StoredAt(0).center;
@@ -151,7 +151,7 @@ TEST(StoredCameras, DeletionAsksKeepsTheLastAndFollowsTheActiveIndex) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.name) + " " + std::to_string(c.answer));
-    Document doc;
+    CameraDocument doc;
     doc.Store("Centre", {0, 0, 0});
     doc.Scene.activeStoredCamera = c.active;
     RecordingUi ui;
@@ -166,7 +166,7 @@ TEST(StoredCameras, DeletionAsksKeepsTheLastAndFollowsTheActiveIndex) {
       EXPECT_TRUE(ui.Boxes().empty());
     }
   }
-  Document doc;
+  CameraDocument doc;
   RecordingUi ui;
   ui.Answer(kIdYes);
   EXPECT_TRUE(DeleteStoredCamera(doc.Scene, "South"));
@@ -183,7 +183,7 @@ TEST(StoredCameras, KeyDeletionByHitCode) {
   } cases[] = {{16, -1}, {17, 0}, {17 + kKeys - 1, kKeys - 1}, {17 + kKeys, -1}, {0, -1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.hitCode);
-    Document doc;
+    CameraDocument doc;
     // Key k stands at x = k: which key went shows whatever times the rest take.
     std::vector<double> xs;
     for (int k = 0; k < kKeys; ++k) {
@@ -201,7 +201,7 @@ TEST(StoredCameras, KeyDeletionByHitCode) {
     EXPECT_EQ(doc.Scene.modified, c.deletedIndex >= 0 ? 1 : 0);
   }
   // Another object selected first: nothing.
-  Document doc;
+  CameraDocument doc;
   doc.camera->positionKeys.SetValue(0, TPositionFrame{});
   doc.camera->positionKeys.SetValue(5, TPositionFrame{});
   doc.SelectOnly(doc.following);

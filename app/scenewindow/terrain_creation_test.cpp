@@ -43,8 +43,8 @@ class TerrainCreation : public testing::Test {
 
 // Two materials, current 1, the views centred on the world point (30, -12, 7),
 // one sphere-free active layer 2.
-struct Document : SceneDocument {
-  Document() {
+struct TerrainDocument : SceneDocument {
+  TerrainDocument() {
     for (int k = 0; k < 2; ++k) Scene.materials->Add(new Texture);
     Scene.currentMaterial = 1;
     Scene.viewOffset = {-30, -12, 7};
@@ -88,7 +88,7 @@ TEST_F(TerrainCreation, BuildsFromTheSettingsAndTheSeedItDrew) {
     if (c.filterY) filter[0].point = {10000, static_cast<std::int16_t>(c.filterY)};
     filter.smooth = c.smooth;
     TerrainAltitudeFilter() = filter;
-    Document doc;
+    TerrainDocument doc;
     RecordingUi ui;
     const short seed = NextSeed();
     Terrain* t = CreateTerrain(doc);
@@ -117,7 +117,7 @@ TEST_F(TerrainCreation, BuildsFromTheSettingsAndTheSeedItDrew) {
 }
 
 TEST_F(TerrainCreation, EachTerrainDrawsItsOwnSeedAndIsNumbered) {
-  Document doc;
+  TerrainDocument doc;
   RecordingUi ui;
   Terrain* a = CreateTerrain(doc);
   const short first = EngineEnvironment().FractalSeed;
@@ -141,7 +141,7 @@ TEST_F(TerrainCreation, RefusedGridOrNoLayerInsertsNothing) {
     ASSERT_GT(TerrainGridBytes(40000, 40000), static_cast<std::int64_t>(MemoryBlock::kMaxSize));
     EngineEnvironment().NewTerrainWidth = c.width;
     EngineEnvironment().NewTerrainHeight = c.width;
-    Document doc;
+    TerrainDocument doc;
     doc.Scene.activeLayer = c.layer;
     RecordingUi ui;
     EXPECT_EQ(CreateTerrain(doc), nullptr);
@@ -166,7 +166,7 @@ TEST_F(TerrainCreation, InEditorFollowsTheDialogAndTheEditor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EngineEnvironment().NewTerrainFractal = c.fractal;
-    Document doc;
+    TerrainDocument doc;
     RecordingUi ui;
     const short seed = NextSeed();
     std::vector<int> edited;
