@@ -14,7 +14,6 @@
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_window_host.h"
-#include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/testdata/opened_scene.h"
 #include "app/shell/sdi_frame.h"
@@ -50,12 +49,7 @@ BasicObject* SelectedAlone(TKorChild& window) {
 }
 
 TEST(SceneWindowCreation, EachCommandByIdAndByItsKeyOnTheFrame) {
-  for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
-    std::error_code error;
-    fs::remove(gui::Home() + "/" + name, error);
-  }
-  fs::create_directories(gui::Home() + "/Environment");
-  ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+  PrepareStartedHome();
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
   // The first start wrote the planes' materials into the program folder.

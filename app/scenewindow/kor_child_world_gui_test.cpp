@@ -22,7 +22,6 @@
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/store_camera_dialog.h"
 #include "app/scenewindow/stored_cameras.h"
-#include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/testdata/opened_scene.h"
@@ -52,12 +51,7 @@ class WorldCommands : public ::testing::Test {
  protected:
   void SetUp() override {
     saved_ = EngineEnvironment();
-    for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
-      std::error_code error;
-      fs::remove(gui::Home() + "/" + name, error);
-    }
-    fs::create_directories(gui::Home() + "/Environment");
-    ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+    PrepareStartedHome();
     ASSERT_TRUE(app_.Start());
     OpenEmptyScene(app_);
     ASSERT_TRUE(Window().MainViewShown());
