@@ -12,6 +12,7 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/atmosphere_load.h"
+#include "app/scenewindow/object_creation.h"
 #include "app/scenewindow/scene_deleters.h"
 #include "app/scenewindow/scene_document.h"
 #include "engine/foundation/dib24.h"
@@ -39,16 +40,6 @@ constexpr float kPreviewHeading = 225;
 constexpr float kPreviewFocal = 17;
 constexpr VECTEUR kPreviewCameraAt{-15.73, -6.89, 49.55};
 constexpr VECTEUR kPreviewObjectAt{-1478.27, 1389.05, 0};
-
-struct Context {
-  TDrawInfo info;
-  explicit Context(TPaysage& scene) {
-    info.scene = &scene;
-    info.clipAltitude = TDrawInfo::kNoClipAltitude;
-    info.rendering = false;
-    info.camera = GetActiveCamera(&info);
-  }
-};
 
 // The rows both pictures hold, each at its own row length: the display's
 // block has a row and a column more than its picture.
@@ -96,7 +87,7 @@ AtmosphereSaveResult SaveAtmosphere(SceneDocument& document, const AtmosphereSav
   AtmosphereSaveResult result = AtmosphereSaveResult::kNotRendered;
   std::vector<BasicObject*> preview;
   {
-    Context context(scene);
+    CreationContext context(scene);
     std::unique_ptr<BasicObject> object;
     if (!ReadObjectFile(scene, object, GetCheminInEngine() + "/" + kAtmospherePreviewFile, nullptr, nullptr) ||
         !object) {

@@ -2,6 +2,7 @@
 // key on the frame, with their dialogs answered as a person would.
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QCheckBox>
 #include <QLineEdit>
@@ -12,12 +13,14 @@
 #include <filesystem>
 #include <string>
 
+#include "app/browser/browser.h"
 #include "app/editors/terrain/new_terrain_dialog.h"
 #include "app/platform/menu.h"
 #include "app/platform/message_box.h"
 #include "app/scene/dib_preview.h"
 #include "app/scene/file_header.h"
 #include "app/scene/kind_file_paths.h"
+#include "app/scenewindow/atmosphere_load.h"
 #include "app/scenewindow/atmosphere_save.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/store_camera_dialog.h"
@@ -235,8 +238,11 @@ TEST_F(WorldCommands, LoadAtmosphereCancelledChangesNothing) {
 
 // The whole save: the program's own preview hills rendered at 200 x 100
 // with the final preset, the file walked by the independent script and its
-// preview decoded by Pillow, also kept as a PNG for a person to look at.
-TEST_F(WorldCommands, SaveAtmosphereRendersThePreviewAndWritesTheFile) {
+// preview decoded by Pillow, also kept as a PNG for a person to look at;
+// then F5 loads it back under the same camera and the sun stands where it
+// stood.
+TEST_F(WorldCommands, SaveAtmosphereRendersThePreviewAndLoadingGivesTheSunBack) {
+  EngineEnvironment().pointsAtCamera = 0;  // a read sun would aim at the camera
   TKorChild& window = Window();
   ExpectHint(51683, "Saves the current atmosphere for use in other scenes.");
   ASSERT_TRUE(fs::exists(gui::HomeFile(kAtmospherePreviewFile)));
@@ -244,9 +250,13 @@ TEST_F(WorldCommands, SaveAtmosphereRendersThePreviewAndWritesTheFile) {
   info.scene = &window.Scene;
   auto* camera = new TCamera(nullptr);
   camera->MoveTo(100, -50, 20, &info);
+  camera->Rotate(90, 0, 130, &info, true);
   auto* sun = new TDirectionLight;
   sun->pointsAtCamera = 0;
   sun->MoveTo(-300, -2500, 1600, &info);
+  sun->Rotate(40, 0, 75, &info, true);
+  const VECTEUR sunAt = sun->GetCenter();
+  const Matrix sunTurn = sun->forward;
   ASSERT_TRUE(window.AddObject(camera, -1, -1));
   ASSERT_TRUE(window.AddObject(sun, -1, -1));
   const int count = Count();
@@ -296,6 +306,26 @@ TEST_F(WorldCommands, SaveAtmosphereRendersThePreviewAndWritesTheFile) {
   const QImage image(pixels.GetBits(), preview.Width(), preview.Height(), preview.Stride(), QImage::Format_BGR888);
   fs::create_directories("test-output/gui");
   EXPECT_TRUE(image.mirrored().save("test-output/gui/atmosphere_saved_preview.png"));
+
+  gui::OnNextModal([](QWidget* browser) {
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+  });
+  gui::Answers().ExpectFile(path);
+  gui::Key(Frame(), Qt::Key_F5);
+  BasicObject* loaded = FindSceneSun(window.Scene);
+  ASSERT_TRUE(loaded);
+  EXPECT_EQ(window.Scene.objects->Find(sun), -1);  // the old sun went
+  for (int k = 0; k < 3; ++k) {
+    const double want = k == 0 ? sunAt.x : k == 1 ? sunAt.y : sunAt.z;
+    const double got = k == 0 ? loaded->GetCenter().x : k == 1 ? loaded->GetCenter().y : loaded->GetCenter().z;
+    EXPECT_NEAR(got, want, 1e-4 * std::abs(want)) << k;
+  }
+  auto* light = dynamic_cast<TDirectionLight*>(loaded);
+  ASSERT_TRUE(light);
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c) EXPECT_NEAR(light->forward.m[r][c], sunTurn.m[r][c], 1e-4) << r << c;
+  EXPECT_EQ(window.Scene.modified, 1);
+  EXPECT_TRUE(window.UndoAvailable);
 }
 
 }  // namespace
