@@ -18,6 +18,7 @@
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/atmosphere_load.h"
 #include "app/scenewindow/scene_document.h"
+#include "app/test_support/file_size_limit.h"
 #include "app/test_support/recording_ui.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/dib24.h"
@@ -345,6 +346,25 @@ TEST_F(AtmosphereSave, EveryOtherWayOutWritesNothingAndRestores) {
     EXPECT_EQ(std::memcmp(before, after, sizeof before), 0);
     EXPECT_FALSE(doc.UndoAvailable);
   }
+}
+
+// A write that fails half-way (a full disk) keeps the old file whole.
+TEST_F(AtmosphereSave, AFailedWriteKeepsTheOldFile) {
+  const std::string path = folder_.File("old.atm");
+  const std::vector<std::uint8_t> old{1, 2, 3};
+  ASSERT_TRUE(WriteFileBytes(path, old));
+  SkyDocument doc({0, 0, 10}, 225);
+  RecordingUi ui;
+  ui.Answer(kIdOk);
+  FakeRender render;
+  {
+    FileSizeLimit full(512);
+    EXPECT_EQ(SaveAtmosphere(doc, Calls(path, render)), AtmosphereSaveResult::kWriteFailed);
+  }
+  EXPECT_EQ(ReadFileBytes(path), old);
+  ASSERT_EQ(ui.Texts().size(), 2u);
+  EXPECT_EQ(ui.Texts()[1], "Impossible to create file");
+  EXPECT_EQ(folder_.Names(), (std::vector<std::string>{"Environment", "old.atm"}));
 }
 
 TEST_F(AtmosphereSave, CancelledDialogChangesNothing) {
