@@ -64,6 +64,8 @@ bool LoadAtmosphere(SceneDocument& document, const std::string& path) {
     MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconError);
     return false;
   }
+  // The selection may hold the old sun: deselect before it goes.
+  document.DeselectAll();
   if (oldSun) {
     document.RemoveObject(oldSun);
     DeleteObjectDeferred(oldSun);

@@ -123,6 +123,24 @@ TEST(LoadAtmosphere, UndoBringsBackTheOldSunAndAtmosphere) {
   }
 }
 
+// A selected old sun is deselected before it is freed (no drawing thread
+// here: it goes at once), and nothing stays selected.
+TEST(LoadAtmosphere, ASelectedOldSunIsDeselectedBeforeItGoes) {
+  RecordingUi ui;
+  TempFolder folder;
+  const VECTEUR stored{5, 5, 5};
+  const std::string path = WriteAtmosphere(folder, "s.atm", 0.001f, &stored);
+  SceneDocument document;
+  BasicObject* oldSun = AddOldSun(document);
+  TCamera* camera = AddCamera(document, {0, 0, 10}, 225);
+  document.SelectOnly(oldSun);
+  document.SetObjectSelected(camera, true);
+  ASSERT_TRUE(LoadAtmosphere(document, path));
+  EXPECT_EQ(document.SelectedObjects->GetItemsInContainer(), 0);
+  EXPECT_FALSE(camera->IsSelected());
+  EXPECT_EQ(document.Scene.objects->GetItemsInContainer(), 2);
+}
+
 // A file that is missing, not an atmosphere or cut short: 50100 with the
 // path, stop icon, and the scene, its undo and its flag as they were.
 TEST(LoadAtmosphere, AFileThatDoesNotReadChangesNothing) {

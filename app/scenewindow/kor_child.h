@@ -129,6 +129,18 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void CmImportObject();
   void CmSaveObject();
   CommandCall FindObjectCommand(int id);
+  // Atmosphere files, stored cameras, key deletion, the wizard, terrains.
+  void CmLoadAtmosphere();
+  void CmSaveAtmosphere();
+  void CmStoreCamera();
+  void CmActivateCamera(int id);
+  void CmDeleteKeyframe();
+  void CmRunWizard();
+  // The animation wizard; a stand-in box until the wizard is installed.
+  static std::function<void(TKorChild&)>& RunTravoWizard();
+  void CmCreateTerrain();
+  void CmCreateTerrainInEditor();
+  CommandCall FindWorldCommand(int id);
   // Deselect all: the selection empties and the views redraw.
   void CmDeselectAll() {
     DeselectAll();
@@ -236,6 +248,8 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   TDisplayDialog* EnsureRenderDisplay();
   // Steps 2 to 5 of Render: the pilot over the display, then the focus back.
   void RunRenderPilot();
+  // The pilot at the output size as set, not the current pilot: its result.
+  int RunFixedSizeRender();
 
   // What the drawing thread reads: the scene and the four views' cores.
   SceneViews sceneViews_;

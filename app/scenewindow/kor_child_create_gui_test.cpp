@@ -85,9 +85,15 @@ TEST(SceneWindowCreation, EachCommandByIdAndByItsKeyOnTheFrame) {
     ASSERT_EQ(window.Scene.objects->GetItemsInContainer(), before + 2);
     EXPECT_EQ(SelectedAlone(window)->type, c.type);
   }
-  // Shift+C is Store camera settings' key first: no cylinder.
+  // Shift+C is Store camera settings' key first: its dialog, no cylinder.
   const int count = window.Scene.objects->GetItemsInContainer();
+  bool asked = false;
+  gui::OnNextModal([&asked](QWidget* modal) {
+    asked = modal->windowTitle() == "Store new camera";
+    gui::Click(modal->findChild<QWidget*>("2"));
+  });
   gui::Key(frame, Qt::Key_C, Qt::ShiftModifier);
+  EXPECT_TRUE(asked);
   EXPECT_EQ(window.Scene.objects->GetItemsInContainer(), count);
   EXPECT_EQ(window.Scene.modified, 1);
 

@@ -296,8 +296,8 @@ TEST_F(SceneWindowTest, TheCameraMenuHoldsTenOfTwelveCamerasWithTheirKeys) {
   for (int k = 0; k < 10; ++k) {
     EXPECT_EQ(items[k]->data().toInt(), 10124 + 100 * k);
     EXPECT_EQ(items[k]->text(), QString("Camera %1\tCtrl+%2").arg(k + 1).arg(k));
-    // Named and checked by their enabler, grey while nothing activates a stored camera.
-    EXPECT_FALSE(items[k]->isEnabled());
+    // Named, checked and enabled by their enabler: each names a stored camera.
+    EXPECT_TRUE(items[k]->isEnabled());
     EXPECT_EQ(items[k]->isChecked(), k == 2) << k;
   }
 }

@@ -58,8 +58,8 @@ class SceneAntiAliaser final : public PixelAntiAliaser {
 // The pilot over a scene window: the main view is the window's view 0.
 class SceneRenderPilot final : public TRenderPilot {
  public:
-  SceneRenderPilot(TKorChild& window, TDisplayDialog& display)
-      : TRenderPilot(&window, window.Scene, display, &window), window_(window), antiAliaser_(Job()) {
+  SceneRenderPilot(TKorChild& window, TDisplayDialog& display, bool fixedSize = false)
+      : TRenderPilot(&window, window.Scene, display, &window, 0, 0, fixedSize), window_(window), antiAliaser_(Job()) {
     Job().SetAntiAliaser(&antiAliaser_);
   }
 
@@ -228,4 +228,11 @@ CommandCall TKorChild::FindRenderCommand(int id) {
     case 33333: return [this] { CmSaveLastRender(); };
     default: return {};
   }
+}
+
+int TKorChild::RunFixedSizeRender() {
+  TDisplayDialog* display = RenderDisplayWindow();
+  if (!display) return 2;  // Cancel
+  SceneRenderPilot pilot(*this, *display, true);
+  return pilot.Execute();
 }

@@ -16,7 +16,9 @@
 namespace {
 
 TEST(AppDefaults, TerrainDefaultsKindsSeedAndTheEnginesBlock) {
-  bool flag = true;
+  // The engine keeps the flag's address after the test: it outlives it.
+  static bool flag;
+  flag = true;
   SetAppDefaults(nullptr, &flag, "/home/u/kor", 4242);
   EXPECT_EQ(AppDefaults().environment, &EngineEnvironment());
   EXPECT_TRUE(EngineFlagSet());
@@ -71,6 +73,7 @@ TEST(AppDefaults, TerrainDefaultsKindsSeedAndTheEnginesBlock) {
   const int first = KorRand();
   KorSrand(4242);
   EXPECT_EQ(KorRand(), first);
+  flag = false;
 }
 
 }  // namespace

@@ -6,6 +6,9 @@
 #include "app/scene/atmosphere_file.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/editors/terrain/fractal_terrain.h"
+#include "app/scene/scene_file.h"
+#include "app/scenewindow/atmosphere_save.h"
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/new_landscape.h"
 #include "engine/foundation/dib24.h"
@@ -13,12 +16,16 @@
 #include "engine/foundation/paths.h"
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/light_directional.h"
+#include "engine/geometry/terrain.h"
 #include "engine/materials/colour_map_lookup.h"
 #include "engine/materials/texture.h"
 
 namespace {
 
-constexpr int kAtmospherePreviewWidth = 200, kAtmospherePreviewHeight = 100;
+// The hills of the atmosphere previews: always the same ones.
+constexpr short kHillsSeed = 2211;
+constexpr int kHillsCells = 64;
+constexpr float kHillsScale = 30, kHillsHeightScale = 4;
 
 // The sky map from the horizon (bottom row) to the zenith (top row).
 TDib24 SkyGradient(TPaysage& scene) {
@@ -74,6 +81,28 @@ bool WriteDefaultRockMaterial(const std::string& path) {
          SaveResult::kSaved;
 }
 
+bool WriteAtmospherePreviewObject(const std::string& path) {
+  TPaysage scene;
+  auto* earth = new Texture;
+  earth->SetName("Preview earth");
+  earth->colourMode = Texture::ColourProcedural;
+  earth->colourFunction[0].noiseCode = 9;
+  earth->colourMap.Flush();
+  earth->colourMap.Add(VALCLR{0, CLR{40, 70, 96}});
+  earth->colourMap.Add(VALCLR{6000, CLR{60, 100, 120}});
+  earth->colourMap.Add(VALCLR{10000, CLR{90, 130, 150}});
+  scene.materials->Add(earth);
+  Terrain hills(kHillsCells, kHillsCells, 0);
+  if (!hills.HasGrid() || !GenerateFractalTerrain(&hills, nullptr, kHillsSeed)) return false;
+  hills.SetName("Preview hills");
+  TDrawInfo info;
+  info.scene = &scene;
+  hills.Scale(kHillsScale, kHillsScale, kHillsHeightScale, &info, false);
+  std::string description = "The ground of the atmosphere previews.";
+  return SaveKindFile(path, [&](TDataStream& stream) { return WriteObjectFile(scene, hills, stream, &description); }) ==
+         SaveResult::kSaved;
+}
+
 bool EnsureDefaultContent(const std::string& programFolder) {
   bool written = true;
   std::error_code error;
@@ -86,6 +115,11 @@ bool EnsureDefaultContent(const std::string& programFolder) {
   if (NoFileInAnyCase(rock)) {
     std::filesystem::create_directories(std::filesystem::path(rock).parent_path(), error);
     written = WriteDefaultRockMaterial(rock) && written;
+  }
+  const std::string preview = programFolder + "/" + kAtmospherePreviewFile;
+  if (NoFileInAnyCase(preview)) {
+    std::filesystem::create_directories(std::filesystem::path(preview).parent_path(), error);
+    written = WriteAtmospherePreviewObject(preview) && written;
   }
   return written;
 }

@@ -1,8 +1,9 @@
 #pragma once
 // What File New needs in the program folder, written by our own writers at
 // start-up where it is missing: the default atmosphere (the new-scene sky
-// and light with a sun, its preview the sky gradient) and the default rock
-// material (its preview by the engine's preview tracer). A file the user has
+// and light with a sun, its preview the sky gradient), the default rock
+// material (its preview by the engine's preview tracer) and the object the
+// atmosphere previews are rendered over. A file the user has
 // under that name, in whatever case, is never replaced.
 #include <string>
 
@@ -11,6 +12,9 @@ inline constexpr const char* kDefaultRockFile = "Materials/rocks/01_Default rock
 
 bool WriteDefaultAtmosphere(const std::string& path, const std::string& programFolder);
 bool WriteDefaultRockMaterial(const std::string& path);
+// The atmosphere previews' object: low fractal hills of a fixed seed, their
+// material an earth tone.
+bool WriteAtmospherePreviewObject(const std::string& path);
 
 // Writes each default file missing from programFolder; false when one that
 // was missing could not be written.

@@ -8,11 +8,14 @@
 #include "app/scene/atmosphere_file.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/scene/scene_file.h"
+#include "app/scenewindow/atmosphere_save.h"
 #include "app/test_support/test_files.h"
 #include "engine/foundation/dib24.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/light_directional.h"
+#include "engine/geometry/terrain.h"
 #include "engine/materials/texture.h"
 #include "app/test_support/test_paths.h"
 
@@ -35,7 +38,8 @@ TEST(DefaultContent, TheDefaultAtmosphereAndRockAreWrittenWhereMissing) {
   ASSERT_TRUE(EnsureDefaultContent(folder.Path()));
   const std::string atmosphere = folder.File(kDefaultAtmosphereFile);
   const std::string rock = folder.File(kDefaultRockFile);
-  for (const std::string& path : {atmosphere, rock}) {
+  const std::string hills = folder.File(kAtmospherePreviewFile);
+  for (const std::string& path : {atmosphere, rock, hills}) {
     std::string output;
     EXPECT_EQ(RunProgram({"/usr/bin/python3", kKindFilesScript, "walk", path}, &output, true), 0) << output;
   }
@@ -67,6 +71,28 @@ TEST(DefaultContent, TheDefaultAtmosphereAndRockAreWrittenWhereMissing) {
   const CLR centre = PixelAt(material.preview, 50, 50), corner = PixelAt(material.preview, 2, 2);
   EXPECT_FALSE(centre == corner);
   EXPECT_GT(centre.r + centre.g + centre.b, 0);
+}
+
+// The atmosphere previews' ground: hills of a fixed seed, so every first
+// start writes the same file, over the earth material it brings.
+TEST(DefaultContent, ThePreviewHillsAreTheSameAtEveryFirstStart) {
+  TempFolder first, second;
+  ASSERT_TRUE(EnsureDefaultContent(first.Path()));
+  ASSERT_TRUE(EnsureDefaultContent(second.Path()));
+  const std::string path = first.File(kAtmospherePreviewFile);
+  EXPECT_EQ(ReadFileBytes(path), ReadFileBytes(second.File(kAtmospherePreviewFile)));
+  TPaysage scene;
+  std::unique_ptr<BasicObject> object;
+  ASSERT_TRUE(ReadObjectFile(scene, object, path, nullptr, nullptr));
+  auto* terrain = dynamic_cast<Terrain*>(object.get());
+  ASSERT_TRUE(terrain);
+  EXPECT_EQ(terrain->GetTexture(), 0u);
+  ASSERT_EQ(scene.materials->GetItemsInContainer(), 1);
+  EXPECT_STREQ((*scene.materials)[0]->name, "Preview earth");
+  int highest = 0;
+  for (int y = 0; y < terrain->height; ++y)
+    for (int x = 0; x < terrain->width; ++x) highest = std::max(highest, terrain->GetAltitude(x, y));
+  EXPECT_GT(highest, 0);  // hills, not a flat ground
 }
 
 // A file the user has under either name, in any case, stays byte for byte

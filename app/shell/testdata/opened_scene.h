@@ -40,3 +40,4 @@ inline void OpenEmptyScene(TKorApp& app, const std::string& name = "empty.kor") 
             SaveResult::kSaved);
   ASSERT_TRUE(app.OpenLandscape(path));
 }
+
