@@ -26,10 +26,17 @@ void TKorChild::CmZoomAtCursor(bool in) {
       pointer[i] = {client.x(), client.y()};
     }
     const int view = ViewHoldingPointer(rects, pointer);
-    // The main view's pan does nothing.
-    if (view >= 0)
-      Views[static_cast<std::size_t>(view)]->Core().PanTo(Scene, pointer[static_cast<std::size_t>(view)].x,
-                                                          pointer[static_cast<std::size_t>(view)].y);
+    // The main view's pan does nothing. The pan centres the client area,
+    // which the caption puts below the drawn picture's centre: shifted by
+    // the difference, the point under the pointer ends where it is drawn.
+    if (view >= 0) {
+      const std::size_t i = static_cast<std::size_t>(view);
+      const TRect& r = rects[i];
+      const QSize client = Views[i]->Widget()->size();
+      const int shiftX = client.width() / 2 - (r.left + r.right) / 2;
+      const int shiftY = client.height() / 2 - (r.top + r.bottom) / 2;
+      Views[i]->Core().PanTo(Scene, pointer[i].x + shiftX, pointer[i].y + shiftY);
+    }
   }
   ZoomViews(*this, in);
 }
