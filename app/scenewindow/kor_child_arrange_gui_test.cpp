@@ -15,11 +15,14 @@
 #include <vector>
 
 #include "app/platform/menu.h"
+#include "app/platform/message_box.h"
 #include "app/platform/pointer_screen.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_deleters.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/shell/counters_file.h"
+#include "app/shell/dockable_control_bar.h"
+#include "app/shell/gadget_bar.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/sdi_frame.h"
 #include "app/shell/testdata/opened_scene.h"
@@ -167,27 +170,40 @@ TEST(SceneWindowArrange, EachCommandByIdAndByItsKeyOnAFocusedView) {
 
   // Live: each item enabled in a state it applies to.
   struct Live {
-    std::string shapes;
-    int selected;
     bool grouped;
-    std::vector<int> ids;
+    std::vector<int> items, buttons;  // the palettes by their first member
   };
   const Live live[] = {
-      {"ss", 2, false, {5010, 5016, 5017, 5018, 5012, 138, 10459, 10458, 13462}},
-      {"ss", 2, true, {5011, 5013, 5014, 5015}},
+      {false, {5010, 5016, 5017, 5018, 5012, 138, 10459, 10458, 13462}, {5012, 13462, 10459, 10458, 5010, 5018, 138}},
+      {true, {5011, 5013, 5014, 5015}, {5011, 5013}},
   };
   for (const Live& l : live) {
-    std::vector<BasicObject*> shapes = FreshShapes(window, l.shapes, l.selected);
+    FreshShapes(window, "ss", 2);
     if (l.grouped) window.SendCommand(5010);
-    for (int id : l.ids) {
+    for (int id : l.items) {
       SCOPED_TRACE(id);
       TMenu* menu = app.MainFrame()->MenuWith(id);
       ASSERT_TRUE(menu);
       menu->EnableItems();
       ASSERT_TRUE(menu->Item(id));
       EXPECT_TRUE(menu->Item(id)->isEnabled());
+      EXPECT_EQ(menu->Item(id)->statusTip().toStdString(), MessageText(id)) << "the hint";
+    }
+    app.IdleAction(0);  // the bars' enabling
+    for (int id : l.buttons) {
+      SCOPED_TRACE(id);
+      BarGadget* button = app.ControlBarWindow()->Gadgets().Find(id);
+      if (!button) button = app.ObjectToolbarWindow()->Gadgets().Find(id);
+      ASSERT_TRUE(button);
+      EXPECT_TRUE(button->Enabled());
     }
   }
+  // Scatter stays unbound until its dialog exists: grey with a selection.
+  FreshShapes(window, "s", 1);
+  TMenu* scatter = app.MainFrame()->MenuWith(139);
+  ASSERT_TRUE(scatter);
+  scatter->EnableItems();
+  EXPECT_FALSE(scatter->Item(139)->isEnabled());
   // One selected by SelectOnly: Tab's item is grey, the command by id selects it again.
   std::vector<BasicObject*> shapes = FreshShapes(window, "ss", 0);
   window.SelectOnly(shapes[1]);
