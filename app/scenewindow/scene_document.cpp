@@ -233,7 +233,12 @@ void SceneDocument::RestoreUndo() {
     auto* light = static_cast<TDirectionLight*>(object);
     if (light->pointsAtCamera && (!UndoCopies || UndoCopies->Find(object) < 0)) light->center = light->center + d;
   }
-  delete UndoCopies;  // its objects are the scene's now
+  // Its objects are the scene's now, but for an earlier copy of an object
+  // that a later one replaced (two listed objects under one top-level one).
+  if (UndoCopies)
+    for (BasicObject* copy : *UndoCopies)
+      if (Scene.objects->Find(copy) < 0) DeleteObjectDeferred(copy);
+  delete UndoCopies;
   UndoCopies = nullptr;
   UndoAvailable = false;
   SelectedObjects->Flush();
