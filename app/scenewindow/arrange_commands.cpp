@@ -10,6 +10,7 @@
 #include "app/scenewindow/scene_deleters.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/views/view_picking.h"
+#include "app/views/view_tools.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/aggregate.h"
@@ -56,18 +57,6 @@ void Refresh(SceneDocument& document, int change) {
   document.RedrawViews(false);
   document.NotifyChange(change);
   document.RefreshToolWindows();
-}
-
-// The selected objects no selected ancestor holds: the others move with it.
-ObjectsList WithoutSelectedAncestor(const ObjectsList& selection) {
-  ObjectsList kept;
-  for (BasicObject* o : selection) {
-    if (!o) continue;
-    bool inside = false;
-    for (BasicObject* p = o->parent; p && !inside; p = p->parent) inside = selection.Find(p) >= 0;
-    if (!inside) kept.Add(o);
-  }
-  return kept;
 }
 
 bool Usable(double v) { return std::isfinite(v) && v > 0; }
@@ -265,7 +254,7 @@ int DropSelected(SceneDocument& document) {
   // Rendering: lights are no surface (and view kind 0 keeps the camera out).
   context.info.rendering = true;
   int missed = 0;
-  for (BasicObject* object : WithoutSelectedAncestor(selection)) {
+  for (BasicObject* object : OutermostSelected(selection)) {
     TBoundingBox box;
     object->IncludeObjectInBox(box, false, true);
     Ray ray;

@@ -257,6 +257,15 @@ TEST(UngroupSelected, TheCases) {
     l.at[name] = new Group(&list);
   };
   auto sphere = [](Letters& l, char name) { l.at[name] = SphereAt(name, 1, 0); };
+  // D holds B (of P and Q) and R; selected by letters.
+  auto nestedInD = [&](CountingDocument& d, Letters& l, const std::string& selected) {
+    group(l, 'B', "PQ");
+    sphere(l, 'R');
+    ObjectsList outer = ListOf({l['B'], l['R']});
+    l.at['D'] = new Group(&outer);
+    d.AddObject(l['D'], -1, 0);
+    for (char s : selected) d.SetObjectSelected(l[s], true);
+  };
   const Case cases[] = {
       {"two groups",
        [&](CountingDocument& d, Letters& l) {
@@ -289,29 +298,9 @@ TEST(UngroupSelected, TheCases) {
        },
        "WX", "", "X"},
       {"an inner aggregate selected after its outer one",
-       [&](CountingDocument& d, Letters& l) {
-         group(l, 'B', "PQ");
-         sphere(l, 'R');
-         ObjectsList outer;
-         outer.Add(l['B']);
-         outer.Add(l['R']);
-         l.at['D'] = new Group(&outer);
-         d.AddObject(l['D'], -1, 0);
-         SelectInOrder(d, {l['D'], l['B']});
-       },
-       "PQR", "", "RPQ"},
+       [&](CountingDocument& d, Letters& l) { nestedInD(d, l, "DB"); }, "PQR", "", "RPQ"},
       {"an inner aggregate selected before its outer one",
-       [&](CountingDocument& d, Letters& l) {
-         group(l, 'B', "PQ");
-         sphere(l, 'R');
-         ObjectsList outer;
-         outer.Add(l['B']);
-         outer.Add(l['R']);
-         l.at['D'] = new Group(&outer);
-         d.AddObject(l['D'], -1, 0);
-         SelectInOrder(d, {l['B'], l['D']});
-       },
-       "PQR", "", "PQR"},
+       [&](CountingDocument& d, Letters& l) { nestedInD(d, l, "BD"); }, "PQR", "", "PQR"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

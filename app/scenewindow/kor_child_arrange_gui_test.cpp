@@ -8,7 +8,6 @@
 #include <QMainWindow>
 #include <QWidget>
 #include <cmath>
-#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -18,9 +17,9 @@
 #include "app/platform/message_box.h"
 #include "app/platform/pointer_screen.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/landscape_window_test_support.h"
 #include "app/scenewindow/scene_deleters.h"
 #include "app/scenewindow/scene_window_host.h"
-#include "app/shell/counters_file.h"
 #include "app/shell/dockable_control_bar.h"
 #include "app/shell/gadget_bar.h"
 #include "app/shell/kor_app.h"
@@ -38,11 +37,8 @@
 #include "engine/geometry/group.h"
 #include "engine/geometry/infinite_plane.h"
 #include "engine/geometry/sphere.h"
-#include "examples/landscape/landscape_scene.h"
 
 namespace {
-
-namespace fs = std::filesystem;
 
 // The scene emptied, then shapes added by kind: 's' sphere, 'c' cube, 'p'
 // an infinite plane; the first n selected in order.
@@ -74,12 +70,7 @@ int SelectedType(TKorChild& window) {
 }
 
 TEST(SceneWindowArrange, EachCommandByIdAndByItsKeyOnAFocusedView) {
-  for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
-    std::error_code error;
-    fs::remove(gui::Home() + "/" + name, error);
-  }
-  fs::create_directories(gui::Home() + "/Environment");
-  ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+  PrepareQuietStart();
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
   OpenEmptyScene(app);
@@ -231,17 +222,6 @@ class ArrangePointer final : public PointerScreen {
   QPoint at;
 };
 
-// The landscape's objects, moved into the window's scene.
-void TakeLandscapeObjects(TKorChild& window) {
-  LandscapeScene landscape;
-  ObjectsList& objects = *landscape.scene.objects;
-  while (!objects.IsEmpty()) {
-    BasicObject* object = objects.At(0);
-    objects.Detach(0);
-    window.AddObject(object, -1, 0);
-  }
-}
-
 QImage DrawArea(TKorWireFrame& view) {
   const TRect r = view.GetDrawRect();
   return view.Widget()->grab().toImage().copy(r.left, r.top, r.Width(), r.Height());
@@ -255,8 +235,7 @@ class DrawnViews : public testing::Test {
     SetPointerScreen(&pointer_);
     onCursor_ = EngineEnvironment().CenterZoomOnCursor;
     window_ = std::make_unique<TKorChild>();
-    TakeLandscapeObjects(*window_);
-    window_->Scene.viewScale = 1.6f;
+    TakeLandscape(*window_);
     ASSERT_TRUE(window_->Create());
     window_->Widget()->resize(801, 601);
     window_->ShowViews();

@@ -50,12 +50,7 @@ BasicObject* SelectedAlone(TKorChild& window) {
 }
 
 TEST(SceneWindowCreation, EachCommandByIdAndByItsKeyOnTheFrame) {
-  for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
-    std::error_code error;
-    fs::remove(gui::Home() + "/" + name, error);
-  }
-  fs::create_directories(gui::Home() + "/Environment");
-  ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+  PrepareQuietStart();
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
   // The first start wrote the planes' materials into the program folder.

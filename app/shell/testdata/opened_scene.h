@@ -11,6 +11,7 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/save_file.h"
 #include "app/scene/scene_file.h"
+#include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
 #include "app/test_support/gui_harness.h"
 #include "engine/foundation/dib24.h"
@@ -27,4 +28,15 @@ inline void OpenEmptyScene(TKorApp& app, const std::string& name = "empty.kor") 
   ASSERT_EQ(SaveKindFile(path, [&](TDataStream& stream) { return WriteSceneFile(scene, preview, stream, nullptr, nullptr); }),
             SaveResult::kSaved);
   ASSERT_TRUE(app.OpenLandscape(path));
+}
+
+// A start with no settings, backup or interrupted render left by another
+// test, past the tutorial offer.
+inline void PrepareQuietStart() {
+  for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
+    std::error_code error;
+    std::filesystem::remove(gui::Home() + "/" + name, error);
+  }
+  std::filesystem::create_directories(gui::Home() + "/Environment");
+  ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));
 }
