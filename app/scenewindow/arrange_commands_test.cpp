@@ -662,7 +662,7 @@ TEST(DropSelected, RestsOnTheSurfaceBelowTheCentre) {
   };
   struct Case {
     const char* name;
-    const char* ground;  // "terrain", "plane", "none", "beside"
+    const char* ground;  // "terrain", "plane", "beside", "light", "camera"
     int groundLayerStatus;
     std::vector<Mover> movers;
     int missed;
@@ -677,6 +677,8 @@ TEST(DropSelected, RestsOnTheSurfaceBelowTheCentre) {
       {"a hidden layer is no surface", "terrain", 0, {{"cube", {0, 0, 100}, stays}}, 1},
       {"a locked layer is", "terrain", 1, {{"cube", {0, 0, 100}, TerrainPlaneZ(0, 0) - 0.005}}, 0},
       {"a surface beside the vertical", "beside", 2, {{"sphere", {0, 0, 50}, stays}}, 1},
+      {"a light below is no surface", "light", 2, {{"cube", {0, 0, 50}, stays}}, 1},
+      {"nor is the camera", "camera", 2, {{"cube", {0, 0, 50}, stays}}, 1},
       {"one of three over nothing", "terrain", 2,
        {{"cube", {-10, -10, 100}, TerrainPlaneZ(-10, -10) - 0.005},
         {"cube", {500, 500, 100}, stays},
@@ -691,6 +693,11 @@ TEST(DropSelected, RestsOnTheSurfaceBelowTheCentre) {
       document.AddObject(TiltedTerrain(), -1, 1);
     } else if (ground == "plane") {
       document.AddObject(new InfinitePlane(0), -1, 1);
+    } else if (ground == "light" || ground == "camera") {
+      BasicObject* below = ground == "light" ? static_cast<BasicObject*>(new TPointLight()) : new TCamera();
+      below->Scale(20, 20, 20, nullptr, false);
+      below->MoveTo(0, 0, 10, nullptr);
+      document.AddObject(below, -1, 1);
     } else if (ground == "beside") {
       // A wide flat cube under the sphere's box but not under its centre.
       auto* slab = new TCube(0);
