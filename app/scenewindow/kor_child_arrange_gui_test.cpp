@@ -189,6 +189,9 @@ TEST(SceneWindowArrange, EachCommandByIdAndByItsKeyOnAFocusedView) {
       EXPECT_TRUE(button->Enabled());
     }
   }
+  // The views' and the object list's menus grey only what no one handles.
+  for (int id : {13462, 5010, 5011}) EXPECT_TRUE(window.RouteHandles(id)) << id;
+  EXPECT_FALSE(window.RouteHandles(139));
   // Scatter stays unbound until its dialog exists: grey with a selection.
   FreshShapes(window, "s", 1);
   TMenu* scatter = app.MainFrame()->MenuWith(139);
