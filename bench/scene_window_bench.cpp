@@ -1,11 +1,11 @@
 // The scene window's selection and undo snapshot: selecting every object of
 // a scene of 10,000 one by one (each selection recomputes the selection
-// box) and at once, and the snapshot of one object beside a 2048 x 2048 terrain and of
-// the terrain itself (a deep copy of its altitudes); Select by type over
-// 10,000 objects in nested groups, Drop of 100 objects onto a 2048 x 2048
-// terrain and Group of 1,000 of 10,000 top-level objects.
-// KOR_BENCH_SCENE_WINDOW=small takes 500 objects and a 64 x 64 terrain, for
-// the brief run of the tests.
+// box), at once and by Select all, and the snapshot of one object beside a
+// 2048 x 2048 terrain and of the terrain itself (a deep copy of its
+// altitudes); Copy then Paste of that terrain; Select by type over 10,000
+// objects in nested groups, Drop of 100 objects onto a 2048 x 2048 terrain
+// and Group of 1,000 of 10,000 top-level objects. KOR_BENCH_SCENE_WINDOW=small
+// takes 500 objects and a 64 x 64 terrain, for the brief run of the tests.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -13,7 +13,9 @@
 #include <vector>
 
 #include "app/scenewindow/arrange_commands.h"
+#include "app/scenewindow/edit_commands.h"
 #include "app/scenewindow/scene_document.h"
+#include "engine/foundation/memory_block.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/cube.h"
 #include "engine/geometry/group.h"
@@ -29,8 +31,10 @@ bool Small() {
   return size && std::strcmp(size, "small") == 0;
 }
 
+enum class Selecting { OneByOne, AtOnce, SelectAll };
+
 // at once: through SetObjectsSelected, one box for the whole list.
-void SelectEveryObject(benchmark::State& state, bool atOnce) {
+void SelectEveryObject(benchmark::State& state, Selecting how) {
   const int count = Small() ? 500 : 10000;
   SceneDocument document;
   document.Scene.materials->Add(new Texture);
@@ -40,10 +44,13 @@ void SelectEveryObject(benchmark::State& state, bool atOnce) {
     document.AddObject(sphere, -1, 0);
   }
   for (auto _ : state) {
-    if (atOnce)
-      document.SetObjectsSelected(*document.Scene.objects, true);
-    else
-      for (BasicObject* object : *document.Scene.objects) document.SetObjectSelected(object, true);
+    switch (how) {
+      case Selecting::AtOnce: document.SetObjectsSelected(*document.Scene.objects, true); break;
+      case Selecting::SelectAll: SelectAllObjects(document); break;
+      case Selecting::OneByOne:
+        for (BasicObject* object : *document.Scene.objects) document.SetObjectSelected(object, true);
+        break;
+    }
     benchmark::DoNotOptimize(document.SelectionBox);
     state.PauseTiming();
     document.DeselectAll();
@@ -51,8 +58,9 @@ void SelectEveryObject(benchmark::State& state, bool atOnce) {
   }
   state.SetItemsProcessed(state.iterations() * count);
 }
-BENCHMARK_CAPTURE(SelectEveryObject, one_by_one, false)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(SelectEveryObject, at_once, true)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectEveryObject, one_by_one, Selecting::OneByOne)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectEveryObject, at_once, Selecting::AtOnce)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(SelectEveryObject, select_all, Selecting::SelectAll)->Unit(benchmark::kMillisecond);
 
 // beside: the snapshot lists the sphere; else the terrain.
 void SnapshotBesideATerrain(benchmark::State& state, bool ofTerrain) {
@@ -156,5 +164,30 @@ void GroupATenthOfTheScene(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * static_cast<long>(chosen.size()));
 }
 BENCHMARK(GroupATenthOfTheScene)->Unit(benchmark::kMillisecond);
+
+// The list's bytes of the selected terrain, then their paste as a second
+// terrain; the undo that removes it is not timed.
+void CopyThenPasteATerrain(benchmark::State& state) {
+  const unsigned size = Small() ? 64 : 2048;
+  SceneDocument document;
+  document.Scene.materials->Add(new Texture);
+  auto* terrain = new Terrain(size, size, 0);
+  document.AddObject(terrain, -1, 0);
+  std::size_t bytes = 0;
+  for (auto _ : state) {
+    document.SelectOnly(terrain);
+    const std::vector<std::uint8_t> copied = CopySelectionBytes(document);
+    MemoryBlock block;
+    block.Allocate(copied.size());
+    std::memcpy(BlockLock(block).Bytes(), copied.data(), copied.size());
+    PasteObjects(document, &block);
+    bytes = copied.size();
+    state.PauseTiming();
+    UndoLastChange(document);
+    state.ResumeTiming();
+  }
+  state.counters["bytes"] = static_cast<double>(bytes);
+}
+BENCHMARK(CopyThenPasteATerrain)->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -26,15 +26,31 @@ std::string InitialFolderFor(const std::string& extension) {
   return kind < 0 ? ProgramFolder() : ProgramFolder() + "/" + DefaultFolderName(kind);
 }
 
+namespace {
+
+constexpr int kMaterialKind = 2;
+// The sub-folders of Materials that a first start fills: the browser lists
+// one folder per collection, so Materials alone would show nothing.
+constexpr const char* kMaterialFolders[] = {"rocks", "liquids", "clouds"};
+
+void AddCollection(BrowserKind& kind, const std::string& folder, const char* name) {
+  TFamily family;
+  std::strncpy(family.folder, folder.c_str(), sizeof family.folder - 1);
+  std::strncpy(family.name, name, sizeof family.name - 1);
+  kind.collections.push_back(family);
+}
+
+}  // namespace
+
 void AddDefaultCollections(KindTableType& table) {
   for (int i = 0; i < kKindCount; ++i) {
     BrowserKind& kind = table[static_cast<std::size_t>(i)];
     if (!kind.collections.empty()) continue;
-    TFamily family;
     const std::string folder = ProgramFolder() + "/" + kFolders[i];
-    std::strncpy(family.folder, folder.c_str(), sizeof family.folder - 1);
-    std::strncpy(family.name, kFolders[i], sizeof family.name - 1);
-    kind.collections.push_back(family);
+    AddCollection(kind, folder, kFolders[i]);
     kind.currentCollection = 0;
+    if (i != kMaterialKind) continue;
+    for (const char* sub : kMaterialFolders) AddCollection(kind, folder + "/" + sub, sub);
+    kind.currentCollection = 1;  // the rocks
   }
 }

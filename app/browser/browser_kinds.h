@@ -17,5 +17,7 @@ std::string InitialFolderFor(const std::string& extension);
 int BrowserKindOf(const std::string& extension);
 
 // A kind without collections (a first start) gets one: its default folder
-// under the program folder, named like it.
+// under the program folder, named like it. The materials get, after it, one
+// collection per sub-folder of first-start materials ("rocks", "liquids",
+// "clouds", named like the folders), "rocks" current.
 void AddDefaultCollections(KindTableType& table);

@@ -5,6 +5,9 @@
 #include <stdlib.h>
 
 #include <cstring>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include "app/platform/program_folder.h"
 
@@ -17,24 +20,33 @@ TEST(BrowserKinds, AFirstStartGetsOneCollectionPerKindUnderTheProgramFolder) {
   TFamily own;
   std::strcpy(own.folder, "/elsewhere");
   std::strcpy(own.name, "Mine");
-  table[2].collections.push_back(own);
-  table[2].currentCollection = 0;
+  table[1].collections.push_back(own);
+  table[1].currentCollection = 0;
   AddDefaultCollections(table);
   const char* names[] = {"Landscapes", "Atmospheres", "Materials", "Functions",
                          "Filters",    "Color maps",  "Objects",   "Plants"};
   for (int i = 0; i < kKindCount; ++i) {
     const BrowserKind& kind = table[static_cast<std::size_t>(i)];
-    ASSERT_EQ(kind.collections.size(), 1u) << i;
-    const TFamily& family = kind.collections[0];
-    if (i == 2) {
-      EXPECT_EQ(family, own);  // a kind with collections keeps them
+    if (i == 1) {
+      ASSERT_EQ(kind.collections.size(), 1u);
+      EXPECT_EQ(kind.collections[0], own);  // a kind with collections keeps them
       continue;
     }
-    EXPECT_STREQ(family.name, names[i]);
-    EXPECT_EQ(std::string(family.folder), std::string("/tmp/kor-home/") + names[i]);
-    EXPECT_EQ(family.verified, 0);
-    EXPECT_EQ(family.firstVisible, -1);
-    EXPECT_EQ(family.selected, -1);
+    // The materials: the folder, then a collection per first-start sub-folder.
+    std::vector<std::pair<std::string, std::string>> expected{{names[i], std::string("/tmp/kor-home/") + names[i]}};
+    if (i == 2)
+      for (const char* sub : {"rocks", "liquids", "clouds"})
+        expected.emplace_back(sub, std::string("/tmp/kor-home/Materials/") + sub);
+    ASSERT_EQ(kind.collections.size(), expected.size()) << i;
+    EXPECT_EQ(kind.currentCollection, i == 2 ? 1 : 0) << i;
+    for (std::size_t k = 0; k < expected.size(); ++k) {
+      const TFamily& family = kind.collections[k];
+      EXPECT_EQ(family.name, expected[k].first);
+      EXPECT_EQ(std::string(family.folder), expected[k].second);
+      EXPECT_EQ(family.verified, 0);
+      EXPECT_EQ(family.firstVisible, -1);
+      EXPECT_EQ(family.selected, -1);
+    }
   }
 }
 

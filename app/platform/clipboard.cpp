@@ -15,6 +15,28 @@ namespace {
 
 QString MimeName(KorFormat format) { return QString::fromLatin1(MimeType(format)); }
 
+// The formats the clipboard offered at its last change, kept by a child of
+// the clipboard (it goes with the application).
+class ClipboardWatch final : public QObject {
+ public:
+  static constexpr const char* kName = "kor-clipboard-watch";
+  explicit ClipboardWatch(QClipboard* clipboard) : QObject(clipboard), clipboard_(clipboard) {
+    setObjectName(QString::fromLatin1(kName));
+    Take();
+    connect(clipboard, &QClipboard::dataChanged, this, &ClipboardWatch::Take);
+  }
+  bool Held(KorFormat format) const { return held_[static_cast<int>(format)]; }
+
+ private:
+  void Take() {
+    const QMimeData* data = clipboard_->mimeData();
+    for (int i = 0; i < kKorFormatCount; ++i)
+      held_[i] = data && data->hasFormat(QString::fromLatin1(kClipboardFormats[i]));
+  }
+
+  QClipboard* clipboard_;
+  bool held_[kKorFormatCount] = {};
+};
 
 }  // namespace
 
@@ -33,6 +55,15 @@ void PutOnClipboard(KorFormat format, std::span<const std::uint8_t> bytes) {
 bool MimeDataHas(const QMimeData* data, KorFormat format) { return data && data->hasFormat(MimeName(format)); }
 
 bool ClipboardHas(KorFormat format) { return MimeDataHas(QGuiApplication::clipboard()->mimeData(), format); }
+
+bool ClipboardHeld(KorFormat format) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  // Named, as the class has no meta-object of its own to find it by.
+  auto* watch = static_cast<ClipboardWatch*>(
+      clipboard->findChild<QObject*>(QString::fromLatin1(ClipboardWatch::kName), Qt::FindDirectChildrenOnly));
+  if (!watch) watch = new ClipboardWatch(clipboard);
+  return watch->Held(format);
+}
 
 std::unique_ptr<MemoryBlock> ReadMimeData(const QMimeData* data, KorFormat format) {
   if (!MimeDataHas(data, format)) return nullptr;

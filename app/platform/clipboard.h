@@ -25,6 +25,10 @@ void PutOnClipboard(KorFormat format, std::span<const std::uint8_t> bytes);
 void PutIntoMimeData(QMimeData& data, KorFormat format, std::span<const std::uint8_t> bytes);
 
 bool ClipboardHas(KorFormat format);
+// Whether the clipboard held format at its last change: a flag taken at the
+// first ask and again at each QClipboard::dataChanged, so that the idle
+// enabling never waits on the program that owns the clipboard.
+bool ClipboardHeld(KorFormat format);
 bool MimeDataHas(const QMimeData* data, KorFormat format);
 // format's bytes, the block's size their count; null when there are none of
 // that format (a block of size 0 when the data is empty).

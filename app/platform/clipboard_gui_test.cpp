@@ -59,6 +59,7 @@ TEST(Clipboard, TheBytesPutComeBackWithTheirLengthUnderTheirFormatAlone) {
         const auto asked = static_cast<KorFormat>(other);
         const std::string label = std::to_string(f) + "/" + std::to_string(other) + " size " + std::to_string(payload.size());
         EXPECT_EQ(ClipboardHas(asked), other == f) << label;
+        EXPECT_EQ(ClipboardHeld(asked), other == f) << label;  // the flag followed the change
         const std::unique_ptr<MemoryBlock> read = ReadClipboard(asked);
         ASSERT_EQ(read != nullptr, other == f) << label;
         if (read) {
@@ -77,11 +78,14 @@ TEST(Clipboard, TheBytesPutComeBackWithTheirLengthUnderTheirFormatAlone) {
 }
 
 TEST(Clipboard, ForeignDataAndNoDataReadAsNone) {
+  PutOnClipboard(KorFormat::ObjectsList, std::vector<std::uint8_t>{7});
+  ASSERT_TRUE(ClipboardHeld(KorFormat::ObjectsList));
   auto* text = new QMimeData;
   text->setText("10 20 30");
   QGuiApplication::clipboard()->setMimeData(text);
   for (int f = 0; f < kKorFormatCount; ++f) {
     EXPECT_FALSE(ClipboardHas(static_cast<KorFormat>(f)));
+    EXPECT_FALSE(ClipboardHeld(static_cast<KorFormat>(f)));
     EXPECT_EQ(ReadClipboard(static_cast<KorFormat>(f)), nullptr);
     EXPECT_FALSE(MimeDataHas(nullptr, static_cast<KorFormat>(f)));
     EXPECT_EQ(ReadMimeData(nullptr, static_cast<KorFormat>(f)), nullptr);

@@ -72,6 +72,9 @@ constexpr Message kMessages[] = {
     {11842, "Lets you import a VOB, DXF or RAW object into the scene. The object is placed at the center of the wireframe "
             "views."},
     {128, "Saves the currently selected objects for use in other scenes."},
+    {13463, "Selects all objects inside the scene."},
+    {13464, "Displays a visual browser, letting you pick a new material for the selected objects."},
+    {10143, "Opens the terrain editor if a terrain editor is selected or the 3D mesh editor if a 3D mesh is selected."},
     {5019, "Hides (or displays) the top toolbar."},
     {2001, "Hides (or displays) the left toolbar."},
     {1000, "Hides (or displays) the object information panels on the right side of the interface."},

@@ -300,10 +300,12 @@ bool ReadObjectList(TDataStream& stream, TPaysage& scene, ObjectsList& objectsOu
   return true;
 }
 
-std::unique_ptr<MemoryBlock> WriteObjectsToMemory(const TPaysage& scene, const ObjectsList& objects) {
+std::unique_ptr<MemoryBlock> WriteObjectsToMemory(const TPaysage& scene, const ObjectsList& objects,
+                                                  std::int32_t* length) {
   TDataStream stream;
   stream.CreateMemory();
   if (!stream.IsAttached() || !WriteObjectList(stream, scene, objects)) return nullptr;
+  if (length) *length = stream.GetPosition();
   return stream.TakeBlock();
 }
 

@@ -4,6 +4,7 @@
 // files. The objects are numbered among themselves (a group's children
 // follow it, breadth first) and every material number is a position in the
 // list's own table of materials, each stored as a whole material file.
+#include <cstdint>
 #include <memory>
 
 class MemoryBlock;
@@ -35,6 +36,9 @@ bool WriteObjectList(TDataStream& stream, const TPaysage& scene, const ObjectsLi
 // object read is freed; the materials merged so far stay in the scene.
 bool ReadObjectList(TDataStream& stream, TPaysage& scene, ObjectsList& objectsOut, int version);
 
-// The list in a new memory block, or null when it cannot be written.
-std::unique_ptr<MemoryBlock> WriteObjectsToMemory(const TPaysage& scene, const ObjectsList& objects);
+// The list in a new memory block, or null when it cannot be written. The
+// block may be longer than the list: length, when given, gets the count of
+// bytes written (all that goes on a clipboard).
+std::unique_ptr<MemoryBlock> WriteObjectsToMemory(const TPaysage& scene, const ObjectsList& objects,
+                                                  std::int32_t* length = nullptr);
 bool ReadObjectsFromMemory(MemoryBlock* block, ObjectsList& objectsOut, TPaysage& scene);

@@ -496,9 +496,17 @@ TEST_F(ObjectLists, MemoryBlocksCarryTheListBothWays) {
   AddMaterials(scene, 2);
   ObjectsList objects;
   objects.Add(Make<TCube>(1));
-  std::unique_ptr<MemoryBlock> block = WriteObjectsToMemory(scene, objects);
+  std::int32_t length = -1;
+  std::unique_ptr<MemoryBlock> block = WriteObjectsToMemory(scene, objects, &length);
   ASSERT_NE(block, nullptr);
   EXPECT_GE(block->Size(), 16384u);
+  // The length is the list's own: the stream writer's bytes, not the block's.
+  const Bytes written = ListBytes(scene, objects);
+  ASSERT_EQ(length, static_cast<std::int32_t>(written.size()));
+  {
+    BlockLock lock(*block);
+    EXPECT_EQ(Bytes(lock.As<std::uint8_t>(), lock.As<std::uint8_t>() + length), written);
+  }
   ReadObjects read;
   TPaysage target;
   ASSERT_TRUE(ReadObjectsFromMemory(block.get(), read.list, target));

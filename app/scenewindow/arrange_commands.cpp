@@ -10,7 +10,6 @@
 #include "app/scenewindow/scene_deleters.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/views/view_picking.h"
-#include "app/views/view_tools.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/aggregate.h"
@@ -254,7 +253,7 @@ int DropSelected(SceneDocument& document) {
   // Rendering: lights are no surface (and view kind 0 keeps the camera out).
   context.info.rendering = true;
   int missed = 0;
-  for (BasicObject* object : OutermostSelected(selection)) {
+  for (BasicObject* object : OutermostListed(selection)) {
     TBoundingBox box;
     object->IncludeObjectInBox(box, false, true);
     Ray ray;

@@ -303,6 +303,7 @@ CommandCall TKorChild::Find(int id, int code) {
   }
   if (!call && code == 0) call = FindCreateCommand(id);
   if (!call && code == 0) call = FindObjectCommand(id);
+  if (!call && code == 0) call = FindEditCommand(id);
   if (!call && code == 0) call = FindPanelCommand(id);
   if (!call && code == 0) call = FindToolCommand(id);
   if (!call && code == 0) call = FindArrangeCommand(id);
@@ -322,7 +323,7 @@ void TKorChild::FindEnabler(TCommandEnabler& enabler) {
   s.walk = WalkList->GetItemsInContainer();
   for (BasicObject* object : *SelectedObjects) s.aggregateSelected = s.aggregateSelected || dynamic_cast<TAggregate*>(object);
   if (s.selected == 1 && SelectedObjects->At(0)) s.singleSelectedType = SelectedObjects->At(0)->type;
-  s.clipboardHasObjects = [] { return ClipboardHas(KorFormat::ObjectsList); };
+  s.clipboardHasObjects = [] { return ClipboardHeld(KorFormat::ObjectsList); };
   if (DisplayPicture* display = host ? host->RenderDisplayPicture() : nullptr)
     s.lastRenderShown = display->HasPicture() && display->WindowWidth > 1 && display->WindowHeight > 1;
   s.undoAvailable = UndoAvailable;

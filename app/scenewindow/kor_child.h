@@ -134,6 +134,20 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
     DeselectAll();
     RedrawViews(false);
   }
+  // The editing commands (kor_child_edit.cpp): Delete, the clipboard's
+  // Cut, Copy and Paste, Duplicate, Select all, the object list's two layer
+  // commands, Change object material and Undo.
+  void CmDelete();
+  void CmCut();
+  void CopySelection();
+  void CmPaste();
+  void CmDuplicate();
+  void CmSelectAll();
+  void CmShowAllLayers();
+  void CmHideAllButThisLayer();
+  void CmChangeMaterial();
+  void CmUndo();
+  CommandCall FindEditCommand(int id);
 
   // The tool windows, bars and panels (kor_child_panels.cpp). An
   // atmosphere window or the time line is made once by its maker and kept

@@ -70,7 +70,7 @@ int SelectedType(TKorChild& window) {
 }
 
 TEST(SceneWindowArrange, EachCommandByIdAndByItsKeyOnAFocusedView) {
-  PrepareQuietStart();
+  ForgetEarlierRuns();
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
   OpenEmptyScene(app);

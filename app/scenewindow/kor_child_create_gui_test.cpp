@@ -14,7 +14,6 @@
 #include "app/scenewindow/default_plane_materials.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_window_host.h"
-#include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/testdata/opened_scene.h"
 #include "app/shell/sdi_frame.h"
@@ -50,7 +49,7 @@ BasicObject* SelectedAlone(TKorChild& window) {
 }
 
 TEST(SceneWindowCreation, EachCommandByIdAndByItsKeyOnTheFrame) {
-  PrepareQuietStart();
+  ForgetEarlierRuns();
   TKorApp app{CommandLine()};
   ASSERT_TRUE(app.Start());
   // The first start wrote the planes' materials into the program folder.

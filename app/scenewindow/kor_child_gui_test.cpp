@@ -31,6 +31,7 @@
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/light_directional.h"
+#include "engine/geometry/mesh.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/texture.h"
 
@@ -312,26 +313,37 @@ TEST_F(SceneWindowTest, CommandsAreAskedBeforeTheMenuOpensAndBeforeAKeySends) {
 
   // An enabler row counts only for a command that something on the route
   // carries out: without a handler the item is grey whatever the row says.
-  W().AddObject(new Sph(0), -1, -1);
-  W().SetObjectSelected(W().Scene.objects->At(0), true);
+  // The seams' ids, Display material summary and Edit object, have rows
+  // that would enable them here (the views shown, one mesh selected).
+  auto* mesh = new TMesh(0);
+  ASSERT_TRUE(W().AddObject(mesh, -1, -1));
+  W().SelectOnly(mesh);
   const struct {
     int id;
     unsigned flags;
     bool enabled;
   } cases[] = {
-      {128, 0, true},                            // Save object: a handler, its row wants a selection
-      {10161, 0, true},                          // Save as: a handler, its row wants the views
-      {1005, TCommandEnabler::kNonSender, false},  // Delete: a row, no handler yet
-      {5000, 0, false},                          // Cut: likewise
-      {108, 0, false},                           // Undo: likewise
-      {13465, 0, false},                         // no row, no handler
+      {128, 0, true},                              // Save object: a handler, its row wants a selection
+      {10161, 0, true},                            // Save as: a handler, its row wants the views
+      {1005, TCommandEnabler::kNonSender, true},   // Delete: a handler, its row wants a selection
+      {5000, 0, true},                             // Cut: likewise
+      {108, 0, false},                             // Undo: a handler, but no snapshot yet
+      {10001, 0, false},                           // Display material summary: a row, no handler
+      {10143, 0, false},                           // Edit object: likewise
+      {13465, 0, false},                           // no row, no handler
   };
   for (const auto& c : cases) {
     TCommandEnabler enabler(c.id, c.flags);
     W().EnableCommand(enabler);
     EXPECT_EQ(enabler.Enabled(), c.enabled) << c.id;
   }
-  W().SetObjectSelected(W().Scene.objects->At(0), false);
+  // The rows themselves enable the two seams.
+  for (int id : {10001, 10143}) {
+    TCommandEnabler row(id);
+    W().FindEnabler(row);
+    EXPECT_TRUE(row.Handled() && row.Enabled()) << id;
+  }
+  W().SetObjectSelected(mesh, false);
   TCommandEnabler saveObject(128);
   W().EnableCommand(saveObject);
   EXPECT_FALSE(saveObject.Enabled()) << "the row still decides for a command that is handled";

@@ -21,7 +21,6 @@
 #include "app/scene/plant_builder.h"
 #include "app/scene/species_file.h"
 #include "app/scenewindow/kor_child.h"
-#include "app/shell/counters_file.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/testdata/opened_scene.h"
 #include "app/shell/sdi_frame.h"
@@ -63,12 +62,7 @@ namespace fs = std::filesystem;
 class ObjectCommands : public testing::Test {
  protected:
   void SetUp() override {
-    for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
-      std::error_code error;
-      fs::remove(gui::Home() + "/" + name, error);
-    }
-    fs::create_directories(gui::Home() + "/Environment");
-    ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+    ForgetEarlierRuns();
     ASSERT_TRUE(app_.Start());
     frame_ = app_.MainFrame()->Frame();
     window_ = app_.SceneWindowOf();

@@ -167,11 +167,14 @@ void SceneDocument::SaveUndo(ObjectsList* objects) {
   purgedMaterials_.clear();
   if (objects) {
     UndoCopies = new ObjectsList;
+    // A child listed with its group (or two children of one group) share
+    // one top-level object: copied twice, the first copy would be lost.
+    std::unordered_set<int> copied;
     for (BasicObject* listed : *objects) {
       // The top-level object above it; an object outside the tree is skipped.
       int at = -1;
       for (BasicObject* o = listed; o && at < 0; o = o->parent) at = Scene.objects->Find(o);
-      if (at < 0) continue;
+      if (at < 0 || !copied.insert(at).second) continue;
       BasicObject* copy = nullptr;
       CopyObject(&copy, Scene.objects->At(at));
       if (!copy) continue;
@@ -233,12 +236,7 @@ void SceneDocument::RestoreUndo() {
     auto* light = static_cast<TDirectionLight*>(object);
     if (light->pointsAtCamera && (!UndoCopies || UndoCopies->Find(object) < 0)) light->center = light->center + d;
   }
-  // Its objects are the scene's now, but for an earlier copy of an object
-  // that a later one replaced (two listed objects under one top-level one).
-  if (UndoCopies)
-    for (BasicObject* copy : *UndoCopies)
-      if (Scene.objects->Find(copy) < 0) DeleteObjectDeferred(copy);
-  delete UndoCopies;
+  delete UndoCopies;  // its objects are the scene's now
   UndoCopies = nullptr;
   UndoAvailable = false;
   SelectedObjects->Flush();

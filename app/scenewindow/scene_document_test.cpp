@@ -80,6 +80,20 @@ TEST(SceneDocument, SelectionAndUndoEdgeCases) {
          EXPECT_EQ(d.Records(), before);
          EXPECT_NE(d.Scene.objects->At(1), d.group);  // the copy took its place
        }},
+      {"a group listed with its children is copied once",
+       [](Document& d) {
+         const auto before = d.Records();
+         ObjectsList listed;
+         for (BasicObject* o : {static_cast<BasicObject*>(d.child2), static_cast<BasicObject*>(d.group),
+                                static_cast<BasicObject*>(d.child1)})
+           listed.Add(o);
+         d.SaveUndo(&listed);
+         ASSERT_EQ(d.UndoCopies->GetItemsInContainer(), 1);  // a second copy would be lost
+         EXPECT_EQ(d.UndoScene.objects->At(1), d.UndoCopies->At(0));
+         d.child1->MoveOf(5, 0, 0, nullptr);
+         d.RestoreUndo();
+         EXPECT_EQ(d.Records(), before);
+       }},
       {"undo after deleting brings objects back in their layers, at their indices, with their materials",
        [](Document& d) {
          const auto before = d.Records();
@@ -157,14 +171,14 @@ TEST(SceneDocument, SelectionAndUndoEdgeCases) {
          EXPECT_NE(d.UndoScene.objects->At(2), d.b);
          EXPECT_EQ(d.UndoScene.objects->At(0), d.a);
        }},
-      {"two listed objects under one group give two copies, the later kept",
+      {"two listed objects under one group give one copy of it",
        [](Document& d) {
          ObjectsList listed;
          listed.Add(d.child1);
          listed.Add(d.child2);
          d.SaveUndo(&listed);
-         ASSERT_EQ(d.UndoCopies->GetItemsInContainer(), 2);
-         EXPECT_EQ(d.UndoScene.objects->At(1), d.UndoCopies->At(1));
+         ASSERT_EQ(d.UndoCopies->GetItemsInContainer(), 1);
+         EXPECT_EQ(d.UndoScene.objects->At(1), d.UndoCopies->At(0));
        }},
       {"deleting an object the undo copy shares drops the undo",
        [](Document& d) {

@@ -359,7 +359,8 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   EXPECT_EQ(window.Scene.modified, 0);
 
   // A key asks as its menu item: Save object with nothing selected stays
-  // off; Delete, which nothing carries out yet, stays off with a selection.
+  // off, Delete is live with a selection; Display material summary, which
+  // nothing carries out yet, stays off.
   TCommandEnabler save(128);
   app.MainFrame()->EnableCommand(save);
   EXPECT_FALSE(save.Enabled());
@@ -369,7 +370,10 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   EXPECT_TRUE(again.Enabled());
   TCommandEnabler del(1005, TCommandEnabler::kNonSender);
   app.MainFrame()->EnableCommand(del);
-  EXPECT_FALSE(del.Enabled());
+  EXPECT_TRUE(del.Enabled());
+  TCommandEnabler summary(10001);
+  app.MainFrame()->EnableCommand(summary);
+  EXPECT_FALSE(summary.Enabled());
 
   window.Scene.modified = 1;
   gui::Answers().ExpectBox(kIdNo);  // save before closing?

@@ -62,6 +62,8 @@ void RepairReadEnvironment(TEnvironment& environment) {
   environment.Repair();
   if (environment.NewTerrainWidth < 1 || environment.NewTerrainWidth > 2048) environment.NewTerrainWidth = 128;
   if (environment.NewTerrainHeight < 1 || environment.NewTerrainHeight > 2048) environment.NewTerrainHeight = 128;
+  // Duplicate makes that many copies of each selected object.
+  if (environment.CopyCount > 10000) environment.CopyCount = 1;
 }
 
 bool WriteSettings(int file, const SettingsRecord& r, const SettingsCodecs& codecs) {

@@ -433,4 +433,17 @@ TEST(SettingsBlock, NewTerrainSizesOutsideTheDialogsRangeBecome128) {
   }
 }
 
+TEST(SettingsBlock, ACopyCountAboveTenThousandBecomesOne) {
+  // Zero and below make no copies: kept as read.
+  const struct {
+    std::int32_t stored, used;
+  } cases[] = {{10000, 10000}, {10001, 1}, {2147483647, 1}, {3, 3}, {1, 1}, {0, 0}, {-5, -5}};
+  for (auto c : cases) {
+    TEnvironment e;
+    e.CopyCount = c.stored;
+    RepairReadEnvironment(e);
+    EXPECT_EQ(e.CopyCount, c.used) << c.stored;
+  }
+}
+
 }  // namespace

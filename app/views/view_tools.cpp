@@ -22,17 +22,6 @@
 #include "engine/geometry/geometry_utils.h"
 #include "engine/geometry/group.h"
 
-ObjectsList OutermostSelected(const ObjectsList& selection) {
-  ObjectsList kept;
-  for (BasicObject* o : selection) {
-    if (!o) continue;
-    bool inside = false;
-    for (BasicObject* p = o->parent; p && !inside; p = p->parent) inside = selection.Find(p) >= 0;
-    if (!inside) kept.Add(o);
-  }
-  return kept;
-}
-
 namespace {
 bool Orthographic(const ViewCore& view) { return view.Kind() != ViewCamera; }
 
@@ -47,8 +36,8 @@ int Whole(double v) { return ClampedPixel(v); }
 class SelectionGroup {
  public:
   explicit SelectionGroup(const ObjectsList& selection) {
-    ObjectsList members = OutermostSelected(selection);
-    const int n = members.GetItemsInContainer();
+    const std::vector<BasicObject*> members = OutermostListed(selection);
+    const int n = static_cast<int>(members.size());
     if (n == 0) return;
     for (int i = 0; i < n - 1; ++i) group_.GetPointerToList()->Add(members[i]);
     last_ = members[n - 1];

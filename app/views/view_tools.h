@@ -15,14 +15,9 @@
 #include "engine/foundation/rect.h"
 #include "engine/foundation/vecteur.h"
 
-class ObjectsList;
 class TEnableDrawMainThread;
 class ToolOwner;
 class ViewCore;
-
-// The selected objects that no selected ancestor holds, in selection order:
-// a member of a selected aggregate moves with it, never twice.
-ObjectsList OutermostSelected(const ObjectsList& selection);
 
 // One mouse event in picture coordinates, with the mouse message's key
 // flags (Shift 4, Ctrl 8) and Space as the keyboard holds it.

@@ -415,6 +415,29 @@ TEST(ObjectsList, EqualityIgnoresOrderButNotCount) {
   for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(cases[i].x == cases[i].y, cases[i].equal) << i;
 }
 
+TEST(ObjectsList, TheOutermostLeaveOutWhatHasAListedAncestor) {
+  // g holds m, m holds leaf (parents set by hand: no aggregate needed); o alone.
+  TestObj g, m, leaf, o;
+  m.parent = &g;
+  leaf.parent = &m;
+  auto list = [](std::initializer_list<BasicObject*> items) {
+    ObjectsList l(1, 0, 1);
+    for (BasicObject* p : items) l.Add(p);
+    return l;
+  };
+  const struct {
+    ObjectsList listed;
+    std::vector<BasicObject*> outermost;
+  } cases[] = {
+      {list({&leaf, &g, &o}), {&g, &o}},         // the grandparent takes the leaf
+      {list({&leaf, &m}), {&m}},                  // so does the parent
+      {list({&leaf, &o}), {&leaf, &o}},           // no listed ancestor: kept
+      {list({&o, &o, &g, nullptr}), {&o, &g}},    // each once, nulls dropped
+      {list({}), {}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) EXPECT_EQ(OutermostListed(cases[i].listed), cases[i].outermost) << i;
+}
+
 TEST(ObjectsList, BuiltAsTheProgramBuildsIt) {
   ObjectsList l(1, 0, 1);
   EXPECT_EQ(l.GetItemsInContainer(), 0);

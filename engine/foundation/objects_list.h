@@ -1,6 +1,8 @@
 #pragma once
 // The engine's list of scene-object pointers: the scene's objects, selections,
 // the children of aggregates, render lists. It never deletes what it lists.
+#include <vector>
+
 #include "engine/foundation/basic_object.h"
 #include "runtime/kor_array.h"
 
@@ -16,3 +18,8 @@ class ObjectsList : public TArray<BasicObject*> {
   bool operator==(const ObjectsList& other) const;
   bool operator!=(const ObjectsList& other) const { return !(*this == other); }
 };
+
+// The listed objects, in list order and each once, without those that have
+// a listed ancestor: what goes with a listed aggregate is not taken twice
+// (moved twice by a drag, freed twice by a delete).
+std::vector<BasicObject*> OutermostListed(const ObjectsList& objects);

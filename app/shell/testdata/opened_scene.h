@@ -19,6 +19,17 @@
 #include "engine/foundation/paysage.h"
 #include "engine/materials/texture.h"
 
+// A home as after a first start: no settings file, no backup or interrupted
+// render, and counters that skip the tutorial's offer.
+inline void ForgetEarlierRuns() {
+  for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
+    std::error_code error;
+    std::filesystem::remove(gui::Home() + "/" + name, error);
+  }
+  std::filesystem::create_directories(gui::Home() + "/Environment");
+  ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));  // no tutorial offer
+}
+
 inline void OpenEmptyScene(TKorApp& app, const std::string& name = "empty.kor") {
   const std::string path = gui::HomeFile("Landscapes/" + name);
   TPaysage scene;
@@ -28,15 +39,4 @@ inline void OpenEmptyScene(TKorApp& app, const std::string& name = "empty.kor") 
   ASSERT_EQ(SaveKindFile(path, [&](TDataStream& stream) { return WriteSceneFile(scene, preview, stream, nullptr, nullptr); }),
             SaveResult::kSaved);
   ASSERT_TRUE(app.OpenLandscape(path));
-}
-
-// A start with no settings, backup or interrupted render left by another
-// test, past the tutorial offer.
-inline void PrepareQuietStart() {
-  for (const char* name : {"Environment/kor2.env", "Environment/Ravu.env", "$backup$.kor", "LASTDRAW.$$$"}) {
-    std::error_code error;
-    std::filesystem::remove(gui::Home() + "/" + name, error);
-  }
-  std::filesystem::create_directories(gui::Home() + "/Environment");
-  ASSERT_TRUE(WriteCounters(gui::Home() + "/Environment/Ravu.env", {0, 0, 3}));
 }
