@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/platform/message_box.h"
+#include "app/scenewindow/edit_commands.h"
 #include "app/scenewindow/object_creation.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/test_support/scripted_answerer.h"
@@ -406,6 +407,25 @@ TEST(WalkSelection, NeverReachesAnUngroupedAggregate) {
     seen.insert(document.SelectedObjects->At(0));
   }
   EXPECT_EQ(seen, (std::set<BasicObject*>{other, s[1]}));
+}
+
+TEST(WalkSelection, AWalkAfterADeleteReachesOnlyWhatIsLeft) {
+  CountingDocument document;
+  std::vector<BasicObject*> s;
+  for (int i = 0; i < 3; ++i) {
+    s.push_back(SphereAt(10 * i, 0, 0));
+    document.AddObject(s.back(), -1, 0);
+  }
+  SelectInOrder(document, s);
+  WalkSelection(document);  // s[0] selected, all three walked
+  ASSERT_TRUE(DeleteSelection(document));
+  EXPECT_TRUE(document.WalkList->IsEmpty()) << "the walk ends with the delete";
+  SelectInOrder(document, {s[1], s[2]});
+  for (BasicObject* expected : {s[1], s[2], s[1]}) {
+    WalkSelection(document);
+    ASSERT_EQ(document.SelectedObjects->GetItemsInContainer(), 1);
+    EXPECT_EQ(document.SelectedObjects->At(0), expected);
+  }
 }
 
 // ---- Select by ----
