@@ -349,14 +349,19 @@ TEST(UngroupSelected, TheCases) {
 
 // ---- Walk selection ----
 
-TEST(WalkSelection, StepsThroughTheSelectionAndWraps) {
-  CountingDocument document;
+std::vector<BasicObject*> ThreeSelectedSpheres(SceneDocument& document) {
   std::vector<BasicObject*> s;
   for (int i = 0; i < 3; ++i) {
     s.push_back(SphereAt(10 * i, 0, 0));
     document.AddObject(s.back(), -1, 0);
   }
   SelectInOrder(document, s);
+  return s;
+}
+
+TEST(WalkSelection, StepsThroughTheSelectionAndWraps) {
+  CountingDocument document;
+  const std::vector<BasicObject*> s = ThreeSelectedSpheres(document);
   std::vector<BasicObject*> walked;
   for (int i = 0; i < 4; ++i) {
     WalkSelection(document);
@@ -411,12 +416,7 @@ TEST(WalkSelection, NeverReachesAnUngroupedAggregate) {
 
 TEST(WalkSelection, AWalkAfterADeleteReachesOnlyWhatIsLeft) {
   CountingDocument document;
-  std::vector<BasicObject*> s;
-  for (int i = 0; i < 3; ++i) {
-    s.push_back(SphereAt(10 * i, 0, 0));
-    document.AddObject(s.back(), -1, 0);
-  }
-  SelectInOrder(document, s);
+  const std::vector<BasicObject*> s = ThreeSelectedSpheres(document);
   WalkSelection(document);  // s[0] selected, all three walked
   ASSERT_TRUE(DeleteSelection(document));
   EXPECT_TRUE(document.WalkList->IsEmpty()) << "the walk ends with the delete";
