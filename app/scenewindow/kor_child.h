@@ -198,6 +198,11 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void CmManualZoom();
   void CmSelectRenderArea();
   CommandCall FindToolCommand(int id);
+  // Grouping and booleans, Walk and Select by, the zoom commands, Drop
+  // objects and Frame all (kor_child_arrange.cpp).
+  void CmZoomAtCursor(bool in);
+  void CmFrameAll();
+  CommandCall FindArrangeCommand(int id);
   // ToolOwner, for the tools: the document's own calls.
   TPaysage& ToolScene() override { return Scene; }
   ObjectsList& ToolSelection() override { return *SelectedObjects; }

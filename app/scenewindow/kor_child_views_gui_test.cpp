@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/landscape_window_test_support.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/test_support/gui_harness.h"
 #include "app/views/draw_thread.h"
@@ -22,18 +23,6 @@
 #include "examples/landscape/landscape_scene.h"
 
 namespace {
-
-// The landscape's objects, moved into the window's scene.
-void TakeLandscape(TKorChild& window) {
-  LandscapeScene landscape;
-  ObjectsList& objects = *landscape.scene.objects;
-  while (!objects.IsEmpty()) {
-    BasicObject* object = objects.At(0);
-    objects.Detach(0);
-    window.AddObject(object, -1, 0);
-  }
-  window.Scene.viewScale = 1.6f;
-}
 
 int CountNotWhite(const QImage& image) {
   int count = 0;
