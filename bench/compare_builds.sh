@@ -2,7 +2,7 @@
 # Compares this tree's build with a build of another commit on the same machine:
 # the pictures first (byte for byte), then the render timings, alternating the
 # two builds run by run and taking medians.
-#   bench/compare_builds.sh <commit> [runs]
+#   bench/compare_builds.sh <commit> [runs]    (runs 0: the pictures only)
 # The other commit is exported (git archive) into $KOR_COMPARE_SCRATCH
 # (default /tmp/kor_compare/<commit>) and built there once; this tree's build
 # is ./build, which must hold kor2, pov_twin, engine_bench and the demo scene.
@@ -89,6 +89,7 @@ frame_ms() {  # tree
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+[ "$runs" -gt 0 ] || exit $differ
 : >"$work/t"
 for ((i = 0; i < runs; i++)); do
   for name in ours theirs; do
