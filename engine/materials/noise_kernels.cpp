@@ -7,14 +7,6 @@
 
 #include "engine/materials/noise_tables.h"
 
-int TruncateLatticeCoordinate(float x) {
-  if (x != x) return 0;
-  // 2147483648.0f is exactly 2^31, the first float past INT_MAX.
-  if (x >= 2147483648.0f) return INT_MAX;
-  if (x <= -2147483648.0f) return INT_MIN;
-  return static_cast<int>(x);
-}
-
 namespace {
 
 // One shifted coordinate: its single-precision value, the truncated cell and

@@ -56,7 +56,8 @@ RaySlot::~RaySlot() {
     }
 }
 
-thread_local RaySlot threadRays;
+// Initial-exec: the engine is linked at start-up, so no call per access.
+thread_local RaySlot threadRays __attribute__((tls_model("initial-exec")));
 
 std::uint32_t TotalRays() {
   std::lock_guard<std::mutex> lock(SlotsMutex());
