@@ -9,7 +9,9 @@
 # Pictures: the demo at presets 0..4 at 160 x 120 and the POV-Ray twin scene
 # at 160 x 120. Timings: BM_LandscapeFramePreview, a 640 x 480 `kor2 -r` of the
 # demo at preset 2 (process CPU seconds) and the twin scene at 640 x 480,
-# preset 1. Exit status 1 when any picture differs.
+# preset 1. With KOR_COMPARE_IR=1 (needs valgrind) also the instructions of
+# one render of each scene at 320 x 240, which noise on a shared machine does
+# not move. Exit status 1 when any picture differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: $0 <commit> [runs]" >&2; exit 2; }
@@ -89,6 +91,19 @@ frame_ms() {  # tree
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
+if [ "${KOR_COMPARE_IR:-0}" = 1 ]; then
+  echo "Instructions of one 320 x 240 render (this tree / $commit):"
+  instructions() {  # tree name scene preset
+    KOR2_HOME=$work/$2 valgrind --tool=callgrind --callgrind-out-file="$work/cg.$2" "$1/bin/kor2" -r "$work/$2/$3" \
+      -o "$work/$2/ir.bmp" -x 320 -y 240 -q "$4" 2>&1 | awk '/Collected/ { n = $NF } END { print n }'
+  }
+  for case in "demo.kor 2" "twin.kor 1"; do
+    set -- $case
+    a=$(instructions "$ours" ours "$1" "$2")
+    b=$(instructions "$theirs" theirs "$1" "$2")
+    awk -v l="$1 preset $2" -v a="$a" -v b="$b" 'BEGIN { printf "  %-36s %14.0f %14.0f   ratio %.3f\n", l, a, b, (b > 0 ? a / b : 0) }'
+  done
+fi
 [ "$runs" -gt 0 ] || exit $differ
 : >"$work/t"
 for ((i = 0; i < runs; i++)); do
