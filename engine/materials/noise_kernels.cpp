@@ -101,11 +101,14 @@ float GradientNoise(float x, float y, float z) {
   const float wx[2] = {1 - sx, sx}, wy[2] = {1 - sy, sy}, wz[2] = {1 - sz, sz};
   const unsigned k[2] = {Cell(az.cell, 0) & 4095u, Cell(az.cell, 1) & 4095u};
   float sum = 0;
+#pragma GCC unroll 2
   for (int cx = 0; cx <= 1; ++cx) {
     const unsigned px = static_cast<unsigned>(t.p[Cell(ax.cell, cx) & 4095u]);
+#pragma GCC unroll 2
     for (int cy = 0; cy <= 1; ++cy) {
       const unsigned pxy = static_cast<unsigned>(t.p[px ^ (Cell(ay.cell, cy) & 4095u)]);
       const float wxy = wx[cx] * wy[cy];
+#pragma GCC unroll 2
       for (int cz = 0; cz <= 1; ++cz) {
         const float* r = t.r + (static_cast<unsigned>(t.p[pxy ^ k[cz]]) & 255u);
         const float c = 0.5f * r[0] + r[1] * dx[cx] + r[2] * dy[cy] + r[3] * dz[cz];
