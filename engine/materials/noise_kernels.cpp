@@ -17,7 +17,9 @@ struct Axis {
   float fraction;
 };
 
-Axis FromShifted(float shifted) {
+// Always inline: returned out of line, the mixed float and int record goes
+// back through the stack and stalls the load that reads it.
+[[gnu::always_inline]] inline Axis FromShifted(float shifted) {
   int cell = TruncateLatticeCoordinate(shifted);
   // Beyond the int range (or NaN) the cell saturates; such floats are whole
   // anyway, and a fraction of millions would blow the polynomials up to NaN.
@@ -26,8 +28,10 @@ Axis FromShifted(float shifted) {
 }
 
 // x + offset, computed in double and rounded once to single precision.
-Axis Shift(float x, double offset) { return FromShifted(static_cast<float>(x + offset)); }
-Axis Shift(float x, double scale, double offset) { return FromShifted(static_cast<float>(scale * x + offset)); }
+[[gnu::always_inline]] inline Axis Shift(float x, double offset) { return FromShifted(static_cast<float>(x + offset)); }
+[[gnu::always_inline]] inline Axis Shift(float x, double scale, double offset) {
+  return FromShifted(static_cast<float>(scale * x + offset));
+}
 
 // Neighbouring cells wrap instead of overflowing at the ends of the int range.
 unsigned Cell(int i, int d) { return static_cast<unsigned>(i) + static_cast<unsigned>(d); }
