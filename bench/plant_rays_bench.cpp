@@ -9,6 +9,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/rays_per_second.h"
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/plant.h"
@@ -77,7 +78,7 @@ void BM_PlantNearestHit(benchmark::State& state) {
     VECTEUR p, n;
     benchmark::DoNotOptimize(plant.FindNearestIntersection(&rays[i++ & 1023], &info, t, p, n));
   }
-  state.SetItemsProcessed(state.iterations());
+  bench::ReportRays(state);
   state.counters["parts"] = plant.cylinderCount + plant.paraboloidCount;
 }
 BENCHMARK(BM_PlantNearestHit)->Arg(1000)->Arg(10000)->Arg(50000);

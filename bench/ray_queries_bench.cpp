@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "bench/rays_per_second.h"
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/ray.h"
@@ -50,7 +51,7 @@ void BM_NearestHit(benchmark::State& state) {
     VECTEUR p, n;
     benchmark::DoNotOptimize(solid.FindNearestIntersection(&rays[i++ & 255], &info, t, p, n));
   }
-  state.SetItemsProcessed(state.iterations());
+  bench::ReportRays(state);
 }
 BENCHMARK(BM_NearestHit<Sph>);
 BENCHMARK(BM_NearestHit<Cyl>);

@@ -1,6 +1,7 @@
 // Rays per second against terrains made from the engine's noise: flat and
-// cubic cells, rays from above, grazing ones and ones passing over; and the
-// intervals of one ray.
+// cubic cells, rays from above, grazing ones and ones passing over; a whole
+// frame seen from low over a 1024 x 1024 terrain, the walk's worst case; and
+// the intervals of one ray.
 #include <benchmark/benchmark.h>
 
 #include <cmath>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "bench/point_samples.h"
+#include "bench/rays_per_second.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/terrain.h"
@@ -72,10 +74,44 @@ void BM_TerrainNearestHit(benchmark::State& state) {
     VECTEUR p, n;
     benchmark::DoNotOptimize(t.FindNearestIntersection(&r, &scene.info, d, p, n));
   }
-  state.SetItemsProcessed(state.iterations());
+  bench::ReportRays(state);
 }
 // Arguments: size, cubic, ray kind (0 from above, 1 grazing, 2 passing over).
 BENCHMARK(BM_TerrainNearestHit)->ArgsProduct({{256, 1024}, {0, 1}, {FromAbove, Grazing, PassingOver}});
+
+// A 160 x 120 frame from a camera just off one edge of the terrain, at three
+// quarters of its top height, looking across it between 3 degrees down and 1
+// degree up: most rays walk hundreds of cells close over the hills.
+void BM_TerrainGrazingFrame(benchmark::State& state) {
+  Terrain& t = NoiseTerrain(static_cast<int>(state.range(0)), state.range(1) != 0);
+  constexpr int kWidth = 160, kHeight = 120;
+  const double kDegree = 3.14159265358979 / 180;
+  std::vector<Ray> rays(kWidth * kHeight);
+  const VECTEUR eye{-t.width / 2.0 - 10, 0, (t.maxAltitude + 1) * 0.08 * 0.75};
+  for (int row = 0; row < kHeight; ++row)
+    for (int column = 0; column < kWidth; ++column) {
+      const double yaw = (column - kWidth / 2) * (40.0 / kWidth) * kDegree;
+      const double pitch = (-3 + 4.0 * row / (kHeight - 1)) * kDegree;
+      Ray& r = rays[static_cast<std::size_t>(row * kWidth + column)];
+      r.origin = eye;
+      r.direction = {std::cos(pitch) * std::cos(yaw), std::cos(pitch) * std::sin(yaw), std::sin(pitch)};
+    }
+  TestScene scene;
+  std::size_t hits = 0;
+  double reach = 0;
+  for (auto _ : state)
+    for (Ray& r : rays) {
+      double d = kFarDistance;
+      VECTEUR p, n;
+      if (t.FindNearestIntersection(&r, &scene.info, d, p, n)) ++hits, reach += d;
+    }
+  bench::ReportRays(state, static_cast<double>(rays.size()));
+  state.counters["hit share"] = static_cast<double>(hits) / static_cast<double>(rays.size() * state.iterations());
+  // The mean distance to a hit, in cells (a cell is one unit wide).
+  state.counters["cells to hit"] = hits ? reach / static_cast<double>(hits) : 0;
+}
+// Arguments: size, cubic.
+BENCHMARK(BM_TerrainGrazingFrame)->Args({1024, 0})->Args({1024, 1})->Unit(benchmark::kMillisecond);
 
 void BM_TerrainIntervals(benchmark::State& state) {
   Terrain& t = NoiseTerrain(1024, false);
@@ -88,7 +124,7 @@ void BM_TerrainIntervals(benchmark::State& state) {
     benchmark::DoNotOptimize(list->Count());
     delete list;
   }
-  state.SetItemsProcessed(state.iterations());
+  bench::ReportRays(state);
 }
 BENCHMARK(BM_TerrainIntervals)->Arg(FromAbove)->Arg(Grazing);
 

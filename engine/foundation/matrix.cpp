@@ -16,12 +16,6 @@ bool Matrix::ApproxEqual(const Matrix& o) const {
   return true;
 }
 
-VECTEUR Matrix::operator*(const VECTEUR& v) const {
-  return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
-          m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
-          m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
-}
-
 namespace {
 void Multiply(const float a[3][3], const float b[3][3], float out[3][3]) {
   for (int i = 0; i < 3; ++i)

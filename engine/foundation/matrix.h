@@ -13,7 +13,12 @@ struct Matrix {
   bool operator==(const Matrix& o) const;
   // Every element within 0.00001 (absolute).
   bool ApproxEqual(const Matrix& o) const;
-  VECTEUR operator*(const VECTEUR& v) const;
+  // Inline: every transformed ray goes through it.
+  VECTEUR operator*(const VECTEUR& v) const {
+    return {m[0][0] * v.x + m[0][1] * v.y + m[0][2] * v.z,
+            m[1][0] * v.x + m[1][1] * v.y + m[1][2] * v.z,
+            m[2][0] * v.x + m[2][1] * v.y + m[2][2] * v.z};
+  }
   // this = this * b on the 3 x 3 part, in single precision; triples kept.
   Matrix& operator*=(const Matrix& b);
   // Inverse in place; a (nearly) singular matrix is left untouched.

@@ -122,8 +122,8 @@ void Obj::ComputeObjectSize() {
 void Obj::AppliquerTransformationInverse(VECTEUR* v) { *v = inverse * *v; }
 
 void Obj::AppliquerTransformationInverse(Ray* out, Ray* in) {
-  out->direction = inverse * in->direction;
-  out->origin = inverse * (in->origin - center);
+  out->direction = ToObjectDirection(in->direction);
+  out->origin = ToObjectPoint(in->origin);
 }
 
 void Obj::AppliquerTransformation(VECTEUR* v) { *v = forward * *v; }

@@ -28,6 +28,10 @@ class Obj : public TObject3D {
   // Origin and direction only; the caller sets the other fields of `out`.
   virtual void AppliquerTransformationInverse(Ray* out, Ray* in);
   virtual void AppliquerTransformation(VECTEUR* v);
+  // World to object space as the ray overload maps a ray's two vectors, for
+  // the per-ray queries: no Ray to build and clear, no virtual call.
+  VECTEUR ToObjectPoint(const VECTEUR& p) const { return inverse * (p - center); }
+  VECTEUR ToObjectDirection(const VECTEUR& d) const { return inverse * d; }
 
  protected:
   // inverse = forward inverted; a singular forward is copied unchanged.

@@ -7,10 +7,3 @@ bool VECTEUR::ApproxEqual(const VECTEUR& o) const {
          std::fabs(y - o.y) < (std::fabs(y) + 1) * 0.00001 &&
          std::fabs(z - o.z) < (std::fabs(z) + 1) * 0.00001;
 }
-
-double Length(const VECTEUR& v) { return std::sqrt(Dot(v, v)); }
-
-VECTEUR Normalized(const VECTEUR& v) {
-  double l = Length(v);
-  return l == 0 ? v : v * (1.0 / l);
-}

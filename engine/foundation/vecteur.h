@@ -31,6 +31,10 @@ inline double Dot(const VECTEUR& a, const VECTEUR& b) { return a.x * b.x + a.y *
 inline VECTEUR Cross(const VECTEUR& a, const VECTEUR& b) {
   return {a.y * b.z - a.z * b.y, a.z * b.x - a.x * b.z, a.x * b.y - a.y * b.x};
 }
-double Length(const VECTEUR& v);
+// Inline: both sit in every ray's inner loops.
+inline double Length(const VECTEUR& v) { return __builtin_sqrt(Dot(v, v)); }
 // Unit vector along v; v itself when its length is 0.
-VECTEUR Normalized(const VECTEUR& v);
+inline VECTEUR Normalized(const VECTEUR& v) {
+  const double l = Length(v);
+  return l == 0 ? v : v * (1.0 / l);
+}

@@ -8,7 +8,7 @@ namespace {
 // The ordered lists of every level of one search share this stack, so a
 // search allocates only while the stack grows past its largest size so far.
 std::vector<KayKajiyaNode>& SearchStack() {
-  thread_local std::vector<KayKajiyaNode> stack;
+  thread_local std::vector<KayKajiyaNode> stack __attribute__((tls_model("initial-exec")));
   return stack;
 }
 }  // namespace

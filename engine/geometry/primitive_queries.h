@@ -32,14 +32,14 @@ bool RejectedByMaterial(BasicObject* object, const Ray* ray, const TDrawInfo* in
 template <class Candidates>
 BasicObject* NearestUnitSpaceHit(Obj* self, Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
                                  Candidates&& candidates) {
-  Ray local;
-  self->AppliquerTransformationInverse(&local, ray);
-  const double len = Length(local.direction);
+  const VECTEUR origin = self->ToObjectPoint(ray->origin);
+  VECTEUR direction = self->ToObjectDirection(ray->direction);
+  const double len = Length(direction);
   if (len == 0) return nullptr;
-  local.direction = local.direction * (1.0 / len);
+  direction = direction * (1.0 / len);
   const double limit = t * len;
   UnitHit hit{limit, {}, {}};
-  candidates(local.origin, local.direction, hit);
+  candidates(origin, direction, hit);
   if (!(hit.best < limit)) return nullptr;
   if (RejectedByMaterial(self, ray, info)) return nullptr;
   t = hit.best / len;

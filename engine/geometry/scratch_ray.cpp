@@ -11,7 +11,9 @@ struct Pool {
 };
 
 Pool& ThreadPool() {
-  thread_local Pool pool;
+  // The engine is linked at start-up, never loaded later: its thread
+  // storage can be reached without a call per access.
+  thread_local Pool pool __attribute__((tls_model("initial-exec")));
   return pool;
 }
 

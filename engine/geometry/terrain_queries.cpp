@@ -32,15 +32,12 @@ struct GridRay {
 };
 
 GridRay ToGridSpace(Terrain* terrain, const VECTEUR& origin, const VECTEUR& direction) {
-  Ray world, local;  // no skip lists: nothing allocated
-  world.origin = origin;
-  world.direction = direction;
-  terrain->AppliquerTransformationInverse(&local, &world);
+  const VECTEUR localOrigin = terrain->ToObjectPoint(origin), localDirection = terrain->ToObjectDirection(direction);
   GridRay g;
-  g.len = Length(local.direction);
+  g.len = Length(localDirection);
   if (g.len == 0) return g;
-  g.d = local.direction * (1.0 / g.len);
-  g.o = local.origin + VECTEUR{static_cast<double>(terrain->width / 2), static_cast<double>(terrain->height / 2), 0};
+  g.d = localDirection * (1.0 / g.len);
+  g.o = localOrigin + VECTEUR{static_cast<double>(terrain->width / 2), static_cast<double>(terrain->height / 2), 0};
   return g;
 }
 

@@ -69,7 +69,7 @@ bool Setup(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, WalkSetu
 // ray is beyond the cluster's bound there (above it when above is set, else
 // below) and reaches the bound's height outside the cluster.
 template <class Real>
-bool Skip(const WalkSetup<Real>& w, const Vec<Real>& p, Real bound, bool above, int size, int i, int j) {
+[[gnu::always_inline]] inline bool Skip(const WalkSetup<Real>& w, const Vec<Real>& p, Real bound, bool above, int size, int i, int j) {
   if (above ? !(p.z > bound) : !(p.z < bound)) return false;
   const Vec<Real> r = At(w.o, w.d, (bound - w.o.z) * w.inv.z);
   return TruncInt(r.x) / size != i || TruncInt(r.y) / size != j;

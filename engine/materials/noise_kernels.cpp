@@ -7,14 +7,6 @@
 
 #include "engine/materials/noise_tables.h"
 
-int TruncateLatticeCoordinate(float x) {
-  if (x != x) return 0;
-  // 2147483648.0f is exactly 2^31, the first float past INT_MAX.
-  if (x >= 2147483648.0f) return INT_MAX;
-  if (x <= -2147483648.0f) return INT_MIN;
-  return static_cast<int>(x);
-}
-
 namespace {
 
 // One shifted coordinate: its single-precision value, the truncated cell and
@@ -25,7 +17,9 @@ struct Axis {
   float fraction;
 };
 
-Axis FromShifted(float shifted) {
+// Always inline: returned out of line, the mixed float and int record goes
+// back through the stack and stalls the load that reads it.
+[[gnu::always_inline]] inline Axis FromShifted(float shifted) {
   int cell = TruncateLatticeCoordinate(shifted);
   // Beyond the int range (or NaN) the cell saturates; such floats are whole
   // anyway, and a fraction of millions would blow the polynomials up to NaN.
@@ -34,8 +28,10 @@ Axis FromShifted(float shifted) {
 }
 
 // x + offset, computed in double and rounded once to single precision.
-Axis Shift(float x, double offset) { return FromShifted(static_cast<float>(x + offset)); }
-Axis Shift(float x, double scale, double offset) { return FromShifted(static_cast<float>(scale * x + offset)); }
+[[gnu::always_inline]] inline Axis Shift(float x, double offset) { return FromShifted(static_cast<float>(x + offset)); }
+[[gnu::always_inline]] inline Axis Shift(float x, double scale, double offset) {
+  return FromShifted(static_cast<float>(scale * x + offset));
+}
 
 // Neighbouring cells wrap instead of overflowing at the ends of the int range.
 unsigned Cell(int i, int d) { return static_cast<unsigned>(i) + static_cast<unsigned>(d); }
@@ -101,16 +97,29 @@ float GradientNoise(float x, float y, float z) {
   const Tables t;
   const Axis ax = Shift(x, 10010), ay = Shift(y, 10010), az = Shift(z, 10010);
   const float fx = ax.fraction, fy = ay.fraction, fz = az.fraction;
-  const float s[3] = {Smoothstep(fx), Smoothstep(fy), Smoothstep(fz)};
+  const float sx = Smoothstep(fx), sy = Smoothstep(fy), sz = Smoothstep(fz);
+  // The eight corners in the order cx, cy, cz, each term as LatticeHash and
+  // the corner's gradient and weight would give it: the hash's first two
+  // levels and the per-axis factors are shared between corners.
+  const float dx[2] = {fx - 0, fx - 1}, dy[2] = {fy - 0, fy - 1}, dz[2] = {fz - 0, fz - 1};
+  const float wx[2] = {1 - sx, sx}, wy[2] = {1 - sy, sy}, wz[2] = {1 - sz, sz};
+  const unsigned k[2] = {Cell(az.cell, 0) & 4095u, Cell(az.cell, 1) & 4095u};
   float sum = 0;
-  for (int cx = 0; cx <= 1; ++cx)
-    for (int cy = 0; cy <= 1; ++cy)
+#pragma GCC unroll 2
+  for (int cx = 0; cx <= 1; ++cx) {
+    const unsigned px = static_cast<unsigned>(t.p[Cell(ax.cell, cx) & 4095u]);
+#pragma GCC unroll 2
+    for (int cy = 0; cy <= 1; ++cy) {
+      const unsigned pxy = static_cast<unsigned>(t.p[px ^ (Cell(ay.cell, cy) & 4095u)]);
+      const float wxy = wx[cx] * wy[cy];
+#pragma GCC unroll 2
       for (int cz = 0; cz <= 1; ++cz) {
-        const unsigned h = t.Hash(Cell(ax.cell, cx), Cell(ay.cell, cy), Cell(az.cell, cz));
-        const float c = 0.5f * t.r[h] + t.r[h + 1] * (fx - cx) + t.r[h + 2] * (fy - cy) + t.r[h + 3] * (fz - cz);
-        const float w = (cx ? s[0] : 1 - s[0]) * (cy ? s[1] : 1 - s[1]) * (cz ? s[2] : 1 - s[2]);
-        sum += c * w;
+        const float* r = t.r + (static_cast<unsigned>(t.p[pxy ^ k[cz]]) & 255u);
+        const float c = 0.5f * r[0] + r[1] * dx[cx] + r[2] * dy[cy] + r[3] * dz[cz];
+        sum += c * (wxy * wz[cz]);
       }
+    }
+  }
   return sum >= 1 ? 1.0f : sum;
 }
 

@@ -4,6 +4,8 @@
 // thread may call them at any time. Every kernel shifts its input
 // by a fixed offset, rounds to single precision and truncates: the quantised
 // fraction inside a cell is part of the look.
+#include <climits>
+
 #include "engine/foundation/vecteur.h"
 
 float GradientNoise(float x, float y, float z);              // smooth, at most 1
@@ -32,4 +34,11 @@ float SquareStonesNoise(float x, float y, float z);
 // Truncation toward zero of a shifted coordinate, defined for every float:
 // NaN gives 0 and values beyond the int range saturate, so nothing changes
 // while |x| < 2^31.
-int TruncateLatticeCoordinate(float x);
+// Inline: three calls per noise sample.
+inline int TruncateLatticeCoordinate(float x) {
+  if (x != x) return 0;
+  // 2147483648.0f is exactly 2^31, the first float past INT_MAX.
+  if (x >= 2147483648.0f) return INT_MAX;
+  if (x <= -2147483648.0f) return INT_MIN;
+  return static_cast<int>(x);
+}

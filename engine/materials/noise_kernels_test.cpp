@@ -5,6 +5,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <limits>
 #include <vector>
@@ -92,6 +93,45 @@ TEST_F(NoiseKernels, LatticePointsGiveTheirCornerValue) {
     EXPECT_EQ(FlatValueNoise(x, y, z), R(i, j, k));
     EXPECT_EQ(SquareBlobsNoise(x, y, z), R(i, j, k));
   }
+}
+
+// The sum over the eight corners written out one corner at a time, each with
+// its own lattice hash: the kernel shares work between corners and must give
+// the same bits, also far out and across the int range's ends.
+float CornerByCornerGradient(float x, float y, float z) {
+  const float sx = static_cast<float>(x + 10010.0), sy = static_cast<float>(y + 10010.0),
+              sz = static_cast<float>(z + 10010.0);
+  const int ix = TruncateLatticeCoordinate(sx), iy = TruncateLatticeCoordinate(sy), iz = TruncateLatticeCoordinate(sz);
+  auto fraction = [](float s, int i) { return std::fabs(s) < 2147483648.0f ? s - static_cast<float>(i) : 0.0f; };
+  const float fx = fraction(sx, ix), fy = fraction(sy, iy), fz = fraction(sz, iz);
+  auto smooth = [](float f) { return f * f * (3.0f - 2.0f * f); };
+  const float* r = NoiseRTable();
+  float sum = 0;
+  for (int corner = 0; corner < 8; ++corner) {
+    const int cx = corner >> 2, cy = (corner >> 1) & 1, cz = corner & 1;
+    const unsigned h = LatticeHash(NoisePermutation(), static_cast<unsigned>(ix) + cx, static_cast<unsigned>(iy) + cy,
+                                   static_cast<unsigned>(iz) + cz);
+    const float c = 0.5f * r[h] + r[h + 1] * (fx - cx) + r[h + 2] * (fy - cy) + r[h + 3] * (fz - cz);
+    const float w = (cx ? smooth(fx) : 1 - smooth(fx)) * (cy ? smooth(fy) : 1 - smooth(fy)) *
+                    (cz ? smooth(fz) : 1 - smooth(fz));
+    sum += c * w;
+  }
+  return sum >= 1 ? 1.0f : sum;
+}
+
+TEST_F(NoiseKernels, GradientMatchesTheCornerByCornerSum) {
+  std::vector<VECTEUR> points = Points(20000, -300, 300);
+  for (const VECTEUR& p : Points(2000, -3.0e6, 3.0e6)) points.push_back(p);
+  const float edges[] = {-10010.0f, -10010.5f, 2147473637.0f, -2147493658.0f, 1.0e12f, -1.0e12f, 0.0f, -0.0f};
+  for (float e : edges) points.push_back({e, 0.25, -e});
+  int differing = 0;
+  for (const VECTEUR& p : points) {
+    const float x = static_cast<float>(p.x), y = static_cast<float>(p.y), z = static_cast<float>(p.z);
+    const float got = GradientNoise(x, y, z), want = CornerByCornerGradient(x, y, z);
+    if (std::memcmp(&got, &want, sizeof got) != 0 && ++differing <= 5)
+      ADD_FAILURE() << "at " << x << " " << y << " " << z << ": " << got << " instead of " << want;
+  }
+  EXPECT_EQ(differing, 0);
 }
 
 TEST_F(NoiseKernels, ShiftedCoordinatesTruncateTowardZero) {

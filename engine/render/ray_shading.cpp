@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <mutex>
 
 #include "engine/foundation/colour.h"
 #include "engine/foundation/colour_channel.h"
@@ -20,7 +21,50 @@
 
 namespace {
 
-std::atomic<std::uint32_t> tracedRays{0};
+// Each thread counts its rays in a slot of its own, on its own cache line,
+// so that a ray costs a plain store rather than a shared read-modify-write.
+// The slots are linked (no heap: a thread's first ray may fall inside an
+// allocation probe); a slot's count joins the retired sum at thread exit.
+struct alignas(64) RaySlot {
+  std::atomic<std::uint32_t> rays{0};
+  RaySlot* next = nullptr;
+  RaySlot();
+  ~RaySlot();
+};
+
+std::mutex& SlotsMutex() {
+  static std::mutex m;
+  return m;
+}
+RaySlot* slotList = nullptr;                 // under SlotsMutex
+std::atomic<std::uint32_t> retiredRays{0};   // counts of ended threads
+std::atomic<std::uint32_t> countOrigin{0};   // the total at the last reset
+
+RaySlot::RaySlot() {
+  std::lock_guard<std::mutex> lock(SlotsMutex());
+  next = slotList;
+  slotList = this;
+}
+
+RaySlot::~RaySlot() {
+  std::lock_guard<std::mutex> lock(SlotsMutex());
+  retiredRays.fetch_add(rays.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  for (RaySlot** link = &slotList; *link; link = &(*link)->next)
+    if (*link == this) {
+      *link = next;
+      break;
+    }
+}
+
+// Initial-exec: the engine is linked at start-up, so no call per access.
+thread_local RaySlot threadRays __attribute__((tls_model("initial-exec")));
+
+std::uint32_t TotalRays() {
+  std::lock_guard<std::mutex> lock(SlotsMutex());
+  std::uint32_t sum = retiredRays.load(std::memory_order_relaxed);
+  for (const RaySlot* s = slotList; s; s = s->next) sum += s->rays.load(std::memory_order_relaxed);
+  return sum;
+}
 
 // The hit's material; material 0 stands in for a bad index or entry. A mesh
 // or plant hit records its triangle's or part's in the ray.
@@ -31,9 +75,13 @@ Texture* MaterialOfHit(TDrawInfo* draw, const Ray& ray, TObject3D* object) {
 
 }  // namespace
 
-std::uint32_t TracedRayCount() { return tracedRays.load(std::memory_order_relaxed); }
-void ResetTracedRayCount() { tracedRays.store(0, std::memory_order_relaxed); }
-void CountTracedRay() { tracedRays.fetch_add(1, std::memory_order_relaxed); }
+std::uint32_t TracedRayCount() { return TotalRays() - countOrigin.load(std::memory_order_relaxed); }
+void ResetTracedRayCount() { countOrigin.store(TotalRays(), std::memory_order_relaxed); }
+void CountTracedRay() {
+  // Only this thread writes its slot: no read-modify-write needed.
+  std::atomic<std::uint32_t>& rays = threadRays.rays;
+  rays.store(rays.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
+}
 
 double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint, VECTEUR& objectPoint,
                       VECTEUR& worldNormal, VECTEUR& objectNormal, TObject3D*& object) {

@@ -37,8 +37,9 @@ float AltitudeFog(float z0, double dx, double dy, double dz, float distance, TDr
 // The haze over distance x; not clamped.
 float HazeFactor(float x, TDrawInfo* draw);
 
-// The count of traced rays, shared by the scene tracer and the preview
-// tracers of every thread; for statistics only, so it is relaxed and wraps.
+// The count of traced rays, of the scene tracer and the preview tracers of
+// every thread; for statistics only, so it wraps. Each thread counts on its
+// own; reading the count sums the threads' counts.
 std::uint32_t TracedRayCount();
 void ResetTracedRayCount();
 void CountTracedRay();
