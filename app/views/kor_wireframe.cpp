@@ -21,9 +21,12 @@
 #include "app/render/render_job.h"
 #include "app/render/render_overlay.h"
 #include "app/views/caption_picture.h"
+#include "app/views/drag_drop.h"
 #include "app/views/draw_thread.h"
 #include "app/views/hit_codes.h"
+#include "app/views/material_drag_record.h"
 #include "app/views/tool_owner.h"
+#include "app/views/view_drop.h"
 #include "app/views/view_owner.h"
 #include "app/views/view_picking.h"
 #include "engine/foundation/objects_list.h"
@@ -177,6 +180,50 @@ class TKorWireFrame::HandOver final : public PictureSink {
   std::shared_ptr<TKorWireFrame*> view_;  // read and cleared on the GUI thread only
 };
 
+// The view as a drop target of materials (it never starts a drag). Without
+// the scene window's tools there is nothing to drop on.
+class TKorWireFrame::MaterialTarget final : public TDragDrop {
+ public:
+  explicit MaterialTarget(TKorWireFrame& view) : TDragDrop(KorFormat::Material), view_(view) {}
+
+ protected:
+  void DragEnter(const QMimeData* data, QPoint point, Qt::KeyboardModifiers keys) override {
+    TDragDrop::DragEnter(data, point, keys);
+    ViewTools* tools = view_.views_.Tools();
+    if (!Accepting() || !tools) return;
+    ViewDropEnter(tools->Owner(), tools, SharedMaterialDrag());
+    if (view_.Widget()) view_.Widget()->repaint();
+  }
+  bool DragOver(QPoint point, Qt::KeyboardModifiers keys) override {
+    ViewTools* tools = view_.views_.Tools();
+    if (!Accepting() || !tools || !SharedMaterialDrag().holding) return false;
+    const ObjectsList before = tools->Owner().ToolSelection();
+    const bool copy = ViewDropOver(tools->Owner(), view_.core_, point.x() - kBorder, point.y() - kCaptionHeight,
+                                   KeysOf(keys));
+    // Only a change is drawn, at once.
+    if (!(before == tools->Owner().ToolSelection()) && view_.Widget()) view_.Widget()->repaint();
+    return copy;
+  }
+  void DragLeave() override {
+    ViewTools* tools = view_.views_.Tools();
+    if (tools && SharedMaterialDrag().holding) ViewDropLeave(tools->Owner(), tools, SharedMaterialDrag());
+  }
+  // Qt sends a drop or a leave, never both: taken or refused, the drop
+  // ends the drag.
+  bool Drop(const QMimeData* data, QPoint point, Qt::KeyboardModifiers keys) override {
+    const bool used = Accepting() && SharedMaterialDrag().holding && TDragDrop::Drop(data, point, keys);
+    DragLeave();
+    return used;
+  }
+  bool DataDropped(MemoryBlock& block) override {
+    ViewTools* tools = view_.views_.Tools();
+    return tools && ViewDropMaterial(tools->Owner(), block);
+  }
+
+ private:
+  TKorWireFrame& view_;
+};
+
 bool& TKorWireFrame::ViewClicked() {
   static bool clicked = false;
   return clicked;
@@ -193,6 +240,7 @@ TKorWireFrame::TKorWireFrame(TWindow* owner, ViewOwner& views, int kind, const c
 }
 
 TKorWireFrame::~TKorWireFrame() {
+  materialTarget_.reset();
   core_.SetPictureSink(nullptr);
   Ungrab();
 }
@@ -204,6 +252,8 @@ void TKorWireFrame::SetupWindow() {
   TPaysage& scene = views_.ViewedScene();
   core_.GuiInfo().scene = &scene;
   core_.ArmForObjects(scene.objects ? scene.objects->GetItemsInContainer() : 0);
+  if (!materialTarget_) materialTarget_ = std::make_unique<MaterialTarget>(*this);
+  materialTarget_->RegisterDragDrop(Widget());
 }
 
 void TKorWireFrame::SetCaption(const std::string& caption) {

@@ -97,6 +97,7 @@ class TKorWireFrame : public TWindow {
  private:
   friend class WireFrameWidget;
   class HandOver;
+  class MaterialTarget;
   void Paint(QWidget& widget, const QRect& area);
   // The selection's marks over a picture of this view.
   void DrawMarks(TDib24& picture);
@@ -117,6 +118,7 @@ class TKorWireFrame : public TWindow {
   std::string caption_;
   ViewCore core_;
   std::unique_ptr<HandOver> handOver_;
+  std::unique_ptr<MaterialTarget> materialTarget_;  // the view's drop target
   QImage captions_[2];
   QImage frame_;  // the client area with the frame of the look it was made for
   bool frameActive_ = false;
