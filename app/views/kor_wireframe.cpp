@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 
@@ -27,6 +29,7 @@
 #include "app/views/material_drag_record.h"
 #include "app/views/tool_owner.h"
 #include "app/views/view_drop.h"
+#include "app/views/view_tips.h"
 #include "app/views/view_owner.h"
 #include "app/views/view_picking.h"
 #include "engine/foundation/objects_list.h"
@@ -125,9 +128,22 @@ class WireFrameWidget final : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);  // hover picks the cursor
+    setAttribute(Qt::WA_AlwaysShowToolTips);  // tips in inactive windows too
   }
 
  protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::string text = view_.TooltipAt(help->pos());
+    if (text.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(text), this);
+    }
+    return true;
+  }
   void paintEvent(QPaintEvent* event) override { view_.Paint(*this, event->rect()); }
   void resizeEvent(QResizeEvent* event) override { view_.EvSize(event->size().width(), event->size().height()); }
   void mousePressEvent(QMouseEvent* event) override {
@@ -489,11 +505,25 @@ void TKorWireFrame::MouseMove(QPoint point, int keys) {
   if (!tools) return;
   keys = WithKeyboard(keys);
   const bool space = IsKeyDown(Key::Space);
+  // A shown tip goes once the cursor moves.
+  if (tools->tipShown && point != lastMove_) {
+    QToolTip::hideText();
+    tools->tipShown = false;
+  }
   lastMove_ = point;
   const bool dragging = tools->Dragging();
   tools->Move(core_, EventAt(point, keys, space), Active);
   UpdateCursor(point, keys, space);
   if (dragging && Widget()) Widget()->update();  // the inverted drawings follow
+}
+
+std::string TKorWireFrame::TooltipAt(QPoint point) {
+  ViewTools* tools = views_.Tools();
+  if (!tools) return {};
+  const ToolEvent e = EventAt(point, WithKeyboard(0), IsKeyDown(Key::Space));
+  const ViewTip tip = ViewTipText(core_, tools->Owner(), e.x, e.y, e.keys, e.space, Active);
+  if (tip.shown) tools->tipShown = true;
+  return tip.text;
 }
 
 void TKorWireFrame::LButtonUp(QPoint point, int keys) {

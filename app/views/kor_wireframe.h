@@ -71,6 +71,9 @@ class TKorWireFrame : public TWindow {
   void ContextMenu(QPoint point, QPoint globalPoint, int keys = 0);
   // A move, with or without a button held.
   void MouseMove(QPoint point, int keys = 0);
+  // The tip at a client point ("" none), with the keyboard's keys; a
+  // shown tip is marked so that the next move pops it.
+  std::string TooltipAt(QPoint point);
   // Space down or up: the cursor follows at once.
   void SpaceKey(bool down);
   // The cursor the tools last named ("" the ordinary one).
