@@ -16,6 +16,7 @@
 #include "app/platform/clipboard.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/kind_files.h"
+#include "app/scenewindow/empty_scene_program.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/default_content.h"
 #include "app/shell/kind_table.h"
@@ -51,16 +52,11 @@ std::vector<std::uint8_t> MaterialBytes(float scale) {
   return std::vector<std::uint8_t>(bytes, bytes + size);
 }
 
-class DropOnViews : public testing::Test {
+class DropOnViews : public EmptySceneProgram {
  public:
   void SetUp() override {
-    ForgetEarlierRuns();
-    FillKindTable(KindTable());
-    ASSERT_TRUE(app_.Start());
-    window_ = app_.SceneWindowOf();
-    EXPECT_FALSE(app_.IdleAction(0));
-    OpenEmptyScene(app_);
-    ASSERT_TRUE(window_->MainViewShown());
+    EmptySceneProgram::SetUp();
+    if (HasFatalFailure()) return;
     for (int i = 0; i < 3; ++i) {
       window_->SendCommand(101);
       balls_.push_back(Last());
@@ -80,8 +76,7 @@ class DropOnViews : public testing::Test {
   }
   void TearDown() override {
     PurgeMaterialsPending() = false;
-    window_->Scene.modified = 0;
-    EXPECT_TRUE(app_.CanClose());
+    EmptySceneProgram::TearDown();
   }
   BasicObject* Last() const {
     return window_->Scene.objects->At(window_->Scene.objects->GetItemsInContainer() - 1);
@@ -116,8 +111,6 @@ class DropOnViews : public testing::Test {
   }
   int Selected() const { return window_->SelectedObjects->GetItemsInContainer(); }
 
-  TKorApp app_{CommandLine()};
-  TKorChild* window_ = nullptr;
   std::vector<BasicObject*> balls_;
   TCamera* camera_ = nullptr;
 };

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/platform/key_state.h"
+#include "app/scenewindow/empty_scene_program.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/default_content.h"
 #include "app/shell/kind_table.h"
@@ -25,24 +26,18 @@
 
 namespace {
 
-class NudgesInTheProgram : public testing::Test {
+class NudgesInTheProgram : public EmptySceneProgram {
  public:
   void SetUp() override {
-    ForgetEarlierRuns();
-    FillKindTable(KindTable());
-    ASSERT_TRUE(app_.Start());
-    window_ = app_.SceneWindowOf();
-    EXPECT_FALSE(app_.IdleAction(0));
-    OpenEmptyScene(app_);
-    ASSERT_TRUE(window_->MainViewShown());
+    EmptySceneProgram::SetUp();
+    if (HasFatalFailure()) return;
     app_.MainFrame()->Frame()->activateWindow();
     EngineEnvironment().GridStep.x = 4;
   }
   void TearDown() override {
     SetKeyDown(Key::Shift, false);
     SetKeyDown(Key::Ctrl, false);
-    window_->Scene.modified = 0;
-    EXPECT_TRUE(app_.CanClose());
+    EmptySceneProgram::TearDown();
   }
   QWidget* View(int i) const { return window_->Views[static_cast<std::size_t>(i)]->Widget(); }
   BasicObject* Object(int i) const { return window_->Scene.objects->At(i); }
@@ -64,8 +59,6 @@ class NudgesInTheProgram : public testing::Test {
     SetKeyDown(Key::Ctrl, false);
   }
 
-  TKorApp app_{CommandLine()};
-  TKorChild* window_ = nullptr;
 };
 
 TEST_F(NudgesInTheProgram, KeysMoveTheSelectionInTheActiveView) {

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "app/platform/key_state.h"
+#include "app/scenewindow/empty_scene_program.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/shell/default_content.h"
 #include "app/shell/kind_table.h"
@@ -22,16 +23,11 @@
 
 namespace {
 
-class TipsInTheProgram : public testing::Test {
+class TipsInTheProgram : public EmptySceneProgram {
  public:
   void SetUp() override {
-    ForgetEarlierRuns();
-    FillKindTable(KindTable());
-    ASSERT_TRUE(app_.Start());
-    window_ = app_.SceneWindowOf();
-    EXPECT_FALSE(app_.IdleAction(0));
-    OpenEmptyScene(app_);
-    ASSERT_TRUE(window_->MainViewShown());
+    EmptySceneProgram::SetUp();
+    if (HasFatalFailure()) return;
     window_->SendCommand(101);
     ball_ = window_->Scene.objects->At(window_->Scene.objects->GetItemsInContainer() - 1);
     std::strncpy(ball_->name, "Round pebble", BasicObject::kNameSize - 1);
@@ -40,8 +36,7 @@ class TipsInTheProgram : public testing::Test {
   void TearDown() override {
     SetKeyDown(Key::Space, false);
     QToolTip::hideText();
-    window_->Scene.modified = 0;
-    EXPECT_TRUE(app_.CanClose());
+    EmptySceneProgram::TearDown();
   }
   QWidget* View(int i) const { return window_->Views[static_cast<std::size_t>(i)]->Widget(); }
   QPoint TopPointOf(const VECTEUR& p) const {
@@ -56,8 +51,6 @@ class TipsInTheProgram : public testing::Test {
     return QToolTip::isVisible() ? QToolTip::text().toStdString() : std::string();
   }
 
-  TKorApp app_{CommandLine()};
-  TKorChild* window_ = nullptr;
   BasicObject* ball_ = nullptr;
 };
 
