@@ -70,7 +70,13 @@ TEST(ViewDrop, EntryAndLeaveSaveAndRestoreTheSelection) {
   Sph* a = b.Ball(-40);
   Sph* c = b.Ball(40);
   b.owner.Select({a, c});
+  // A scope another target parked is replaced, never stacked.
+  TDrawThread thread;
+  TDrawThread* previous = DrawThread();
+  SetDrawThread(&thread);
+  b.record.drawingParked = std::make_unique<TEnableDrawMainThread>();
   ViewDropEnter(b.owner, nullptr, b.record);
+  EXPECT_EQ(thread.SuspendCount(), 1);
   EXPECT_TRUE(b.owner.selection.IsEmpty());
   EXPECT_FALSE(a->IsSelected());
   ASSERT_TRUE(b.record.drawingParked);
@@ -85,6 +91,8 @@ TEST(ViewDrop, EntryAndLeaveSaveAndRestoreTheSelection) {
   EXPECT_EQ(b.owner.selection.At(1), c);
   EXPECT_TRUE(a->IsSelected() && c->IsSelected());
   EXPECT_FALSE(b.record.drawingParked);
+  EXPECT_EQ(thread.SuspendCount(), 0);
+  SetDrawThread(previous);
   EXPECT_FALSE(b.record.holding);
   EXPECT_FALSE(ViewDropLeave(b.owner, nullptr, b.record));
 }

@@ -84,7 +84,7 @@ VECTEUR ScreenDirection(EViewType kind, NudgeOp op) {
 }  // namespace
 
 // Every nudge in every view, with and without a selection, plain, with Shift
-// (a tenth of the step) and with Ctrl (a scale by k). The camera looks
+// (a tenth of the step), with Ctrl (a scale by k) and both. The camera looks
 // straight down: its left is +x and the screen's down +y.
 TEST(ViewEdits, NudgesMoveOrScaleWhatTheViewShows) {
   struct Mods {
@@ -93,7 +93,7 @@ TEST(ViewEdits, NudgesMoveOrScaleWhatTheViewShows) {
   for (EViewType kind : {ViewCamera, ViewTop, ViewFront, ViewSide})
     for (NudgeOp op : kOps)
       for (bool selected : {true, false})
-        for (Mods m : {Mods{false, false}, Mods{true, false}, Mods{false, true}}) {
+        for (Mods m : {Mods{false, false}, Mods{true, false}, Mods{false, true}, Mods{true, true}}) {
           SCOPED_TRACE(testing::Message() << "view " << kind << " op " << static_cast<int>(op) << " selected "
                                           << selected << " shift " << m.shift << " ctrl " << m.ctrl);
           Bench b;
