@@ -135,6 +135,13 @@ constexpr Message kMessages[] = {
     {138, "Vertically drops the selected objects onto the closest objects beneath them."},
     {13461, "Lets you zoom in and out of the wireframe views by moving the mouse up and down."},
     {2047, "Lets you select the area of the picture that will be rendered."},
+    // The views' tips: what a click at the cursor would do, by hit code.
+    {2201, "Move"}, {2202, "Rotate around view axes"}, {2203, "Rotate around view axes"},
+    {2204, "Rotate inside view"}, {2205, "Resize globally"}, {2206, "Resize in this direction"},
+    {2207, "Resize in this direction"}, {2208, "Move render area"}, {2209, "Resize render area"},
+    {2210, "Resize render area"}, {2211, "Resize render area"}, {2212, "Resize render area"},
+    {2213, "Resize render area"}, {2214, "Resize render area"}, {2215, "Resize render area"},
+    {2216, "Resize render area"}, {2217, "Move key frame"},
     {50000, "No directional light defined. Cannot modify sun characteristics. Create sun?"},
     {50001, "No sun light!"},
     {50003, "Impossible to create file"},

@@ -29,9 +29,11 @@ const std::vector<EnablerRow>& SceneEnablerTable() {
               2001, 130},
              Range(101, 105),
              {11845, 107, 10279, 140, 141, 142, 127, 11842, 12713, 11844, 129, 10046, 10047, 51682, 51683, 10131, 2121,
-              2124}})},
-      {EnableRule::kNeedsSelection,
-       Join({{1005, 5000, 5001}, Range(5003, 5006), {10319, 10321, 2117, 13464, 5008, 5009, 138, 139, 11843, 128}})},
+              2124},
+             // No menu or bar carries the nudges: their keys work with
+             // nothing selected (the camera or the view moves).
+             Range(5003, 5006), {10319, 10321}})},
+      {EnableRule::kNeedsSelection, {1005, 5000, 5001, 2117, 13464, 5008, 5009, 138, 139, 11843, 128}},
       {EnableRule::kPaste, {5002}},
       {EnableRule::kSelectBy, {5013, 5014, 5015}},
       {EnableRule::kGroupLike, Join({{5010}, Range(5016, 5018), Range(251, 256), {5012}})},

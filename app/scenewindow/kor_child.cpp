@@ -308,6 +308,7 @@ CommandCall TKorChild::Find(int id, int code) {
   if (!call && code == 0) call = FindPanelCommand(id);
   if (!call && code == 0) call = FindToolCommand(id);
   if (!call && code == 0) call = FindArrangeCommand(id);
+  if (!call && code == 0) call = FindNudgeCommand(id);
   if (!call) return TWindow::Find(id, code);
   return [call = std::move(call)] {
     TEnableDrawMainThread suspended;

@@ -203,6 +203,9 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void CmZoomAtCursor(bool in);
   void CmFrameAll();
   CommandCall FindArrangeCommand(int id);
+  // The keyboard's nudges, the alignments and the flips of the active view
+  // (kor_child_nudge.cpp).
+  CommandCall FindNudgeCommand(int id);
   // ToolOwner, for the tools: the document's own calls.
   TPaysage& ToolScene() override { return Scene; }
   ObjectsList& ToolSelection() override { return *SelectedObjects; }

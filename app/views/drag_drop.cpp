@@ -6,6 +6,10 @@
 #include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
+#include <algorithm>
+
+#include "app/views/draw_thread.h"
+#include "engine/foundation/memory_block.h"
 
 namespace {
 TDragDrop::DragRunner& Runner() {
@@ -18,8 +22,18 @@ void TDragDrop::SetDragRunner(DragRunner runner) { Runner() = std::move(runner);
 
 TDragDrop::~TDragDrop() { RevokeDragDrop(); }
 
+bool TDragDrop::StartDrag(QWidget* source, std::unique_ptr<MemoryBlock> block, std::size_t size) {
+  if (!source || !block) return false;
+  BlockLock lock(*block);
+  const auto* bytes = lock.As<const std::uint8_t>();
+  if (!bytes) return false;
+  return StartDrag(source, std::span<const std::uint8_t>(bytes, std::min(size, block->Size())));
+}
+
 bool TDragDrop::StartDrag(QWidget* source, std::span<const std::uint8_t> bytes) {
   if (!source) return false;
+  // No view redraws while the drag's loop runs.
+  TEnableDrawMainThread parked;
   if (Runner()) {
     QMimeData data;
     PutIntoMimeData(data, format_, bytes);

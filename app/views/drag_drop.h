@@ -10,6 +10,7 @@
 #include <Qt>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <span>
 
 #include "app/platform/clipboard.h"
@@ -39,9 +40,12 @@ class TDragDrop : public QObject {
   QWidget* Target() const { return target_; }
   // Whether the drag in progress carries the format (set at its entry).
   bool Accepting() const { return accept_; }
-  // Drags bytes as the format's data from source (copies only); true when a
-  // target took them.
+  // Drags bytes as the format's data from source (copies only), the drawing
+  // thread parked throughout; true when a target took them.
   bool StartDrag(QWidget* source, std::span<const std::uint8_t> bytes);
+  // The same for the first size bytes of a stream's block (TakeBlock), which
+  // goes with the drag whatever its end.
+  bool StartDrag(QWidget* source, std::unique_ptr<MemoryBlock> block, std::size_t size);
 
  protected:
   // The drag comes in: the base accepts a copy when the data carries the

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QMimeData>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "app/views/drag_drop.h"
+#include "app/views/draw_thread.h"
 #include "engine/foundation/memory_block.h"
 
 namespace {
@@ -104,6 +107,81 @@ TEST(DragDrop, LeavingAndRevokingReachTheHost) {
   host.RegisterDragDrop(gone.get());
   gone.reset();
   EXPECT_EQ(host.Target(), nullptr);
+}
+
+// A whole drag from a source without a pointer: the runner sends the
+// events a drag would to the widget the test chose and answers the action
+// as Qt's loop would (Escape: a leave and no action).
+class EventRunner {
+ public:
+  QWidget* over = nullptr;
+  bool escape = false;
+  int suspendedDuring = -1;
+  explicit EventRunner(TDrawThread& thread) : thread_(thread) {
+    TDragDrop::SetDragRunner([this](QMimeData* data, QWidget*) { return Run(data); });
+  }
+  ~EventRunner() { TDragDrop::SetDragRunner(nullptr); }
+
+ private:
+  Qt::DropAction Run(QMimeData* data) {
+    suspendedDuring = thread_.SuspendCount();
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &enter);
+    QDragMoveEvent move(QPoint(6, 6), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &move);
+    if (escape || !move.isAccepted()) {
+      QDragLeaveEvent leave;
+      QApplication::sendEvent(over, &leave);
+      return Qt::IgnoreAction;
+    }
+    QDropEvent drop(QPointF(6, 6), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(over, &drop);
+    return drop.isAccepted() ? drop.dropAction() : Qt::IgnoreAction;
+  }
+  TDrawThread& thread_;
+};
+
+TEST(DragDrop, ADragRunsFromItsSourceWithTheDrawingParked) {
+  struct Case {
+    const char* name;
+    KorFormat target;
+    bool self, escape;
+    bool taken;
+    std::vector<std::string> calls;
+  };
+  const Case cases[] = {
+      {"onto a function host", KorFormat::Function, false, false, false, {"enter"}},
+      {"cancelled by Escape", KorFormat::Material, false, true, false, {"enter", "leave"}},
+      {"onto the source itself", KorFormat::Material, true, false, true, {"enter", "data"}},
+  };
+  const std::vector<std::uint8_t> written = {4, 8, 15, 16, 23, 42};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TDrawThread thread;
+    TDrawThread* previous = DrawThread();
+    SetDrawThread(&thread);
+    QWidget source, other;
+    Host sourceHost(KorFormat::Material), otherHost(c.target);
+    sourceHost.RegisterDragDrop(&source);
+    otherHost.RegisterDragDrop(&other);
+    EventRunner runner(thread);
+    runner.over = c.self ? &source : &other;
+    runner.escape = c.escape;
+    // The stream's block: larger than what was written, as the writer leaves it.
+    auto block = std::make_unique<MemoryBlock>(64);
+    {
+      BlockLock lock(*block);
+      std::copy(written.begin(), written.end(), lock.As<std::uint8_t>());
+    }
+    const bool taken = sourceHost.StartDrag(&source, std::move(block), written.size());
+    EXPECT_EQ(taken, c.taken);
+    EXPECT_EQ(runner.suspendedDuring, 1);
+    EXPECT_EQ(thread.SuspendCount(), 0);
+    const Host& reached = c.self ? sourceHost : otherHost;
+    EXPECT_EQ(reached.calls, c.calls);
+    EXPECT_EQ(reached.dropped, c.taken ? written : std::vector<std::uint8_t>{});
+    SetDrawThread(previous);
+  }
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QHelpEvent>
+#include <QToolTip>
 #include <QWidget>
 #include <algorithm>
 
@@ -21,9 +23,13 @@
 #include "app/render/render_job.h"
 #include "app/render/render_overlay.h"
 #include "app/views/caption_picture.h"
+#include "app/views/drag_drop.h"
 #include "app/views/draw_thread.h"
 #include "app/views/hit_codes.h"
+#include "app/views/material_drag_record.h"
 #include "app/views/tool_owner.h"
+#include "app/views/view_drop.h"
+#include "app/views/view_tips.h"
 #include "app/views/view_owner.h"
 #include "app/views/view_picking.h"
 #include "engine/foundation/objects_list.h"
@@ -122,9 +128,22 @@ class WireFrameWidget final : public QWidget {
     setAttribute(Qt::WA_OpaquePaintEvent);
     setFocusPolicy(Qt::ClickFocus);
     setMouseTracking(true);  // hover picks the cursor
+    setAttribute(Qt::WA_AlwaysShowToolTips);  // tips in inactive windows too
   }
 
  protected:
+  bool event(QEvent* event) override {
+    if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+    auto* help = static_cast<QHelpEvent*>(event);
+    const std::string text = view_.TooltipAt(help->pos());
+    if (text.empty()) {
+      QToolTip::hideText();
+      event->ignore();
+    } else {
+      QToolTip::showText(help->globalPos(), QString::fromStdString(text), this);
+    }
+    return true;
+  }
   void paintEvent(QPaintEvent* event) override { view_.Paint(*this, event->rect()); }
   void resizeEvent(QResizeEvent* event) override { view_.EvSize(event->size().width(), event->size().height()); }
   void mousePressEvent(QMouseEvent* event) override {
@@ -177,6 +196,50 @@ class TKorWireFrame::HandOver final : public PictureSink {
   std::shared_ptr<TKorWireFrame*> view_;  // read and cleared on the GUI thread only
 };
 
+// The view as a drop target of materials (it never starts a drag). Without
+// the scene window's tools there is nothing to drop on.
+class TKorWireFrame::MaterialTarget final : public TDragDrop {
+ public:
+  explicit MaterialTarget(TKorWireFrame& view) : TDragDrop(KorFormat::Material), view_(view) {}
+
+ protected:
+  void DragEnter(const QMimeData* data, QPoint point, Qt::KeyboardModifiers keys) override {
+    TDragDrop::DragEnter(data, point, keys);
+    ViewTools* tools = view_.views_.Tools();
+    if (!Accepting() || !tools) return;
+    ViewDropEnter(tools->Owner(), tools, SharedMaterialDrag());
+    if (view_.Widget()) view_.Widget()->repaint();
+  }
+  bool DragOver(QPoint point, Qt::KeyboardModifiers keys) override {
+    ViewTools* tools = view_.views_.Tools();
+    if (!Accepting() || !tools || !SharedMaterialDrag().holding) return false;
+    const ObjectsList before = tools->Owner().ToolSelection();
+    const bool copy = ViewDropOver(tools->Owner(), view_.core_, point.x() - kBorder, point.y() - kCaptionHeight,
+                                   KeysOf(keys));
+    // Only a change is drawn, at once.
+    if (!(before == tools->Owner().ToolSelection()) && view_.Widget()) view_.Widget()->repaint();
+    return copy;
+  }
+  void DragLeave() override {
+    ViewTools* tools = view_.views_.Tools();
+    if (tools && SharedMaterialDrag().holding) ViewDropLeave(tools->Owner(), tools, SharedMaterialDrag());
+  }
+  // Qt sends a drop or a leave, never both: taken or refused, the drop
+  // ends the drag.
+  bool Drop(const QMimeData* data, QPoint point, Qt::KeyboardModifiers keys) override {
+    const bool used = Accepting() && SharedMaterialDrag().holding && TDragDrop::Drop(data, point, keys);
+    DragLeave();
+    return used;
+  }
+  bool DataDropped(MemoryBlock& block) override {
+    ViewTools* tools = view_.views_.Tools();
+    return tools && ViewDropMaterial(tools->Owner(), block);
+  }
+
+ private:
+  TKorWireFrame& view_;
+};
+
 bool& TKorWireFrame::ViewClicked() {
   static bool clicked = false;
   return clicked;
@@ -193,6 +256,7 @@ TKorWireFrame::TKorWireFrame(TWindow* owner, ViewOwner& views, int kind, const c
 }
 
 TKorWireFrame::~TKorWireFrame() {
+  materialTarget_.reset();
   core_.SetPictureSink(nullptr);
   Ungrab();
 }
@@ -204,6 +268,8 @@ void TKorWireFrame::SetupWindow() {
   TPaysage& scene = views_.ViewedScene();
   core_.GuiInfo().scene = &scene;
   core_.ArmForObjects(scene.objects ? scene.objects->GetItemsInContainer() : 0);
+  if (!materialTarget_) materialTarget_ = std::make_unique<MaterialTarget>(*this);
+  materialTarget_->RegisterDragDrop(Widget());
 }
 
 void TKorWireFrame::SetCaption(const std::string& caption) {
@@ -439,11 +505,25 @@ void TKorWireFrame::MouseMove(QPoint point, int keys) {
   if (!tools) return;
   keys = WithKeyboard(keys);
   const bool space = IsKeyDown(Key::Space);
+  // A shown tip goes once the cursor moves.
+  if (tools->tipShown && point != lastMove_) {
+    QToolTip::hideText();
+    tools->tipShown = false;
+  }
   lastMove_ = point;
   const bool dragging = tools->Dragging();
   tools->Move(core_, EventAt(point, keys, space), Active);
   UpdateCursor(point, keys, space);
   if (dragging && Widget()) Widget()->update();  // the inverted drawings follow
+}
+
+std::string TKorWireFrame::TooltipAt(QPoint point) {
+  ViewTools* tools = views_.Tools();
+  if (!tools) return {};
+  const ToolEvent e = EventAt(point, WithKeyboard(0), IsKeyDown(Key::Space));
+  const ViewTip tip = ViewTipText(core_, tools->Owner(), e.x, e.y, e.keys, e.space, Active);
+  if (tip.shown) tools->tipShown = true;
+  return tip.text;
 }
 
 void TKorWireFrame::LButtonUp(QPoint point, int keys) {

@@ -71,6 +71,9 @@ class TKorWireFrame : public TWindow {
   void ContextMenu(QPoint point, QPoint globalPoint, int keys = 0);
   // A move, with or without a button held.
   void MouseMove(QPoint point, int keys = 0);
+  // The tip at a client point ("" none), with the keyboard's keys; a
+  // shown tip is marked so that the next move pops it.
+  std::string TooltipAt(QPoint point);
   // Space down or up: the cursor follows at once.
   void SpaceKey(bool down);
   // The cursor the tools last named ("" the ordinary one).
@@ -97,6 +100,7 @@ class TKorWireFrame : public TWindow {
  private:
   friend class WireFrameWidget;
   class HandOver;
+  class MaterialTarget;
   void Paint(QWidget& widget, const QRect& area);
   // The selection's marks over a picture of this view.
   void DrawMarks(TDib24& picture);
@@ -117,6 +121,7 @@ class TKorWireFrame : public TWindow {
   std::string caption_;
   ViewCore core_;
   std::unique_ptr<HandOver> handOver_;
+  std::unique_ptr<MaterialTarget> materialTarget_;  // the view's drop target
   QImage captions_[2];
   QImage frame_;  // the client area with the frame of the look it was made for
   bool frameActive_ = false;

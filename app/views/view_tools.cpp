@@ -8,6 +8,7 @@
 #include "app/platform/ui_context.h"
 #include "app/views/draw_thread.h"
 #include "app/views/hit_codes.h"
+#include "app/views/selection_group.h"
 #include "app/views/tool_owner.h"
 #include "app/views/view_core.h"
 #include "app/views/view_picking.h"
@@ -27,38 +28,6 @@ bool Orthographic(const ViewCore& view) { return view.Kind() != ViewCamera; }
 
 // Toward zero, held to the picture range.
 int Whole(double v) { return ClampedPixel(v); }
-
-// The selection as one object: a temporary group around the selected
-// objects, leaving out those whose ancestor is selected (a member of a
-// selected aggregate would move twice). The group never owns them: its list
-// is emptied before it goes, and the last object's parent, which Add sets,
-// is given back.
-class SelectionGroup {
- public:
-  explicit SelectionGroup(const ObjectsList& selection) {
-    const std::vector<BasicObject*> members = OutermostListed(selection);
-    const int n = static_cast<int>(members.size());
-    if (n == 0) return;
-    for (int i = 0; i < n - 1; ++i) group_.GetPointerToList()->Add(members[i]);
-    last_ = members[n - 1];
-    lastParent_ = last_->parent;
-    group_.Add(last_, kAppend);
-  }
-  ~SelectionGroup() {
-    if (last_) last_->parent = lastParent_;
-    group_.GetPointerToList()->Flush();
-  }
-  SelectionGroup(const SelectionGroup&) = delete;
-  SelectionGroup& operator=(const SelectionGroup&) = delete;
-  bool Empty() const { return last_ == nullptr; }
-  Group& operator*() { return group_; }
-  Group* operator->() { return &group_; }
-
- private:
-  Group group_;
-  BasicObject* last_ = nullptr;
-  BasicObject* lastParent_ = nullptr;
-};
 
 // Counter-clockwise on the screen (y pointing down), 0 to 360 degrees.
 double ScreenAngle(double dx, double dy) {
