@@ -26,6 +26,7 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/test_support/comma_locale.h"
+#include "app/test_support/gui_drops.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/menu_entries.h"
 #include "app/test_support/recording_ui.h"
@@ -113,32 +114,24 @@ void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button
   QApplication::sendEvent(target, &event);
 }
 
-// The left edges of the marker runs found in a strip's rendered picture:
-// each column where non-grey begins after grey.
-std::vector<int> MarkerColumns(QWidget* strip) {
+// Where the marker runs found in a strip's rendered picture begin: each
+// column (or row) where non-grey follows grey.
+std::vector<int> MarkerStarts(QWidget* strip, bool columns) {
   const QImage image = strip->grab().toImage();
+  const int along = columns ? image.width() : image.height(), across = columns ? image.height() : image.width();
   std::vector<int> found;
   bool inside = false;
-  for (int x = 0; x < image.width(); ++x) {
+  for (int a = 0; a < along; ++a) {
     bool marked = false;
-    for (int y = 0; y < image.height(); ++y) marked = marked || image.pixelColor(x, y) != QColor(192, 192, 192);
-    if (marked && !inside) found.push_back(x);
+    for (int b = 0; b < across; ++b)
+      marked = marked || image.pixelColor(columns ? a : b, columns ? b : a) != QColor(192, 192, 192);
+    if (marked && !inside) found.push_back(a);
     inside = marked;
   }
   return found;
 }
-std::vector<int> MarkerRows(QWidget* strip) {
-  const QImage image = strip->grab().toImage();
-  std::vector<int> found;
-  bool inside = false;
-  for (int y = 0; y < image.height(); ++y) {
-    bool marked = false;
-    for (int x = 0; x < image.width(); ++x) marked = marked || image.pixelColor(x, y) != QColor(192, 192, 192);
-    if (marked && !inside) found.push_back(y);
-    inside = marked;
-  }
-  return found;
-}
+std::vector<int> MarkerColumns(QWidget* strip) { return MarkerStarts(strip, true); }
+std::vector<int> MarkerRows(QWidget* strip) { return MarkerStarts(strip, false); }
 
 TFiltre* OpenEditor(FilterControlsDialog& dialog) {
   dialog.Button()->SendCommand(TBoutonFiltreNumerique::kCmEdit);
@@ -373,38 +366,13 @@ TEST(FilterEditor, LoadRefusesADamagedFileAndTakesAGoodOne) {
 
 // ---- the button ----
 
-void ClipboardText() {
-  auto* text = new QMimeData;
-  text->setText("not a filter");
-  QGuiApplication::clipboard()->setMimeData(text);
-}
-
-bool DropOn(QWidget* target, const QMimeData* data) {
-  const QPointF at(20, 20);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
-}
-
-void DragTo(QWidget* source, QWidget* target) {
-  TDragDrop::SetDragRunner([target](QMimeData* data, QWidget*) {
-    return DropOn(target, data) ? Qt::CopyAction : Qt::IgnoreAction;
-  });
-  Mouse(source, QEvent::MouseButtonPress, QPoint(10, 10));
-  QMouseEvent move(QEvent::MouseMove, QPointF(10 + 2 * QApplication::startDragDistance(), 10),
-                   source->mapToGlobal(QPointF(10 + 2 * QApplication::startDragDistance(), 10)), Qt::NoButton,
-                   Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(source, &move);
-  TDragDrop::SetDragRunner(nullptr);
-}
+using gui::DragTo;
+using gui::DropOn;
 
 TEST(FilterButton, ThePopupOffersPasteOnlyForAFilterOnTheClipboard) {
   FilterControlsDialog dialog;
   ASSERT_TRUE(dialog.Create());
-  ClipboardText();
+  gui::ClipboardText("not a filter");
   std::unique_ptr<QMenu> menu = dialog.Button()->MakePopupMenu();
   const std::vector<gui::MenuEntry> want = {{10145, "&Edit filter", true},   {0, "", false},
                                        {20145, "&Copy filter", true},   {30145, "&Paste filter", false},

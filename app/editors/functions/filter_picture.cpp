@@ -13,8 +13,8 @@
 #include "app/platform/key_state.h"
 #include "app/platform/menu.h"
 #include "app/platform/message_box.h"
-#include "app/platform/status_hint.h"
 #include "app/platform/window.h"
+#include "app/editors/functions/written_bytes.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/filter_codec.h"
 #include "app/shell/kind_table.h"
@@ -71,15 +71,7 @@ void TImageFiltreNumerique::DrawCurve() {
 
 std::vector<std::uint8_t> TImageFiltreNumerique::FilterBytes() const {
   if (!filter_) return {};
-  TDataStream stream;
-  stream.CreateMemory();
-  if (!stream.IsAttached() || !WriteFilter(*filter_, stream)) return {};
-  const std::int32_t size = stream.GetPosition();
-  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
-  if (!block) return {};
-  BlockLock lock(*block);
-  const auto* bytes = lock.As<const std::uint8_t>();
-  return std::vector<std::uint8_t>(bytes, bytes + size);
+  return WrittenBytes([&](TDataStream& stream) { return WriteFilter(*filter_, stream); });
 }
 
 bool TImageFiltreNumerique::ReadInto(MemoryBlock& block) {
@@ -194,17 +186,6 @@ std::unique_ptr<QMenu> TBoutonFiltreNumerique::MakePopupMenu() {
   return menu;
 }
 
-void TBoutonFiltreNumerique::ShowPopup(std::unique_ptr<QMenu> menu, QPoint global) {
-  // Not modal: the chosen item comes back as a command.
-  QMenu* shown = menu.release();
-  shown->setParent(this, shown->windowFlags());
-  QObject::connect(shown, &QMenu::hovered, shown,
-                   [](QAction* action) { SetStatusHint(CommandHint(action->data().toInt())); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, [] { SetStatusHint({}); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-  shown->popup(global);
-}
-
 bool TBoutonFiltreNumerique::SendCommand(int id) {
   switch (id) {
     case kCmEdit: CmEdit(); return true;
@@ -284,7 +265,8 @@ void TBoutonFiltreNumerique::EditIfModified() {
 
 void TBoutonFiltreNumerique::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
-    ShowPopup(MakePopupMenu(), event->globalPosition().toPoint());
+    // Not modal: the chosen item comes back as a command.
+    ShowPopupWithHints(this, MakePopupMenu(), event->globalPosition().toPoint());
     event->accept();
     return;
   }

@@ -113,7 +113,6 @@ class TBoutonFiltreNumerique : public TImageFiltreNumerique {
 
  private:
   void CloseEditor();
-  void ShowPopup(std::unique_ptr<QMenu> menu, QPoint global);
   // Shift or Ctrl at the press: Edit at the release or the drag's end.
   void EditIfModified();
   std::unique_ptr<TFiltre> editor_;
