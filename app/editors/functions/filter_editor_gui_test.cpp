@@ -16,6 +16,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
+#include <filesystem>
 #include <fstream>
 
 #include "app/editors/functions/filter_files.h"
@@ -25,6 +26,8 @@
 #include "app/platform/status_hint.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/platform/screen_metrics.h"
+#include "app/shell/kind_table.h"
 #include "app/test_support/comma_locale.h"
 #include "app/test_support/gui_drops.h"
 #include "app/test_support/gui_harness.h"
@@ -362,6 +365,84 @@ TEST(FilterEditor, LoadRefusesADamagedFileAndTakesAGoodOne) {
   EXPECT_TRUE(dialog.first == four);
   EXPECT_EQ(dialog.told, (std::vector<Told>{{0, 0}}));
   EXPECT_EQ(MarkerColumns(gui::Find(*editor, TFiltre::kIdHorizontalStrip)).size(), 4u);
+}
+
+// Large fonts: the resource at 8 x 16 and the big markers, a 7-unit strip
+// of 14 pixels holding a 13-pixel marker.
+TEST(FilterEditor, LargeFontsUseTheBigMarkersInTallerStrips) {
+  ScreenMetrics large;
+  large.logicalDpi = 120;
+  OverrideScreenMetrics(&large);
+  FilterControlsDialog dialog;
+  dialog.first = FourKeys();
+  ASSERT_TRUE(dialog.Create());
+  TFiltre* editor = OpenEditor(dialog);
+  OverrideScreenMetrics(nullptr);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Geometry().size, 13);
+  QWidget* hStrip = gui::Find(*editor, TFiltre::kIdHorizontalStrip);
+  EXPECT_EQ(hStrip->height(), 14);
+  EXPECT_EQ(editor->Widget()->size(), QSize(228 * 2, 193 * 2));
+  EXPECT_EQ(KeyMarkerPicture(KeyMarker::Lock, true).size(), QSize(13, 13));
+  EXPECT_EQ(KeyMarkerPicture(KeyMarker::Vertical, false).size(), QSize(10, 10));
+  EXPECT_EQ(MarkerColumns(hStrip).size(), 4u);
+}
+
+// A file's curve of more keys than the editor adds: every marker placed,
+// no key added past them.
+TEST(FilterEditor, ACurveOfMoreThan200KeysShowsEveryMarker) {
+  FilterControlsDialog dialog;
+  dialog.first.Flush();
+  for (int i = 1; i <= 250; ++i) {
+    FILTRE key{};
+    key.point = {static_cast<std::int16_t>(i * 40), static_cast<std::int16_t>((i % 7) * 1000)};
+    dialog.first.Add(key);
+  }
+  dialog.first.identity = 0;
+  ASSERT_TRUE(dialog.Create());
+  TFiltre* editor = OpenEditor(dialog);
+  ASSERT_NE(editor, nullptr);
+  const MarkerGeometry& g = editor->Geometry();
+  for (int i : {0, 199, 200, 249})
+    EXPECT_EQ(editor->HorizontalMarker(i), g.HorizontalMarker(dialog.first[i].point.x)) << i;
+  Retype(Field(*editor, TFiltre::kIdPosition), "0.0123");
+  Retype(Field(*editor, TFiltre::kIdValue), "0.9");
+  editor->CmNewKeyPoint();
+  EXPECT_EQ(dialog.first.Count(), 250);
+  // Help of the editor and of the button.
+  for (const char* page : {"/help/1097.html", "/help/1067.html"}) {
+    std::filesystem::create_directories(gui::Home() + "/help");
+    std::ofstream(gui::Home() + page) << "<html></html>";
+  }
+  const std::size_t pages = gui::HelpPagesOpened().size();
+  gui::Click(gui::Find(*editor, TDialogKor::kIdHelp));
+  dialog.Button()->SendCommand(TBoutonFiltreNumerique::kCmHelp);
+  ASSERT_EQ(gui::HelpPagesOpened().size(), pages + 2);
+  EXPECT_NE(gui::HelpPagesOpened()[pages].find("1097"), std::string::npos) << gui::HelpPagesOpened()[pages];
+  EXPECT_NE(gui::HelpPagesOpened()[pages + 1].find("1067"), std::string::npos) << gui::HelpPagesOpened()[pages + 1];
+}
+
+// A double click tells the dialog (id, 5) and opens the browser on filters;
+// Cancel changes nothing.
+TEST(FilterButton, DoubleClickOpensTheFilterBrowser) {
+  const KindTableType saved = KindTable();
+  FillKindTable(KindTable());
+  FilterControlsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  const FiltreNumerique before = dialog.first;
+  std::string caption;
+  gui::OnNextModal([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    if (QWidget* cancel = modal->findChild<QWidget*>("2")) gui::Click(cancel);
+  });
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(20, 20), dialog.Button()->mapToGlobal(QPointF(20, 20)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(dialog.Button(), &click);
+  EXPECT_EQ(caption, "Please select a filter");
+  EXPECT_FALSE(dialog.Button()->EditorOpen());
+  EXPECT_TRUE(dialog.first == before);
+  EXPECT_EQ(dialog.told, (std::vector<Told>{{FilterControlsDialog::kButton, 5}}));
+  KindTable() = saved;
 }
 
 // ---- the button ----
