@@ -549,6 +549,14 @@ TEST(FilterButton, AnEditorsChangeRedrawsTheButtonAndShiftClickOpensIt) {
   gui::Pump();
   EXPECT_FALSE(button->EditorOpen());
   EXPECT_EQ(dialog.first.Count(), 2);
+  // Ctrl held through a drag: the editor opens at the drag's end.
+  gui::WindowKey(button, Qt::Key_Control, true);
+  gui::Pump();
+  DragTo(button, dialog.Button(FilterControlsDialog::kOther));
+  gui::WindowKey(button, Qt::Key_Control, false);
+  gui::Pump();
+  EXPECT_TRUE(dialog.second == dialog.first);
+  EXPECT_TRUE(button->EditorOpen());
 }
 
 TEST(FilterButton, LoadRefusesADamagedFileAndSaveWritesAFileThatReadsBack) {
@@ -567,10 +575,16 @@ TEST(FilterButton, LoadRefusesADamagedFileAndSaveWritesAFileThatReadsBack) {
   const std::string path = gui::HomeFile("saved.flt");
   ASSERT_EQ(SaveKindFile(path, [&](TDataStream& s) { return WriteFilterFile(dialog.first, s, nullptr, nullptr); }),
             SaveResult::kSaved);
-  button->SendCommand(TBoutonFiltreNumerique::kCmEdit);
-  EXPECT_TRUE(dialog.Button(FilterControlsDialog::kOther)->LoadFile(path));
+  // A load closes the other button's open editor, its backup not restored.
+  TBoutonFiltreNumerique* other = dialog.Button(FilterControlsDialog::kOther);
+  other->SendCommand(TBoutonFiltreNumerique::kCmEdit);
+  ASSERT_TRUE(other->EditorOpen());
+  EXPECT_TRUE(other->LoadFile(path));
+  gui::Pump();
+  EXPECT_FALSE(other->EditorOpen());
   EXPECT_TRUE(dialog.second == dialog.first);
   EXPECT_EQ(dialog.told, (std::vector<Told>{{0, 0}}));
+  EXPECT_EQ(other->Picture(), button->Picture());
 }
 
 }  // namespace
