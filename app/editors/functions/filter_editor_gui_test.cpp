@@ -111,7 +111,7 @@ void Retype(QLineEdit* field, const std::string& text) {
 bool Enabled(const TFiltre& editor, int id) { return gui::Find(editor, id)->isEnabled(); }
 
 void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons(Qt::NoButton) : Qt::MouseButtons(button);
   QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
                     held, Qt::NoModifier);
   QApplication::sendEvent(target, &event);
@@ -471,12 +471,16 @@ TEST(FilterButton, ThePopupOffersPasteOnlyForAFilterOnTheClipboard) {
   // The hints reach the status line.
   std::vector<std::string> hints;
   SetStatusHintHandler([&](const std::string& hint) { hints.push_back(hint); });
-  for (int id : {10145, 10091, 10156, 10222}) hints.push_back(CommandHint(id));
+  Mouse(dialog.Button(), QEvent::MouseButtonPress, QPoint(20, 20), Qt::RightButton);
+  auto* shown = dialog.Button()->findChild<QMenu*>();
+  ASSERT_NE(shown, nullptr);
+  for (int id : {10145, 20145, 10091, 10156, 10222}) gui::MenuItem(*shown, id)->hover();
+  shown->hide();
   SetStatusHintHandler(nullptr);
-  EXPECT_EQ(hints, (std::vector<std::string>{"Displays the filter editor, enabling you to edit this filter",
+  EXPECT_EQ(hints, (std::vector<std::string>{"Displays the filter editor, enabling you to edit this filter", "",
                                              "Loads an existing filter from disk",
                                              "Saves this filter onto disk, under the filename you will indicate",
-                                             "Displays help on the filter editor"}));
+                                             "Displays help on the filter editor", ""}));
 }
 
 TEST(FilterButton, CopyPasteAndDropsCarryEqualCurvesAndCloseAnOpenEditor) {
