@@ -445,6 +445,24 @@ TEST(FilterButton, DoubleClickOpensTheFilterBrowser) {
   KindTable() = saved;
 }
 
+// A strip in a dialog that is no editor paints its grey ground only, and
+// still reports the mouse clamped into itself.
+TEST(FilterEditor, AStripElsewherePaintsItsGroundAndReportsClampedPoints) {
+  FilterControlsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  auto* strip = new TStaticCurseurF(40, 5, 60, 12, 10310, &dialog);
+  std::vector<QPoint> points;
+  strip->SetNotify([&](int, int, QPoint at) { points.push_back(at); });
+  const QImage image = strip->grab().toImage();
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x) ASSERT_EQ(image.pixelColor(x, y), QColor(192, 192, 192)) << x << "," << y;
+  EXPECT_TRUE(MarkerColumns(strip).empty());
+  Mouse(strip, QEvent::MouseButtonPress, QPoint(5, 5));
+  Mouse(strip, QEvent::MouseMove, QPoint(500, -40));
+  Mouse(strip, QEvent::MouseButtonRelease, QPoint(-9, 90));
+  EXPECT_EQ(points, (std::vector<QPoint>{{45, 10}, {99, 5}, {40, 16}}));
+}
+
 // ---- the button ----
 
 using gui::DragTo;
