@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/platform/message_box.h"
+#include "app/platform/status_hint.h"
 #include "app/platform/window.h"
 
 QString MenuText(const char* caption) {
@@ -85,4 +86,15 @@ void AddPopupItems(QMenu& menu, std::span<const PopupItem> items, QObject* conte
     action->setEnabled(enabled(item.id));
     QObject::connect(action, &QAction::triggered, context, [send, id = item.id] { send(id); });
   }
+}
+
+void ShowPopupWithHints(QWidget* owner, std::unique_ptr<QMenu> menu, QPoint global) {
+  if (!menu) return;
+  QMenu* shown = menu.release();
+  shown->setParent(owner, shown->windowFlags());
+  QObject::connect(shown, &QMenu::hovered, shown,
+                   [](QAction* action) { SetStatusHint(CommandHint(action->data().toInt())); });
+  QObject::connect(shown, &QMenu::aboutToHide, shown, [] { SetStatusHint({}); });
+  QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
+  shown->popup(global);
 }

@@ -7,6 +7,7 @@
 #include <QMenu>
 #include <QString>
 #include <functional>
+#include <memory>
 #include <span>
 
 class TWindow;
@@ -24,6 +25,9 @@ struct PopupItem {
 // enabled(id); a chosen item calls send(id) while context lives.
 void AddPopupItems(QMenu& menu, std::span<const PopupItem> items, QObject* context,
                    const std::function<bool(int)>& enabled, std::function<void(int)> send);
+// Pops menu up at global, owned by owner, without waiting for it: the
+// highlighted item's hint goes to the status bar, cleared as the menu goes.
+void ShowPopupWithHints(QWidget* owner, std::unique_ptr<QMenu> menu, QPoint global);
 
 class TMenu {
  public:

@@ -42,11 +42,14 @@ class RecordingUi final : public UiContext {
   const std::vector<std::shared_ptr<Progress>>& Progresses() const { return progresses_; }
 
   int ShowMessageBox(const char* caption, const char* text, unsigned flags) override;
+  void Beep() override { ++beeps_; }
+  int Beeps() const { return beeps_; }
   std::unique_ptr<ProgressView> OpenProgress(const ProgressBox& box) override;
 
  private:
   UiContext* previous_;
   std::deque<int> answers_;
+  int beeps_ = 0;
   std::vector<Box> boxes_;
   std::vector<std::shared_ptr<Progress>> progresses_;
 };

@@ -31,6 +31,7 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/shell/kind_table.h"
+#include "app/test_support/gui_drops.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/test_files.h"
 #include "app/test_support/test_paths.h"
@@ -141,36 +142,9 @@ using gui::Entries;
 using gui::MenuEntry;
 using gui::MenuItem;
 
-void ClipboardText() {
-  auto* text = new QMimeData;
-  text->setText("not a function");
-  QGuiApplication::clipboard()->setMimeData(text);
-}
-
-// A drop of data on target, as the window system delivers one.
-bool DropOn(QWidget* target, const QMimeData* data) {
-  const QPointF at(20, 20);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
-}
-
-// Drags from source with the left button, the drag runner dropping on target.
-void DragTo(QWidget* source, QWidget* target) {
-  TDragDrop::SetDragRunner([target](QMimeData* data, QWidget*) {
-    return DropOn(target, data) ? Qt::CopyAction : Qt::IgnoreAction;
-  });
-  QMouseEvent press(QEvent::MouseButtonPress, QPointF(10, 10), source->mapToGlobal(QPointF(10, 10)), Qt::LeftButton,
-                    Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(source, &press);
-  const QPointF far(10 + 2 * QApplication::startDragDistance(), 10);
-  QMouseEvent move(QEvent::MouseMove, far, source->mapToGlobal(far), Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(source, &move);
-  TDragDrop::SetDragRunner(nullptr);
-}
+void ClipboardText() { gui::ClipboardText("not a function"); }
+using gui::DragTo;
+using gui::DropOn;
 
 TEST(FunctionButton, RendersItsFunctionBlockByBlockFromTheFirstTick) {
   FunctionControlsDialog dialog;

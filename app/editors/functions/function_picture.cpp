@@ -10,9 +10,9 @@
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
 #include "app/platform/screen_metrics.h"
-#include "app/platform/status_hint.h"
 #include "app/platform/timers.h"
 #include "app/platform/window.h"
+#include "app/editors/functions/written_bytes.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/function_codec.h"
 
@@ -129,15 +129,7 @@ bool TImageFonction3D::ReadInto(MemoryBlock& block) {
 std::vector<std::uint8_t> TImageFonction3D::FunctionBytes() {
   Fonction3D* function = GetFonction();
   if (!function) return {};
-  TDataStream stream;
-  stream.CreateMemory();
-  if (!stream.IsAttached() || !WriteFunction(*function, stream)) return {};
-  const std::int32_t size = stream.GetPosition();
-  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
-  if (!block) return {};
-  BlockLock lock(*block);
-  const auto* bytes = lock.As<const std::uint8_t>();
-  return std::vector<std::uint8_t>(bytes, bytes + size);
+  return WrittenBytes([&](TDataStream& stream) { return WriteFunction(*function, stream); });
 }
 
 void TImageFonction3D::BeginDrag() {
@@ -177,17 +169,9 @@ void TImageFonction3D::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TImageFonction3D::ShowPopup(std::unique_ptr<QMenu> menu, QPoint global) {
-  if (!menu) return;
   // Not modal: nothing waits for the menu; its chosen item comes back as a
   // command.
-  QMenu* shown = menu.release();
-  shown->setParent(this, shown->windowFlags());
-  // The highlighted item's hint in the status bar, cleared as the menu goes.
-  QObject::connect(shown, &QMenu::hovered, shown,
-                   [](QAction* action) { SetStatusHint(CommandHint(action->data().toInt())); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, [] { SetStatusHint({}); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-  shown->popup(global);
+  ShowPopupWithHints(this, std::move(menu), global);
 }
 
 std::unique_ptr<QMenu> TImageFonction3D::MakePopupMenu() {
