@@ -68,6 +68,19 @@ inline int FloorInt(double v) {
 // The cell test on a view; O, D the grid-space ray.
 bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, double& x, double& y, double& z,
                     double& t, double tmin, double tmax, VECTEUR& normal);
+// A ray over a flat-model cell that needs no cell test: wherever the line
+// O + t D (t > 0) crosses the cell, widened by more than the cell test's
+// margins, it stays above both triangles' planes by more than rounding can
+// close, so the cell test would report no hit. inverse holds 1 / D.x and
+// 1 / D.y (0 for a zero component).
+struct FlatCellClearance {
+  const VECTEUR& O;
+  const VECTEUR& D;
+  double inverseX, inverseY;
+  FlatCellClearance(const VECTEUR& o, const VECTEUR& d)
+      : O(o), D(d), inverseX(d.x != 0 ? 1 / d.x : 0), inverseY(d.y != 0 ? 1 / d.y : 0) {}
+  bool Clears(const TerrainView& view, int X, int Y) const;
+};
 // The cubic model along one cell's chord: the height of the ray above the
 // patch is the Hermite cubic with value f0 and slope g0 at the entry and f1,
 // g1 a distance delta on; its smallest root in -0.000001 .. delta + 0.000001,

@@ -205,3 +205,47 @@ TEST(TerrainCell, CubicModelCases) {
 }
 
 }  // namespace
+
+// Wherever the clearance says a flat cell needs no test, the cell test finds no
+// hit there: rays of every slope, from high above to a hair over the surface,
+// against every cell of rough terrains. It must also clear cells, or it saves
+// nothing.
+TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
+  struct Case {
+    const char* name;
+    int roughness;  // altitude range between neighbours
+    double over;    // how far above the surface rays pass, at most
+  };
+  const Case cases[] = {{"gentle, high rays", 40, 30}, {"rough, close rays", 3000, 0.5}, {"steps, grazing", 800, 0.01}};
+  std::mt19937 rng(59);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uniform_int_distribution<int> height(0, c.roughness);
+    const auto terrain = MakeTerrain(24, 20, [&](int, int) { return height(rng); });
+    TerrainAccess access(*terrain);
+    const TerrainView& v = access.View();
+    std::uniform_real_distribution<double> ux(0, 24), uy(0, 20), unit(0, 1);
+    int cleared = 0;
+    for (int k = 0; k < 400; ++k) {
+      VECTEUR O{ux(rng), uy(rng), 0};
+      O.z = SurfaceHeightAt(v, O.x, O.y) + c.over * unit(rng) + 1e-7;
+      const double a = 6.2831853 * unit(rng);
+      VECTEUR D{std::cos(a), std::sin(a), (unit(rng) - 0.7) * std::pow(10.0, -4 * unit(rng))};
+      if (k % 7 == 0) D.x = 0;
+      if (k % 11 == 0) D.y = 0;
+      D = Normalized(D);
+      const FlatCellClearance clearance(O, D);
+      for (int Y = 0; Y < 20; ++Y)
+        for (int X = 0; X < 24; ++X) {
+          if (!clearance.Clears(v, X, Y)) continue;
+          ++cleared;
+          double x = X, y = Y, z = 0, t = 0;
+          VECTEUR n;
+          ASSERT_FALSE(CellSurfaceHit(v, O, D, x, y, z, t, 0, 1e6, n))
+              << "cell " << X << ", " << Y << " cleared, hit at " << t << " by the ray from " << O.x << ", " << O.y
+              << ", " << O.z << " along " << D.x << ", " << D.y << ", " << D.z;
+        }
+    }
+    EXPECT_GT(cleared, 400);  // a cell for each ray
+  }
+}

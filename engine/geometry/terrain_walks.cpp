@@ -204,10 +204,14 @@ bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, 
                    double& t, double tmax) {
   WalkSetup<float> w;
   if (!Setup(view, O, D, w)) return false;
+  const FlatCellClearance clearance(O, D);
   return Walk(view, w, true, w.tEnd * 0.99999f, 0.01f, t, tmax,
               [&](const Vec<float>& p, int X, int Y, double& tc) {
                 double x = X, y = Y, z = 0;
-                if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
+                // A cell the ray passes well above needs no cell test.
+                const bool clear = !view.cubic && X >= 0 && X < view.width && Y >= 0 && Y < view.height &&
+                                   clearance.Clears(view, X, Y);
+                if (!clear && CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
                   point = {x, y, z};
                   return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
                                                                               : CellResult::Missed;
