@@ -26,7 +26,7 @@ PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           clang libclang-rt-14-dev ccache lld
           qt6-base-dev fonts-dejavu-core
           qt6-wayland desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl xvfb
-          python3-ezdxf povray xclip)
+          python3-ezdxf povray xclip ffmpeg)
 
 run_tests=0
 asan_only=0
