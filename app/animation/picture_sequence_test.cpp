@@ -140,7 +140,9 @@ TEST_F(SequenceWriting, FramesThatCannotBeWrittenAreRefused) {
   std::vector<Bgr> screen;
   const std::vector<std::uint8_t> whole = Frame(1, &screen);
   // A name past the system's limit is not cut: the writer's box names it.
-  const std::string longName = folder.File(std::string(300, 'n') + ".bmp");
+  std::string longFile(300, 'n');
+  longFile.append(".bmp");
+  const std::string longName = folder.File(longFile);
   struct Case {
     const char* name;
     std::string path;
