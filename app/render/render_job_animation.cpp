@@ -232,7 +232,9 @@ void RenderJob::RenderAnimation() {
     older_.clear();
     newer_.clear();
     EndRender();
-    if (AnimationEndCallback) AnimationEndCallback();
+    // An output that could not be written whole says so once, at its end.
+    if (AnimationEndCallback && !AnimationEndCallback())
+      MessageBoxResArg(50101, scene_.animationPath, kMbOk | kMbIconError);
     if (!aborted) ::unlink(MakeResumeFileName(scene_.animationPath).c_str());
   }
   ClearAnimationCallbacks();

@@ -20,6 +20,7 @@ struct Handed {
   std::vector<int> frames;
   std::vector<std::vector<std::uint8_t>> pixels;
   int ends = 0;
+  bool endAnswer = true;
 };
 Handed* gHanded = nullptr;
 bool RecordFrame(TPaysage*, int frame, char* pixels, int size) {
@@ -29,7 +30,7 @@ bool RecordFrame(TPaysage*, int frame, char* pixels, int size) {
 }
 bool RecordEnd() {
   ++gHanded->ends;
-  return true;
+  return gHanded->endAnswer;
 }
 void Install(Handed& h) {
   gHanded = &h;
@@ -100,8 +101,9 @@ class AnimationDriver : public RenderJobFixture {
     }
     return out;
   }
-  Handed Render(int first, int last, std::function<bool(Key)> keys = {}) {
+  Handed Render(int first, int last, std::function<bool(Key)> keys = {}, bool endAnswer = true) {
     Handed h;
+    h.endAnswer = endAnswer;
     Install(h);
     host.handed = &h;
     FormulaSampler s = TimeSampler();
@@ -195,6 +197,14 @@ TEST_F(AnimationDriver, AnAbortedRenderResumesToTheUninterruptedFrames) {
     }
     EXPECT_NE(::access(StatePath().c_str(), F_OK), 0);  // a finished render removes it
   }
+}
+
+TEST_F(AnimationDriver, AnOutputThatFailsShowsItsPathOnceAtTheEnd) {
+  answerer.ExpectBox(kIdOk);
+  const Handed h = Render(0, 2, {}, false);
+  EXPECT_EQ(h.ends, 1);
+  ASSERT_EQ(answerer.Boxes().size(), 1u);
+  EXPECT_EQ(answerer.Boxes()[0].text, "Unable to create file " + folder.File("flight.avi") + ".");
 }
 
 TEST_F(AnimationDriver, NoGoesOnWithTheFrame) {
