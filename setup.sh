@@ -19,14 +19,14 @@ cd "$(dirname "$0")"
 # links them quickly; Qt 6 Widgets and a font for the program and its
 # offscreen GUI tests; its Wayland platform; the desktop-entry, mime and X
 # server tools the file association and the program's start-up tests check
-# with; ezdxf and POV-Ray read the exported terrains.
+# with; ezdxf and POV-Ray read the exported terrains; ffmpeg reads the AVI files.
 PACKAGES=(cmake g++ ninja-build make binutils pkg-config
           libgtest-dev libgmock-dev libbenchmark-dev libjpeg-dev zlib1g-dev
           locales imagemagick python3 python3-pil netpbm giflib-tools libjpeg-turbo-progs
           clang libclang-rt-14-dev ccache lld
           qt6-base-dev fonts-dejavu-core
           qt6-wayland desktop-file-utils shared-mime-info xdg-utils libfile-mimeinfo-perl xvfb
-          python3-ezdxf povray xclip)
+          python3-ezdxf povray xclip ffmpeg)
 
 run_tests=0
 asan_only=0

@@ -145,4 +145,11 @@ class RenderHost {
   virtual bool FileExists(const std::string& path);
   virtual bool SavePictureAs(RenderPictureOutput& output);
   virtual std::unique_ptr<RenderRowWriter> OpenRowWriter(const RowWriterRequest& /*request*/) { return nullptr; }
+
+  // A resumed animation's output set up again on the path (AVI continued
+  // after frame previous, or the picture sequence), filling the animation
+  // slots; false when it cannot be (the render then ends).
+  virtual bool ReinstallAnimationOutput(const std::string& /*path*/, std::int32_t /*previous*/, std::int32_t /*last*/) {
+    return false;
+  }
 };

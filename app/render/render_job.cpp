@@ -30,7 +30,7 @@ RenderJob* CurrentRenderPilot = nullptr;
 RenderJob::RenderJob(RenderHost& host, TPaysage& scene, RenderSampler& sampler, std::int32_t firstFrame,
                      std::int32_t lastFrame, bool fixedSize)
     : host_(host), scene_(scene), sampler_(sampler), firstFrame_(firstFrame), lastFrame_(lastFrame),
-      fixedSize_(fixedSize) {
+      fixedSize_(fixedSize), animation_(lastFrame > 0) {
   draw_.scene = &scene;
   draw_.clipAltitude = TDrawInfo::kNoClipAltitude;
 }
@@ -58,8 +58,10 @@ double RenderJob::Seconds() { return static_cast<double>(host_.NowMs() - startMs
 
 void RenderJob::Run() {
   host_.CaptureMouse(true);
-  // Animations come with the animation driver; this job renders stills.
-  RenderStill();
+  if (animation_)
+    RenderAnimation();
+  else
+    RenderStill();
 }
 
 void RenderJob::RenderStill() {
@@ -73,8 +75,9 @@ void RenderJob::RenderStill() {
   host_.HidePalettes(false);
 }
 
-void RenderJob::RenderFrame(std::int32_t) {
+void RenderJob::RenderFrame(std::int32_t frame) {
   TEnvironment& env = EngineEnvironment();
+  if (animation_) ShowFrameProgress(frame);
   if (env.quality.motionBlur) {
     TCamera* active = GetActiveCamera(&draw_);
     cameras_ = new TCamera*[kMotionBlurCameras];
@@ -90,6 +93,7 @@ void RenderJob::RenderFrame(std::int32_t) {
     delete[] cameras_;
     cameras_ = nullptr;
   }
+  if (animation_) AfterAnimationFrame(frame);
 }
 
 void RenderJob::FinishRender() {
@@ -105,7 +109,7 @@ void RenderJob::FinishRender() {
   // A picture that could not be written is no finished render.
   host_.SetStatusText(written ? FinishedStatusText(stopped_, time) : FailedStatusText(time));
   if (!intoMainView_) {
-    const bool animation = lastFrame_ != 0;
+    const bool animation = animation_;
     host_.SetControlText(10387, written ? "Finished!" : "Failed!");
     host_.SetControlText(10085, animation ? "Finished!" : "");
     host_.SetControlText(10386, "Render time: ");

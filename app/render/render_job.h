@@ -58,8 +58,19 @@ class RenderJob {
   TDrawInfo& Draw() { return draw_; }
   TCamera** MotionBlurCameras() const { return cameras_; }
 
-  // The pilot's set-up: the whole still render (RenderStill).
+  // The pilot's set-up: the whole still render (RenderStill), or the
+  // animation (RenderAnimation) when the job is one.
   void Run();
+  // An animation even of one frame (lastFrame 0); set by the constructor
+  // for lastFrame above 0.
+  void SetAnimation(bool animation) { animation_ = animation; }
+  bool Animation() const { return animation_; }
+  // The last frame; -1 once an animation was aborted.
+  std::int32_t LastFrame() const { return lastFrame_; }
+  // Frames first..last into the display picture, each smoothed and handed
+  // to the animation slots one frame late; resumes from the state file
+  // beside the scene's animation path when there is one.
+  void RenderAnimation();
   void RenderStill();
   // False when the user refused to go on; the pilot was closed with 2 and
   // the program is as before.
@@ -115,6 +126,14 @@ class RenderJob {
   double Seconds();
   void Close(int code);
   void FreeCopies();
+  // The animation's steps.
+  void PlaceCamera(std::int32_t frame);
+  std::vector<std::uint8_t> DisplayCopy();
+  void HandFrame(std::int32_t frame, const std::vector<std::uint8_t>* older, const std::vector<std::uint8_t>* next);
+  bool ResumeAnimation(std::int32_t& frame);
+  void ShowFrameProgress(std::int32_t frame);
+  void AfterAnimationFrame(std::int32_t frame);
+  void AbortAnimation(std::int32_t frame);
 
   RenderHost& host_;
   TPaysage& scene_;
@@ -123,6 +142,9 @@ class RenderJob {
   PixelAntiAliaser* antiAliaser_ = &defaultAntiAliaser_;
   std::int32_t firstFrame_, lastFrame_;
   bool fixedSize_;
+  bool animation_;
+  // The animation's kept frames: the older and the newer display copies.
+  std::vector<std::uint8_t> older_, newer_;
 
   TGlobalInfo info_;
   TDrawInfo draw_;

@@ -102,7 +102,7 @@ void RenderJob::RenderToDisk() {
     std::swap(previous, sampled);
     beforeSampled = previousSampled;
     previousSampled = true;
-    if (lastFrame_ == 0) {
+    if (!animation_) {
       const double p = static_cast<double>(r - low_ + 3) * 100 / (high_ - low_ + 3);
       const double rate = Seconds() / (60 * p);
       host_.SetStatusText(
@@ -187,7 +187,7 @@ void RenderJob::RenderProgressive() {
       }
       CopyRows(y, std::max(y - k + 1, low_), y);
       if (y - k >= low_) CopyRows(y - k, std::max(y - 2 * k + 1, low_), y - k);
-      if (lastFrame_ == 0) ShowPassProgress(k, y);
+      if (!animation_) ShowPassProgress(k, y);
       if (!intoMainView_) CheckSpace();
     }
     y0 = high_;
@@ -196,7 +196,7 @@ void RenderJob::RenderProgressive() {
 }
 
 void RenderJob::AntiAliasPass(std::int32_t fromRow) {
-  if (!intoMainView_ && lastFrame_ == 0) host_.SetControlText(10386, "Anti-aliasing");
+  if (!intoMainView_ && !animation_) host_.SetControlText(10386, "Anti-aliasing");
   const SuperiorSamplingOff oneRayPerSample(EngineEnvironment().quality);
   if (cameras_) SetMotionBlurCameras(scene_, draw_, cameras_, false);
   for (std::int32_t y = fromRow; y >= low_; --y) {
@@ -210,7 +210,7 @@ void RenderJob::AntiAliasPass(std::int32_t fromRow) {
       }
     }
     CopyRows(y, y, y);
-    if (lastFrame_ == 0) ShowAntiAliasProgress(y);
+    if (!animation_) ShowAntiAliasProgress(y);
     host_.PumpMessages();
   }
 }

@@ -85,7 +85,7 @@ bool RenderJob::PrepareRender() {
   if (env.quality.samplesPerPass < 2) env.quality.samplesPerPass = 2;
   if (!(env.quality.threshold > 0)) env.quality.threshold = 1.0f;
   host_.SetStatusText("");
-  host_.SetControlText(10085, "0%");
+  if (!animation_) host_.SetControlText(10085, "0%");  // an animation's 10085 counts frames
   host_.WaitForEscapeRelease();
   host_.NotifyAttributesPanel();
 
@@ -285,8 +285,9 @@ bool RenderJob::ChooseTarget() {
   if (renderWidth_ > 0 && renderHeight_ > 0)
     s = std::min({static_cast<float>(screen.width) / static_cast<float>(renderWidth_),
                   static_cast<float>(screen.height) / static_cast<float>(renderHeight_), 1.0f});
-  if (s < 1 && MessageBoxRes(50015, kMbOkCancel | kMbIconQuestion) == kIdCancel) return false;
-  if (fixedSize_) s = 1.0f;
+  // An animation's frames have the outputs' size: s = 1, no question.
+  if (s < 1 && !animation_ && MessageBoxRes(50015, kMbOkCancel | kMbIconQuestion) == kIdCancel) return false;
+  if (fixedSize_ || animation_) s = 1.0f;
   displayFactor_ = s;
   const std::int32_t shownWidth = static_cast<std::int32_t>(static_cast<float>(renderWidth_) * s);
   const std::int32_t shownHeight = static_cast<std::int32_t>(static_cast<float>(renderHeight_) * s);

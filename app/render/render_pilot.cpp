@@ -33,10 +33,16 @@ void TRenderPilot::SetupWindow() {
     if (id) Bind(label, id);
   };
   add("Resolution", 10087);
-  add("Render in progress:", 10387);
-  add("100%", 10085);
-  add("Time left:", 10386);
-  add("99h99'99''", 120);
+  if (job_.Animation()) {
+    // "CalculAnimation": the frame counter, then the progress and time left.
+    add("Rendering frame 99000 of 99000", 10085);
+    add("Progress: 100% - Time left: 9999h99'", 120);
+  } else {
+    add("Render in progress:", 10387);
+    add("100%", 10085);
+    add("Time left:", 10386);
+    add("99h99'99''", 120);
+  }
   add("Hit Space to hide, Esc to stop", 0);
   // The render starts once the modal loop runs: ending the dialog before
   // exec() would leave it waiting.

@@ -14,6 +14,11 @@ class TWindow;
 bool SavePictureAsDialog(TWindow* parent, std::string& path, std::int32_t* format, std::int32_t* depth,
                          std::int32_t* quality, std::uint8_t* dither);
 
+// "Save animation as": the same dialog in the Animations folder for an AVI
+// file or a picture sequence, with 50104 for a file that exists; no
+// options. True when a name was chosen; path is then that name.
+bool SaveAnimationAsDialog(TWindow* parent, std::string& path);
+
 // The options dialog alone, for a picture about to be written at path;
 // false when the user cancels.
 bool SavePictureOptions(TWindow* parent, const std::string& path, std::int32_t* format, std::int32_t* depth,

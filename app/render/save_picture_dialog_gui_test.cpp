@@ -71,3 +71,45 @@ TEST(SavePictureAsDialog, AsksBeforeAnExistingFileThenTakesTheOptions) {
 }
 
 }  // namespace
+
+namespace {
+
+// The animation's name: the same questions, no options; the path changes
+// only when a name was chosen and confirmed.
+TEST(SaveAnimationAsDialog, ChoosesANameInTheAnimationsFolderWithoutOptions) {
+  TempFolder folder;
+  ASSERT_TRUE(WriteFileBytes(folder.File("old.avi"), {'o', 'l', 'd'}));
+  const std::string fresh = folder.File("New.AVI"), old = folder.File("old.avi"), frames = folder.File("f.bmp");
+  struct Case {
+    const char* what;
+    std::optional<std::string> chosen;
+    std::optional<int> overwrite;
+    bool result;
+  } cases[] = {
+      {"cancelled", std::nullopt, std::nullopt, false},
+      {"new file, its case kept", fresh, std::nullopt, true},
+      {"a picture sequence", frames, std::nullopt, true},
+      {"existing, refused", old, kIdCancel, false},
+      {"existing, overwritten", old, kIdOk, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::string path = "/scenes/anim.avi";
+    gui::Answers().ExpectFile(c.chosen);
+    if (c.overwrite) gui::Answers().ExpectBox(*c.overwrite);
+    const std::size_t boxes = gui::Answers().Boxes().size();
+    EXPECT_EQ(SaveAnimationAsDialog(nullptr, path), c.result);
+    EXPECT_EQ(path, c.result ? *c.chosen : std::string("/scenes/anim.avi"));
+    EXPECT_EQ(gui::Answers().Boxes().size(), boxes + (c.overwrite ? 1 : 0));
+    const FileDialogRequest& asked = gui::Answers().FileDialogs().back();
+    EXPECT_TRUE(asked.save);
+    EXPECT_EQ(asked.title, "Save animation as");
+    EXPECT_EQ(asked.file, "/scenes/anim.avi");
+    EXPECT_EQ(asked.defaultSuffix, "avi");
+    EXPECT_FALSE(asked.confirmOverwrite);
+    EXPECT_EQ(asked.folder.substr(asked.folder.size() - 11), "/Animations");
+    EXPECT_EQ(asked.filters.rfind("All animation files  (*.avi *.bmp *.gif *.jpg *.tga);;Audio Video Interleaved  (*.avi)", 0), 0u);
+  }
+}
+
+}  // namespace

@@ -80,6 +80,9 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   // The kept "Last render", null before the first render command (or
   // without an application to keep it).
   TDisplayDialog* RenderDisplayWindow() const;
+  // The animation pilot: frames first..last into "Last render", to the output the caller set up
+  // (both animation slots filled); the pilot's code. CurrentRenderPilot is its job while it runs.
+  int RunAnimationPilot(std::int32_t first, std::int32_t last);
   // Resume render (2120): nothing unless the last render is resumable;
   // then PrepareResume and, unless it failed, the pilot, which resumes or
   // renders anew.

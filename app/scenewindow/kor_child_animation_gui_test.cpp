@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "app/animation/picture_sequence.h"
+#include "app/platform/gui_thread.h"
+#include "app/render/animation_output.h"
+#include "app/render/display_dialog.h"
+#include "app/render/last_render_state.h"
+#include "app/render/render_job.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_window_host.h"
+#include "app/test_support/gui_harness.h"
+#include "app/test_support/picture_fixtures.h"
+#include "app/test_support/quick_render.h"
+#include "app/test_support/test_files.h"
+#include "engine/foundation/engine_link.h"
+#include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/camera.h"
+#include "engine/geometry/light_directional.h"
+#include "engine/geometry/sphere.h"
+#include "engine/materials/texture.h"
+#include "engine/test_support/shading_materials.h"
+#include "travo/avi_options.h"
+#include "travo/avi_output.h"
+
+namespace {
+
+// The application as far as the pilot needs it: it keeps "Last render".
+class AnimationHostApp final : public SceneWindowHost {
+ public:
+  AnimationHostApp() { SetSceneWindowHost(this); }
+  ~AnimationHostApp() override { SetSceneWindowHost(nullptr); }
+  bool MainViewOnly() const override { return true; }
+  bool ControlBarShown() const override { return false; }
+  bool ObjectToolbarShown() const override { return false; }
+  TMenu* MenuWith(int) override { return nullptr; }
+  TMenu* CameraMenu() override { return nullptr; }
+  void SetFrameCaption(const std::string&) override {}
+  bool RefreshToolWindow(std::uint32_t) override { return false; }
+  void RequestMaterialPurge() override {}
+  void ShowStatusTexts(const StatusTexts&) override {}
+  DisplayPicture* RenderDisplayPicture() override { return nullptr; }
+  bool InformationPanelsShown() const override { return false; }
+  void ShowRenderStatus(const std::string&) override {}
+};
+
+class MainFrame final : public TWindow {
+ public:
+  MainFrame() { SetMainWindow(this); }
+  ~MainFrame() override { SetMainWindow(nullptr); }
+};
+
+std::string LabelText(QWidget* modal, int id) {
+  auto* label = modal ? modal->findChild<QLabel*>(QString::number(id)) : nullptr;
+  return label ? label->text().toStdString() : "";
+}
+
+// A camera keyed to move, a sphere in the sun, 15 frames a second, 64 x 48.
+class AnimationPilot : public testing::Test {
+ protected:
+  AnimationPilot() : saved_(EngineEnvironment()), savedLast_(CurrentLastRenderState()) {
+    TEnvironment& env = EngineEnvironment();
+    UseQuickRender(env, false);
+    env.RenderWhat = 3;
+    env.OutputWidth = 64, env.OutputHeight = 48;
+    CurrentLastRenderState() = LastRenderState{};
+  }
+  void SetUp() override {
+    frame_.Create();
+    window_ = std::make_unique<TKorChild>();
+    TPaysage& scene = window_->Scene;
+    auto* material = new Texture;
+    MakeOneColour(*material, Rgb(230, 140, 60));
+    scene.materials->Add(material);
+    auto* camera = new TCamera(nullptr);
+    camera->center = {0, 0, 0};
+    camera->normal = {0, 0, 1};
+    scene.objects->Add(camera);
+    auto* sphere = new Sph(0);
+    sphere->Scale(3, 3, 3, nullptr, false);
+    sphere->center = {0, 0, 20};
+    scene.objects->Add(sphere);
+    auto* sun = new TDirectionLight;
+    sun->colour = {1.0f, 0.95f, 0.85f};
+    sun->normal = Normalized(VECTEUR{0.5, -0.6, 1});
+    scene.objects->Add(sun);
+    scene.frameRate = 15;
+    ASSERT_TRUE(window_->Create());
+    window_->Widget()->resize(201, 161);
+    window_->ShowViews();
+    gui::Pump();
+  }
+  ~AnimationPilot() override {
+    window_.reset();
+    ClearAnimationCallbacks();
+    InitAVIOptions();
+    EngineEnvironment() = saved_;
+    CurrentLastRenderState() = savedLast_;
+  }
+  // Runs frames first..last; once the render is over the pilot's texts are
+  // read, a screenshot taken and the pilot closed.
+  void Render(int first, int last, const std::string& shot) {
+    bool driven = false;
+    PostToGui([&] {
+      PostToGui([&] {
+        driven = true;
+        QWidget* pilot = QApplication::activeModalWidget();
+        EXPECT_EQ(LabelText(pilot, 10085), "Finished!");
+        EXPECT_EQ(LabelText(pilot, 120).rfind("Render time: ", 0), 0u);
+        if (!shot.empty()) gui::Screenshot(pilot, shot);
+        window_->RenderDisplayWindow()->SendCommand(2);
+      });
+    });
+    window_->RunAnimationPilot(first, last);
+    EXPECT_TRUE(driven);
+    EXPECT_EQ(CurrentRenderPilot, nullptr);
+    EXPECT_EQ(AnimationFrameCallback, nullptr);
+    EXPECT_FALSE(RenderInProgress);
+  }
+
+  MainFrame frame_;
+  AnimationHostApp host_;
+  std::unique_ptr<TKorChild> window_;
+
+ private:
+  TEnvironment saved_;
+  LastRenderState savedLast_;
+};
+
+TEST_F(AnimationPilot, AviFilesOfBothCompressionsAndABmpSequence) {
+  ASSERT_TRUE(ToolPresent("/usr/bin/ffprobe"));
+  const std::string out = gui::HomeFile("animation");
+  std::filesystem::create_directories(out);
+  TPaysage& scene = window_->Scene;
+  for (AviCompression compression : {AviCompression::Uncompressed, AviCompression::MotionJpeg}) {
+    SCOPED_TRACE(static_cast<int>(compression));
+    CurrentAviOptions() = {compression, 80};
+    const std::string path = out + (compression == AviCompression::MotionJpeg ? "/flight_mjpeg.avi" : "/flight.avi");
+    ASSERT_TRUE(InitAVISave(path.c_str(), &scene, &EngineEnvironment(), 0, 15, &AnimationFrameCallback,
+                            &AnimationEndCallback));
+    Render(0, 15, compression == AviCompression::MotionJpeg ? "animation_pilot_finished" : "");
+    std::string probe;
+    RunProgram({"/usr/bin/ffprobe", "-v", "error", "-count_frames", "-select_streams", "v:0", "-show_entries",
+                "stream=codec_name,width,height,r_frame_rate,nb_read_frames", "-of", "default=nw=1", path},
+               &probe);
+    EXPECT_EQ(probe, std::string("codec_name=") + (compression == AviCompression::MotionJpeg ? "mjpeg" : "rawvideo") +
+                         "\nwidth=64\nheight=48\nr_frame_rate=15/1\nnb_read_frames=16\n");
+  }
+  const std::string sequence = out + "/flight.bmp";
+  scene.pictureFormat = 0, scene.pictureDepth = 24;
+  InstallPictureSequenceCallbacks(sequence.c_str(), &EngineEnvironment());
+  Render(0, 15, "");
+  for (int f : {0, 14, 15}) {
+    Ppm read;
+    ASSERT_TRUE(DecodeWithPil(*MakeSequenceFrameName(15, f, sequence), read)) << f;
+    EXPECT_EQ(read.width, 64);
+    EXPECT_EQ(read.height, 48);
+  }
+  EXPECT_FALSE(std::filesystem::exists(out + "/flight_0001-01.bmp"));  // nothing past the last frame
+  EXPECT_TRUE(AnimationOutputExists(sequence));
+  // Kept for a look.
+  const char* keep = std::getenv("KOR_TEST_OUTPUT");
+  if (keep) {
+    std::filesystem::create_directories(std::string(keep) + "/animation");
+    for (const auto& entry : std::filesystem::directory_iterator(out))
+      std::filesystem::copy_file(entry.path(), std::string(keep) + "/animation/" + entry.path().filename().string(),
+                                 std::filesystem::copy_options::overwrite_existing);
+  }
+}
+
+}  // namespace
