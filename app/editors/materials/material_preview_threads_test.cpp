@@ -66,20 +66,30 @@ struct Gate {
   }
 };
 
-// A render pause that tells the test and lasts until released or woken.
+// A render pause that tells the test and lasts until released or woken
+// (termination), on the thread's own lock and condition.
 struct PauseProbe {
   std::mutex lock;
   std::condition_variable change;
   int pauses = 0;
-  bool released = false;
+  std::mutex* threadLock = nullptr;
+  std::condition_variable* threadWake = nullptr;
+  bool released = false;  // under the thread's lock
   void WaitPaused() {
     std::unique_lock<std::mutex> hold(lock);
     change.wait(hold, [&] { return pauses > 0; });
   }
   void Release() {
-    std::lock_guard<std::mutex> hold(lock);
+    std::mutex* mutex;
+    std::condition_variable* wake;
+    {
+      std::lock_guard<std::mutex> hold(lock);
+      mutex = threadLock;
+      wake = threadWake;
+    }
+    std::lock_guard<std::mutex> thread(*mutex);
     released = true;
-    change.notify_all();
+    wake->notify_all();
   }
 };
 
@@ -91,18 +101,13 @@ class ProbeWaiter : public TUpdateMaterialThread::Waiter {
     EXPECT_EQ(time, TUpdateMaterialThread::kRenderPause);
     {
       std::lock_guard<std::mutex> tell(probe_.lock);
+      probe_.threadLock = hold.mutex();
+      probe_.threadWake = &wake;
       ++probe_.pauses;
       probe_.change.notify_all();
     }
-    // Woken by the thread's own condition (termination) or by the release.
-    hold.unlock();
-    {
-      std::unique_lock<std::mutex> wait(probe_.lock);
-      while (!probe_.released && !woken()) probe_.change.wait_for(wait, std::chrono::milliseconds(1));
-      if (probe_.released) busy_.store(false);
-    }
-    hold.lock();
-    (void)wake;
+    wake.wait(hold, [&] { return probe_.released || woken(); });
+    if (probe_.released) busy_.store(false);
   }
 
  private:
