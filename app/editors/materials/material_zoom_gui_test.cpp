@@ -10,7 +10,7 @@
 #include "app/platform/key_state.h"
 #include "app/test_support/gui_harness.h"
 
-namespace {
+namespace material_zoom_test {
 
 // The shown picture against the renderer's own pixels, from a fresh copy.
 int Mismatches(const QImage& shown, const Texture& shownMaterial) {
@@ -102,4 +102,4 @@ TEST(MaterialZoom, EscapeStopsTheRenderAndTheNextOneCloses) {
   EXPECT_FALSE(zoom.HasWindow());
 }
 
-}  // namespace
+}  // namespace material_zoom_test
