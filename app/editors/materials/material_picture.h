@@ -49,7 +49,7 @@ class TImageTexture : public TAffichageImageBordure {
   void PaintPreview();
   WindowHandle TimerHandle() const { return handle_; }
   TDragDrop& DragDrop();
-  bool SendCommand(int id);
+  virtual bool SendCommand(int id);
   // The thumbnail menu (Restore this version, Help); null where there is none.
   std::unique_ptr<QMenu> MakePopupMenu();
 
