@@ -11,6 +11,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 
+#include "app/editors/materials/material_gui_fixtures.h"
 #include "app/editors/materials/material_renderer.h"
 #include "app/editors/materials/material_test_fixtures.h"
 #include "app/platform/clipboard.h"
@@ -20,26 +21,8 @@
 
 namespace material_button_test {
 
-struct Told {
-  int id, code;
-  bool operator==(const Told&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Told& t) { return out << "(" << t.id << ", " << t.code << ")"; }
-
-Texture NestedMix() {
-  Texture root = VeinedMaterial(1);
-  root.SetName("Cliff");
-  root.kind = Texture::KindMixed;
-  root.material1 = new Texture(VeinedMaterial(1));
-  root.material2 = new Texture(VeinedMaterial(0));
-  root.material1->SetName("Rock & moss");
-  root.material2->SetName("Sand");
-  Texture& inner = *root.material1;
-  inner.kind = Texture::KindMixed;
-  inner.material1 = new Texture(VeinedMaterial(1));
-  inner.material2 = new Texture(VeinedMaterial(1));
-  return root;
-}
+using material_gui::Finish;
+using material_gui::Told;
 
 class ButtonsDialog final : public TDialog {
  public:
@@ -63,24 +46,13 @@ class ButtonsDialog final : public TDialog {
     QWidget* w = Widget();
     w->setWindowTitle("Material buttons");
     w->resize(250, 150);
-    auto place = [&](int id, const char* label, QRect at) {
-      auto* text = new QLabel(label, w);
-      text->setGeometry(at.x(), at.y() - 22, 110, 16);
-      auto* placeholder = new QWidget(w);
-      placeholder->setGeometry(at);
-      Bind(placeholder, id);
-    };
+    auto place = [&](int id, const char* label, QRect at) { material_gui::Place(*this, w, id, label, at); };
     place(kButton, "Object material", {10, 30, 100, 100});
     place(kOther, "Other material", {130, 30, 100, 100});
     new TBoutonTexture(&first, kButton, "Object material", this);
     new TBoutonTexture(&second, kOther, "Other material", this);
   }
 };
-
-void Finish(TImageTexture& picture) {
-  picture.WaitForPreviewThread();
-  gui::Pump();
-}
 
 void ClipboardText() {
   auto* text = new QMimeData;

@@ -117,18 +117,7 @@ void Flatten(const std::vector<MaterialMenuItem>& items, const std::string& inde
 }
 
 TEST(MaterialNodesTest, MenuOfANestedMix) {
-  Texture root = VeinedMaterial(1);
-  root.kind = Texture::KindMixed;
-  root.material1 = new Texture(VeinedMaterial(1));
-  root.material2 = new Texture(VeinedMaterial(1));
-  root.material1->SetName("Rock & moss");
-  root.material2->SetName("Sand");
-  Texture& inner = *root.material1;
-  inner.kind = Texture::KindMixed;
-  inner.material1 = new Texture(VeinedMaterial(1));
-  inner.material2 = new Texture(VeinedMaterial(1));
-  inner.material1->SetName("Moss");
-  inner.material2->SetName("Rock");
+  const Texture root = NestedMix();
   for (const bool paste : {true, false}) {
     SCOPED_TRACE(paste);
     std::vector<std::string> got;

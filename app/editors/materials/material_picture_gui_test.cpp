@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "app/editors/materials/material_gui_fixtures.h"
 #include "app/editors/materials/material_renderer.h"
 #include "app/editors/materials/material_test_fixtures.h"
 #include "app/platform/clipboard.h"
@@ -23,11 +24,9 @@
 
 namespace material_picture_test {
 
-struct Told {
-  int id, code;
-  bool operator==(const Told&) const = default;
-};
-std::ostream& operator<<(std::ostream& out, const Told& t) { return out << "(" << t.id << ", " << t.code << ")"; }
+using material_gui::DropOn;
+using material_gui::Finish;
+using material_gui::Told;
 
 class MaterialControlsDialog final : public TDialog {
  public:
@@ -57,13 +56,7 @@ class MaterialControlsDialog final : public TDialog {
     QWidget* w = Widget();
     w->setWindowTitle("Material controls");
     w->resize(490, 150);
-    auto place = [&](int id, const char* label, QRect at) {
-      auto* text = new QLabel(label, w);
-      text->setGeometry(at.x(), at.y() - 22, 110, 16);
-      auto* placeholder = new QWidget(w);
-      placeholder->setGeometry(at);
-      Bind(placeholder, id);
-    };
+    auto place = [&](int id, const char* label, QRect at) { material_gui::Place(*this, w, id, label, at); };
     place(kButton, "Material", {10, 30, 100, 100});
     place(kOther, "Other", {130, 30, 100, 100});
     place(kTrial, "Trial 2", {250, 30, 100, 100});
@@ -81,11 +74,6 @@ std::vector<std::uint8_t> Reference(const Texture& shown) {
   return PictureBytes(material.preview);
 }
 
-void Finish(TImageTexture& picture) {
-  picture.WaitForPreviewThread();
-  gui::Pump();
-}
-
 std::vector<std::uint8_t> FileBytes(Texture material) {
   TDataStream stream;
   stream.CreateMemory();
@@ -95,16 +83,6 @@ std::vector<std::uint8_t> FileBytes(Texture material) {
   BlockLock lock(*block);
   const auto* bytes = lock.As<const std::uint8_t>();
   return std::vector<std::uint8_t>(bytes, bytes + size);
-}
-
-bool DropOn(QWidget* target, const QMimeData* data) {
-  const QPointF at(20, 20);
-  QDragEnterEvent enter(at.toPoint(), Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &enter);
-  if (!enter.isAccepted()) return false;
-  QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
-  QApplication::sendEvent(target, &drop);
-  return drop.isAccepted();
 }
 
 QMimeData* MaterialData(const std::vector<std::uint8_t>& bytes) {

@@ -26,6 +26,25 @@ inline Texture BrokenMix() {
   return mix;
 }
 
+// "Cliff": a mix of "Rock & moss" (itself a mix of "Moss" and "Rock") and
+// "Sand", numbered 0, 1 (3, 4) and 2.
+inline Texture NestedMix() {
+  Texture root = VeinedMaterial(1);
+  root.SetName("Cliff");
+  root.kind = Texture::KindMixed;
+  root.material1 = new Texture(VeinedMaterial(1));
+  root.material2 = new Texture(VeinedMaterial(0));
+  root.material1->SetName("Rock & moss");
+  root.material2->SetName("Sand");
+  Texture& inner = *root.material1;
+  inner.kind = Texture::KindMixed;
+  inner.material1 = new Texture(VeinedMaterial(1));
+  inner.material2 = new Texture(VeinedMaterial(1));
+  inner.material1->SetName("Moss");
+  inner.material2->SetName("Rock");
+  return root;
+}
+
 inline std::vector<std::uint8_t> PictureBytes(const TDib24& picture) {
   AccesDib24 pixels(picture);
   const std::size_t size = static_cast<std::size_t>(picture.Stride()) * picture.Height();
