@@ -15,13 +15,13 @@ MaterialRenderer::MaterialRenderer(Texture& material, int width, int height, Tra
   const int kind = material.previewOptions.previewObject;
   shape_ = SelectPreviewObject(material.previewOptions, shapes_);
   const int m = std::max(width, height);
-  objects_.Add(shape_);
-  materials_.Add(&material_);
+  // The scene's own lists hold the shape and the material without owning
+  // them: they are emptied before the scene goes.
+  if (scene_.objects) scene_.objects->Add(shape_);
+  if (scene_.materials) scene_.materials->Add(&material_);
   if (auto* user = dynamic_cast<TObject3D*>(shape_)) users_.Add(user);
   sun_.normal = Normalized(VECTEUR{-0.6, -2, -3});
   lights_.Add(&sun_);
-  scene_.objects = &objects_;
-  scene_.materials = &materials_;
   scene_.lightColour = VECFLOAT{1.0f, 1.0f, 0.95f};
   scene_.ambientLightColour = VECFLOAT{0.95f, 0.95f, 1.0f};
   scene_.exposure = 0;
@@ -54,9 +54,8 @@ MaterialRenderer::MaterialRenderer(Texture& material, int width, int height, Tra
 MaterialRenderer::~MaterialRenderer() {
   if (prepared_ || material_.IsPrepared()) material_.DePreparer(1.0f);
   material_.scale = savedScale_;
-  // The lists name what the renderer owns or borrows: none is the scene's.
-  scene_.objects = nullptr;
-  scene_.materials = nullptr;
+  if (scene_.objects) scene_.objects->Flush();
+  if (scene_.materials) scene_.materials->Flush();
 }
 
 float MaterialRenderer::FloorLevel(int kind) {

@@ -66,8 +66,6 @@ class MaterialRenderer {
   bool prepared_ = false;
   PreviewShapeSet shapes_;
   BasicObject* shape_ = nullptr;
-  ObjectsList objects_;
-  TArray<Texture*> materials_{1, 0, 1};
   TArray<TLight*> lights_{1, 0, 1};
   TArray<TObject3D*> users_{1, 0, 1};
   TDirectionLight sun_;
