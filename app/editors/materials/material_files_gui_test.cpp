@@ -11,6 +11,7 @@
 #include <iterator>
 #include <optional>
 
+#include "app/browser/browser.h"
 #include "app/browser/description_dialogs.h"
 #include "app/editors/materials/material_picture.h"
 #include "app/editors/materials/material_renderer.h"
@@ -20,6 +21,7 @@
 #include "app/scene/data_stream.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/shell/kind_table.h"
 #include "app/test_support/gui_harness.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -155,6 +157,23 @@ TEST(MaterialFiles, SaveAsksBeforeReplacingAndKeepsTheOldFileOnRefusal) {
   EXPECT_FALSE(SaveMaterialDialog(nullptr, material));
   EXPECT_NE(gui::Answers().Boxes().back().text.find(blocked), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(blocked));
+}
+
+TEST(MaterialFiles, TheBrowsersFileOpensMaterialsThroughTheirOwnDialog) {
+  const StoredMaterial stored("veined.mat");
+  const KindTableType saved = KindTable();
+  FillKindTable(KindTable());
+  RegisterMaterialOpenDialog();
+  std::string result;
+  TBrowser browser(KindTable()[2], 100, 100, result, nullptr);
+  gui::Answers().ExpectFile(stored.path);
+  gui::OnNextModal([&](QWidget*) { browser.SendCommand(TBrowser::kIdFile); });
+  EXPECT_EQ(browser.Execute(), kIdOk);
+  EXPECT_EQ(result, stored.path);
+  ASSERT_FALSE(gui::Answers().FileDialogs().empty());
+  EXPECT_EQ(gui::Answers().FileDialogs().back().title, "Open a material");
+  SetKindOpenDialog(2, nullptr);
+  KindTable() = saved;
 }
 
 }  // namespace material_files_test
