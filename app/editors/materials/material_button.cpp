@@ -1,16 +1,25 @@
 #include "app/editors/materials/material_button.h"
 
+#include <QEventLoop>
 #include <QMenu>
 #include <QMouseEvent>
+#include <thread>
 
+#include "app/browser/browser.h"
+#include "app/editors/materials/material_files.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/menu.h"
+#include "app/platform/message_box.h"
 #include "app/platform/window.h"
 #include "app/scene/data_stream.h"
+#include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/shell/kind_table.h"
 #include "engine/materials/texture.h"
 
 namespace {
+
+constexpr int kMaterialKind = 2;
 
 void AddItems(QMenu& menu, const std::vector<MaterialMenuItem>& items, const std::function<void(int)>& send) {
   for (const MaterialMenuItem& item : items) {
@@ -57,9 +66,58 @@ bool TBoutonTexture::SendCommand(int id) {
     case kEditMaterial: EditMaterial(target); return true;
     case kCopyMaterial: CmCopy(node); return true;
     case kPasteMaterial: CmPaste(node); return true;
+    case kLoadMaterial: CmLoadMaterial(node); return true;
+    case kSaveMaterial: CmSaveMaterial(); return true;
     case kMaterialHelp: return TImageTexture::SendCommand(kCmHelp);
-    default: return false;  // Load and Save come with the material files' dialogs.
+    default: return false;
   }
+}
+
+void TBoutonTexture::CmLoadMaterial(int node) {
+  if (!GetTexture()) return;
+  std::string chosen;
+  bool ok = false;
+  {
+    TBrowser browser(KindTable()[kMaterialKind], 100, 100, chosen, ParentWindow());
+    ok = browser.Execute() == kIdOk && !chosen.empty();
+  }
+  if (ok) LoadFile(node, chosen);
+  StartPreview();
+}
+
+bool TBoutonTexture::LoadFile(int node, const std::string& chosen) {
+  Texture* material = GetTexture();
+  Texture* target = FindSubMaterial(node, 0, material, false);
+  if (!target) return false;
+  // Into a fresh material first: a file that does not read whole leaves the
+  // target as it was.
+  Texture read;
+  const bool done =
+      ReadKindFile(chosen, [&](TDataStream& stream) { return ReadMaterialFile(read, stream, nullptr, nullptr); });
+  if (done) {
+    *target = read;
+    PaintPreview();
+  } else {
+    MessageBoxResArg(kUnreadableMaterialFile, chosen.c_str(), kMbOk | kMbIconError);
+  }
+  NotifyParent(0, 0, nullptr);
+  if (node != 0) material->previewRows = Texture::kPreviewSize;
+  return done;
+}
+
+void TBoutonTexture::CmSaveMaterial() {
+  Texture* material = GetTexture();
+  if (!material) return;
+  // The file takes a complete preview: while the thread renders, its blocks
+  // arrive as posted calls, which a loop of our own takes (PumpEvents would
+  // hold them back), the user's input left waiting.
+  QEventLoop loop;
+  while (material->previewRows != 0 && Preview().ThreadRunning()) {
+    loop.processEvents(QEventLoop::ExcludeUserInputEvents);
+    std::this_thread::yield();
+  }
+  loop.processEvents(QEventLoop::ExcludeUserInputEvents);
+  SaveMaterialDialog(ParentWindow(), *material);
 }
 
 void TBoutonTexture::EditMaterial(Texture* target) {

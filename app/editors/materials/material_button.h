@@ -5,6 +5,7 @@
 // parent. The editor itself is opened through EditMaterial, a hook that
 // does nothing until the material editor exists.
 #include <memory>
+#include <string>
 
 #include "app/editors/materials/material_nodes.h"
 #include "app/editors/materials/material_picture.h"
@@ -24,6 +25,13 @@ class TBoutonTexture : public TImageTexture {
   int SubIndex() const { return subIndex_; }
   // The parent's refresh: the material is to be rendered again.
   void Refresh();
+  // Load of node: the browser on material files, then the chosen file.
+  void CmLoadMaterial(int node);
+  // Reads a file into node; 50100 when it does not read (the node kept).
+  // The parent hears a refresh either way.
+  bool LoadFile(int node, const std::string& chosen);
+  // Waits for a running render of the preview, then "Save material".
+  void CmSaveMaterial();
 
  protected:
   bool BlockRendered(const MaterialPreviewBlock& block) override;

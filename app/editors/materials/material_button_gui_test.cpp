@@ -10,12 +10,18 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <filesystem>
+#include <fstream>
 
 #include "app/editors/materials/material_gui_fixtures.h"
 #include "app/editors/materials/material_renderer.h"
 #include "app/editors/materials/material_test_fixtures.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/dialog.h"
+#include "app/platform/ui_context.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/menu_entries.h"
 
@@ -155,6 +161,75 @@ TEST(MaterialButton, RefreshRestartsAndRelaysAndShiftClickEdits) {
   // The edit of node 4 (sub-material 2 of sub-material 1).
   EXPECT_TRUE(button->SendCommand(1400));
   EXPECT_EQ(button->SubIndex(), 4);
+}
+
+TEST(MaterialButton, LoadTakesAWholeFileIntoItsNodeAndRefusesAnUnreadableOne) {
+  ButtonsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  const std::string good = gui::HomeFile("green.mat");
+  const std::string junk = gui::HomeFile("junk.mat");
+  std::ofstream(junk) << "no material";
+  ASSERT_EQ(SaveKindFile(good, [&](TDataStream& s) { return WriteMaterialFile(dialog.second, s, nullptr); }),
+            SaveResult::kSaved);
+  const struct {
+    const std::string* file;
+    bool read;
+  } cases[] = {{&good, true}, {&junk, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(*c.file);
+    Texture* sub2 = dialog.first.material2;
+    const Texture before = *sub2;
+    dialog.first.previewRows = 0;
+    dialog.told.clear();
+    const std::size_t boxes = gui::Answers().Boxes().size();
+    if (!c.read) gui::Answers().ExpectBox(kIdOk);
+    EXPECT_EQ(dialog.Button()->LoadFile(2, *c.file), c.read);
+    EXPECT_EQ(dialog.first.material2, sub2);
+    if (c.read) {
+      Texture want = dialog.second;
+      want.previewRows = sub2->previewRows;
+      EXPECT_TRUE(*sub2 == want);
+    } else {
+      EXPECT_TRUE(*sub2 == before);
+      ASSERT_EQ(gui::Answers().Boxes().size(), boxes + 1);
+      EXPECT_NE(gui::Answers().Boxes().back().text.find(junk), std::string::npos);
+      EXPECT_EQ(gui::Answers().Boxes().back().flags & kMbIconError, unsigned{kMbIconError});
+    }
+    EXPECT_EQ(dialog.told, (std::vector<Told>{{0, 0}}));
+    EXPECT_EQ(dialog.first.previewRows, 100);
+  }
+  Finish(*dialog.Button());
+  Finish(*dialog.Button(ButtonsDialog::kOther));
+}
+
+// Save during a render waits for the whole preview, which goes into the file.
+TEST(MaterialButton, SaveWaitsForTheRenderThenWritesTheWholePreview) {
+  ButtonsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  const std::string file = gui::HomeFile("Materials/cliff.mat");
+  std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+  gui::Clock().Advance(TImageTexture::kFirstRenderMs);
+  // Blocks are taken on this thread only: none is in yet.
+  ASSERT_NE(dialog.Button()->Preview().Thread(), nullptr);
+  ASSERT_EQ(dialog.first.previewRows, 100);
+  gui::Answers().ExpectFile(file);
+  dialog.Button()->CmSaveMaterial();
+  EXPECT_EQ(dialog.first.previewRows, 0);
+  Texture read;
+  ASSERT_TRUE(ReadKindFile(file, [&](TDataStream& s) { return ReadMaterialFile(read, s, nullptr, nullptr); }));
+  Texture reference = dialog.first;
+  ASSERT_TRUE(RenderMaterialPicture(reference));
+  // The stored preview is the whole rendered one, as the file keeps pictures.
+  ASSERT_EQ(SaveKindFile(gui::HomeFile("again.mat"), [&](TDataStream& s) {
+              return WriteMaterialFile(reference, s, nullptr);
+            }),
+            SaveResult::kSaved);
+  Texture again;
+  ASSERT_TRUE(ReadKindFile(gui::HomeFile("again.mat"),
+                           [&](TDataStream& s) { return ReadMaterialFile(again, s, nullptr, nullptr); }));
+  EXPECT_TRUE(PictureBytes(read.preview) == PictureBytes(again.preview));
+  EXPECT_TRUE(PictureBytes(dialog.first.preview) == PictureBytes(reference.preview));
+  Finish(*dialog.Button(ButtonsDialog::kOther));
 }
 
 }  // namespace material_button_test
