@@ -61,7 +61,6 @@
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
 #include "app/editors/functions/function_files.h"
-#include "app/editors/materials/material_files.h"
 #include "app/platform/status_hint.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
@@ -258,7 +257,6 @@ bool TKorApp::InitMainWindow() {
   }
   SetCheminInEngine(programFolder_);
   RegisterFunctionOpenDialog();
-  RegisterMaterialOpenDialog();
   SetStatusHintHandler([this](const std::string& hint) {
     if (StatusBar) StatusBar->showMessage(QString::fromLatin1(hint.c_str()));
   });
