@@ -1,24 +1,15 @@
 #include "app/scenewindow/default_plane_materials.h"
 
-#include <algorithm>
 #include <filesystem>
 #include <system_error>
 
+#include "app/editors/materials/material_renderer.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
-#include "engine/foundation/dib24.h"
-#include "engine/foundation/draw_info.h"
-#include "engine/foundation/global_info.h"
 #include "engine/foundation/paths.h"
-#include "engine/foundation/paysage.h"
-#include "engine/foundation/ray.h"
-#include "engine/geometry/light.h"
 #include "engine/materials/texture.h"
-#include "engine/render/preview_tracing.h"
 
 namespace {
-
-std::uint8_t Clamped(int value) { return static_cast<std::uint8_t>(std::clamp(value, 0, 255)); }
 
 bool WriteMaterial(Texture material, const std::string& path, const char* description) {
   RenderMaterialPreview(material);
@@ -61,44 +52,7 @@ Texture DefaultCloudMaterial() {
   return cloud;
 }
 
-void RenderMaterialPreview(Texture& material) {
-  TPaysage scene;
-  TArray<TLight*> lights(1, 0, 1);
-  TGlobalInfo global;
-  TDrawInfo draw;
-  material.Preparer(nullptr, nullptr, 1.0f);
-  global.mode = 1;
-  global.shape = PreviewSphere;
-  global.floorAltitude = -1;
-  global.previewScale = 1;
-  global.material = &material;
-  global.scene = &scene;
-  global.lights = &lights;
-  draw.scene = &scene;
-  draw.rendering = true;
-  TDib24 picture(Texture::kPreviewSize, Texture::kPreviewSize);
-  {
-    AccesDib24 access(picture);
-    const PixelBuffer24 pixels = access.Buffer();
-    for (int y = 0; pixels.bits && y < pixels.height; ++y)
-      for (int x = 0; x < pixels.width; ++x) {
-        Ray ray;
-        ray.origin = {0, -4, 0.3};
-        ray.direction = Normalized({(x - 49.5) / 40.0, 1.0, (49.5 - y) / 40.0});
-        ray.contribution = 1;
-        CLRINT c;
-        ExtraireRay(&ray, &draw, 200000, c, &global);
-        // Rays from the top row look up: the top row is the picture's last in memory.
-        std::uint8_t* p = pixels.PixelAt(x, pixels.height - 1 - y);
-        p[0] = Clamped(c.b);
-        p[1] = Clamped(c.g);
-        p[2] = Clamped(c.r);
-      }
-  }
-  material.DePreparer(1.0f);
-  material.preview = picture;
-  material.previewRows = 0;
-}
+void RenderMaterialPreview(Texture& material) { RenderMaterialPicture(material); }
 
 bool EnsureDefaultPlaneMaterials(const std::string& programFolder) {
   bool written = true;

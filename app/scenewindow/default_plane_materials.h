@@ -1,7 +1,7 @@
 #pragma once
 // The water and cloud planes' materials, written into the program folder at
 // start-up where they are missing: a clear, reflective water and a white
-// cumulus, each with its preview from the engine's preview tracer. A file
+// cumulus, each with the preview a material preview thread paints. A file
 // the user has under either name, in whatever case, is never replaced.
 #include <string>
 
@@ -13,8 +13,9 @@ inline constexpr const char* kDefaultCloudMaterialFile = "Materials/clouds/07_Cu
 Texture DefaultWaterMaterial();
 Texture DefaultCloudMaterial();
 
-// The preview sphere over the checkered floor, as a preview thread draws
-// it, into material's preview (marked complete).
+// The material's whole preview on the shape of its options, as a preview
+// thread paints it, into material's preview (marked complete); a material
+// that cannot render keeps its picture and counter.
 void RenderMaterialPreview(Texture& material);
 
 // Writes each of the two files missing from programFolder; false when one

@@ -1,0 +1,193 @@
+#include "app/editors/materials/material_button.h"
+
+#include <QEventLoop>
+#include <QMenu>
+#include <QMouseEvent>
+#include <thread>
+
+#include "app/browser/browser.h"
+#include "app/editors/materials/material_files.h"
+#include "app/platform/clipboard.h"
+#include "app/platform/menu.h"
+#include "app/platform/message_box.h"
+#include "app/platform/window.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
+#include "app/shell/kind_table.h"
+#include "engine/materials/texture.h"
+
+namespace {
+
+constexpr int kMaterialKind = 2;
+
+void AddItems(QMenu& menu, const std::vector<MaterialMenuItem>& items, const std::function<void(int)>& send) {
+  for (const MaterialMenuItem& item : items) {
+    if (!item.submenu.empty()) {
+      QMenu* sub = menu.addMenu(MenuText(item.text.c_str()));
+      sub->setEnabled(item.enabled);
+      AddItems(*sub, item.submenu, send);
+    } else if (item.text.empty()) {
+      menu.addSeparator();
+    } else {
+      QAction* action = menu.addAction(MenuText(item.text.c_str()));
+      action->setData(item.id);
+      action->setEnabled(item.enabled);
+      const int id = item.id;
+      QObject::connect(action, &QAction::triggered, &menu, [send, id] { send(id); });
+    }
+  }
+}
+
+}  // namespace
+
+TBoutonTexture::TBoutonTexture(Texture* material, int resourceId, const char* title, TWindow* parent)
+    : TImageTexture(material, resourceId, title, parent, kButton) {}
+
+std::unique_ptr<QMenu> TBoutonTexture::MakeMaterialMenu() {
+  Texture* material = GetTexture();
+  if (!material) return nullptr;
+  auto menu = std::make_unique<QMenu>();
+  AddItems(*menu, BuildMaterialMenu(*material, ClipboardHas(KorFormat::Material)),
+           [this](int id) { SendCommand(id); });
+  return menu;
+}
+
+bool TBoutonTexture::SendCommand(int id) {
+  if (id == 0) {
+    Refresh();
+    NotifyParent(0, 0, nullptr);
+    return true;
+  }
+  int node = 0, command = 0;
+  if (!DecodeMaterialCommand(id, node, command)) return TImageTexture::SendCommand(id);
+  Texture* target = FindSubMaterial(node, 0, GetTexture(), false);
+  switch (command) {
+    case kEditMaterial: EditMaterial(target); return true;
+    case kCopyMaterial: CmCopy(node); return true;
+    case kPasteMaterial: CmPaste(node); return true;
+    case kLoadMaterial: CmLoadMaterial(node); return true;
+    case kSaveMaterial: CmSaveMaterial(); return true;
+    case kMaterialHelp: return TImageTexture::SendCommand(kCmHelp);
+    default: return false;
+  }
+}
+
+void TBoutonTexture::CmLoadMaterial(int node) {
+  if (!GetTexture()) return;
+  std::string chosen;
+  bool ok = false;
+  {
+    TBrowser browser(KindTable()[kMaterialKind], 100, 100, chosen, ParentWindow());
+    ok = browser.Execute() == kIdOk && !chosen.empty();
+  }
+  if (ok) LoadFile(node, chosen);
+  StartPreview();
+}
+
+bool TBoutonTexture::LoadFile(int node, const std::string& chosen) {
+  Texture* material = GetTexture();
+  Texture* target = FindSubMaterial(node, 0, material, false);
+  if (!target) return false;
+  // Into a fresh material first: a file that does not read whole leaves the
+  // target as it was.
+  Texture read;
+  const bool done =
+      ReadKindFile(chosen, [&](TDataStream& stream) { return ReadMaterialFile(read, stream, nullptr, nullptr); });
+  if (done) {
+    *target = read;
+    PaintPreview();
+  } else {
+    MessageBoxResArg(kUnreadableMaterialFile, chosen.c_str(), kMbOk | kMbIconError);
+  }
+  NotifyParent(0, 0, nullptr);
+  if (node != 0) material->previewRows = Texture::kPreviewSize;
+  return done;
+}
+
+void TBoutonTexture::CmSaveMaterial() {
+  Texture* material = GetTexture();
+  if (!material) return;
+  // The file takes a complete preview: while the thread renders, its blocks
+  // arrive as posted calls, which a loop of our own takes (PumpEvents would
+  // hold them back), the user's input left waiting.
+  QEventLoop loop;
+  while (material->previewRows != 0 && Preview().ThreadRunning()) {
+    loop.processEvents(QEventLoop::ExcludeUserInputEvents);
+    std::this_thread::yield();
+  }
+  loop.processEvents(QEventLoop::ExcludeUserInputEvents);
+  SaveMaterialDialog(ParentWindow(), *material);
+}
+
+void TBoutonTexture::EditMaterial(Texture* target) {
+  const int index = SubMaterialIndex(0, target, GetTexture());
+  if (index >= 0) subIndex_ = index;
+}
+
+void TBoutonTexture::Refresh() {
+  if (Texture* material = GetTexture()) material->previewRows = Texture::kPreviewSize;
+  StartPreview();
+}
+
+void TBoutonTexture::CmCopy(int node) {
+  Texture* target = FindSubMaterial(node, 0, GetTexture(), false);
+  if (!target) return;
+  TDataStream stream;
+  stream.CreateMemory();
+  if (!stream.IsAttached() || !WriteMaterialFile(*target, stream, nullptr, 20)) return;
+  const std::int32_t size = stream.GetPosition();
+  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
+  if (!block) return;
+  BlockLock lock(*block);
+  const auto* bytes = lock.As<const std::uint8_t>();
+  PutOnClipboard(KorFormat::Material, std::span<const std::uint8_t>(bytes, static_cast<std::size_t>(size)));
+}
+
+void TBoutonTexture::CmPaste(int node) {
+  Texture* material = GetTexture();
+  if (!material || !FindSubMaterial(node, 0, material, false)) return;
+  const std::unique_ptr<MemoryBlock> block = ReadClipboard(KorFormat::Material);
+  if (!block) return;
+  // Into a fresh material first: a block that does not read whole leaves
+  // the target as it was.
+  Texture read;
+  TDataStream stream;
+  stream.AttachMemory(block.get());
+  if (!ReadMaterialFile(read, stream, nullptr, nullptr)) return;
+  Texture* target = FindSubMaterial(node, 0, material, true);
+  *target = read;
+  target->previewRows = Texture::kPreviewSize;
+  material->previewRows = Texture::kPreviewSize;
+  PaintPreview();
+  NotifyParent(0, 0, nullptr);
+  StartPreview();
+}
+
+bool TBoutonTexture::BlockRendered(const MaterialPreviewBlock& block) {
+  if (!TImageTexture::BlockRendered(block)) return false;
+  NotifyParent(0, kBlockNotice, this);
+  return true;
+}
+
+void TBoutonTexture::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    ShowPopup(MakeMaterialMenu(), event->globalPosition().toPoint());
+    return;
+  }
+  editOnRelease_ = event->button() == Qt::LeftButton &&
+                   (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier));
+  TImageTexture::mousePressEvent(event);
+}
+
+void TBoutonTexture::mouseReleaseEvent(QMouseEvent* event) {
+  const bool edit = editOnRelease_ && event->button() == Qt::LeftButton;
+  editOnRelease_ = false;
+  TImageTexture::mouseReleaseEvent(event);
+  if (edit) SendCommand(kEditMaterial);
+}
+
+void TBoutonTexture::mouseDoubleClickEvent(QMouseEvent* event) {
+  TImageTexture::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton) EditMaterial(GetTexture());
+}
