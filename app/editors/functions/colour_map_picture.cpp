@@ -150,7 +150,11 @@ TBoutonTableDeCouleurs::~TBoutonTableDeCouleurs() {
 
 void TBoutonTableDeCouleurs::Refresh() {
   DrawColorMap();
-  if (editorOpen_ && editor_) editor_->DrawColorMap();
+  if (editorOpen_ && editor_) {
+    // The map may have changed under the editor: its markers follow too.
+    editor_->DrawColorMap();
+    editor_->PlaceKeyMarkers();
+  }
 }
 
 void TBoutonTableDeCouleurs::SetTable(TableDeCouleurs* map) {
