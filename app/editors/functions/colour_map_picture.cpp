@@ -1,6 +1,5 @@
 #include "app/editors/functions/colour_map_picture.h"
 
-#include <QApplication>
 #include <QMouseEvent>
 
 #include <QMenu>
@@ -23,43 +22,23 @@
 #include "engine/foundation/colour_map.h"
 #include "engine/foundation/dib24.h"
 
-class TImageTableDeCouleurs::Drop final : public TDragDrop {
- public:
-  explicit Drop(TImageTableDeCouleurs& control) : TDragDrop(KorFormat::ColorGradation), control_(control) {}
-
- protected:
-  bool DataDropped(MemoryBlock& block) override { return control_.DataDropped(block); }
-
- private:
-  TImageTableDeCouleurs& control_;
-};
-
 TImageTableDeCouleurs::TImageTableDeCouleurs(TableDeCouleurs* map, int x, int y, int width, int height,
                                              TWindow* parent, int style)
-    : TAffichageImage(x, y, width, height, 0, parent, style), drop_(std::make_unique<Drop>(*this)), map_(map) {
+    : TElementPicture(KorFormat::ColorGradation, x, y, width, height, 0, parent, style), map_(map) {
   SetUpPicture();
 }
 
 TImageTableDeCouleurs::TImageTableDeCouleurs(TableDeCouleurs* map, int resourceId, TWindow* parent, int style)
-    : TAffichageImage(resourceId, parent, style), drop_(std::make_unique<Drop>(*this)), map_(map) {
+    : TElementPicture(KorFormat::ColorGradation, resourceId, parent, style), map_(map) {
   SetUpPicture();
 }
 
 TImageTableDeCouleurs::TImageTableDeCouleurs(TableDeCouleurs* map, QRect place, int id, TWindow* parent, int style)
-    : TAffichageImage(place.x(), place.y(), place.width(), place.height(), id, parent, style),
-      drop_(std::make_unique<Drop>(*this)), map_(map) {
+    : TElementPicture(KorFormat::ColorGradation, place.x(), place.y(), place.width(), place.height(), id, parent,
+                      style),
+      map_(map) {
   SetUpPicture();
 }
-
-TImageTableDeCouleurs::~TImageTableDeCouleurs() { drop_->RevokeDragDrop(); }
-
-void TImageTableDeCouleurs::SetUpPicture() {
-  setContextMenuPolicy(Qt::PreventContextMenu);
-  DrawColorMap();
-  drop_->RegisterDragDrop(this);
-}
-
-TDragDrop& TImageTableDeCouleurs::DragDrop() { return *drop_; }
 
 void TImageTableDeCouleurs::DrawColorMap() {
   if (!map_) return;
@@ -72,7 +51,7 @@ void TImageTableDeCouleurs::DrawColorMap() {
   ShowPicture(dib);
 }
 
-std::vector<std::uint8_t> TImageTableDeCouleurs::MapBytes() const {
+std::vector<std::uint8_t> TImageTableDeCouleurs::ElementBytes() const {
   if (!map_) return {};
   return WrittenBytes([&](TDataStream& stream) { return WriteColorMap(*map_, stream); });
 }
@@ -86,50 +65,6 @@ bool TImageTableDeCouleurs::ReadInto(MemoryBlock& block) {
   if (!ReadColorMap(read, stream)) return false;
   *map_ = read;
   return true;
-}
-
-void TImageTableDeCouleurs::BeginDrag() {
-  const std::vector<std::uint8_t> bytes = MapBytes();
-  if (!bytes.empty()) drop_->StartDrag(this, bytes);
-}
-
-void TImageTableDeCouleurs::NotifyPasted() {
-  if (TWindow* parent = ParentWindow()) parent->SendCommand(Id(), kBnClicked, this);
-}
-
-bool TImageTableDeCouleurs::DataDropped(MemoryBlock& block) {
-  if (!ReadInto(block)) return false;
-  DrawColorMap();
-  NotifyPasted();
-  return true;
-}
-
-void TImageTableDeCouleurs::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressedAt_ = event->position().toPoint();
-  }
-  TAffichageImage::mousePressEvent(event);
-}
-
-bool TImageTableDeCouleurs::DragDetected(QMouseEvent* event) {
-  if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-    return false;
-  pressed_ = false;
-  return true;
-}
-
-void TImageTableDeCouleurs::mouseMoveEvent(QMouseEvent* event) {
-  if (DragDetected(event)) {
-    BeginDrag();
-    return;
-  }
-  TAffichageImage::mouseMoveEvent(event);
-}
-
-void TImageTableDeCouleurs::mouseReleaseEvent(QMouseEvent* event) {
-  pressed_ = false;
-  TAffichageImage::mouseReleaseEvent(event);
 }
 
 // ---- the button ----
@@ -223,7 +158,7 @@ void TBoutonTableDeCouleurs::CmEdit() {
 }
 
 void TBoutonTableDeCouleurs::CmCopy() {
-  const std::vector<std::uint8_t> bytes = MapBytes();
+  const std::vector<std::uint8_t> bytes = ElementBytes();
   if (!bytes.empty()) PutOnClipboard(KorFormat::ColorGradation, bytes);
 }
 
@@ -284,7 +219,7 @@ void TBoutonTableDeCouleurs::mousePressEvent(QMouseEvent* event) {
     event->accept();
     return;
   }
-  TImageTableDeCouleurs::mousePressEvent(event);
+  TElementPicture::mousePressEvent(event);
 }
 
 void TBoutonTableDeCouleurs::mouseMoveEvent(QMouseEvent* event) {
@@ -298,7 +233,7 @@ void TBoutonTableDeCouleurs::mouseMoveEvent(QMouseEvent* event) {
 
 void TBoutonTableDeCouleurs::mouseReleaseEvent(QMouseEvent* event) {
   const bool clicked = pressed_ && event->button() == Qt::LeftButton;
-  TImageTableDeCouleurs::mouseReleaseEvent(event);
+  TElementPicture::mouseReleaseEvent(event);
   if (clicked) EditIfModified();
 }
 
@@ -308,7 +243,7 @@ void TBoutonTableDeCouleurs::mouseDoubleClickEvent(QMouseEvent* event) {
     return;
   }
   // (id, 5) to the parent first, as the owner-drawn button tells it.
-  TImageTableDeCouleurs::mouseDoubleClickEvent(event);
+  TElementPicture::mouseDoubleClickEvent(event);
   pressed_ = false;
   CmLoad();
 }

@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-#include "app/picture_display/picture_display.h"
+#include "app/editors/functions/element_picture.h"
 
 class MemoryBlock;
 class QMenu;
@@ -21,7 +21,7 @@ class TableDeCouleurs;
 class TDragDrop;
 class TTableCouleur;
 
-class TImageTableDeCouleurs : public TAffichageImage {
+class TImageTableDeCouleurs : public TElementPicture {
  public:
   // The browser's item pictures.
   static constexpr int kPreviewWidth = 200, kPreviewHeight = 80;
@@ -30,36 +30,19 @@ class TImageTableDeCouleurs : public TAffichageImage {
   // In the place of the parent's control resourceId.
   TImageTableDeCouleurs(TableDeCouleurs* map, int resourceId, TWindow* parent, int style);
   TImageTableDeCouleurs(TableDeCouleurs* map, QRect place, int id, TWindow* parent, int style);
-  ~TImageTableDeCouleurs() override;
 
   TableDeCouleurs* GetTable() const { return map_; }
   // Redraws the band from the map; callers call it after they change it.
   void DrawColorMap();
-  TDragDrop& DragDrop();
 
  protected:
   void SetTablePointer(TableDeCouleurs* map) { map_ = map; }
-  // The map's bytes as the clipboard and drags carry them; empty when it
-  // cannot be written.
-  std::vector<std::uint8_t> MapBytes() const;
-  // Reads block into the map; false (the map unchanged) when it does not read.
-  bool ReadInto(MemoryBlock& block);
-  void BeginDrag();
-  // A drop of a map's bytes: drawn and told as (id, 5); true when used.
-  virtual bool DataDropped(MemoryBlock& block);
-  void NotifyPasted();
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  bool DragDetected(QMouseEvent* event);
-  bool pressed_ = false;
+  void Redraw() override { DrawColorMap(); }
+  std::vector<std::uint8_t> ElementBytes() const override;
+  bool ReadInto(MemoryBlock& block) override;
 
  private:
-  class Drop;
-  void SetUpPicture();
-  std::unique_ptr<Drop> drop_;
   TableDeCouleurs* map_;
-  QPoint pressedAt_;
 };
 
 class TBoutonTableDeCouleurs : public TImageTableDeCouleurs {
