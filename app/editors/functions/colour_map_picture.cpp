@@ -208,42 +208,7 @@ void TBoutonTableDeCouleurs::CmSave() {
 
 void TBoutonTableDeCouleurs::CmHelp() { OpenHelp(kHelpContext); }
 
-void TBoutonTableDeCouleurs::EditIfModified() {
+void TBoutonTableDeCouleurs::Clicked() {
+  // Shift or Ctrl at the release or the drag's end: Edit.
   if (IsKeyDown(Key::Shift) || IsKeyDown(Key::Ctrl)) CmEdit();
-}
-
-void TBoutonTableDeCouleurs::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) {
-    // Not modal: the chosen item comes back as a command.
-    ShowPopupWithHints(this, MakePopupMenu(), event->globalPosition().toPoint());
-    event->accept();
-    return;
-  }
-  TElementPicture::mousePressEvent(event);
-}
-
-void TBoutonTableDeCouleurs::mouseMoveEvent(QMouseEvent* event) {
-  if (DragDetected(event)) {
-    BeginDrag();
-    EditIfModified();
-    return;
-  }
-  TAffichageImage::mouseMoveEvent(event);
-}
-
-void TBoutonTableDeCouleurs::mouseReleaseEvent(QMouseEvent* event) {
-  const bool clicked = pressed_ && event->button() == Qt::LeftButton;
-  TElementPicture::mouseReleaseEvent(event);
-  if (clicked) EditIfModified();
-}
-
-void TBoutonTableDeCouleurs::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mouseDoubleClickEvent(event);
-    return;
-  }
-  // (id, 5) to the parent first, as the owner-drawn button tells it.
-  TElementPicture::mouseDoubleClickEvent(event);
-  pressed_ = false;
-  CmLoad();
 }

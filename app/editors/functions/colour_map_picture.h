@@ -93,16 +93,14 @@ class TBoutonTableDeCouleurs : public TImageTableDeCouleurs {
 
  protected:
   bool DataDropped(MemoryBlock& block) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  std::unique_ptr<QMenu> ButtonMenu() override { return MakePopupMenu(); }
+  void Clicked() override;
+  void DoubleClicked() override { CmLoad(); }
 
  private:
   void CloseEditor();
   // A read that replaced the map: the editor closes, the band redraws, the parent hears.
   void Replaced();
-  void EditIfModified();
   std::unique_ptr<TTableCouleur> editor_;
   bool editorOpen_ = false;
   const char* title_;

@@ -1,8 +1,10 @@
 #include "app/editors/functions/element_picture.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QMouseEvent>
 
+#include "app/platform/menu.h"
 #include "app/platform/window.h"
 #include "app/views/drag_drop.h"
 
@@ -51,6 +53,14 @@ bool TElementPicture::DataDropped(MemoryBlock& block) {
 }
 
 void TElementPicture::mousePressEvent(QMouseEvent* event) {
+  if (event->button() == Qt::RightButton) {
+    if (std::unique_ptr<QMenu> menu = ButtonMenu()) {
+      // Not modal: the chosen item comes back as a command.
+      ShowPopupWithHints(this, std::move(menu), event->globalPosition().toPoint());
+      event->accept();
+      return;
+    }
+  }
   if (event->button() == Qt::LeftButton) {
     pressed_ = true;
     pressedAt_ = event->position().toPoint();
@@ -68,12 +78,26 @@ bool TElementPicture::DragDetected(QMouseEvent* event) {
 void TElementPicture::mouseMoveEvent(QMouseEvent* event) {
   if (DragDetected(event)) {
     BeginDrag();
+    Clicked();
     return;
   }
   TAffichageImage::mouseMoveEvent(event);
 }
 
 void TElementPicture::mouseReleaseEvent(QMouseEvent* event) {
+  const bool clicked = pressed_ && event->button() == Qt::LeftButton;
   pressed_ = false;
   TAffichageImage::mouseReleaseEvent(event);
+  if (clicked) Clicked();
+}
+
+void TElementPicture::mouseDoubleClickEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mouseDoubleClickEvent(event);
+    return;
+  }
+  // (id, 5) to the parent first, as the owner-drawn button tells it.
+  TAffichageImage::mouseDoubleClickEvent(event);
+  pressed_ = false;
+  DoubleClicked();
 }

@@ -11,6 +11,7 @@
 
 enum class KorFormat : int;
 class MemoryBlock;
+class QMenu;
 class TDragDrop;
 
 class TElementPicture : public TAffichageImage {
@@ -35,9 +36,16 @@ class TElementPicture : public TAffichageImage {
   // A drop of the format: read, drawn and told; true when used.
   virtual bool DataDropped(MemoryBlock& block);
   void NotifyPasted();
+  // A button's menu: made at a right press, shown at the cursor.
+  virtual std::unique_ptr<QMenu> ButtonMenu() { return nullptr; }
+  // A button's answer to a left click or the end of a drag started there.
+  virtual void Clicked() {}
+  // A button's answer to a left double click, after the parent heard (id, 5).
+  virtual void DoubleClicked() {}
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
   // Whether the held mouse left the drag distance: the drag then begins.
   bool DragDetected(QMouseEvent* event);
   bool pressed_ = false;

@@ -193,42 +193,7 @@ void TBoutonFiltreNumerique::CmSave() {
 
 void TBoutonFiltreNumerique::CmHelp() { OpenHelp(kHelpContext); }
 
-void TBoutonFiltreNumerique::EditIfModified() {
+void TBoutonFiltreNumerique::Clicked() {
+  // Shift or Ctrl at the release or the drag's end: Edit.
   if (IsKeyDown(Key::Shift) || IsKeyDown(Key::Ctrl)) CmEdit();
-}
-
-void TBoutonFiltreNumerique::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) {
-    // Not modal: the chosen item comes back as a command.
-    ShowPopupWithHints(this, MakePopupMenu(), event->globalPosition().toPoint());
-    event->accept();
-    return;
-  }
-  TElementPicture::mousePressEvent(event);
-}
-
-void TBoutonFiltreNumerique::mouseMoveEvent(QMouseEvent* event) {
-  if (DragDetected(event)) {
-    BeginDrag();
-    EditIfModified();
-    return;
-  }
-  TAffichageImage::mouseMoveEvent(event);
-}
-
-void TBoutonFiltreNumerique::mouseReleaseEvent(QMouseEvent* event) {
-  const bool clicked = pressed_ && event->button() == Qt::LeftButton;
-  TElementPicture::mouseReleaseEvent(event);
-  if (clicked) EditIfModified();
-}
-
-void TBoutonFiltreNumerique::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mouseDoubleClickEvent(event);
-    return;
-  }
-  // (id, 5) to the parent first, as the owner-drawn button tells it.
-  TElementPicture::mouseDoubleClickEvent(event);
-  pressed_ = false;
-  CmLoad();
 }

@@ -88,15 +88,12 @@ class TBoutonFiltreNumerique : public TImageFiltreNumerique {
 
  protected:
   bool DataDropped(MemoryBlock& block) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  std::unique_ptr<QMenu> ButtonMenu() override { return MakePopupMenu(); }
+  void Clicked() override;
+  void DoubleClicked() override { CmLoad(); }
 
  private:
   void CloseEditor();
-  // Shift or Ctrl at the press: Edit at the release or the drag's end.
-  void EditIfModified();
   std::unique_ptr<TFiltre> editor_;
   bool editorOpen_ = false;
   const char* title_;
