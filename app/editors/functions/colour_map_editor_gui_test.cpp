@@ -22,6 +22,7 @@
 #include "app/platform/clipboard.h"
 #include "app/platform/dialog.h"
 #include "app/platform/message_box.h"
+#include "app/platform/screen_metrics.h"
 #include "app/platform/status_hint.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
@@ -436,7 +437,49 @@ TEST(ColourMapEditor, MapsEndingShortOrEmptyAreReadWithinTheirKeys) {
   EXPECT_TRUE(dialog.second == MapOf({{5000, Clr(4, 5, 6)}}));
 }
 
+// Large fonts: the resource at 8 x 16 and the big markers; a map of more
+// keys than the marker tables once held places every one.
+TEST(ColourMapEditor, LargeFontsAndLongMapsPlaceEveryMarker) {
+  ScreenMetrics large;
+  large.logicalDpi = 120;
+  OverrideScreenMetrics(&large);
+  ColourMapControlsDialog dialog;
+  dialog.first.Flush();
+  for (int i = 1; i <= 250; ++i) dialog.first.Add({static_cast<std::int16_t>(i * 40), {static_cast<std::uint8_t>(i), 0, 0}});
+  ASSERT_TRUE(dialog.Create());
+  TTableCouleur* editor = OpenEditor(dialog);
+  OverrideScreenMetrics(nullptr);
+  ASSERT_NE(editor, nullptr);
+  EXPECT_EQ(editor->Geometry().size, 13);
+  EXPECT_EQ(editor->Widget()->size(), QSize(205 * 2, 123 * 2));
+  ASSERT_EQ(editor->Markers().size(), 250u);
+  for (int i : {0, 199, 200, 249}) EXPECT_EQ(editor->Markers()[i], editor->Geometry().HorizontalMarker(i * 40 + 40)) << i;
+}
+
 // ---- the button ----
+
+// A double click tells the dialog (id, 5) and opens the browser on colour
+// maps; Cancel changes nothing.
+TEST(ColourMapButton, DoubleClickOpensTheColourMapBrowser) {
+  const KindTableType saved = KindTable();
+  FillKindTable(KindTable());
+  ColourMapControlsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  const TableDeCouleurs before = dialog.first;
+  std::string caption;
+  gui::OnNextModal([&](QWidget* modal) {
+    caption = modal->windowTitle().toStdString();
+    if (QWidget* cancel = modal->findChild<QWidget*>("2")) gui::Click(cancel);
+  });
+  QMouseEvent click(QEvent::MouseButtonDblClick, QPointF(20, 20), dialog.Button()->mapToGlobal(QPointF(20, 20)),
+                    Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(dialog.Button(), &click);
+  EXPECT_EQ(caption, "Please select a color map");
+  EXPECT_FALSE(dialog.Button()->EditorOpen());
+  EXPECT_TRUE(dialog.first == before);
+  EXPECT_EQ(dialog.told, (std::vector<Heard>{{ColourMapControlsDialog::kButton, 5}}));
+  KindTable() = saved;
+}
 
 TEST(ColourMapButton, ThePopupOffersPasteOnlyForAColourMapAndShowsItsHints) {
   ColourMapControlsDialog dialog;
