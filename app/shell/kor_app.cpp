@@ -60,6 +60,7 @@
 #include "app/scenewindow/status_texts.h"
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
+#include "app/editors/functions/colour_map_files.h"
 #include "app/editors/functions/filter_files.h"
 #include "app/editors/functions/function_files.h"
 #include "app/platform/status_hint.h"
@@ -259,6 +260,7 @@ bool TKorApp::InitMainWindow() {
   SetCheminInEngine(programFolder_);
   RegisterFunctionOpenDialog();
   RegisterFilterOpenDialog();
+  RegisterColorMapOpenDialog();
   SetStatusHintHandler([this](const std::string& hint) {
     if (StatusBar) StatusBar->showMessage(QString::fromLatin1(hint.c_str()));
   });

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QLineEdit>
 #include <QPointer>
 #include <QRadioButton>
 #include <QTest>
@@ -10,6 +11,8 @@
 #include <functional>
 #include <vector>
 
+#include "app/editors/functions/colour_map_editor.h"
+#include "app/editors/functions/colour_map_picture.h"
 #include "app/editors/functions/preview_options_dialog.h"
 #include "app/platform/controls.h"
 #include "app/platform/ui_context.h"
@@ -280,6 +283,52 @@ TEST_F(PreferencesDialog, OnePreviewOptionsDialogPerCopyOpenBesideTheModalRun) {
     EXPECT_TRUE(previewWindow.isNull());
     const DefaultOptions after = Defaults();
     EXPECT_EQ((c.function ? after.function : after.material).previewObject, 0);
+  }
+}
+
+// The background colour map edited from Options: OK makes it the default,
+// Cancel leaves the default as it was, and either closes the editor with it.
+TEST_F(PreferencesDialog, TheBackgroundColourMapEditedFromOptionsFollowsOkOrCancel) {
+  for (const int close : {1, 2}) {
+    SCOPED_TRACE(close);
+    const Options before = Defaults().function;
+    QPointer<QWidget> editorWindow;
+    int at = -1;
+    Run([&](TPreferences& d) {
+      gui::Click(gui::Find(d, TPreferences::kIdFunctionOptions));
+      TOptionsAffichage* preview = d.FunctionOptionsDialog();
+      ASSERT_TRUE(preview);
+      auto* button = gui::Find<TBoutonTableDeCouleurs>(*preview, TOptionsAffichage::kIdBackgroundMap);
+      ASSERT_TRUE(button);
+      button->SendCommand(TBoutonTableDeCouleurs::kCmEdit);
+      TTableCouleur* editor = button->Editor();
+      ASSERT_TRUE(editor && editor->HasWindow());
+      editorWindow = editor->Widget();
+      // A place of the default map with no key and a marker pixel of its own.
+      for (int candidate : {1300, 3700, 6100, 8900, 4400, 2200})
+        if (at < 0 && ColourKeyButtonsAt(before.backgroundColours, candidate).add &&
+            HasFreeMarkerPixel(editor->Geometry(), before.backgroundColours, candidate))
+          at = candidate;
+      ASSERT_GE(at, 0);
+      auto* field = gui::Find<QLineEdit>(*editor, TTableCouleur::kIdPosition);
+      field->selectAll();
+      gui::Type(field, FieldText(at * 0.0001));
+      gui::Answers().ExpectColour(0x00ff00);
+      gui::Click(gui::Find(*editor, TTableCouleur::kIdNewKeyColor));
+      EXPECT_EQ(d.FunctionOptions().backgroundColours.Count(), before.backgroundColours.Count() + 1);
+      gui::Click(gui::Find(d, close));
+    });
+    gui::Pump();
+    EXPECT_TRUE(editorWindow.isNull());
+    const TableDeCouleurs& now = Defaults().function.backgroundColours;
+    if (close == 2) {
+      EXPECT_TRUE(now == before.backgroundColours);
+      continue;
+    }
+    ASSERT_EQ(now.Count(), before.backgroundColours.Count() + 1);
+    int found = 0;
+    for (int i = 0; i < now.Count(); ++i) found += now[i].position == at && now[i].colour == CLR{0, 255, 0};
+    EXPECT_EQ(found, 1);
   }
 }
 

@@ -27,14 +27,6 @@ constexpr int kFilterKind = 4;
 constexpr int kEnd = 10000;
 const QColor kGround(192, 192, 192);
 
-// Dialog units at the resource's base units: 6 x 13, 8 x 16 with large fonts.
-struct Units {
-  int bx, by;
-  QRect operator()(int x, int y, int w, int h) const {
-    return QRect(x * bx / 4, y * by / 8, (x + w) * bx / 4 - x * bx / 4, (y + h) * by / 8 - y * by / 8);
-  }
-};
-
 std::string Text(const QWidget* w) {
   const auto* edit = qobject_cast<const QLineEdit*>(w);
   return edit ? edit->text().left(19).toStdString() : std::string();
@@ -71,7 +63,7 @@ void TParentNotify::mouseReleaseEvent(QMouseEvent* event) {
 void TStaticCurseurF::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), kGround);
-  if (const auto* editor = dynamic_cast<const TFiltre*>(ParentWindow())) editor->PaintMarkers(painter, *this);
+  if (const auto* editor = dynamic_cast<const KeyMarkerHost*>(ParentWindow())) editor->PaintMarkers(painter, *this);
 }
 
 QImage KeyMarkerPicture(KeyMarker marker, bool big) {
@@ -123,7 +115,7 @@ void TFiltre::SetupWindow() {
 void TFiltre::MakeControls() {
   QWidget* w = Widget();
   w->setWindowTitle(QString::fromStdString(title_));
-  const Units u = big_ ? Units{8, 16} : Units{6, 13};
+  const ResourceUnits u = ResourceUnits::ForScreen(big_);
   w->setFixedSize(u(0, 0, 228, 193).size());
   // The resource's font: its texts fit the resource's pixels.
   QFont font = w->font();
@@ -277,7 +269,7 @@ void TFiltre::DrawKeyMarkers() {
   for (int i = 0; i < static_cast<int>(hMarkers_.size()); ++i) DrawKeyMarker(i);
 }
 
-void TFiltre::PaintMarkers(QPainter& painter, const TStaticCurseurF& strip) const {
+void TFiltre::PaintMarkers(QPainter& painter, const TParentNotify& strip) const {
   const int n = static_cast<int>(hMarkers_.size());
   for (int i = 0; i < n; ++i) {
     const std::size_t k = static_cast<std::size_t>(i);

@@ -6,6 +6,7 @@
 // Cancel restores the curve as it was bound.
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <string>
 #include <vector>
 
@@ -45,6 +46,16 @@ class TParentNotify : public TFen {
   Notify notify_;
 };
 
+// An editor whose strips show its key markers.
+class KeyMarkerHost {
+ public:
+  // The strip's markers, in its own coordinates.
+  virtual void PaintMarkers(QPainter& painter, const TParentNotify& strip) const = 0;
+
+ protected:
+  ~KeyMarkerHost() = default;
+};
+
 // A strip of key markers: its grey ground, then its editor's markers as
 // they stand (in another dialog, the ground only).
 class TStaticCurseurF : public TParentNotify {
@@ -55,11 +66,21 @@ class TStaticCurseurF : public TParentNotify {
   void paintEvent(QPaintEvent* event) override;
 };
 
+// The editors' resource pixels: dialog units at base units 6 x 13, 8 x 16
+// with large fonts.
+struct ResourceUnits {
+  int bx, by;
+  static ResourceUnits ForScreen(bool big) { return big ? ResourceUnits{8, 16} : ResourceUnits{6, 13}; }
+  QRect operator()(int x, int y, int w, int h) const {
+    return QRect(x * bx / 4, y * by / 8, (x + w) * bx / 4 - x * bx / 4, (y + h) * by / 8 - y * by / 8);
+  }
+};
+
 // The five marker pictures, drawn in code; 10 x 10, 13 x 13 when big.
 enum class KeyMarker { Horizontal, HorizontalDragged, Lock, Vertical, VerticalDragged };
 QImage KeyMarkerPicture(KeyMarker marker, bool big);
 
-class TFiltre : public TDialogKorAModal {
+class TFiltre : public TDialogKorAModal, public KeyMarkerHost {
  public:
   enum : int {
     kIdPicture = 10068,
@@ -96,8 +117,7 @@ class TFiltre : public TDialogKorAModal {
   int HorizontalMarker(int i) const { return hMarkers_[static_cast<std::size_t>(i)]; }
   int VerticalMarker(int i) const { return vMarkers_[static_cast<std::size_t>(i)]; }
   int Dragged() const { return dragged_; }
-  // The strip's markers, in its own coordinates.
-  void PaintMarkers(QPainter& painter, const TStaticCurseurF& strip) const;
+  void PaintMarkers(QPainter& painter, const TParentNotify& strip) const override;
 
   void EvCommand(int id, int code, QWidget* control) override;
   void CmCancel() override;

@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "app/editors/functions/editor_test_mouse.h"
 #include "app/editors/functions/filter_files.h"
 #include "app/editors/functions/filter_picture.h"
 #include "app/platform/clipboard.h"
@@ -110,31 +111,9 @@ void Retype(QLineEdit* field, const std::string& text) {
 }
 bool Enabled(const TFiltre& editor, int id) { return gui::Find(editor, id)->isEnabled(); }
 
-void Mouse(QWidget* target, QEvent::Type type, QPoint at, Qt::MouseButton button = Qt::LeftButton) {
-  const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::MouseButtons(Qt::NoButton) : Qt::MouseButtons(button);
-  QMouseEvent event(type, QPointF(at), target->mapToGlobal(QPointF(at)), type == QEvent::MouseMove ? Qt::NoButton : button,
-                    held, Qt::NoModifier);
-  QApplication::sendEvent(target, &event);
-}
-
-// Where the marker runs found in a strip's rendered picture begin: each
-// column (or row) where non-grey follows grey.
-std::vector<int> MarkerStarts(QWidget* strip, bool columns) {
-  const QImage image = strip->grab().toImage();
-  const int along = columns ? image.width() : image.height(), across = columns ? image.height() : image.width();
-  std::vector<int> found;
-  bool inside = false;
-  for (int a = 0; a < along; ++a) {
-    bool marked = false;
-    for (int b = 0; b < across; ++b)
-      marked = marked || image.pixelColor(columns ? a : b, columns ? b : a) != QColor(192, 192, 192);
-    if (marked && !inside) found.push_back(a);
-    inside = marked;
-  }
-  return found;
-}
-std::vector<int> MarkerColumns(QWidget* strip) { return MarkerStarts(strip, true); }
-std::vector<int> MarkerRows(QWidget* strip) { return MarkerStarts(strip, false); }
+using editor_test::MarkerColumns;
+using editor_test::MarkerRows;
+using editor_test::Mouse;
 
 TFiltre* OpenEditor(FilterControlsDialog& dialog) {
   dialog.Button()->SendCommand(TBoutonFiltreNumerique::kCmEdit);

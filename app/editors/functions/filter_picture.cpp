@@ -1,6 +1,5 @@
 #include "app/editors/functions/filter_picture.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -26,37 +25,16 @@ namespace {
 constexpr int kFilterKind = 4;
 }
 
-class TImageFiltreNumerique::Drop final : public TDragDrop {
- public:
-  explicit Drop(TImageFiltreNumerique& control) : TDragDrop(KorFormat::Filter), control_(control) {}
-
- protected:
-  bool DataDropped(MemoryBlock& block) override { return control_.DataDropped(block); }
-
- private:
-  TImageFiltreNumerique& control_;
-};
-
 TImageFiltreNumerique::TImageFiltreNumerique(FiltreNumerique* filter, int x, int y, int width, int height,
                                              TWindow* parent, int style)
-    : TAffichageImage(x, y, width, height, 0, parent, style), drop_(std::make_unique<Drop>(*this)), filter_(filter) {
+    : TElementPicture(KorFormat::Filter, x, y, width, height, 0, parent, style), filter_(filter) {
   SetUpPicture();
 }
 
 TImageFiltreNumerique::TImageFiltreNumerique(FiltreNumerique* filter, int resourceId, TWindow* parent, int style)
-    : TAffichageImage(resourceId, parent, style), drop_(std::make_unique<Drop>(*this)), filter_(filter) {
+    : TElementPicture(KorFormat::Filter, resourceId, parent, style), filter_(filter) {
   SetUpPicture();
 }
-
-TImageFiltreNumerique::~TImageFiltreNumerique() { drop_->RevokeDragDrop(); }
-
-void TImageFiltreNumerique::SetUpPicture() {
-  setContextMenuPolicy(Qt::PreventContextMenu);
-  DrawCurve();
-  drop_->RegisterDragDrop(this);
-}
-
-TDragDrop& TImageFiltreNumerique::DragDrop() { return *drop_; }
 
 void TImageFiltreNumerique::DrawCurve() {
   if (!filter_) return;
@@ -69,7 +47,7 @@ void TImageFiltreNumerique::DrawCurve() {
   ShowPicture(dib);
 }
 
-std::vector<std::uint8_t> TImageFiltreNumerique::FilterBytes() const {
+std::vector<std::uint8_t> TImageFiltreNumerique::ElementBytes() const {
   if (!filter_) return {};
   return WrittenBytes([&](TDataStream& stream) { return WriteFilter(*filter_, stream); });
 }
@@ -83,50 +61,6 @@ bool TImageFiltreNumerique::ReadInto(MemoryBlock& block) {
   if (!ReadFilter(read, stream)) return false;
   *filter_ = read;
   return true;
-}
-
-void TImageFiltreNumerique::BeginDrag() {
-  const std::vector<std::uint8_t> bytes = FilterBytes();
-  if (!bytes.empty()) drop_->StartDrag(this, bytes);
-}
-
-void TImageFiltreNumerique::NotifyPasted() {
-  if (TWindow* parent = ParentWindow()) parent->SendCommand(Id(), kBnClicked, this);
-}
-
-bool TImageFiltreNumerique::DataDropped(MemoryBlock& block) {
-  if (!ReadInto(block)) return false;
-  DrawCurve();
-  NotifyPasted();
-  return true;
-}
-
-void TImageFiltreNumerique::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressedAt_ = event->position().toPoint();
-  }
-  TAffichageImage::mousePressEvent(event);
-}
-
-bool TImageFiltreNumerique::DragDetected(QMouseEvent* event) {
-  if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-    return false;
-  pressed_ = false;
-  return true;
-}
-
-void TImageFiltreNumerique::mouseMoveEvent(QMouseEvent* event) {
-  if (DragDetected(event)) {
-    BeginDrag();
-    return;
-  }
-  TAffichageImage::mouseMoveEvent(event);
-}
-
-void TImageFiltreNumerique::mouseReleaseEvent(QMouseEvent* event) {
-  pressed_ = false;
-  TAffichageImage::mouseReleaseEvent(event);
 }
 
 // ---- the button ----
@@ -210,7 +144,7 @@ void TBoutonFiltreNumerique::CmEdit() {
 }
 
 void TBoutonFiltreNumerique::CmCopy() {
-  const std::vector<std::uint8_t> bytes = FilterBytes();
+  const std::vector<std::uint8_t> bytes = ElementBytes();
   if (!bytes.empty()) PutOnClipboard(KorFormat::Filter, bytes);
 }
 
@@ -259,42 +193,7 @@ void TBoutonFiltreNumerique::CmSave() {
 
 void TBoutonFiltreNumerique::CmHelp() { OpenHelp(kHelpContext); }
 
-void TBoutonFiltreNumerique::EditIfModified() {
+void TBoutonFiltreNumerique::Clicked() {
+  // Shift or Ctrl at the release or the drag's end: Edit.
   if (IsKeyDown(Key::Shift) || IsKeyDown(Key::Ctrl)) CmEdit();
-}
-
-void TBoutonFiltreNumerique::mousePressEvent(QMouseEvent* event) {
-  if (event->button() == Qt::RightButton) {
-    // Not modal: the chosen item comes back as a command.
-    ShowPopupWithHints(this, MakePopupMenu(), event->globalPosition().toPoint());
-    event->accept();
-    return;
-  }
-  TImageFiltreNumerique::mousePressEvent(event);
-}
-
-void TBoutonFiltreNumerique::mouseMoveEvent(QMouseEvent* event) {
-  if (DragDetected(event)) {
-    BeginDrag();
-    EditIfModified();
-    return;
-  }
-  TAffichageImage::mouseMoveEvent(event);
-}
-
-void TBoutonFiltreNumerique::mouseReleaseEvent(QMouseEvent* event) {
-  const bool clicked = pressed_ && event->button() == Qt::LeftButton;
-  TImageFiltreNumerique::mouseReleaseEvent(event);
-  if (clicked) EditIfModified();
-}
-
-void TBoutonFiltreNumerique::mouseDoubleClickEvent(QMouseEvent* event) {
-  if (event->button() != Qt::LeftButton) {
-    QWidget::mouseDoubleClickEvent(event);
-    return;
-  }
-  // (id, 5) to the parent first, as the owner-drawn button tells it.
-  TImageFiltreNumerique::mouseDoubleClickEvent(event);
-  pressed_ = false;
-  CmLoad();
 }

@@ -11,7 +11,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/picture_display/picture_display.h"
+#include "app/editors/functions/element_picture.h"
 
 class FiltreNumerique;
 class MemoryBlock;
@@ -19,7 +19,7 @@ class QMenu;
 class TDragDrop;
 class TFiltre;
 
-class TImageFiltreNumerique : public TAffichageImage {
+class TImageFiltreNumerique : public TElementPicture {
  public:
   // The browser's item pictures.
   static constexpr int kPreviewWidth = 120, kPreviewHeight = 80;
@@ -27,37 +27,19 @@ class TImageFiltreNumerique : public TAffichageImage {
   TImageFiltreNumerique(FiltreNumerique* filter, int x, int y, int width, int height, TWindow* parent, int style);
   // In the place of the parent's control resourceId.
   TImageFiltreNumerique(FiltreNumerique* filter, int resourceId, TWindow* parent, int style);
-  ~TImageFiltreNumerique() override;
 
   FiltreNumerique* GetFiltre() const { return filter_; }
   // Redraws the picture from the curve; callers call it after they change it.
   void DrawCurve();
-  TDragDrop& DragDrop();
 
  protected:
   void SetFiltrePointer(FiltreNumerique* filter) { filter_ = filter; }
-  // The curve's bytes as the clipboard and drags carry them; empty when it
-  // cannot be written.
-  std::vector<std::uint8_t> FilterBytes() const;
-  // Reads block into the curve; false (the curve unchanged) when it does not read.
-  bool ReadInto(MemoryBlock& block);
-  void BeginDrag();
-  // A drop of a curve's bytes: drawn and told as (id, 5); true when used.
-  virtual bool DataDropped(MemoryBlock& block);
-  void NotifyPasted();
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  // Whether the held mouse left the drag distance: the drag then begins.
-  bool DragDetected(QMouseEvent* event);
-  bool pressed_ = false;
+  void Redraw() override { DrawCurve(); }
+  std::vector<std::uint8_t> ElementBytes() const override;
+  bool ReadInto(MemoryBlock& block) override;
 
  private:
-  class Drop;
-  void SetUpPicture();
-  std::unique_ptr<Drop> drop_;
   FiltreNumerique* filter_;
-  QPoint pressedAt_;
 };
 
 class TBoutonFiltreNumerique : public TImageFiltreNumerique {
@@ -106,15 +88,12 @@ class TBoutonFiltreNumerique : public TImageFiltreNumerique {
 
  protected:
   bool DataDropped(MemoryBlock& block) override;
-  void mousePressEvent(QMouseEvent* event) override;
-  void mouseMoveEvent(QMouseEvent* event) override;
-  void mouseReleaseEvent(QMouseEvent* event) override;
-  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  std::unique_ptr<QMenu> ButtonMenu() override { return MakePopupMenu(); }
+  void Clicked() override;
+  void DoubleClicked() override { CmLoad(); }
 
  private:
   void CloseEditor();
-  // Shift or Ctrl at the press: Edit at the release or the drag's end.
-  void EditIfModified();
   std::unique_ptr<TFiltre> editor_;
   bool editorOpen_ = false;
   const char* title_;

@@ -7,9 +7,8 @@
 #include <algorithm>
 #include <span>
 
-#include "app/browser/element_pictures.h"
+#include "app/editors/functions/colour_map_picture.h"
 #include "app/picture_display/picture_display.h"
-#include "engine/foundation/dib24.h"
 #include "engine/materials/function_options.h"
 
 namespace {
@@ -113,8 +112,10 @@ void TOptionsAffichage::SetupWindow() {
   }
   w->setFixedSize(units.Rect(0, 0, 104, 126).size());
   const QRect band = units.Rect(12, 102, 80, 15);
-  backgroundMap_ = new TAffichageImage(band.x(), band.y(), band.width(), band.height(), kIdBackgroundMap, this,
-                                       TAffichageImage::StyleSunken | TAffichageImage::StyleInnerMargin);
+  backgroundMap_ = new TBoutonTableDeCouleurs(options_ ? &options_->backgroundColours : nullptr, band, kIdBackgroundMap,
+                                             "Background color map", this,
+                                             TAffichageImage::StyleSunken | TAffichageImage::StyleFocus |
+                                                 TAffichageImage::StyleInnerMargin);
   backgroundMap_->setToolTip("Background color map");
   Refresh();
 }
@@ -124,20 +125,12 @@ void TOptionsAffichage::Refresh() {
   if (options_ && HasWindow()) {
     CheckOnly(*this, kObjects, options_->previewObject);
     CheckOnly(*this, kBackgrounds, options_->backgroundType);
-    DrawBackgroundMap();
+    if (backgroundMap_) {
+      backgroundMap_->AssignTable(&options_->backgroundColours);
+      backgroundMap_->Refresh();
+    }
   }
   Ready = 1;
-}
-
-void TOptionsAffichage::DrawBackgroundMap() {
-  if (!backgroundMap_ || !Control(kIdBackgroundMap)) return;
-  const QRect area = backgroundMap_->GetPictureRect();
-  TDib24 picture(area.width(), area.height());
-  {
-    AccesDib24 pixels(picture);
-    DrawColorMap(&options_->backgroundColours, pixels.Buffer());
-  }
-  backgroundMap_->ShowPicture(picture);
 }
 
 void TOptionsAffichage::EvCommand(int id, int code, QWidget* control) {

@@ -8,7 +8,7 @@
 #include "app/platform/dialog_kor.h"
 
 struct Options;
-class TAffichageImage;
+class TBoutonTableDeCouleurs;
 
 class TOptionsAffichage : public TDialogKorAModal {
  public:
@@ -20,8 +20,8 @@ class TOptionsAffichage : public TDialogKorAModal {
   // options is not owned and must outlive the dialog.
   TOptionsAffichage(Options* options, TWindow* parent);
 
-  // The radios and the colour-map band from the record; Ready is clear
-  // meanwhile.
+  // The radios and the colour-map button (and its open editor) from the
+  // record; Ready is clear meanwhile.
   virtual void Refresh();
   void EvCommand(int id, int code, QWidget* control) override;
 
@@ -32,11 +32,9 @@ class TOptionsAffichage : public TDialogKorAModal {
 
  private:
   void ReadBack();
-  void DrawBackgroundMap();
   void TellParent();
 
   Options* options_;
-  // Shows the background colour map; editing it comes with the colour-map
-  // button.
-  TAffichageImage* backgroundMap_ = nullptr;
+  // Edits the background colour map in place.
+  TBoutonTableDeCouleurs* backgroundMap_ = nullptr;
 };

@@ -4,8 +4,11 @@
 
 #include <QColor>
 #include <QRadioButton>
+#include <string>
 #include <vector>
 
+#include "app/editors/functions/colour_map_editor.h"
+#include "app/editors/functions/colour_map_picture.h"
 #include "app/picture_display/picture_display.h"
 #include "app/test_support/gui_harness.h"
 #include "engine/materials/function_options.h"
@@ -169,6 +172,44 @@ TEST(PreviewOptionsDialog, TheBandShowsTheBackgroundColourMapFromLeftToRight) {
   record.backgroundColours.Add({10000, {0, 255, 0}});
   dialog.Refresh();
   EXPECT_GT(band->Picture().pixelColor(0, picture.height() / 2).green(), 200);
+}
+
+// The band is the colour-map button: a paste (form B) reads the radios back
+// and tells the opener; the editor's change (form A) is passed on.
+TEST(PreviewOptionsDialog, TheBackgroundColourMapButtonEditsTheRecord) {
+  Opener opener;
+  Options record;
+  record.backgroundType = 0;
+  TOptionsAffichage dialog(&record, &opener);
+  ASSERT_TRUE(dialog.Create());
+  auto* button = gui::Find<TBoutonTableDeCouleurs>(dialog, TOptionsAffichage::kIdBackgroundMap);
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->Title(), std::string("Background color map"));
+  EXPECT_EQ(button->StyleBits(), 13);
+  EXPECT_EQ(button->GetTable(), &record.backgroundColours);
+  TableDeCouleurs copied;
+  copied.Flush();
+  copied.Add({4000, {10, 20, 30}});
+  copied.Add({10000, {40, 50, 60}});
+  TableDeCouleurs* bound = button->GetTable();
+  button->AssignTable(&copied);
+  button->SendCommand(TBoutonTableDeCouleurs::kCmCopy);
+  button->AssignTable(bound);
+  gui::Find<QRadioButton>(dialog, TOptionsAffichage::kIdChecker)->setChecked(true);
+  button->SendCommand(TBoutonTableDeCouleurs::kCmPaste);
+  EXPECT_TRUE(record.backgroundColours == copied);
+  EXPECT_EQ(record.backgroundType, 3);
+  EXPECT_EQ(opener.notices, 1);
+  button->SendCommand(TBoutonTableDeCouleurs::kCmEdit);
+  ASSERT_TRUE(button->EditorOpen());
+  gui::Click(gui::Find(*button->Editor(), TTableCouleur::kIdNew));
+  EXPECT_EQ(record.backgroundColours.Count(), 1);
+  EXPECT_GE(opener.notices, 2);
+  // Refresh follows the record into the open editor.
+  record.backgroundColours = copied;
+  dialog.Refresh();
+  EXPECT_EQ(button->Editor()->Markers().size(), 2u);
+  gui::Screenshot(dialog.Widget(), "preview_options_colour_map_button");
 }
 
 }  // namespace
