@@ -17,6 +17,7 @@
 #include "app/animation/animation_length.h"
 #include "app/animation/avi_options_dialog.h"
 #include "app/animation/picture_sequence.h"
+#include "app/platform/c_locale.h"
 #include "app/platform/dialog_buttons.h"
 #include "app/platform/message_box.h"
 #include "app/platform/program_folder.h"
@@ -39,8 +40,10 @@ constexpr int kSizes[5][2] = {{320, 240}, {640, 480}, {800, 600}, {1024, 768}, {
 constexpr int kFreeAspect = 21;
 constexpr float kRates[3] = {5, 15, 24};
 
-// snprintf formats with the C locale's point whatever the user's is.
+// With the point whatever locale the user runs in: Qt sets it from the
+// environment.
 std::string Format(const char* format, double value) {
+  CNumericScope point;
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;

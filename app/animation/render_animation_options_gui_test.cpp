@@ -14,6 +14,7 @@
 #include "app/platform/ui_context.h"
 #include "app/render/animation_output.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/test_support/comma_locale.h"
 #include "app/test_support/gui_harness.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/objects_list.h"
@@ -302,6 +303,21 @@ TEST_F(AnimationOptions, OptionsOpensTheDialogOfTheExtension) {
     });
     EXPECT_EQ(shown, c.title ? c.title : "");
   }
+}
+
+TEST_F(AnimationOptions, NumbersKeepThePointUnderACommaLocale) {
+  CommaLocale comma;
+  ASSERT_TRUE(comma.Ok()) << "setup.sh generates de_DE.UTF-8";
+  window_.Scene.frameRate = 12.5f;
+  window_.Scene.animationReserved = 0.5f, window_.Scene.animationFlag = 1;
+  EXPECT_EQ(Run([&](Dialog& d) {
+              EXPECT_EQ(TextOf(d, Dialog::kIdOtherRate), "12.500000");
+              EXPECT_EQ(TextOf(d, Dialog::kIdStartTime), "0.50s");
+              Retype(d, Dialog::kIdOtherRate, "2.5");
+              EXPECT_EQ(TextOf(d, Dialog::kIdEndFrame), "10");
+              gui::Click(gui::Find(d, kIdCancel));
+            }),
+            kIdCancel);
 }
 
 TEST_F(AnimationOptions, HelpOpensTheAnimationBookAndCancelPutsAllBack) {
