@@ -305,6 +305,41 @@ TEST_F(AnimationOptions, OptionsOpensTheDialogOfTheExtension) {
   }
 }
 
+TEST_F(AnimationOptions, BrowseTakesAChosenNameAndACancelledChoiceLeavesThePath) {
+  const std::string chosen = gui::Home() + "/Chosen/Take Two.avi";
+  for (bool accept : {false, true}) {
+    SCOPED_TRACE(accept);
+    std::snprintf(window_.Scene.animationPath, TPaysage::kPathSize, "%s", "/tmp/first.bmp");
+    if (accept)
+      gui::Answers().ExpectFile(chosen);
+    else
+      gui::Answers().ExpectFile(std::nullopt);
+    std::string shown;
+    Run([&](Dialog& d) {
+      gui::Click(gui::Find(d, Dialog::kIdBrowse));
+      shown = TextOf(d, Dialog::kIdPath);
+      gui::Click(gui::Find(d, kIdCancel));
+    });
+    EXPECT_EQ(shown, accept ? "Take Two.avi" : "first.bmp");
+  }
+}
+
+TEST_F(AnimationOptions, EditOpensTheRenderOptionsAndShowsTheSizeTheyChose) {
+  std::string shown;
+  Run([&](Dialog& d) {
+    gui::OnNextModal([&](QWidget* modal) {
+      shown = modal->windowTitle().toStdString();
+      EngineEnvironment().OutputWidth = 1024, EngineEnvironment().OutputHeight = 768;
+      gui::Click(modal->findChild<QWidget*>(QString::number(kIdCancel)));
+    });
+    gui::Click(gui::Find(d, Dialog::kIdEdit));
+    EXPECT_EQ(TextOf(d, Dialog::kIdWidth), "640") << "that dialog's Cancel put its size back";
+    EXPECT_TRUE(IsChecked(d, 10015));
+    gui::Click(gui::Find(d, kIdCancel));
+  });
+  EXPECT_EQ(shown, "Render options");
+}
+
 TEST_F(AnimationOptions, NumbersKeepThePointUnderACommaLocale) {
   CommaLocale comma;
   ASSERT_TRUE(comma.Ok()) << "setup.sh generates de_DE.UTF-8";
