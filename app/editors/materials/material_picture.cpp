@@ -1,6 +1,5 @@
 #include "app/editors/materials/material_picture.h"
 
-#include <QAction>
 #include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
@@ -9,9 +8,9 @@
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
 #include "app/platform/screen_metrics.h"
-#include "app/platform/status_hint.h"
 #include "app/platform/timers.h"
 #include "app/platform/window.h"
+#include "app/editors/functions/written_bytes.h"
 #include "app/render/render_job.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/kind_files.h"
@@ -127,15 +126,7 @@ bool TImageTexture::ReadInto(MemoryBlock& block) {
 std::vector<std::uint8_t> TImageTexture::MaterialBytes() {
   Texture* material = GetTexture();
   if (!material) return {};
-  TDataStream stream;
-  stream.CreateMemory();
-  if (!stream.IsAttached() || !WriteMaterialFile(*material, stream, nullptr, 20)) return {};
-  const std::int32_t size = stream.GetPosition();
-  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
-  if (!block) return {};
-  BlockLock lock(*block);
-  const auto* bytes = lock.As<const std::uint8_t>();
-  return std::vector<std::uint8_t>(bytes, bytes + size);
+  return WrittenBytes([&](TDataStream& stream) { return WriteMaterialFile(*material, stream, nullptr, 20); });
 }
 
 void TImageTexture::BeginDrag() {
@@ -193,16 +184,9 @@ void TImageTexture::mouseReleaseEvent(QMouseEvent* event) {
 }
 
 void TImageTexture::ShowPopup(std::unique_ptr<QMenu> menu, QPoint global) {
-  if (!menu) return;
   // Not modal: nothing waits for the menu; its chosen item comes back as a
   // command.
-  QMenu* shown = menu.release();
-  shown->setParent(this, shown->windowFlags());
-  QObject::connect(shown, &QMenu::hovered, shown,
-                   [](QAction* action) { SetStatusHint(CommandHint(action->data().toInt())); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, [] { SetStatusHint({}); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-  shown->popup(global);
+  ShowPopupWithHints(this, std::move(menu), global);
 }
 
 std::unique_ptr<QMenu> TImageTexture::MakePopupMenu() {
