@@ -9,7 +9,6 @@
 #include "app/platform/gui_thread.h"
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
-#include "app/platform/screen_metrics.h"
 #include "app/platform/timers.h"
 #include "app/platform/window.h"
 #include "app/editors/functions/written_bytes.h"
@@ -57,15 +56,9 @@ TImageFonction3D::~TImageFonction3D() {
 }
 
 void TImageFonction3D::Place() {
-  // The base framed the resource's rectangle; the picture is always
-  // 100 x 100, centred in a larger rectangle when fonts are large.
-  const int side = TUpdateFunctionThread::kSize;
-  const QRect resource(x() + 3, y() + 3, width() - 6, height() - 6);
-  QPoint at = resource.topLeft();
-  if (CurrentScreenMetrics().logicalDpi > 96)
-    at += QPoint((resource.width() - side) / 2, (resource.height() - side) / 2);
-  Resize(side, side);
-  setGeometry(at.x() - 3, at.y() - 3, side + 6, side + 6);
+  // The picture is always 100 x 100, centred in a larger rectangle when
+  // fonts are large.
+  PlaceSquare(TUpdateFunctionThread::kSize);
   ShowPicture(preview_->Picture());
 }
 
