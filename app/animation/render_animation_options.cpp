@@ -442,34 +442,3 @@ void TRenderAnimationOptions::EvEdit() {
   Ready = 1;
 }
 
-bool TRenderAnimationOptions::Checked(int id) const {
-  auto* button = qobject_cast<QAbstractButton*>(Control(id));
-  return button && button->isChecked();
-}
-
-void TRenderAnimationOptions::Check(int id, bool on) {
-  if (auto* button = qobject_cast<QAbstractButton*>(Control(id))) {
-    const bool exclusive = button->autoExclusive();
-    if (!on && exclusive) button->setAutoExclusive(false);
-    button->setChecked(on);
-    if (!on && exclusive) button->setAutoExclusive(true);
-  }
-}
-
-void TRenderAnimationOptions::Enable(int id, bool on) {
-  if (QWidget* control = Control(id)) control->setEnabled(on);
-}
-
-std::string TRenderAnimationOptions::Text(int id) const {
-  QWidget* control = Control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
-  return {};
-}
-
-void TRenderAnimationOptions::SetText(int id, const std::string& text) {
-  QWidget* control = Control(id);
-  const QString value = QString::fromStdString(text);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
-  else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(value);
-}

@@ -254,41 +254,6 @@ void TOptionsCalcul::SetupWindow() {
   Ready = 1;
 }
 
-bool TOptionsCalcul::Checked(int id) const {
-  auto* button = qobject_cast<QAbstractButton*>(Control(id));
-  return button && button->isChecked();
-}
-
-void TOptionsCalcul::Check(int id, bool on) {
-  if (auto* button = qobject_cast<QAbstractButton*>(Control(id))) {
-    // An exclusive radio button cannot be unchecked by itself.
-    const bool exclusive = button->autoExclusive();
-    if (!on && exclusive) button->setAutoExclusive(false);
-    button->setChecked(on);
-    if (!on && exclusive) button->setAutoExclusive(true);
-  }
-}
-
-void TOptionsCalcul::Enable(int id, bool on) {
-  if (QWidget* control = Control(id)) control->setEnabled(on);
-}
-
-std::string TOptionsCalcul::Text(int id) const {
-  QWidget* control = Control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
-  if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
-  return {};
-}
-
-void TOptionsCalcul::SetText(int id, const std::string& text) {
-  QWidget* control = Control(id);
-  const QString value = QString::fromStdString(text);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
-  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(value);
-  else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(value);
-}
-
 void TOptionsCalcul::ShowFileName() {
   SetText(kIdFileName, "File : " + ShortenPathForDisplay(scene_.outputPicturePath, 14));
 }
