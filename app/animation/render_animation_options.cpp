@@ -121,17 +121,9 @@ void TRenderAnimationOptions::SetupWindow() {
   columns->addLayout(left);
   columns->addLayout(right);
   outer->addLayout(columns);
-  auto group = [](const char* title, QVBoxLayout* column) {
-    auto* box = new QGroupBox(title);
-    auto* layout = new QVBoxLayout(box);
-    column->addWidget(box);
-    return layout;
-  };
+  const auto group = &AddGroup;
   auto add = [this](QBoxLayout* layout, QWidget* control, int id) {
-    if (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control))
-      layout->addWidget(control, 0, Qt::AlignLeft);
-    else
-      layout->addWidget(control);
+    AddControl(layout, control);
     if (id) Bind(control, id);
   };
   auto edit = [](int chars) {

@@ -126,18 +126,9 @@ void TOptionsCalcul::SetupWindow() {
   auto* outer = new QVBoxLayout(w);
   outer->addLayout(columns);
 
-  auto group = [](const char* title, QVBoxLayout* column) {
-    auto* box = new QGroupBox(title);
-    auto* layout = new QVBoxLayout(box);
-    column->addWidget(box);
-    return layout;
-  };
+  const auto group = &AddGroup;
   auto add = [this](QBoxLayout* layout, QWidget* control, int id) {
-    // Buttons only as wide as their text: a click beside it misses them.
-    if (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control))
-      layout->addWidget(control, 0, Qt::AlignLeft);
-    else
-      layout->addWidget(control);
+    AddControl(layout, control);
     Bind(control, id);
     return control;
   };
