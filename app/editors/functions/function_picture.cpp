@@ -1,7 +1,6 @@
 #include "app/editors/functions/function_picture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -139,8 +138,7 @@ bool TImageFonction3D::DataDropped(MemoryBlock& block) {
 
 void TImageFonction3D::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressedAt_ = event->position().toPoint();
+    press_.Press(event->position().toPoint());
   } else if (event->button() == Qt::RightButton) {
     ShowPopup(MakePopupMenu(), event->globalPosition().toPoint());
   }
@@ -148,8 +146,7 @@ void TImageFonction3D::mousePressEvent(QMouseEvent* event) {
 }
 
 void TImageFonction3D::mouseMoveEvent(QMouseEvent* event) {
-  if (pressed_ && (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
-    pressed_ = false;
+  if (press_.MovedAway(event->position().toPoint())) {
     BeginDrag();
     return;
   }
@@ -157,7 +154,7 @@ void TImageFonction3D::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TImageFonction3D::mouseReleaseEvent(QMouseEvent* event) {
-  pressed_ = false;
+  press_.Release();
   TAffichageImageBordure::mouseReleaseEvent(event);
 }
 

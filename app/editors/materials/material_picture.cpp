@@ -1,6 +1,5 @@
 #include "app/editors/materials/material_picture.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -151,8 +150,7 @@ bool TImageTexture::SendCommand(int id) {
 
 void TImageTexture::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressedAt_ = event->position().toPoint();
+    press_.Press(event->position().toPoint());
   } else if (event->button() == Qt::RightButton) {
     ShowPopup(MakePopupMenu(), event->globalPosition().toPoint());
   }
@@ -160,8 +158,7 @@ void TImageTexture::mousePressEvent(QMouseEvent* event) {
 }
 
 void TImageTexture::mouseMoveEvent(QMouseEvent* event) {
-  if (pressed_ && (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
-    pressed_ = false;
+  if (press_.MovedAway(event->position().toPoint())) {
     BeginDrag();
     return;
   }
@@ -169,8 +166,7 @@ void TImageTexture::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TImageTexture::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && pressed_) {
-    pressed_ = false;
+  if (event->button() == Qt::LeftButton && press_.Release()) {
     NotifyParent(Id(), 0, this);
   }
   TAffichageImageBordure::mouseReleaseEvent(event);
