@@ -121,17 +121,9 @@ void TRenderAnimationOptions::SetupWindow() {
   columns->addLayout(left);
   columns->addLayout(right);
   outer->addLayout(columns);
-  auto group = [](const char* title, QVBoxLayout* column) {
-    auto* box = new QGroupBox(title);
-    auto* layout = new QVBoxLayout(box);
-    column->addWidget(box);
-    return layout;
-  };
+  const auto group = &AddGroup;
   auto add = [this](QBoxLayout* layout, QWidget* control, int id) {
-    if (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control))
-      layout->addWidget(control, 0, Qt::AlignLeft);
-    else
-      layout->addWidget(control);
+    AddControl(layout, control);
     if (id) Bind(control, id);
   };
   auto edit = [](int chars) {
@@ -442,34 +434,3 @@ void TRenderAnimationOptions::EvEdit() {
   Ready = 1;
 }
 
-bool TRenderAnimationOptions::Checked(int id) const {
-  auto* button = qobject_cast<QAbstractButton*>(Control(id));
-  return button && button->isChecked();
-}
-
-void TRenderAnimationOptions::Check(int id, bool on) {
-  if (auto* button = qobject_cast<QAbstractButton*>(Control(id))) {
-    const bool exclusive = button->autoExclusive();
-    if (!on && exclusive) button->setAutoExclusive(false);
-    button->setChecked(on);
-    if (!on && exclusive) button->setAutoExclusive(true);
-  }
-}
-
-void TRenderAnimationOptions::Enable(int id, bool on) {
-  if (QWidget* control = Control(id)) control->setEnabled(on);
-}
-
-std::string TRenderAnimationOptions::Text(int id) const {
-  QWidget* control = Control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
-  return {};
-}
-
-void TRenderAnimationOptions::SetText(int id, const std::string& text) {
-  QWidget* control = Control(id);
-  const QString value = QString::fromStdString(text);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
-  else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(value);
-}

@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "app/platform/gdi_painting.h"
+#include "app/platform/screen_metrics.h"
 #include "app/platform/window.h"
 #include "engine/foundation/dib24.h"
 
@@ -164,6 +165,16 @@ void TAffichageImageBordure::SetUp() {
   // The base made the picture of the size given (style 0); the frame goes
   // around it.
   setGeometry(x() - 3, y() - 3, width() + 6, height() + 6);
+}
+
+void TAffichageImageBordure::PlaceSquare(int side) {
+  // The frame is around the resource's rectangle.
+  const QRect resource(x() + 3, y() + 3, width() - 6, height() - 6);
+  QPoint at = resource.topLeft();
+  if (CurrentScreenMetrics().logicalDpi > 96)
+    at += QPoint((resource.width() - side) / 2, (resource.height() - side) / 2);
+  Resize(side, side);
+  setGeometry(at.x() - 3, at.y() - 3, side + 6, side + 6);
 }
 
 void TAffichageImageBordure::EvPaint(QPainter& painter) {

@@ -109,6 +109,9 @@ class TAffichageImageBordure : public TAffichageImage {
  protected:
   void EvPaint(QPainter& painter) override;
   bool Framed() const override { return true; }
+  // A side x side picture in its frame, at the resource rectangle's corner,
+  // or centred in it when fonts are large.
+  void PlaceSquare(int side);
 
  private:
   void SetUp();

@@ -1,5 +1,7 @@
 #include "app/platform/dialog_buttons.h"
 
+#include <QAbstractButton>
+#include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
 #include <utility>
@@ -16,4 +18,18 @@ void AddOkCancelHelp(TWindow& dialog, QBoxLayout* layout) {
     dialog.Bind(button, id);
   }
   layout->addLayout(buttons);
+}
+
+QVBoxLayout* AddGroup(const char* title, QVBoxLayout* column) {
+  auto* box = new QGroupBox(title);
+  auto* layout = new QVBoxLayout(box);
+  column->addWidget(box);
+  return layout;
+}
+
+void AddControl(QBoxLayout* layout, QWidget* control) {
+  if (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control))
+    layout->addWidget(control, 0, Qt::AlignLeft);
+  else
+    layout->addWidget(control);
 }

@@ -126,18 +126,9 @@ void TOptionsCalcul::SetupWindow() {
   auto* outer = new QVBoxLayout(w);
   outer->addLayout(columns);
 
-  auto group = [](const char* title, QVBoxLayout* column) {
-    auto* box = new QGroupBox(title);
-    auto* layout = new QVBoxLayout(box);
-    column->addWidget(box);
-    return layout;
-  };
+  const auto group = &AddGroup;
   auto add = [this](QBoxLayout* layout, QWidget* control, int id) {
-    // Buttons only as wide as their text: a click beside it misses them.
-    if (qobject_cast<QAbstractButton*>(control) && !qobject_cast<QPushButton*>(control))
-      layout->addWidget(control, 0, Qt::AlignLeft);
-    else
-      layout->addWidget(control);
+    AddControl(layout, control);
     Bind(control, id);
     return control;
   };
@@ -252,41 +243,6 @@ void TOptionsCalcul::SetupWindow() {
   UpdateControls();
   UpdateSizeLabels(true);
   Ready = 1;
-}
-
-bool TOptionsCalcul::Checked(int id) const {
-  auto* button = qobject_cast<QAbstractButton*>(Control(id));
-  return button && button->isChecked();
-}
-
-void TOptionsCalcul::Check(int id, bool on) {
-  if (auto* button = qobject_cast<QAbstractButton*>(Control(id))) {
-    // An exclusive radio button cannot be unchecked by itself.
-    const bool exclusive = button->autoExclusive();
-    if (!on && exclusive) button->setAutoExclusive(false);
-    button->setChecked(on);
-    if (!on && exclusive) button->setAutoExclusive(true);
-  }
-}
-
-void TOptionsCalcul::Enable(int id, bool on) {
-  if (QWidget* control = Control(id)) control->setEnabled(on);
-}
-
-std::string TOptionsCalcul::Text(int id) const {
-  QWidget* control = Control(id);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) return edit->text().toStdString();
-  if (auto* label = qobject_cast<QLabel*>(control)) return label->text().toStdString();
-  if (auto* button = qobject_cast<QAbstractButton*>(control)) return button->text().toStdString();
-  return {};
-}
-
-void TOptionsCalcul::SetText(int id, const std::string& text) {
-  QWidget* control = Control(id);
-  const QString value = QString::fromStdString(text);
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(value);
-  else if (auto* label = qobject_cast<QLabel*>(control)) label->setText(value);
-  else if (auto* button = qobject_cast<QAbstractButton*>(control)) button->setText(value);
 }
 
 void TOptionsCalcul::ShowFileName() {

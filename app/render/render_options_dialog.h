@@ -6,6 +6,7 @@
 #include <array>
 #include <string>
 
+#include "app/platform/control_values.h"
 #include "app/platform/dialog_kor.h"
 #include "engine/foundation/environment.h"
 
@@ -54,11 +55,11 @@ class TOptionsCalcul : public TDialogKorChild {
   void Handle(int id, int code);
   void EvEdit();
   void EvChange();
-  bool Checked(int id) const;
-  void Check(int id, bool on);
-  void Enable(int id, bool on);
-  std::string Text(int id) const;
-  void SetText(int id, const std::string& text);
+  bool Checked(int id) const { return ControlChecked(Control(id)); }
+  void Check(int id, bool on) { CheckControl(Control(id), on); }
+  void Enable(int id, bool on) { EnableControl(Control(id), on); }
+  std::string Text(int id) const { return ControlText(Control(id)); }
+  void SetText(int id, const std::string& text) { SetControlText(Control(id), text); }
   void ShowFileName();
   void ShowAngle(float radians);
 

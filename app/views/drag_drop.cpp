@@ -1,5 +1,6 @@
 #include "app/views/drag_drop.h"
 
+#include <QApplication>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDrag>
@@ -10,6 +11,12 @@
 
 #include "app/views/draw_thread.h"
 #include "engine/foundation/memory_block.h"
+
+bool DragPress::MovedAway(QPoint at) {
+  if (!held_ || (at - at_).manhattanLength() < QApplication::startDragDistance()) return false;
+  held_ = false;
+  return true;
+}
 
 namespace {
 TDragDrop::DragRunner& Runner() {

@@ -12,6 +12,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <utility>
 
 #include "app/platform/clipboard.h"
 
@@ -20,6 +21,24 @@ class QDragMoveEvent;
 class QDropEvent;
 class QMimeData;
 class QWidget;
+
+// A left press that may become a drag: it does once the mouse has moved the
+// system's drag distance away from it.
+class DragPress {
+ public:
+  void Press(QPoint at) {
+    held_ = true;
+    at_ = at;
+  }
+  // True once a held press has moved far enough; the press is then spent.
+  bool MovedAway(QPoint at);
+  // Whether a press was held; it is spent either way.
+  bool Release() { return std::exchange(held_, false); }
+
+ private:
+  bool held_ = false;
+  QPoint at_;
+};
 
 class TDragDrop : public QObject {
  public:

@@ -76,18 +76,9 @@ void TTableCouleur::SetupWindow() {
 
 void TTableCouleur::MakeControls() {
   QWidget* w = Widget();
-  w->setWindowTitle(QString::fromStdString(title_));
   const ResourceUnits u = ResourceUnits::ForScreen(big_);
-  w->setFixedSize(u(0, 0, 205, 123).size());
-  QFont font = w->font();
-  font.setPixelSize(big_ ? 13 : 10);
-  w->setFont(font);
-  auto frame = [&](QRect r, QFrame::Shadow shadow, int id) {
-    auto* f = new QFrame(w);
-    f->setFrameStyle(QFrame::Box | shadow);
-    f->setGeometry(r);
-    if (id) f->setObjectName(QString::number(id));
-  };
+  SetUpEditorWindow(w, title_, u, 205, 123, big_);
+  auto frame = [w](QRect r, QFrame::Shadow shadow, int id) { AddEditorFrame(w, r, shadow, id); };
   frame(u(4, 4, 160, 55), QFrame::Sunken, 0);
   frame(u(4, 63, 160, 56), QFrame::Sunken, 101);
   auto* group = new QGroupBox("Current color", w);

@@ -1,6 +1,5 @@
 #include "app/editors/functions/element_picture.h"
 
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 
@@ -62,17 +61,13 @@ void TElementPicture::mousePressEvent(QMouseEvent* event) {
     }
   }
   if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressedAt_ = event->position().toPoint();
+    press_.Press(event->position().toPoint());
   }
   TAffichageImage::mousePressEvent(event);
 }
 
 bool TElementPicture::DragDetected(QMouseEvent* event) {
-  if (!pressed_ || (event->position().toPoint() - pressedAt_).manhattanLength() < QApplication::startDragDistance())
-    return false;
-  pressed_ = false;
-  return true;
+  return press_.MovedAway(event->position().toPoint());
 }
 
 void TElementPicture::mouseMoveEvent(QMouseEvent* event) {
@@ -85,8 +80,7 @@ void TElementPicture::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TElementPicture::mouseReleaseEvent(QMouseEvent* event) {
-  const bool clicked = pressed_ && event->button() == Qt::LeftButton;
-  pressed_ = false;
+  const bool clicked = press_.Release() && event->button() == Qt::LeftButton;
   TAffichageImage::mouseReleaseEvent(event);
   if (clicked) Clicked();
 }
@@ -98,6 +92,6 @@ void TElementPicture::mouseDoubleClickEvent(QMouseEvent* event) {
   }
   // (id, 5) to the parent first, as the owner-drawn button tells it.
   TAffichageImage::mouseDoubleClickEvent(event);
-  pressed_ = false;
+  press_.Release();
   DoubleClicked();
 }

@@ -2,12 +2,12 @@
 // The part the filter and colour-map pictures share: a picture that drags
 // its element's bytes out, takes a drop of its format (drawn and told to
 // the parent as (id, 0, picture)), and tells a drag from a click.
-#include <QPoint>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include "app/picture_display/picture_display.h"
+#include "app/views/drag_drop.h"
 
 enum class KorFormat : int;
 class MemoryBlock;
@@ -48,10 +48,9 @@ class TElementPicture : public TAffichageImage {
   void mouseDoubleClickEvent(QMouseEvent* event) override;
   // Whether the held mouse left the drag distance: the drag then begins.
   bool DragDetected(QMouseEvent* event);
-  bool pressed_ = false;
+  DragPress press_;
 
  private:
   class Drop;
   std::unique_ptr<Drop> drop_;
-  QPoint pressedAt_;
 };

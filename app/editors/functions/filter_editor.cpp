@@ -100,6 +100,21 @@ TFiltre::TFiltre(FiltreNumerique* filter, const char* title, TWindow* dialog, TB
   if (filter_ && !filter_->smooth) InitSegments(*filter_);
 }
 
+void SetUpEditorWindow(QWidget* w, const std::string& title, const ResourceUnits& u, int width, int height, bool big) {
+  w->setWindowTitle(QString::fromStdString(title));
+  w->setFixedSize(u(0, 0, width, height).size());
+  QFont font = w->font();
+  font.setPixelSize(big ? 13 : 10);
+  w->setFont(font);
+}
+
+void AddEditorFrame(QWidget* w, QRect r, QFrame::Shadow shadow, int id) {
+  auto* f = new QFrame(w);
+  f->setFrameStyle(QFrame::Box | shadow);
+  f->setGeometry(r);
+  if (id) f->setObjectName(QString::number(id));
+}
+
 void TFiltre::SetupWindow() {
   Ready = 0;
   big_ = CurrentScreenMetrics().logicalDpi > 96;
@@ -114,19 +129,9 @@ void TFiltre::SetupWindow() {
 
 void TFiltre::MakeControls() {
   QWidget* w = Widget();
-  w->setWindowTitle(QString::fromStdString(title_));
   const ResourceUnits u = ResourceUnits::ForScreen(big_);
-  w->setFixedSize(u(0, 0, 228, 193).size());
-  // The resource's font: its texts fit the resource's pixels.
-  QFont font = w->font();
-  font.setPixelSize(big_ ? 13 : 10);
-  w->setFont(font);
-  auto frame = [&](QRect r, QFrame::Shadow shadow, int id) {
-    auto* f = new QFrame(w);
-    f->setFrameStyle(QFrame::Box | shadow);
-    f->setGeometry(r);
-    if (id) f->setObjectName(QString::number(id));
-  };
+  SetUpEditorWindow(w, title_, u, 228, 193, big_);
+  auto frame = [w](QRect r, QFrame::Shadow shadow, int id) { AddEditorFrame(w, r, shadow, id); };
   frame(u(4, 4, 181, 104), QFrame::Sunken, 101);
   frame(u(4, 112, 181, 76), QFrame::Sunken, 102);
   auto* group = new QGroupBox("Keypoint", w);

@@ -4,6 +4,7 @@
 // buttons, the curve drawn as the button draws it. Changes go to the button
 // as it happens (the parent dialog hears of a drag once, at its release);
 // Cancel restores the curve as it was bound.
+#include <QFrame>
 #include <QImage>
 #include <QPoint>
 #include <QRect>
@@ -75,6 +76,12 @@ struct ResourceUnits {
     return QRect(x * bx / 4, y * by / 8, (x + w) * bx / 4 - x * bx / 4, (y + h) * by / 8 - y * by / 8);
   }
 };
+
+// The editor's window: titled, of the resource's size width x height (in
+// units u) and in the resource's font, whose texts fit the resource's pixels.
+void SetUpEditorWindow(QWidget* w, const std::string& title, const ResourceUnits& u, int width, int height, bool big);
+// A box frame on w at r; a non-zero id names it.
+void AddEditorFrame(QWidget* w, QRect r, QFrame::Shadow shadow, int id);
 
 // The five marker pictures, drawn in code; 10 x 10, 13 x 13 when big.
 enum class KeyMarker { Horizontal, HorizontalDragged, Lock, Vertical, VerticalDragged };

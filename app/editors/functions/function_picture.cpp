@@ -1,7 +1,6 @@
 #include "app/editors/functions/function_picture.h"
 
 #include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,7 +8,6 @@
 #include "app/platform/gui_thread.h"
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
-#include "app/platform/screen_metrics.h"
 #include "app/platform/timers.h"
 #include "app/platform/window.h"
 #include "app/editors/functions/written_bytes.h"
@@ -57,15 +55,9 @@ TImageFonction3D::~TImageFonction3D() {
 }
 
 void TImageFonction3D::Place() {
-  // The base framed the resource's rectangle; the picture is always
-  // 100 x 100, centred in a larger rectangle when fonts are large.
-  const int side = TUpdateFunctionThread::kSize;
-  const QRect resource(x() + 3, y() + 3, width() - 6, height() - 6);
-  QPoint at = resource.topLeft();
-  if (CurrentScreenMetrics().logicalDpi > 96)
-    at += QPoint((resource.width() - side) / 2, (resource.height() - side) / 2);
-  Resize(side, side);
-  setGeometry(at.x() - 3, at.y() - 3, side + 6, side + 6);
+  // The picture is always 100 x 100, centred in a larger rectangle when
+  // fonts are large.
+  PlaceSquare(TUpdateFunctionThread::kSize);
   ShowPicture(preview_->Picture());
 }
 
@@ -146,8 +138,7 @@ bool TImageFonction3D::DataDropped(MemoryBlock& block) {
 
 void TImageFonction3D::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressedAt_ = event->position().toPoint();
+    press_.Press(event->position().toPoint());
   } else if (event->button() == Qt::RightButton) {
     ShowPopup(MakePopupMenu(), event->globalPosition().toPoint());
   }
@@ -155,8 +146,7 @@ void TImageFonction3D::mousePressEvent(QMouseEvent* event) {
 }
 
 void TImageFonction3D::mouseMoveEvent(QMouseEvent* event) {
-  if (pressed_ && (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
-    pressed_ = false;
+  if (press_.MovedAway(event->position().toPoint())) {
     BeginDrag();
     return;
   }
@@ -164,7 +154,7 @@ void TImageFonction3D::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TImageFonction3D::mouseReleaseEvent(QMouseEvent* event) {
-  pressed_ = false;
+  press_.Release();
   TAffichageImageBordure::mouseReleaseEvent(event);
 }
 

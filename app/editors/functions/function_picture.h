@@ -102,6 +102,5 @@ class TImageFonction3D : public TAffichageImageBordure {
   int trial_;
   WindowHandle handle_;
   bool restartArmed_ = false;
-  bool pressed_ = false;
-  QPoint pressedAt_;
+  DragPress press_;
 };

@@ -1,17 +1,14 @@
 #include "app/editors/materials/material_picture.h"
 
-#include <QAction>
-#include <QApplication>
 #include <QMenu>
 #include <QMouseEvent>
 
 #include "app/platform/gui_thread.h"
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
-#include "app/platform/screen_metrics.h"
-#include "app/platform/status_hint.h"
 #include "app/platform/timers.h"
 #include "app/platform/window.h"
+#include "app/editors/functions/written_bytes.h"
 #include "app/render/render_job.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/kind_files.h"
@@ -57,15 +54,9 @@ TImageTexture::~TImageTexture() {
 }
 
 void TImageTexture::Place() {
-  // The base framed the resource's rectangle; the picture is always
-  // 100 x 100, centred in a larger rectangle when fonts are large.
-  const int side = TUpdateMaterialThread::kSize;
-  const QRect resource(x() + 3, y() + 3, width() - 6, height() - 6);
-  QPoint at = resource.topLeft();
-  if (CurrentScreenMetrics().logicalDpi > 96)
-    at += QPoint((resource.width() - side) / 2, (resource.height() - side) / 2);
-  Resize(side, side);
-  setGeometry(at.x() - 3, at.y() - 3, side + 6, side + 6);
+  // The picture is always 100 x 100, centred in a larger rectangle when
+  // fonts are large.
+  PlaceSquare(TUpdateMaterialThread::kSize);
   PaintPreview();
 }
 
@@ -127,15 +118,7 @@ bool TImageTexture::ReadInto(MemoryBlock& block) {
 std::vector<std::uint8_t> TImageTexture::MaterialBytes() {
   Texture* material = GetTexture();
   if (!material) return {};
-  TDataStream stream;
-  stream.CreateMemory();
-  if (!stream.IsAttached() || !WriteMaterialFile(*material, stream, nullptr, 20)) return {};
-  const std::int32_t size = stream.GetPosition();
-  std::unique_ptr<MemoryBlock> block = stream.TakeBlock();
-  if (!block) return {};
-  BlockLock lock(*block);
-  const auto* bytes = lock.As<const std::uint8_t>();
-  return std::vector<std::uint8_t>(bytes, bytes + size);
+  return WrittenBytes([&](TDataStream& stream) { return WriteMaterialFile(*material, stream, nullptr, 20); });
 }
 
 void TImageTexture::BeginDrag() {
@@ -167,8 +150,7 @@ bool TImageTexture::SendCommand(int id) {
 
 void TImageTexture::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton) {
-    pressed_ = true;
-    pressedAt_ = event->position().toPoint();
+    press_.Press(event->position().toPoint());
   } else if (event->button() == Qt::RightButton) {
     ShowPopup(MakePopupMenu(), event->globalPosition().toPoint());
   }
@@ -176,8 +158,7 @@ void TImageTexture::mousePressEvent(QMouseEvent* event) {
 }
 
 void TImageTexture::mouseMoveEvent(QMouseEvent* event) {
-  if (pressed_ && (event->position().toPoint() - pressedAt_).manhattanLength() >= QApplication::startDragDistance()) {
-    pressed_ = false;
+  if (press_.MovedAway(event->position().toPoint())) {
     BeginDrag();
     return;
   }
@@ -185,24 +166,16 @@ void TImageTexture::mouseMoveEvent(QMouseEvent* event) {
 }
 
 void TImageTexture::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && pressed_) {
-    pressed_ = false;
+  if (event->button() == Qt::LeftButton && press_.Release()) {
     NotifyParent(Id(), 0, this);
   }
   TAffichageImageBordure::mouseReleaseEvent(event);
 }
 
 void TImageTexture::ShowPopup(std::unique_ptr<QMenu> menu, QPoint global) {
-  if (!menu) return;
   // Not modal: nothing waits for the menu; its chosen item comes back as a
   // command.
-  QMenu* shown = menu.release();
-  shown->setParent(this, shown->windowFlags());
-  QObject::connect(shown, &QMenu::hovered, shown,
-                   [](QAction* action) { SetStatusHint(CommandHint(action->data().toInt())); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, [] { SetStatusHint({}); });
-  QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
-  shown->popup(global);
+  ShowPopupWithHints(this, std::move(menu), global);
 }
 
 std::unique_ptr<QMenu> TImageTexture::MakePopupMenu() {

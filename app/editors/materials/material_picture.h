@@ -87,6 +87,5 @@ class TImageTexture : public TAffichageImageBordure {
   int mode_;
   WindowHandle handle_;
   bool restartArmed_ = false;
-  bool pressed_ = false;
-  QPoint pressedAt_;
+  DragPress press_;
 };
