@@ -10,6 +10,7 @@
 #include "app/render/display_dialog.h"
 #include "app/render/render_pilot.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_window_pilot.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -18,10 +19,10 @@
 
 namespace {
 
-class SceneAnimationPilot final : public TRenderPilot {
+class SceneAnimationPilot final : public SceneWindowPilot {
  public:
   SceneAnimationPilot(TKorChild& window, TDisplayDialog& display, std::int32_t first, std::int32_t last)
-      : TRenderPilot(&window, window.Scene, display, &window, first, last), window_(window) {
+      : SceneWindowPilot(window, display, first, last, false) {
     Job().SetAnimation(true);
   }
 
@@ -31,27 +32,6 @@ class SceneAnimationPilot final : public TRenderPilot {
     return InitAVIResume(path.c_str(), &window_.Scene, &env, previous, last, &AnimationFrameCallback,
                          &AnimationEndCallback);
   }
-  std::vector<BasicObject*> Selection() override {
-    std::vector<BasicObject*> objects;
-    for (BasicObject* object : *window_.SelectedObjects) objects.push_back(object);
-    return objects;
-  }
-  void RestoreSelection(const std::vector<BasicObject*>& objects) override {
-    window_.DeselectAll();
-    for (BasicObject* object : objects) window_.SetObjectSelected(object, true);
-  }
-  void UpdateSceneWindow() override {
-    if (QWidget* w = window_.Widget()) w->update();
-  }
-  void NotifyRenderEnded() override {
-    window_.NotifyChange(20);
-    window_.RefreshToolWindows();
-    window_.NotifyChange(19);
-    window_.RefreshToolWindows();
-  }
-
- private:
-  TKorChild& window_;
 };
 
 }  // namespace

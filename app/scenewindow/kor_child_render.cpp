@@ -17,6 +17,7 @@
 #include "app/render/render_overlay.h"
 #include "app/render/render_pilot.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_window_pilot.h"
 #include "app/scenewindow/scene_window_host.h"
 #include "app/views/kor_wireframe.h"
 #include "engine/foundation/engine_link.h"
@@ -56,10 +57,10 @@ class SceneAntiAliaser final : public PixelAntiAliaser {
 };
 
 // The pilot over a scene window: the main view is the window's view 0.
-class SceneRenderPilot final : public TRenderPilot {
+class SceneRenderPilot final : public SceneWindowPilot {
  public:
   SceneRenderPilot(TKorChild& window, TDisplayDialog& display, bool fixedSize = false)
-      : TRenderPilot(&window, window.Scene, display, &window, 0, 0, fixedSize), window_(window), antiAliaser_(Job()) {
+      : SceneWindowPilot(window, display, 0, 0, fixedSize), antiAliaser_(Job()) {
     Job().SetAntiAliaser(&antiAliaser_);
   }
 
@@ -83,18 +84,6 @@ class SceneRenderPilot final : public TRenderPilot {
     View().KeepRenderedPicture();
   }
 
-  std::vector<BasicObject*> Selection() override {
-    std::vector<BasicObject*> objects;
-    for (BasicObject* object : *window_.SelectedObjects) objects.push_back(object);
-    return objects;
-  }
-  void RestoreSelection(const std::vector<BasicObject*>& objects) override {
-    window_.DeselectAll();
-    for (BasicObject* object : objects) window_.SetObjectSelected(object, true);
-  }
-  void UpdateSceneWindow() override {
-    if (QWidget* w = window_.Widget()) w->update();
-  }
   void InvalidateAll() override { window_.InvalidateAll(); }
   // The companion names this scene and the state a stop at the first row
   // would record, so that a killed render can be taken up again.
@@ -119,12 +108,6 @@ class SceneRenderPilot final : public TRenderPilot {
     if (id == 10387) stage_ = text;
     if (id == 10085 && !text.empty()) StatusSink(stage_ + " " + text);
   }
-  void NotifyRenderEnded() override {
-    window_.NotifyChange(20);
-    window_.RefreshToolWindows();
-    window_.NotifyChange(19);
-    window_.RefreshToolWindows();
-  }
 
  private:
   TKorWireFrame& View() { return *window_.Views[0]; }
@@ -147,7 +130,6 @@ class SceneRenderPilot final : public TRenderPilot {
     return state;
   }
 
-  TKorChild& window_;
   SceneAntiAliaser antiAliaser_;
   std::string stage_ = "Render in progress:";
 };
