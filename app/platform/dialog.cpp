@@ -16,6 +16,10 @@ class DialogWidget final : public QDialog {
  public:
   DialogWidget(TDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
     setWindowTitle(QString::fromLatin1(dialog.ResourceName().c_str()));
+    if (dialog.IsPage()) {
+      setWindowFlags(Qt::Widget);
+      setProperty(kPageProperty, true);
+    }
   }
 
   void End(int result) { QDialog::done(result); }
@@ -31,6 +35,8 @@ class DialogWidget final : public QDialog {
     const bool ownFocus = !focus || focus == this;
     if (press.key && dialog_.WindowKey(press.key, press.modifiers, ownFocus, event->isAutoRepeat() ? 2 : 1))
       event->accept();
+    else if (dialog_.IsPage())
+      event->accept();  // a page's keys never reach its host's window
     else
       event->ignore();
   }
@@ -53,6 +59,9 @@ class DialogWidget final : public QDialog {
     dialog_.EvPaint(painter);
   }
   bool event(QEvent* event) override {
+    // Qt tells every widget of a window of its activation; a page is never
+    // activated itself.
+    if (dialog_.IsPage()) return QDialog::event(event);
     if (event->type() == QEvent::WindowActivate) dialog_.EvActivate(true);
     else if (event->type() == QEvent::WindowDeactivate) dialog_.EvActivate(false);
     return QDialog::event(event);
@@ -71,6 +80,25 @@ QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
   auto* widget = new DialogWidget(*this, parentWidget);
   widget->setAttribute(Qt::WA_DeleteOnClose, false);
   return widget;
+}
+
+bool TDialog::CreatePage() {
+  if (HasWindow()) return IsPage();
+  if (!Parent() || !Parent()->HasWindow()) return false;
+  page_ = true;
+  if (!MakeWindow()) {
+    page_ = false;
+    return false;
+  }
+  return true;
+}
+
+void TDialog::EndOrPass(int result) {
+  if (page_ && HasWindow()) {
+    Parent()->SendCommand(result);
+    return;
+  }
+  EndDialog(result);
 }
 
 int TDialog::Execute() {

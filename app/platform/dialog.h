@@ -5,6 +5,11 @@
 // Qt's own dialog keys and close are routed here, never acted on: Enter
 // presses the default button, Escape sends command 2, the close box is
 // EvSysCommand(SC_CLOSE), then EvClose (modal: as Cancel).
+//
+// The page form (CreatePage): the window is a plain child of its parent
+// window's, made hidden and placed and shown by that host; it is never
+// activated. Its library OK and Cancel go to the host as commands 1 and 2,
+// and no key leaves it: neither the host nor the frame sees a page's keys.
 #include <string>
 
 #include "app/platform/window.h"
@@ -24,15 +29,20 @@ class TDialog : public TWindow {
   // made.
   int Execute();
   bool IsModal() const { return modal_; }
+  // Makes the window as a page of the parent window, hidden; false when the
+  // parent has no window or the window cannot be made.
+  bool CreatePage();
+  bool IsPage() const { return page_; }
   // Dialogs that carry out work (the render pilot) run in batch mode too.
   virtual bool RunsWork() const { return false; }
 
   // Ends a modal dialog with result; closes a modeless one.
   void EndDialog(int result);
 
-  // The library's OK and Cancel: end with kIdOk / kIdCancel.
-  void LibraryOk() { EndDialog(1); }
-  void LibraryCancel() { EndDialog(2); }
+  // The library's OK and Cancel: end with kIdOk / kIdCancel; a page sends
+  // them to its host instead.
+  void LibraryOk() { EndOrPass(1); }
+  void LibraryCancel() { EndOrPass(2); }
 
   CommandCall Find(int id, int code) override;
 
@@ -51,6 +61,9 @@ class TDialog : public TWindow {
   int DefaultId() const;
 
  private:
+  void EndOrPass(int result);
+
   std::string resourceName_;
   bool modal_ = false;
+  bool page_ = false;
 };

@@ -22,7 +22,8 @@ void TDialogKor::CmHelp() {
 bool TDialogKor::WindowKey(int key, unsigned modifiers, bool dialogHasFocus, int repeat) {
   if (modifiers == 0 && dialogHasFocus) {
     if (key == kVkReturn) return CmOk(), true;
-    if (key == kVkEscape) return CmCancel(), true;
+    // A page's Escape is its command 2: the page's own table, else its host.
+    if (key == kVkEscape) return IsPage() ? SendCommand(2, kBnClicked) : CmCancel(), true;
   }
   if (modifiers == 0 && key == kVkF1) {
     if (dialogHasFocus) CmHelp();

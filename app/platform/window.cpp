@@ -76,9 +76,26 @@ void TWindow::DestroyWindow() {
   widget->deleteLater();
 }
 
+namespace {
+
+// Qt's own order (each level's children, then their subtrees), not entering
+// pages.
+QWidget* FindControl(const QWidget& parent, const QString& name) {
+  const QObjectList& children = parent.children();
+  for (QObject* child : children)
+    if (child->isWidgetType() && child->objectName() == name) return static_cast<QWidget*>(child);
+  for (QObject* child : children) {
+    if (!child->isWidgetType() || child->property(kPageProperty).toBool()) continue;
+    if (QWidget* found = FindControl(*static_cast<QWidget*>(child), name)) return found;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 QWidget* TWindow::Control(int id) const {
   if (!widget_) return nullptr;
-  return widget_->findChild<QWidget*>(QString::number(id));
+  return FindControl(*widget_, QString::number(id));
 }
 
 void TWindow::Bind(QWidget* control, int id) {

@@ -42,6 +42,9 @@ struct NotifyHeader {
   int code = 0;
 };
 
+// The property that marks a page's window.
+inline constexpr char kPageProperty[] = "korPage";
+
 class TWindow {
  public:
   explicit TWindow(TWindow* parent = nullptr);
@@ -60,7 +63,8 @@ class TWindow {
   // Destroys the window after the current event; the object stays.
   void DestroyWindow();
 
-  // The control with resource id, or null.
+  // The control with resource id, or null. The controls of a page (a
+  // dialog in the page form, dialog.h) are its own: the search stops there.
   QWidget* Control(int id) const;
   // Gives control the resource id and routes its notifications here.
   void Bind(QWidget* control, int id);
