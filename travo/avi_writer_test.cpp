@@ -398,6 +398,38 @@ TEST(AviWriter, AShortFrameIsRefusedAndTheFileGoesOn) {
   EXPECT_TRUE(std::equal(frame.begin(), frame.end(), bytes.begin() + static_cast<long>(contents.frames[0].offset)));
 }
 
+// The bytes of a file, counting what is read.
+class CountingSource final : public AviSource {
+ public:
+  explicit CountingSource(const std::vector<std::uint8_t>& bytes) : inner_(bytes.data(), bytes.size()) {}
+  std::uint64_t Size() const override { return inner_.Size(); }
+  bool Read(std::uint64_t offset, void* out, std::size_t size) override {
+    read += size;
+    return inner_.Read(offset, out, size);
+  }
+  std::uint64_t read = 0;
+
+ private:
+  AviMemorySource inner_;
+};
+
+// A resume walks the old file before copying it a frame at a time: the walk
+// reads the chunks' heads and the stream's headers, never the frames.
+TEST(AviContents, TheWalkReadsHeadsNotFrames) {
+  TempFolder folder;
+  const std::string path = folder.File("big.avi");
+  const int frames = 40;
+  WriteFile(path, {320, 240, 15, AviCompression::Uncompressed, 85}, frames, false, 1 << 20);
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  CountingSource source(bytes);
+  AviContents contents;
+  ASSERT_TRUE(ReadAviContents(source, &contents));
+  ASSERT_EQ(contents.frames.size(), static_cast<std::size_t>(frames));
+  EXPECT_GT(bytes.size(), static_cast<std::size_t>(frames) * 320 * 240 * 3);
+  // 12 bytes a list, 8 a chunk, 56 and 40 of the stream's headers.
+  EXPECT_LT(source.read, 1000u + 8u * frames);
+}
+
 TEST(AviContents, OurFilesReadBackAndDamagedOnesAreRefused) {
   TempFolder folder;
   struct File {
