@@ -1,12 +1,12 @@
 #include "travo/avi_writer.h"
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
-#include <cstring>
 
 // jpeglib.h wants size_t and FILE declared first.
 #include <jpeglib.h>
