@@ -127,6 +127,21 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
     main_->PaintPreview();
   }
 
+  // Another thing to edit (the holder's was replaced): the trials are
+  // forgotten, their thumbnails grey.
+  void SetEdited(Thing* edited) {
+    edited_ = edited;
+    count_ = 0;
+    if (main_) main_->SetThing(edited);
+    for (Picture* thumbnail : thumbnails_) {
+      if (!thumbnail) continue;
+      thumbnail->SetThing(nullptr);
+      thumbnail->ClearToGrey();
+      thumbnail->PaintPreview();
+      thumbnail->setEnabled(false);
+    }
+  }
+
   void SetStoreEnabled(bool enabled) {
     storeEnabled_ = enabled;
     if (QWidget* store = Control(kIdStore)) store->setEnabled(enabled);
