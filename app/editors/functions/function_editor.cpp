@@ -145,7 +145,7 @@ void TFonction::MakeControls() {
 }
 
 void TFonction::SetupWindow() {
-  const NotReady quiet(Ready);
+  Ready = 0;
   MakeControls();
   MultiplesEssais::SetupWindow();
   recorded_ = Widget()->size();
@@ -166,6 +166,7 @@ void TFonction::SetupWindow() {
   computed_->Ready = 1;
   bitmapped_->Ready = 1;
   if (Edited()) backup_ = *Edited();
+  Ready = 1;
 }
 
 void TFonction::CleanupWindow() {
