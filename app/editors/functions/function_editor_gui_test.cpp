@@ -31,7 +31,7 @@
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/recording_ui.h"
 
-namespace {
+namespace function_editor_test {
 
 // A dialog holding one function button, as a material page does; it counts
 // the change notices it hears.
@@ -463,4 +463,4 @@ TEST(FunctionEditor, BelongsToEditorKnowsEveryWindowOfItsBranches) {
   EXPECT_FALSE(button->BelongsToEditor(editor.Widget()));
 }
 
-}  // namespace
+}  // namespace function_editor_test

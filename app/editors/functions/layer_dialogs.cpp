@@ -21,7 +21,7 @@
 
 namespace {
 
-constexpr char kDegree[] = "\xb0";
+constexpr char kDegree[] = "\xc2\xb0";  // UTF-8, as the controls take their texts
 
 // Lays a dialog's controls out at their resource places.
 struct Layout {
