@@ -30,6 +30,8 @@
 #include "app/test_support/comma_locale.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/recording_ui.h"
+#include "app/test_support/test_files.h"
+#include "app/scene/testdata/kind_files_fixture.h"
 
 namespace function_editor_test {
 
@@ -461,6 +463,41 @@ TEST(FunctionEditor, BelongsToEditorKnowsEveryWindowOfItsBranches) {
   for (const Case& c : cases) EXPECT_EQ(button->BelongsToEditor(c.widget), c.belongs) << c.what;
   gui::Click(In(editor, 1));
   EXPECT_FALSE(button->BelongsToEditor(editor.Widget()));
+}
+
+// What the editor changed is what its Save writes: the independent walk of
+// the saved file finds the edited layers.
+TEST(FunctionEditor, TheWalkerReadsAFunctionEditedAndSaved) {
+  Holder holder{Fonction3D()};
+  ASSERT_TRUE(holder.Create());
+  TFonction& editor = holder.Open();
+  Choose(editor.Computed(), TFonctionComputed::kIdNoise, ListIndexFromNoiseType(14));
+  Retype(editor.Computed(), TFonctionPage::kIdAmplitude, "0.25");
+  gui::Click(In(editor, TFonction::kIdAdd));
+  Choose(editor.Computed(), TFonctionComputed::kIdNoise, ListIndexFromNoiseType(6));
+  gui::Click(In(editor.Computed(), TFonctionComputed::kIdFractal));
+  gui::Click(In(editor.Computed(), TFonctionComputed::kIdFractalEdit));
+  Retype(*editor.Computed().FractalDialog(), TFractalLayer::kIdOctaves, "7");
+  const std::string file = gui::HomeFile("Functions/edited.fnc");
+  std::filesystem::create_directories(gui::HomeFile("Functions"));
+  gui::Answers().ExpectFile(file);
+  gui::Click(In(editor, TFonction::kIdSave));
+  TempFolder scratch;
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(file);
+  ASSERT_FALSE(bytes.empty());
+  const auto fields = kind_test::WalkWithScript(scratch, bytes);
+  ASSERT_TRUE(fields.has_value());
+  EXPECT_EQ(fields->at("kind"), "fnc");
+  const std::map<std::string, std::string> want = {
+      {"body.layers.0.noiseCode", "14"},  {"body.layers.0.amplitude", "0.25"},
+      {"body.layers.0.scale.1", "1.0"},   {"body.layers.1.noiseCode", "6"},
+      {"body.layers.1.fractalOn", "1"},   {"body.layers.1.octaves", "7"},
+  };
+  for (const auto& [path, value] : want) {
+    ASSERT_EQ(fields->count(path), 1u) << path;
+    EXPECT_EQ(fields->at(path), value) << path;
+  }
+  EXPECT_EQ(fields->count("body.layers.2.noiseCode"), 0u);
 }
 
 }  // namespace function_editor_test
