@@ -53,6 +53,25 @@ class NotReady {
   std::uint8_t saved_;
 };
 
+// A layer dialog on record: the open one rebound (and enabled), else a new one.
+template <class Dialog, class Record>
+void OpenOrRebind(std::unique_ptr<Dialog>& dialog, Record* record, const std::string& caption, TWindow* parent) {
+  if (dialog && dialog->HasWindow()) {
+    dialog->SetData(record, caption.c_str(), true);
+    return;
+  }
+  dialog = std::make_unique<Dialog>(record, caption.c_str(), parent);
+  dialog->Create();
+}
+
+// An open layer dialog follows record; one without a window (or a record) goes.
+template <class Dialog, class Record>
+void Rebind(std::unique_ptr<Dialog>& dialog, Record* record, const std::string& caption, bool enabled) {
+  if (!dialog) return;
+  if (dialog->HasWindow() && record) dialog->SetData(record, caption.c_str(), enabled);
+  else dialog.reset();
+}
+
 }  // namespace
 
 TFonction::TFonction(TWindow* parent, Fonction3D* function, const char* title, const TDib24& picture,
@@ -224,22 +243,11 @@ void TFonction::RefreshPages() {
 
 void TFonction::RebindLayerDialogs() {
   FNCT* layer = Layer();
-  if (turbulence_) {
-    if (turbulence_->HasWindow() && layer) {
-      turbulence_->SetData(&layer->turbulence, LayerCaption("Turbulence - Layer %d").c_str(),
-                           layer->noiseCode != 0 && layer->turbulenceOn);
-    } else {
-      turbulence_.reset();
-    }
-  }
-  if (transformation_) {
-    if (transformation_->HasWindow() && layer) {
-      transformation_->SetData(&layer->rotation, LayerCaption("Transformation - Layer %d").c_str(),
-                               layer->noiseCode != 0 && layer->rotationOn);
-    } else {
-      transformation_.reset();
-    }
-  }
+  const bool noise = layer && layer->noiseCode != 0;
+  Rebind(turbulence_, layer ? &layer->turbulence : nullptr, LayerCaption("Turbulence - Layer %d"),
+         noise && layer->turbulenceOn);
+  Rebind(transformation_, layer ? &layer->rotation : nullptr, LayerCaption("Transformation - Layer %d"),
+         noise && layer->rotationOn);
 }
 
 void TFonction::CloseLayerDialogWindows() {
@@ -446,27 +454,12 @@ void TFonction::CmOptions() {
 }
 
 void TFonction::OpenTurbulence() {
-  FNCT* layer = Layer();
-  if (!layer) return;
-  const std::string caption = LayerCaption("Turbulence - Layer %d");
-  if (turbulence_ && turbulence_->HasWindow()) {
-    turbulence_->SetData(&layer->turbulence, caption.c_str(), true);
-    return;
-  }
-  turbulence_ = std::make_unique<TTurbulence>(&layer->turbulence, caption.c_str(), this);
-  turbulence_->Create();
+  if (FNCT* layer = Layer()) OpenOrRebind(turbulence_, &layer->turbulence, LayerCaption("Turbulence - Layer %d"), this);
 }
 
 void TFonction::OpenTransformation() {
-  FNCT* layer = Layer();
-  if (!layer) return;
-  const std::string caption = LayerCaption("Transformation - Layer %d");
-  if (transformation_ && transformation_->HasWindow()) {
-    transformation_->SetData(&layer->rotation, caption.c_str(), true);
-    return;
-  }
-  transformation_ = std::make_unique<TTransformation>(&layer->rotation, caption.c_str(), this);
-  transformation_->Create();
+  if (FNCT* layer = Layer())
+    OpenOrRebind(transformation_, &layer->rotation, LayerCaption("Transformation - Layer %d"), this);
 }
 
 void TFonction::PageCommand(int id, TFonctionPage& page) {

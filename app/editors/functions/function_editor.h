@@ -155,6 +155,8 @@ class TFonction : public MultiplesEssais<TImageFonction3D, Fonction3D> {
   void ForgetButton() { button_ = nullptr; }
 
   void RefreshAll() override;
+  // The holder's previews follow the restored function.
+  void Restored() override { TellParent(); }
   void RefreshLayerList();
   void RefreshPages();
   void DrawProfiles();

@@ -406,7 +406,9 @@ TEST(FunctionEditor, LayerDialogsFollowTheCurrentLayerAcrossEveryCommand) {
   check("delete");
   editor.Store();
   gui::Click(In(editor, TFonction::kIdDelete));
+  const int told = holder.told;
   editor.RestoreTrial(1);
+  EXPECT_EQ(holder.told, told + 1);  // the holder's previews follow
   check("restore");
   Fonction3D other = ThreeLayerFractalFunction(0, 0);
   holder.Button()->SetFonction(&other);

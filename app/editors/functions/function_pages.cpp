@@ -84,6 +84,15 @@ struct PageLayout {
   }
 };
 
+// A page's window of the resource's 407 x height units, under its etched line.
+PageLayout StartPage(TDialogKor& page, int height) {
+  page.Ready = 0;
+  PageLayout l{page, page.Widget()};
+  l.w->setFixedSize(l.u(0, 0, 407, height).size());
+  l.Line(-4, 8, 396);
+  return l;
+}
+
 std::string Details(int current, int count) { return CText("Details of layer %d of %d", current + 1, count); }
 
 bool Fractable(std::uint8_t code) { return code != 0 && code != 8 && code != 9 && code != 10 && code != 13 && code != 21; }
@@ -161,11 +170,8 @@ TFonctionComputed::TFonctionComputed(TFonction* editor, Fonction3D* function, co
 TFonctionComputed::~TFonctionComputed() = default;
 
 void TFonctionComputed::SetupWindow() {
-  Ready = 0;
-  QWidget* w = Widget();
-  PageLayout l{*this, w};
-  w->setFixedSize(l.u(0, 0, 407, 81).size());
-  l.Line(-4, 8, 396);
+  PageLayout l = StartPage(*this, 81);
+  QWidget* w = l.w;
   l.Group("Layer", 4, 16, 98, 60);
   l.Group("Scale", 106, 16, 116, 30);
   l.Group("Origin", 106, 48, 116, 28);
@@ -310,11 +316,8 @@ TFonctionBitmapped::TFonctionBitmapped(TFonction* editor, Fonction3D* function, 
     : TFonctionPage(editor, "FonctionBitmapped", function, current) {}
 
 void TFonctionBitmapped::SetupWindow() {
-  Ready = 0;
-  QWidget* w = Widget();
-  PageLayout l{*this, w};
-  w->setFixedSize(l.u(0, 0, 407, 108).size());
-  l.Line(-4, 8, 396);
+  PageLayout l = StartPage(*this, 108);
+  QWidget* w = l.w;
   l.Group("Layer", 8, 16, 96, 44);
   l.Group("Transformation", 8, 64, 96, 40);
   l.Group("Picture scale", 108, 16, 80, 28);

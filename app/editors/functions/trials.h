@@ -39,6 +39,8 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
 
   // After a restore: every control of the editor shows the restored state.
   virtual void RefreshAll() {}
+  // At the end of a restore (the editor tells its holder).
+  virtual void Restored() {}
 
   void Store() {
     if (!storeEnabled_) return;
@@ -73,6 +75,7 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
     thumbnails_[k - 1]->SetHighlight(true);
     TakeRestoredPicture(*thumbnails_[k - 1]);
     SetStoreEnabled(false);
+    Restored();
   }
   void RestoreVersion(int trial) override { RestoreTrial(trial); }
 
