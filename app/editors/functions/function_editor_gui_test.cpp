@@ -30,6 +30,9 @@
 #include "app/test_support/comma_locale.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/recording_ui.h"
+#include "app/test_support/gui_drops.h"
+#include "app/platform/clipboard.h"
+#include <QMimeData>
 #include "app/test_support/test_files.h"
 #include "app/scene/testdata/kind_files_fixture.h"
 
@@ -500,6 +503,66 @@ TEST(FunctionEditor, TheWalkerReadsAFunctionEditedAndSaved) {
     EXPECT_EQ(fields->at(path), value) << path;
   }
   EXPECT_EQ(fields->count("body.layers.2.noiseCode"), 0u);
+}
+
+// A paste, a drop (read or not) and the button's end take the editor down.
+TEST(FunctionEditor, ThePastesDropsAndTheButtonsEndCloseIt) {
+  Holder holder;
+  ASSERT_TRUE(holder.Create());
+  TBoutonFonction3D* button = holder.Button();
+  button->SendCommand(TBoutonFonction3D::kCmCopy);
+  struct Case {
+    const char* what;
+    std::function<void()> act;
+  } const cases[] = {
+      {"paste", [&] { button->SendCommand(TBoutonFonction3D::kCmPaste); }},
+      {"good drop",
+       [&] {
+         auto data = std::make_unique<QMimeData>();
+         data->setData(MimeType(KorFormat::Function), QGuiApplication::clipboard()->mimeData()->data(
+                                                          MimeType(KorFormat::Function)));
+         gui::DropOn(button, data.get());
+       }},
+      {"bad drop",
+       [&] {
+         auto data = std::make_unique<QMimeData>();
+         data->setData(MimeType(KorFormat::Function), QByteArray("no function"));
+         gui::DropOn(button, data.get());
+       }},
+  };
+  for (const Case& c : cases) {
+    TFonction& editor = holder.Open();
+    In<TListBox>(editor, TFonction::kIdLayers)->setCurrentRow(1);
+    editor.SendCommand(TFonction::kIdLayers, kLbnSelChange, In(editor, TFonction::kIdLayers));
+    gui::Click(In(editor.Computed(), TFonctionPage::kIdTurbulenceEdit));
+    c.act();
+    EXPECT_FALSE(button->EditorOpen()) << c.what;
+    gui::Pump();
+  }
+  // The holder goes with the editor and its dialogs open.
+  holder.Open();
+  gui::Click(In(holder.Button()->Editor()->Computed(), TFonctionComputed::kIdFractalEdit));
+  holder.Button()->Editor()->Computed().FilterButton()->SendCommand(TBoutonFiltreNumerique::kCmEdit);
+  holder.DestroyWindow();
+  gui::Pump();
+}
+
+TEST(FunctionEditor, ANullMappedLayerTakesItsPictureFromAddOrTheThumbnail) {
+  Holder holder{Fonction3D()};
+  ASSERT_TRUE(holder.Create());
+  TFonction& editor = holder.Open();
+  gui::Click(In(editor, TFonction::kIdMapped));
+  gui::Answers().ExpectBox(kIdOk);
+  gui::Answers().ExpectFile(std::nullopt);
+  gui::Click(In(editor, TFonction::kIdAdd));
+  ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
+  EXPECT_EQ(gui::Answers().Boxes()[0].text,
+            "The function currently includes a Null layer. Select the picture to map in that layer.");
+  EXPECT_EQ(holder.function.GetItemsInContainer(), 1);
+  // A double click on the thumbnail opens the picture dialog as well.
+  gui::Answers().ExpectFile(std::nullopt);
+  QTest::mouseDClick(editor.Bitmapped().Thumbnail(), Qt::LeftButton);
+  EXPECT_EQ(holder.function[0].noiseCode, 0);
 }
 
 }  // namespace function_editor_test
