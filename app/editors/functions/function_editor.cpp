@@ -202,6 +202,9 @@ void TFonction::TellParent() {
 
 void TFonction::RefreshAll() {
   if (!HasWindow() || !Edited()) return;
+  // A replaced function (New, Load, a restore, Cancel) may have fewer layers:
+  // the pages never show one that is gone.
+  current_ = std::clamp(current_, 0, std::max(0, Edited()->GetItemsInContainer() - 1));
   {
     const NotReady quiet(Ready);
     if (auto* box = qobject_cast<QComboBox*>(Control(kIdCombination)))

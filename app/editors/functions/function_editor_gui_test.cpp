@@ -420,6 +420,24 @@ TEST(FunctionEditor, LayerDialogsFollowTheCurrentLayerAcrossEveryCommand) {
   holder.function = other;  // the old function's layers move away
   holder.Button()->SetFonction(&holder.function);
   check("rebound");
+  // Load and New replace the whole function.
+  const std::string saved = gui::HomeFile("Functions/three.fnc");
+  std::filesystem::create_directories(gui::HomeFile("Functions"));
+  gui::Answers().ExpectFile(saved);
+  gui::Click(In(editor, TFonction::kIdSave));
+  In<TListBox>(editor, TFonction::kIdLayers)->setCurrentRow(1);
+  editor.SendCommand(TFonction::kIdLayers, kLbnSelChange, In(editor, TFonction::kIdLayers));
+  gui::Click(In(page, TFonctionPage::kIdTurbulenceEdit));
+  ASSERT_TRUE(editor.LoadFile(saved));
+  check("load");
+  gui::Click(In(editor, TFonction::kIdNew));
+  EXPECT_EQ(editor.CurrentLayer(), 0);
+  check("new");
+  ASSERT_TRUE(editor.LoadFile(saved));
+  gui::Click(In(page, TFonctionPage::kIdTurbulenceEdit));
+  gui::Click(In(page, TFonctionComputed::kIdFractalEdit));
+  page.FilterButton()->SendCommand(TBoutonFiltreNumerique::kCmEdit);
+  check("reloaded");
   // Another noise type closes the three dialogs.
   Choose(page, TFonctionComputed::kIdNoise, 5);
   gui::Pump();
