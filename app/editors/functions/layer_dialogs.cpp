@@ -442,7 +442,7 @@ void TCyclage::Apply(int id) {
   switch (id) {
     case kIdAmountSlider:
       c.amount = 1 - static_cast<float>(SliderPos(id)) * 0.01f;
-      // The system's "%.0f%" has no conversion for its sign: the per cent is written.
+      // The amount as the field reads it back: "35%".
       SetText(kIdAmount, CText("%.0f%%", static_cast<double>(SliderPos(id))));
       break;
     case kIdAmount:
