@@ -413,8 +413,19 @@ TEST(FunctionEditor, LayerDialogsFollowTheCurrentLayerAcrossEveryCommand) {
   editor.RestoreTrial(1);
   EXPECT_EQ(holder.told, told + 1);  // the holder's previews follow
   check("restore");
+  // The preview options and the zoomed view hold the function itself: a
+  // new function deletes them; a second Options or Zoom while open does nothing.
+  gui::Click(In(editor, TFonction::kIdOptions));
+  gui::Click(In(editor, TFonction::kIdZoom));
+  TOptionsAffichage* options = editor.OptionsDialog();
+  ASSERT_NE(options, nullptr);
+  ASSERT_NE(editor.ZoomDialog(), nullptr);
+  EXPECT_EQ(options->Record(), &holder.function.previewOptions);
+  gui::Click(In(editor, TFonction::kIdOptions));
+  EXPECT_EQ(editor.OptionsDialog(), options);
   Fonction3D other = ThreeLayerFractalFunction(0, 0);
   holder.Button()->SetFonction(&other);
+  EXPECT_EQ(editor.ZoomDialog(), nullptr);
   EXPECT_EQ(editor.TrialCount(), 0);
   EXPECT_EQ(editor.OptionsDialog(), nullptr);
   holder.function = other;  // the old function's layers move away
