@@ -39,6 +39,8 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
 
   // After a restore: every control of the editor shows the restored state.
   virtual void RefreshAll() {}
+  // At the end of a restore (the editor tells its holder).
+  virtual void Restored() {}
 
   void Store() {
     if (!storeEnabled_) return;
@@ -73,6 +75,7 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
     thumbnails_[k - 1]->SetHighlight(true);
     TakeRestoredPicture(*thumbnails_[k - 1]);
     SetStoreEnabled(false);
+    Restored();
   }
   void RestoreVersion(int trial) override { RestoreTrial(trial); }
 
@@ -125,6 +128,21 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
   virtual void TakeRestoredPicture(Picture& thumbnail) {
     main_->PictureDib() = thumbnail.PictureDib();
     main_->PaintPreview();
+  }
+
+  // Another thing to edit (the holder's was replaced): the trials are
+  // forgotten, their thumbnails grey.
+  void SetEdited(Thing* edited) {
+    edited_ = edited;
+    count_ = 0;
+    if (main_) main_->SetThing(edited);
+    for (Picture* thumbnail : thumbnails_) {
+      if (!thumbnail) continue;
+      thumbnail->SetThing(nullptr);
+      thumbnail->ClearToGrey();
+      thumbnail->PaintPreview();
+      thumbnail->setEnabled(false);
+    }
   }
 
   void SetStoreEnabled(bool enabled) {
