@@ -26,6 +26,8 @@ class QDockWidget;
 class QSplashScreen;
 class QStatusBar;
 class TAttributes;
+class TSkyAndClouds;
+class TTexturesService;
 class TDockableDialog;
 class TDoubleDockableControlBar;
 struct BarContents;
@@ -123,6 +125,9 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   std::vector<QPixmap> TrackBallImages, TravoImages;
   // The tool windows, made by the scene window's commands and kept for the
   // run (the application deletes them).
+  // The sky and clouds window and the summary as what they are, or null.
+  TSkyAndClouds* SkyAndClouds() const;
+  TTexturesService* Summary() const;
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
           *MaterialSummary = nullptr, *RenderDisplay = nullptr, *TimeLine = nullptr;
   // The information panels: "Properties" hosting the attributes panel and
@@ -163,6 +168,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void ClearObjectListSelection() override;
   void ShowLayerUnderCursor() override;
   TWindow** ToolWindowSlot(int id) override;
+  void DetachMaterialButtons() override;
 
  private:
   // The first call of command 1000: both panels from their placements in
