@@ -4,7 +4,9 @@
 // scene frees them.
 #include <gtest/gtest.h>
 
+#include <QDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -200,6 +202,12 @@ TEST_F(AtmosphereWindows, EnterAndEscapeInAPageAndTheCloseBoxKeepEscapeOnTheFram
       {"Enter in the page",
        [](TSkyAndClouds& w) { gui::Key(w.Sky().Widget(), Qt::Key_Return); }, true},
       {"Escape in the page", [](TSkyAndClouds& w) { gui::Key(w.Sky().Control(10386), Qt::Key_Escape); }, true},
+      {"Escape in the clouds page",
+       [](TSkyAndClouds& w) {
+         ClickTab(*w.Tabs(), 1);
+         gui::Key(w.Clouds().Control(TClouds::kIdAdd), Qt::Key_Escape);
+       },
+       true},
       {"Escape on the frame",
        [](TSkyAndClouds& w) {
          w.Widget()->setFocus();
@@ -214,6 +222,7 @@ TEST_F(AtmosphereWindows, EnterAndEscapeInAPageAndTheCloseBoxKeepEscapeOnTheFram
     Scene().SkyFogThickness = 1;
     Window().SendCommand(10283);
     ASSERT_TRUE(Sky().HasWindow());
+    ClickTab(*Sky().Tabs(), 0);  // the tab shown last comes back
     TypeOver(Sky().Sky().Control(10386), "55");
     EXPECT_FLOAT_EQ(Scene().SkyFogThickness, 0.55f);
     c.close(Sky());
@@ -445,6 +454,35 @@ TEST_F(AtmosphereWindows, WithThePreferenceAClickOrTheFocusSelectsTheObjectsOfAM
   gui::Click(summary.Button(1));
   EXPECT_EQ(Window().SelectedObjects->GetItemsInContainer(), 1);
   EngineEnvironment().SelectByMaterial = preference;
+}
+
+// What the summary's buttons ask of it and send it: a slot past the list
+// only refreshes the summary, an edit deselects first, a refresh rewrites
+// the names, a load takes the snapshot first and fills the window again.
+TEST_F(AtmosphereWindows, TheSummaryAnswersItsButtons) {
+  auto* sphere = new Sph(0);
+  ASSERT_TRUE(Window().AddObject(sphere, -1, -1));
+  Window().SendCommand(10001);
+  TTexturesService& summary = Summary();
+  Window().NotifyChange(0);
+  Window().NotifyChange(18);
+  EXPECT_FALSE(summary.ButtonInUse(*summary.Button(3)));
+  EXPECT_EQ(Window().GetChangeFlags() & 0x20u, 0u);  // refreshed at once
+  EXPECT_TRUE(summary.ButtonInUse(*summary.Button(0)));
+  Window().SelectOnly(sphere);
+  summary.Button(0)->EditMaterial(summary.Button(0)->GetTexture());
+  EXPECT_TRUE(Window().SelectedObjects->IsEmpty());
+  EXPECT_EQ(summary.Button(0)->SubIndex(), 0);
+
+  std::snprintf(Scene().materials->At(0)->name, sizeof Scene().materials->At(0)->name, "%s", "Renamed");
+  summary.SendCommand(0, 0, nullptr);
+  EXPECT_EQ(qobject_cast<QLabel*>(summary.Control(TTexturesService::kNames[0]))->text(), "Renamed");
+
+  Window().DiscardUndo();
+  gui::OnNextModal([](QWidget* modal) { static_cast<QDialog*>(modal)->reject(); });
+  gui::Click(summary.Control(TTexturesService::kLoads[0]));
+  EXPECT_TRUE(Window().UndoAvailable);
+  EXPECT_EQ(summary.Button(0)->GetTexture(), Scene().materials->At(0));
 }
 
 // Undo, an opened scene and a loaded atmosphere free the materials the
