@@ -14,7 +14,7 @@ namespace {
 // The Qt side of a dialog: every event of interest goes to the object.
 class DialogWidget final : public QDialog {
  public:
-  DialogWidget(TDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
+  DialogWidget(TDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog), page_(dialog.IsPage()) {
     setWindowTitle(QString::fromLatin1(dialog.ResourceName().c_str()));
     if (dialog.IsPage()) {
       setWindowFlags(Qt::Widget);
@@ -61,7 +61,9 @@ class DialogWidget final : public QDialog {
   bool event(QEvent* event) override {
     // Qt tells every widget of a window of its activation; a page is never
     // activated itself.
-    if (dialog_.IsPage()) return QDialog::event(event);
+    // Read once: the window's deletion by the base's destructor still sends
+    // events here, when the object is no TDialog any more.
+    if (page_) return QDialog::event(event);
     if (event->type() == QEvent::WindowActivate) dialog_.EvActivate(true);
     else if (event->type() == QEvent::WindowDeactivate) dialog_.EvActivate(false);
     return QDialog::event(event);
@@ -69,6 +71,7 @@ class DialogWidget final : public QDialog {
 
  private:
   TDialog& dialog_;
+  const bool page_;
 };
 
 }  // namespace
