@@ -4,6 +4,7 @@
 // scene frees them.
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -114,9 +115,11 @@ class AtmosphereWindows : public testing::Test {
   TKorChild& Window() { return *app_->SceneWindowOf(); }
   TPaysage& Scene() { return Window().Scene; }
   QMainWindow* Frame() { return app_->MainFrame()->Frame(); }
+  // A key where the user's keys go: the focused window (an open tool window
+  // passes it on to the frame's accelerators), else the frame.
   void PressF(Qt::Key key) {
-    Frame()->activateWindow();
-    gui::Key(Frame(), key);
+    QWidget* focus = QApplication::focusWidget();
+    gui::Key(focus ? focus : Frame(), key);
     gui::Pump();
   }
   TSkyAndClouds& Sky() { return *app_->SkyAndClouds(); }
@@ -169,12 +172,25 @@ TEST_F(AtmosphereWindows, F3OpensTheSkyPageAndASecondPressRaisesIt) {
   EXPECT_EQ(Scene().SkyMapHeight, static_cast<float>(std::tan(100 * std::numbers::pi / 180) * 1e8));
   EXPECT_EQ(Slider(sky, 10195), 88);
   EXPECT_EQ(Scene().modified, 1);
+  // The colour map's notices only mark the scene modified.
+  Scene().modified = 0;
+  const float before = Scene().SkyMapHeight;
+  Sky().Sky().SendCommand(TSky::kIdColorMap, 0, sky.Control(TSky::kIdColorMap));
+  Sky().Sky().SendCommand(0, 0, nullptr);
+  EXPECT_EQ(Scene().modified, 1);
+  EXPECT_EQ(Scene().SkyMapHeight, before);
+  EXPECT_EQ(Text(sky, 10389), "100");
   // A slider's step writes the field and its edit, not the edit's own text back.
   Slide(sky, 10178, QAbstractSlider::SliderSingleStepAdd);
   EXPECT_FLOAT_EQ(Scene().SkyMapSunDistortion, 0.8f);
   EXPECT_EQ(Text(sky, 10388), "8%");
 
-  // Pressed again: raised, the same window, no new snapshot.
+  // Pressed again: raised, the same window, no new snapshot (F6 too).
+  PressF(Qt::Key_F6);
+  ASSERT_TRUE(app_->Summary() && Summary().HasWindow());
+  const WindowHandle summaryHandle = Summary().Handle();
+  PressF(Qt::Key_F6);
+  EXPECT_EQ(Summary().Handle(), summaryHandle);
   const WindowHandle handle = Sky().Handle();
   Window().UndoScene.SkyMapHeight = 1;
   PressF(Qt::Key_F3);
@@ -298,8 +314,10 @@ TEST_F(AtmosphereWindows, TheCloudsPageAddsStepsAndDeletesLayers) {
   Finish(clouds.MaterialButton());
   gui::Screenshot(Sky().Widget(), "clouds_page_two_layers");
 
-  // Deleting the last of several shows the new last; the only one, "No clouds".
+  // Deleting the last of several shows the new last; the only one, "No
+  // clouds". The button lets go of a material whose render runs.
   gui::Click(clouds.Control(TClouds::kIdNext));
+  clouds.MaterialButton()->Refresh();
   gui::Click(clouds.Control(TClouds::kIdDelete));
   EXPECT_EQ(CloudLayerCount(Scene()), 1);
   EXPECT_EQ(Title(clouds, TClouds::kIdDetails), "Details of cloud layer 1 of 1");
@@ -437,10 +455,10 @@ TEST_F(AtmosphereWindows, WithThePreferenceAClickOrTheFocusSelectsTheObjectsOfAM
   TTexturesService& summary = Summary();
   EXPECT_TRUE(Window().SelectedObjects->IsEmpty());  // opening selects nothing
   Window().SelectOnly(sphere);
-  summary.Button(1)->setFocus();
+  // The focus reaching a slot's button selects as a click does.
   summary.Widget()->activateWindow();
+  summary.Button(1)->setFocus(Qt::TabFocusReason);
   gui::Pump();
-  summary.SendCommand(TTexturesService::kButtons[1], TTexturesService::kFocusNotice, summary.Button(1));
   ASSERT_EQ(Window().SelectedObjects->GetItemsInContainer(), 2);
   EXPECT_EQ(Window().SelectedObjects->At(0), mesh);
   EXPECT_EQ(Window().SelectedObjects->At(1), plant);

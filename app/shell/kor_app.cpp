@@ -196,6 +196,14 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
 TSkyAndClouds* TKorApp::SkyAndClouds() const { return dynamic_cast<TSkyAndClouds*>(SkyAndCloudsWindow); }
 TTexturesService* TKorApp::Summary() const { return dynamic_cast<TTexturesService*>(MaterialSummary); }
 
+TBoutonTexture* TKorApp::FindMaterialButton(const Texture* material) const {
+  if (TTexturesService* summary = Summary())
+    if (TBoutonTexture* button = summary->ButtonShowing(material)) return button;
+  TSkyAndClouds* sky = SkyAndClouds();
+  TBoutonTexture* cloud = sky && sky->Clouds().HasWindow() ? sky->Clouds().MaterialButton() : nullptr;
+  return cloud && cloud->isEnabled() && material && cloud->GetTexture() == material ? cloud : nullptr;
+}
+
 void TKorApp::DetachMaterialButtons() {
   if (TSkyAndClouds* sky = SkyAndClouds()) sky->DetachMaterialButtons();
   if (TTexturesService* summary = Summary()) summary->DetachMaterialButtons();
@@ -487,10 +495,13 @@ bool TKorApp::IdleAction(long idleCount) {
   if (::PurgeMaterialsPending().exchange(false)) {
     TEnableDrawMainThread parked;  // the purge renumbers what the thread draws
     PurgeHooks hooks;
-    // The button that shows a doomed material lets go of it first. No
-    // material editor exists yet whose closer to hand back.
+    // The buttons that show a doomed material let go of it first. No
+    // material editor exists yet whose closer to hand back (50006).
     hooks.findMaterialEditor = [this](Texture* material) -> std::function<void()> {
-      if (TTexturesService* summary = Summary()) summary->DetachMaterial(material);
+      while (TBoutonTexture* button = FindMaterialButton(material)) {
+        button->SetTexture(nullptr);
+        button->hide();
+      }
       return {};
     };
     hooks.currentMaterial = &window->Scene.currentMaterial;

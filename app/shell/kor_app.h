@@ -26,6 +26,8 @@ class QDockWidget;
 class QSplashScreen;
 class QStatusBar;
 class TAttributes;
+class TBoutonTexture;
+class Texture;
 class TSkyAndClouds;
 class TTexturesService;
 class TDockableDialog;
@@ -128,6 +130,10 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   // The sky and clouds window and the summary as what they are, or null.
   TSkyAndClouds* SkyAndClouds() const;
   TTexturesService* Summary() const;
+  // The material button that shows material, or null: the summary's shown
+  // slots, then the clouds page's while enabled (the attributes panel's
+  // comes between once it has one).
+  TBoutonTexture* FindMaterialButton(const Texture* material) const;
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
           *MaterialSummary = nullptr, *RenderDisplay = nullptr, *TimeLine = nullptr;
   // The information panels: "Properties" hosting the attributes panel and

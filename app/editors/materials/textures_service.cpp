@@ -252,14 +252,6 @@ void TTexturesService::DetachMaterialButtons() {
   }
 }
 
-void TTexturesService::DetachMaterial(const Texture* material) {
-  for (const QPointer<TBoutonTexture>& button : buttons_) {
-    if (!button || !material || button->GetTexture() != material) continue;
-    button->SetTexture(nullptr);
-    button->hide();
-  }
-}
-
 bool TTexturesService::ButtonInUse(TBoutonTexture& button) {
   const int slot = SlotOfButton(button.Id());
   if (slot < 0 || SlotShown(slot)) return true;

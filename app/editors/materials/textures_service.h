@@ -42,8 +42,6 @@ class TTexturesService final : public TDialogKorChildAModal, public MaterialButt
   // Every button lets go of its material (thread stopped, hidden) before
   // the scene's materials go; the next fill points them again.
   void DetachMaterialButtons();
-  // The button of material lets go of it: it is about to be deleted.
-  void DetachMaterial(const Texture* material);
 
   CommandCall Find(int id, int code) override;
   void EvCommand(int id, int code, QWidget* control) override;
