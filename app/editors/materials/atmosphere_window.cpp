@@ -79,13 +79,14 @@ THSlider* AtmospherePage::MakeSlider(int id, int maximum) {
   slider->setRange(0, maximum);
   slider->setTickPosition(QSlider::TicksBelow);
   slider->setTickInterval(1);
+  slider->setMinimumWidth(slider->fontMetrics().averageCharWidth() * 12);
   Bind(slider, id);
   return slider;
 }
 
-QLineEdit* AtmospherePage::MakeEdit(int id) {
+QLineEdit* AtmospherePage::MakeEdit(int id, int characters) {
   auto* edit = new QLineEdit;
-  edit->setFixedWidth(edit->fontMetrics().averageCharWidth() * 12);
+  edit->setFixedWidth(edit->fontMetrics().averageCharWidth() * characters);
   Bind(edit, id);
   return edit;
 }

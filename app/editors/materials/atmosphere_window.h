@@ -14,12 +14,14 @@
 #include <memory>
 #include <string>
 
+#include <QPointer>
 #include <QSize>
 
+#include "app/editors/materials/atmosphere_core.h"
 #include "app/platform/dialog_kor.h"
+#include "app/platform/tab_control.h"
 
 class QLineEdit;
-class TTabControl;
 class THSlider;
 struct TPaysage;
 class AtmosphereWindow;
@@ -58,7 +60,27 @@ class AtmospherePage : public TDialogKorAModal {
   int SliderAt(int id) const;
   // A slider of 0..maximum with ticks every unit, bound to id.
   THSlider* MakeSlider(int id, int maximum);
-  QLineEdit* MakeEdit(int id);
+  // An edit bound to id, characters wide.
+  QLineEdit* MakeEdit(int id, int characters = 8);
+  // Each row's edit and slider from holder, in the rows' order.
+  template <class Holder>
+  void FillRows(const std::vector<ValueRow<Holder>>& rows, const Holder& holder) {
+    for (const ValueRow<Holder>& row : rows) {
+      const RowTexts texts = FillRow(row, holder);
+      WriteText(row.edit, texts.text);
+      WriteSlider(row.slider, texts.position);
+    }
+  }
+  // A row's slider moved (its edit follows) or its edit changed (its slider
+  // follows); false for a control of no row.
+  template <class Holder>
+  bool TransferRow(const std::vector<ValueRow<Holder>>& rows, Holder& holder, int id, int code) {
+    const ValueRow<Holder>* row = RowOf(rows, id);
+    if (!row) return false;
+    if (id == row->slider && code != kEnChange) WriteText(row->edit, SlideRow(*row, holder, SliderAt(id)));
+    if (id == row->edit && code == kEnChange) WriteSlider(row->slider, TypeRow(*row, holder, ReadText(id)));
+    return true;
+  }
 
  private:
   AtmosphereWindow& window_;
@@ -79,7 +101,8 @@ class AtmosphereWindow : public TDialogKorChildAModal {
   // first show. The scene window's refresh of this window.
   void ShowSelectedPage();
   AtmospherePage& Page(int index) const { return *pages_[static_cast<std::size_t>(index)]; }
-  TTabControl* Tabs() const { return tabs_; }
+  // While the window is open; null otherwise.
+  TTabControl* Tabs() const { return tabs_.data(); }
   // The tab control's display area, where the pages go.
   QSize PageSize() const;
   TPaysage& Scene() const { return scene_; }
@@ -103,5 +126,5 @@ class AtmosphereWindow : public TDialogKorChildAModal {
   const char* caption_;
   std::array<const char*, 2> tabNames_;
   std::array<std::unique_ptr<AtmospherePage>, 2> pages_;
-  TTabControl* tabs_ = nullptr;
+  QPointer<TTabControl> tabs_;
 };

@@ -92,23 +92,14 @@ void TSky::SetupWindow() {
   AddHiddenOk(*this, w);
   w->resize(Window().PageSize());
   column->activate();
-  colorMap_ = new TBoutonTableDeCouleurs(&Scene().SkyColorMap, kIdColorMap, "Sky color gradation", this, kColorMapStyle);
+  // The button draws and edits the scene's map in place; the page owns its window.
+  new TBoutonTableDeCouleurs(&Scene().SkyColorMap, kIdColorMap, "Sky color gradation", this, kColorMapStyle);
 }
 
-void TSky::Fill() {
-  for (const ValueRow<TPaysage>& row : SkyRows()) {
-    const RowTexts texts = FillRow(row, Scene());
-    WriteText(row.edit, texts.text);
-    WriteSlider(row.slider, texts.position);
-  }
-}
+void TSky::Fill() { FillRows(SkyRows(), Scene()); }
 
-void TSky::Transfer(int id, int code) {
-  const ValueRow<TPaysage>* row = RowOf(SkyRows(), id);
-  if (!row) return;  // the colour map's notices only mark the scene
-  if (id == row->slider && code != kEnChange) WriteText(row->edit, SlideRow(*row, Scene(), SliderAt(id)));
-  if (id == row->edit && code == kEnChange) WriteSlider(row->slider, TypeRow(*row, Scene(), ReadText(id)));
-}
+// The colour map's notices only mark the scene modified.
+void TSky::Transfer(int id, int code) { TransferRow(SkyRows(), Scene(), id, code); }
 
 CommandCall TClouds::Find(int id, int code) {
   using Table = ResponseTable<TClouds>;
@@ -168,7 +159,7 @@ void TClouds::SetupWindow() {
   Bind(load, kIdLoad);
   materialGrid->addWidget(load, 2, 1, Qt::AlignLeft | Qt::AlignTop);
   QGridLayout* exposure = AddGridGroup("Global exposure", right);
-  AddValueRow(exposure, 0, nullptr, MakeSlider(rows[4].slider, rows[4].maximum), MakeEdit(rows[4].edit));
+  AddValueRow(exposure, 0, nullptr, MakeSlider(rows[4].slider, rows[4].maximum), MakeEdit(rows[4].edit, 12));
   AddEndLabels(exposure, 1, "Dark", "Bright");
   if (auto* altitudeSlider = dynamic_cast<THSlider*>(Control(rows[0].slider))) {
     altitudeSlider->setPageStep(1000);
@@ -219,11 +210,7 @@ void TClouds::Fill() {
     details->setTitle(QString::fromLatin1(
         ("Details of cloud layer " + std::to_string(current_ + 1) + " of " + std::to_string(count)).c_str()));
   WriteText(kIdScale, FormatValue("%.2f", layer.material ? layer.material->scale : 0.0));
-  for (const ValueRow<CloudLayer>& row : CloudRows()) {
-    const RowTexts texts = FillRow(row, layer);
-    WriteText(row.edit, texts.text);
-    WriteSlider(row.slider, texts.position);
-  }
+  FillRows(CloudRows(), layer);
 }
 
 void TClouds::EvCommand(int id, int code, QWidget* control) {
@@ -243,10 +230,7 @@ void TClouds::Transfer(int id, int code) {
     // "%.2f" text would round an untouched one.
     if (id == kIdScale && code == kEnChange && layer->material)
       layer->material->scale = ReadTyped(ReadText(kIdScale), -1e9f, 1e9f);
-    if (const ValueRow<CloudLayer>* row = RowOf(CloudRows(), id)) {
-      if (id == row->slider && code != kEnChange) WriteText(row->edit, SlideRow(*row, *layer, SliderAt(id)));
-      if (id == row->edit && code == kEnChange) WriteSlider(row->slider, TypeRow(*row, *layer, ReadText(id)));
-    }
+    TransferRow(CloudRows(), *layer, id, code);
   }
   Scene().modified = 1;
   Ready = 1;

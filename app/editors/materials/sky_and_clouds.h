@@ -12,7 +12,6 @@
 #include "app/editors/materials/material_button.h"
 
 class Texture;
-class TBoutonTableDeCouleurs;
 class TBoutonTexture;
 class TKorUpDown;
 
@@ -25,9 +24,6 @@ class TSky final : public AtmospherePage {
   void SetupWindow() override;
   void Fill() override;
   void Transfer(int id, int code) override;
-
- private:
-  QPointer<TBoutonTableDeCouleurs> colorMap_;
 };
 
 class TClouds final : public AtmospherePage {
