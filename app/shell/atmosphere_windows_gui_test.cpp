@@ -522,12 +522,15 @@ TEST_F(AtmosphereWindows, TheButtonsLetGoBeforeTheSceneFreesTheirMaterials) {
       {"load atmosphere",
        [](AtmosphereWindows& t) { ASSERT_TRUE(t.Window().LoadAtmosphere(gui::HomeFile(kDefaultAtmosphereFile))); }},
   };
+  bool hidden = false;  // the clouds page shown, then made but hidden, in turn
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     if (CloudLayerCount(Scene()) == 0) AddCloudLayer(Scene(), DefaultCloudMaterialPath());
     Window().SendCommand(10283);  // its snapshot: the undo's copy
     Window().SendCommand(10001);
     Clouds();
+    if (hidden) ClickTab(*Sky().Tabs(), 0);
+    hidden = !hidden;
     TBoutonTexture* cloudButton = Sky().Clouds().MaterialButton();
     ASSERT_NE(cloudButton->GetTexture(), nullptr);
     cloudButton->Refresh();
