@@ -174,6 +174,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void CmSkyAndClouds();
   void CmFogAndHaze();
   void CmDisplayTimeline();
+  void CmMaterialSummary();
   void CmToggleControlBar();
   void CmToggleObjectToolbar();
   void CmInfoPanels();
@@ -224,6 +225,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void ComputeSelectionBox() override { SceneDocument::ComputeSelectionBox(); }
   void NotifyChange(int kind) override { SceneDocument::NotifyChange(kind); }
   void RefreshToolWindows() override { SceneDocument::RefreshToolWindows(); }
+  void DetachMaterialButtons() override;
   void SaveUndo(ObjectsList* objects) override { SceneDocument::SaveUndo(objects); }
   void ShowToolMessage(const std::string& text) override;
 

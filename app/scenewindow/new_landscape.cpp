@@ -122,6 +122,7 @@ void ResetSceneToNew(SceneDocument& document, const std::string& programFolder) 
   fresh.viewOffset.z = 50;
   TEnableDrawMainThread suspended;
   document.DeselectAll();
+  document.DetachMaterialButtons();
   ClearSceneObjects(document);
   document.Scene.CopyFrom(fresh);
   document.SaveUndo(nullptr);

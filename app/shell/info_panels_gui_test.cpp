@@ -438,10 +438,10 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
       ++made;
       return new HarnessToolWindow(&owner);
     };
-    // Not bound yet: the menu item stays grey.
+    // Bound once its window exists (the sky and clouds window's); grey before.
     TCommandEnabler enabler(c.id);
     window.EnableCommand(enabler);
-    EXPECT_FALSE(enabler.Enabled());
+    EXPECT_EQ(enabler.Enabled(), c.id == 10283);
 
     window.DiscardUndo();
     window.Scene.viewScale = 3;

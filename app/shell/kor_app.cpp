@@ -18,6 +18,8 @@
 #include <system_error>
 
 #include "app/browser/browser_kinds.h"
+#include "app/editors/materials/sky_and_clouds.h"
+#include "app/editors/materials/textures_service.h"
 #include "app/panels/attributes.h"
 #include "app/panels/list_of_objects.h"
 #include "app/platform/harbor.h"
@@ -183,6 +185,28 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
     : line_(std::move(line)), client_(std::move(client)), recentFiles_(RecentFilesIniPath()) {
   theApp = this;
   SetSceneWindowHost(this);
+  TKorChild::ToolWindowMakerFor(TSkyAndClouds::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TSkyAndClouds(&window, window.Scene);
+  };
+  TKorChild::ToolWindowMakerFor(TTexturesService::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TTexturesService(&window, window);
+  };
+}
+
+TSkyAndClouds* TKorApp::SkyAndClouds() const { return dynamic_cast<TSkyAndClouds*>(SkyAndCloudsWindow); }
+TTexturesService* TKorApp::Summary() const { return dynamic_cast<TTexturesService*>(MaterialSummary); }
+
+TBoutonTexture* TKorApp::FindMaterialButton(const Texture* material) const {
+  if (TTexturesService* summary = Summary())
+    if (TBoutonTexture* button = summary->ButtonShowing(material)) return button;
+  TSkyAndClouds* sky = SkyAndClouds();
+  TBoutonTexture* cloud = sky && sky->Clouds().HasWindow() ? sky->Clouds().MaterialButton() : nullptr;
+  return cloud && cloud->isEnabled() && material && cloud->GetTexture() == material ? cloud : nullptr;
+}
+
+void TKorApp::DetachMaterialButtons() {
+  if (TSkyAndClouds* sky = SkyAndClouds()) sky->DetachMaterialButtons();
+  if (TTexturesService* summary = Summary()) summary->DetachMaterialButtons();
 }
 
 TKorApp::~TKorApp() {
@@ -470,7 +494,16 @@ bool TKorApp::IdleAction(long idleCount) {
   if (batchDone_ || !window) return false;
   if (::PurgeMaterialsPending().exchange(false)) {
     TEnableDrawMainThread parked;  // the purge renumbers what the thread draws
-    PurgeHooks hooks;  // no material editor exists yet
+    PurgeHooks hooks;
+    // The buttons that show a doomed material let go of it first. No
+    // material editor exists yet whose closer to hand back (50006).
+    hooks.findMaterialEditor = [this](Texture* material) -> std::function<void()> {
+      while (TBoutonTexture* button = FindMaterialButton(material)) {
+        button->SetTexture(nullptr);
+        button->hide();
+      }
+      return {};
+    };
     hooks.currentMaterial = &window->Scene.currentMaterial;
     hooks.materialDeleted = [window](int index) {
       window->NotifyChange(18);
@@ -554,7 +587,10 @@ bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
     default: return false;
   }
   if (!window || !window->Widget()) return false;
-  // The tool windows' own refreshes come with them; until then a repaint.
+  // The atmosphere windows refill their shown page, the summary its slots;
+  // the others' own refreshes come with them. Then a repaint.
+  if (auto* atmosphere = dynamic_cast<AtmosphereWindow*>(window)) atmosphere->ShowSelectedPage();
+  if (auto* summary = dynamic_cast<TTexturesService*>(window)) summary->UpdateControls();
   window->Widget()->update();
   return true;
 }
@@ -672,6 +708,7 @@ TWindow** TKorApp::ToolWindowSlot(int id) {
     case 10283: return &SkyAndCloudsWindow;
     case 10080: return &FogAndHazeWindow;
     case 2121: return &TimeLine;
+    case 10001: return &MaterialSummary;
     default: return nullptr;
   }
 }

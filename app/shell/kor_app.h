@@ -26,6 +26,10 @@ class QDockWidget;
 class QSplashScreen;
 class QStatusBar;
 class TAttributes;
+class TBoutonTexture;
+class Texture;
+class TSkyAndClouds;
+class TTexturesService;
 class TDockableDialog;
 class TDoubleDockableControlBar;
 struct BarContents;
@@ -123,6 +127,13 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   std::vector<QPixmap> TrackBallImages, TravoImages;
   // The tool windows, made by the scene window's commands and kept for the
   // run (the application deletes them).
+  // The sky and clouds window and the summary as what they are, or null.
+  TSkyAndClouds* SkyAndClouds() const;
+  TTexturesService* Summary() const;
+  // The material button that shows material, or null: the summary's shown
+  // slots, then the clouds page's while enabled (the attributes panel's
+  // comes between once it has one).
+  TBoutonTexture* FindMaterialButton(const Texture* material) const;
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
           *MaterialSummary = nullptr, *RenderDisplay = nullptr, *TimeLine = nullptr;
   // The information panels: "Properties" hosting the attributes panel and
@@ -163,6 +174,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void ClearObjectListSelection() override;
   void ShowLayerUnderCursor() override;
   TWindow** ToolWindowSlot(int id) override;
+  void DetachMaterialButtons() override;
 
  private:
   // The first call of command 1000: both panels from their placements in

@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/browser/browser.h"
+#include "app/editors/materials/material_button_parent.h"
 #include "app/editors/materials/material_files.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/menu.h"
@@ -121,6 +122,10 @@ void TBoutonTexture::CmSaveMaterial() {
 }
 
 void TBoutonTexture::EditMaterial(Texture* target) {
+  if (auto* host = dynamic_cast<MaterialButtonParent*>(ParentWindow())) {
+    host->BeforeEdit(*this);
+    if (!host->ButtonInUse(*this)) return;
+  }
   const int index = SubMaterialIndex(0, target, GetTexture());
   if (index >= 0) subIndex_ = index;
 }
@@ -172,6 +177,7 @@ bool TBoutonTexture::BlockRendered(const MaterialPreviewBlock& block) {
 
 void TBoutonTexture::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
+    if (auto* host = dynamic_cast<MaterialButtonParent*>(ParentWindow()); host && !host->ButtonInUse(*this)) return;
     ShowPopup(MakeMaterialMenu(), event->globalPosition().toPoint());
     return;
   }
