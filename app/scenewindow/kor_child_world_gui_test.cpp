@@ -111,11 +111,16 @@ TEST_F(WorldCommands, TerrainsAtOnceAndThroughTheDialogAndTheEditor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     const int before = Count();
-    if (c.editorAnswer) gui::Answers().ExpectBox(c.editorAnswer);
     gui::OnNextModal([&](QWidget* modal) {
       EXPECT_EQ(modal->windowTitle().toStdString(), "Create new terrain");
       modal->findChild<QLineEdit*>(QString::number(TNouveauRelief::kIdWidth))->setText(c.width);
       modal->findChild<QCheckBox*>(QString::number(TNouveauRelief::kIdFractal))->setChecked(false);
+      // The editor opens once the size dialog has closed.
+      if (c.editorAnswer)
+        gui::OnNextModal([&](QWidget* editor) {
+          EXPECT_EQ(editor->windowTitle().toStdString(), "Terrain editor");
+          ClickButton(editor, c.editorAnswer);
+        });
       ClickButton(modal, c.dialogButton);
     });
     if (c.byKey) gui::Key(Frame(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
