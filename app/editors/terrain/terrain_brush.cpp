@@ -111,14 +111,18 @@ void BrushStroke::Move(const Brush& b, int cx, int cy, int lx, int ly) {
   } else {
     ux = uy = 0;
   }
+  // The cells a step of the band paints, relative to the centre's cell:
+  // within R across the segment and 1.5 along it, so that unit steps of
+  // the centre leave no cell of the band out at any direction.
   std::vector<std::pair<int, int>> offsets;
-  offsets.reserve(static_cast<std::size_t>(3 * (2 * r + 1)));
-  for (int k = -r; k <= r; ++k) {
-    offsets.emplace_back(static_cast<int>(-k * uy), static_cast<int>(k * ux));
-    for (int m = 1; m <= 9; ++m) {
-      const std::pair<int, int> o{static_cast<int>(0.1f * m * ux - k * uy), static_cast<int>(0.1f * m * uy + k * ux)};
-      if (o != offsets.back()) offsets.push_back(o);
-    }
+  if (length > 0.5f) {
+    offsets.reserve(static_cast<std::size_t>(4 * (2 * r + 1)));
+    for (int ox = -r - 2; ox <= r + 2; ++ox)
+      for (int oy = -r - 2; oy <= r + 2; ++oy) {
+        const float along = static_cast<float>(ox) * ux + static_cast<float>(oy) * uy;
+        const float across = static_cast<float>(oy) * ux - static_cast<float>(ox) * uy;
+        if (std::fabs(along) <= 1.5f && std::fabs(across) <= static_cast<float>(r)) offsets.emplace_back(ox, oy);
+      }
   }
   float px = cx + ux, py = cy + uy;
   // Unit steps reach within half a cell of the last point; the bound keeps
@@ -126,9 +130,9 @@ void BrushStroke::Move(const Brush& b, int cx, int cy, int lx, int ly) {
   for (int steps = static_cast<int>(length) + 2;
        steps > 0 && (std::fabs(px - static_cast<float>(lx)) > 0.5f || std::fabs(py - static_cast<float>(ly)) > 0.5f);
        --steps) {
-    const int ix = static_cast<int>(px), iy = static_cast<int>(py);
+    const int ix = static_cast<int>(std::floor(px)), iy = static_cast<int>(std::floor(py));
     for (auto [ox, oy] : offsets) {
-      const int x = static_cast<int>(px + ox), y = static_cast<int>(py + oy);
+      const int x = ix + ox, y = iy + oy;
       if (x < 0 || x >= w_ || y < 0 || y >= h_) continue;
       const float ex = static_cast<float>(ix + ox) - px, ey = static_cast<float>(iy + oy) - py;
       apply(x, y, ex * ex + ey * ey);
