@@ -406,12 +406,15 @@ void TDialogPrinc::CmExportTerrain() {
 
 void TDialogPrinc::CmOk() {
   ActiveRuissellement().reset();
+  // The copy goes to the scene (or is deleted): the map forgets it first.
+  if (Map()) Map()->SetTerrain(nullptr);
   if (Terrain* caller = Caller()) PutEditedTerrain(document_, *caller, TakeWorking());
   TDialogAvecCarte::CmOk();
 }
 
 void TDialogPrinc::CmCancel() {
   ActiveRuissellement().reset();
+  if (Map()) Map()->SetTerrain(nullptr);
   DropWorking();
   TDialogAvecCarte::CmCancel();
 }

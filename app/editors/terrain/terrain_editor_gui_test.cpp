@@ -27,6 +27,7 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
+#include "engine/geometry/group.h"
 #include "engine/geometry/terrain.h"
 #include "engine/materials/noise_tables.h"
 
@@ -324,6 +325,34 @@ TEST_F(TerrainEditor, OkPutsTheCopyIntoTheCallersTerrainOrTheScene) {
   placed->Lock();
   EXPECT_EQ(placed->GetAltitude(31, 31), 0);  // inverted
   placed->Unlock();
+
+  // In a group: the edited copy goes to the group's end; Cancel changes nothing.
+  auto* group = new Group;
+  auto* grouped = new Terrain(16, 16, 0);
+  Ramp(*grouped);
+  group->Add(grouped, 0xFFFFFFFFu);
+  group->Add(new Terrain(2, 2, 0), 0xFFFFFFFFu);
+  ASSERT_TRUE(document_.AddObject(group, -1, -1));
+  for (int button : {2, 1}) {
+    TDialogPrinc editor(grouped, 10388, document_, nullptr, "TerrainEditor");
+    EXPECT_EQ(Run(editor,
+                  [&] {
+                    gui::Click(gui::Find(editor, 10489));
+                    gui::Click(gui::Find(editor, button));
+                  }),
+              button);
+    ObjectsList* children = group->GetPointerToList();
+    ASSERT_EQ(children->Count(), 2);
+    if (button == 2) {
+      EXPECT_EQ(children->At(0), grouped);
+      continue;
+    }
+    auto* edited = dynamic_cast<Terrain*>(children->At(1));
+    ASSERT_TRUE(edited);
+    EXPECT_NE(edited, grouped);
+    EXPECT_EQ(edited->maxAltitude, 10);  // reset
+    EXPECT_EQ(document_.SelectedObjects->At(0), edited);
+  }
 }
 
 TEST_F(TerrainEditor, FractalOptionsShowGenerateAndCancel) {
