@@ -19,6 +19,7 @@
 
 #include "app/browser/browser.h"
 #include "app/editors/terrain/new_terrain_dialog.h"
+#include "app/editors/terrain/terrain_algorithm_test_support.h"
 #include "app/platform/menu.h"
 #include "app/platform/message_box.h"
 #include "app/scene/data_stream.h"
@@ -345,15 +346,6 @@ TEST_F(WorldCommands, SaveAtmosphereRendersThePreviewAndLoadingGivesTheSunBack) 
 
 namespace {
 
-// The altitudes of the terrain proper.
-std::vector<int> CellsOf(Terrain& t) {
-  std::vector<int> out;
-  t.Lock();
-  for (int y = 0; y < t.height; ++y)
-    for (int x = 0; x < t.width; ++x) out.push_back(t.GetAltitude(x, y));
-  t.Unlock();
-  return out;
-}
 
 std::string DxfListing(const std::string& path) {
   std::string listing;
@@ -406,7 +398,7 @@ TEST_F(WorldCommands, TerrainInTheEditorPaintedExportedKeptAndSaved) {
 
     auto* terrain = dynamic_cast<Terrain*>(SelectedAlone());
     ASSERT_TRUE(terrain);
-    painted = CellsOf(*terrain);
+    painted = InnerAltitudes(*terrain);
     EXPECT_GT(*std::max_element(painted.begin(), painted.end()), 0);  // the stroke raised it
     // The exported faces stand at the kept terrain's heights.
     ASSERT_TRUE(WriteDxfTerrain(*terrain, 1, mine));
@@ -436,7 +428,7 @@ TEST_F(WorldCommands, TerrainInTheEditorPaintedExportedKeptAndSaved) {
     for (BasicObject* object : *read.objects)
       if (auto* t = dynamic_cast<Terrain*>(object)) back = t;
     ASSERT_TRUE(back);
-    EXPECT_EQ(CellsOf(*back), painted);
+    EXPECT_EQ(InnerAltitudes(*back), painted);
   }
 }
 

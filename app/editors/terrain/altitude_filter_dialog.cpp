@@ -16,12 +16,6 @@
 #include "app/platform/message_box.h"
 #include "engine/geometry/terrain.h"
 
-namespace {
-
-constexpr int kFilterWidth = 150, kFilterHeight = 100;
-
-}  // namespace
-
 TFilterAltitudes::TFilterAltitudes(TDialogPrinc* editor)
     : TDialogKor(editor, "FilterAltitudes", kHelpContext), editor_(editor), edited_(editor->Working()) {
   if (!edited_) return;
@@ -64,10 +58,6 @@ void TFilterAltitudes::SetupWindow() {
   auto* group = new QGroupBox("Altitudes filter", w);
   Bind(group, 101);
   auto* groupLayout = new QVBoxLayout(group);
-  auto* place = new QWidget(w);
-  place->setFixedSize(kFilterWidth, kFilterHeight);
-  Bind(place, kIdFilter);
-  groupLayout->addWidget(place);
   row->addWidget(group);
   auto* mapGroup = new QGroupBox(w);
   auto* mapLayout = new QVBoxLayout(mapGroup);
@@ -79,10 +69,8 @@ void TFilterAltitudes::SetupWindow() {
   Bind(preview, kIdPreview);
   top->addWidget(preview, 0, Qt::AlignLeft);
   AddOkCancelHelp(*this, top);
-  top->activate();
-  filter_ = new TBoutonFiltreNumerique(&LastAltitudeFilter(), kIdFilter, "Altitude distribution", this);
-  filter_->setFixedSize(kFilterWidth, kFilterHeight);
-  delete groupLayout->replaceWidget(place, filter_);
+  filter_ = PlaceFilterButton(*this, groupLayout, &LastAltitudeFilter(), kIdFilter, "Altitude distribution",
+                              QSize(150, 100));
 
   // Each opening starts from the identity.
   LastAltitudeFilter() = FiltreNumerique();

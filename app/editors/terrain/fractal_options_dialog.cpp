@@ -30,28 +30,13 @@ const float TParametres::kLimit[8] = {5, 10, 20, 40, 80, 160, 320, 640};
 
 namespace {
 
-constexpr int kFilterButtonWidth = 120, kFilterButtonHeight = 70;
+const QSize kFilterButtonSize(120, 70);
 
 // The seed's text as the system reads an integer: optional sign, then the
 // leading digits of at most 20 characters; 0 without.
 int SeedOf(const std::string& text) {
   const std::string typed = text.substr(0, 20);
   return static_cast<int>(std::strtol(typed.c_str(), nullptr, 10));
-}
-
-// A filter button in the place of a placeholder of the column.
-TBoutonFiltreNumerique* FilterButton(TWindow& dialog, QBoxLayout* column, FiltreNumerique* filter, int id,
-                                     const char* title) {
-  auto* place = new QWidget(dialog.Widget());
-  place->setFixedSize(kFilterButtonWidth, kFilterButtonHeight);
-  dialog.Bind(place, id);
-  column->addWidget(place);
-  column->activate();
-  auto* button = new TBoutonFiltreNumerique(filter, id, title, &dialog);
-  button->setFixedSize(kFilterButtonWidth, kFilterButtonHeight);
-  button->setToolTip(title);
-  delete column->replaceWidget(place, button);
-  return button;
 }
 
 }  // namespace
@@ -108,10 +93,10 @@ void TParametres::SetupWindow() {
   filters->addWidget(altitude);
   AddOkCancelHelp(*this, top);
   top->activate();
-  noise_ = FilterButton(*this, distributionLayout, &NoiseDistributionFilter(), kIdNoiseFilter,
-                        "Random generator distribution filter");
-  altitude_ = FilterButton(*this, altitudeLayout, &TerrainAltitudeFilter(), kIdAltitudeFilter,
-                           "Terrain altitude filter");
+  noise_ = PlaceFilterButton(*this, distributionLayout, &NoiseDistributionFilter(), kIdNoiseFilter,
+                             "Random generator distribution filter", kFilterButtonSize);
+  altitude_ = PlaceFilterButton(*this, altitudeLayout, &TerrainAltitudeFilter(), kIdAltitudeFilter,
+                                "Terrain altitude filter", kFilterButtonSize);
 
   SetControlText(seed, std::to_string(EngineEnvironment().FractalSeed));
   const std::int16_t* stored = FractalAmplitudes();

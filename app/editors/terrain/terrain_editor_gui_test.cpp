@@ -13,7 +13,9 @@
 #include <string>
 
 #include "app/editors/functions/filter_editor.h"
+#include "app/editors/functions/filter_picture.h"
 #include "app/editors/terrain/altitude_filter_dialog.h"
+#include "app/editors/terrain/terrain_algorithm_test_support.h"
 #include "app/editors/terrain/erosion.h"
 #include "app/editors/terrain/fractal_options_dialog.h"
 #include "app/editors/terrain/fractal_terrain.h"
@@ -42,14 +44,6 @@ void Ramp(Terrain& t) {
   t.PrepareClusters();
 }
 
-std::vector<int> Grid(Terrain& t) {
-  std::vector<int> out;
-  t.Lock();
-  for (int y = -1; y <= t.height + 1; ++y)
-    for (int x = -1; x <= t.width + 1; ++x) out.push_back(t.GetAltitude(x, y));
-  t.Unlock();
-  return out;
-}
 
 std::string Text(const TWindow& dialog, int id) {
   QWidget* w = gui::Find(dialog, id);
@@ -83,6 +77,14 @@ class TerrainEditor : public ::testing::Test {
     return editor.Execute();
   }
 
+  // The editor on a ramp of w x h; drive sees it open.
+  void EditRamp(int w, int h, const std::function<void(TDialogPrinc&)>& drive) {
+    Terrain terrain(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+    Ramp(terrain);
+    TDialogPrinc editor(&terrain, 10388, document_, nullptr, "TerrainEditor");
+    Run(editor, [&] { drive(editor); });
+  }
+
   TEnvironment saved_;
   SceneDocument document_;
 };
@@ -104,10 +106,7 @@ TEST_F(TerrainEditor, OpensCentredWithItsLabelsAndBothMapTypes) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);
-    Terrain terrain(c.w, c.h, 0);
-    Ramp(terrain);
-    TDialogPrinc editor(&terrain, 10388, document_, nullptr, "TerrainEditor");
-    Run(editor, [&] {
+    EditRamp(c.w, c.h, [&](TDialogPrinc& editor) {
       const TerrainMapViewRecord& view = TerrainMapView();
       EXPECT_FLOAT_EQ(view.Zoom, c.zoom);
       EXPECT_EQ(view.ScrollX, c.scrollX);
@@ -162,7 +161,7 @@ TEST_F(TerrainEditor, OpensCentredWithItsLabelsAndBothMapTypes) {
 TEST_F(TerrainEditor, AStrokePaintsAsTheBrushDoesAndLeavingErasesTheCircle) {
   Terrain terrain(128, 128, 0);
   Ramp(terrain);
-  const std::vector<int> before = Grid(terrain);
+  const std::vector<int> before = AllAltitudes(terrain);
   // The same stroke without the window.
   Terrain expected(128, 128, 0);
   expected = terrain;
@@ -187,8 +186,8 @@ TEST_F(TerrainEditor, AStrokePaintsAsTheBrushDoesAndLeavingErasesTheCircle) {
     QTest::mousePress(map, Qt::LeftButton, {}, On(60, 136));
     gui::MouseMove(map, On(140, 156), Qt::LeftButton);
     QTest::mouseRelease(map, Qt::LeftButton, {}, On(140, 156));
-    EXPECT_EQ(Grid(*editor.Working()), Grid(expected));
-    EXPECT_NE(Grid(*editor.Working()), before);
+    EXPECT_EQ(AllAltitudes(*editor.Working()), AllAltitudes(expected));
+    EXPECT_NE(AllAltitudes(*editor.Working()), before);
     EXPECT_TRUE(gui::Find(editor, 108)->isEnabled());
 
     // The circle is painted over the picture, never into it.
@@ -201,14 +200,14 @@ TEST_F(TerrainEditor, AStrokePaintsAsTheBrushDoesAndLeavingErasesTheCircle) {
     EXPECT_EQ(shown.copy(3, 3, picture.width(), picture.height()), picture);
 
     // Undo twice returns to the stroke.
-    const std::vector<int> painted = Grid(*editor.Working());
+    const std::vector<int> painted = AllAltitudes(*editor.Working());
     gui::Click(gui::Find(editor, 108));
-    EXPECT_EQ(Grid(*editor.Working()), before);
+    EXPECT_EQ(AllAltitudes(*editor.Working()), before);
     gui::Click(gui::Find(editor, 108));
-    EXPECT_EQ(Grid(*editor.Working()), painted);
+    EXPECT_EQ(AllAltitudes(*editor.Working()), painted);
     gui::Click(gui::Find(editor, 2));
   });
-  EXPECT_EQ(Grid(terrain), before);  // Cancel keeps the caller's terrain
+  EXPECT_EQ(AllAltitudes(terrain), before);  // Cancel keeps the caller's terrain
 }
 
 TEST_F(TerrainEditor, ZoomBarsAndPanningMoveTheView) {
@@ -281,7 +280,7 @@ TEST_F(TerrainEditor, ResetInvertLowerEdgesAndTheirUndo) {
     lowered = t;
     LowerTerrainEdges(&lowered);
     gui::Click(gui::Find(editor, 10342));
-    EXPECT_EQ(Grid(t), Grid(lowered));
+    EXPECT_EQ(AllAltitudes(t), AllAltitudes(lowered));
     gui::Click(gui::Find(editor, 2));
   });
 }
@@ -360,7 +359,7 @@ TEST_F(TerrainEditor, FractalOptionsShowGenerateAndCancel) {
   Ramp(terrain);
   TDialogPrinc editor(&terrain, 10388, document_, nullptr, "TerrainEditor");
   Run(editor, [&] {
-    const std::vector<int> before = Grid(*editor.Working());
+    const std::vector<int> before = AllAltitudes(*editor.Working());
     // Cancelled: the terrain stays as it was.
     gui::OnNextModal([&](QWidget* modal) {
       EXPECT_EQ(modal->windowTitle().toStdString(), "Fractal terrain options");
@@ -375,7 +374,7 @@ TEST_F(TerrainEditor, FractalOptionsShowGenerateAndCancel) {
       gui::Click(modal->findChild<QWidget*>("2"));
     });
     gui::Click(gui::Find(editor, 10089));
-    EXPECT_EQ(Grid(*editor.Working()), before);
+    EXPECT_EQ(AllAltitudes(*editor.Working()), before);
     EXPECT_EQ(EngineEnvironment().FractalSeed, 321);  // every redraw stores it
 
     // OK: generated with the typed seed, filtered, averaged with the snapshot.
@@ -393,7 +392,7 @@ TEST_F(TerrainEditor, FractalOptionsShowGenerateAndCancel) {
     check.EnableUndo(true);
     GenerateFractalTerrain(check.Working(), nullptr, 77);
     check.BlendGeneratedWithSnapshot();
-    EXPECT_EQ(Grid(*editor.Working()), Grid(*check.Working()));
+    EXPECT_EQ(AllAltitudes(*editor.Working()), AllAltitudes(*check.Working()));
     EXPECT_EQ(editor.Working()->maxAltitude, check.Working()->maxAltitude);
     EXPECT_TRUE(gui::Find(editor, 108)->isEnabled());
     gui::Click(gui::Find(editor, 2));
@@ -406,11 +405,8 @@ TEST_F(TerrainEditor, FilterDialogPreviewsAndCancelRestoresByteForByte) {
   } cases[] = {{512, 256, 128, 64}, {64, 64, 128, 128}, {2048, 4, 128, 1}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.w);
-    Terrain terrain(c.w, c.h, 0);
-    Ramp(terrain);
-    TDialogPrinc editor(&terrain, 10388, document_, nullptr, "TerrainEditor");
-    Run(editor, [&] {
-      const std::vector<int> before = Grid(*editor.Working());
+    EditRamp(c.w, c.h, [&](TDialogPrinc& editor) {
+      const std::vector<int> before = AllAltitudes(*editor.Working());
       const int maximum = editor.Working()->maxAltitude;
       gui::OnNextModal([&](QWidget* modal) {
         EXPECT_EQ(modal->windowTitle().toStdString(), "Altitude filtering");
@@ -431,8 +427,15 @@ TEST_F(TerrainEditor, FilterDialogPreviewsAndCancelRestoresByteForByte) {
         half.Add(key);
         half.identity = 0;
         LastAltitudeFilter() = half;
+        // The button's change notice: the reduced terrain shows the curve at once.
+        auto* button = modal->findChild<TBoutonFiltreNumerique*>(QString::number(TFilterAltitudes::kIdFilter));
+        ASSERT_TRUE(button);
+        button->Refresh();
+        const int unfiltered = InnerAltitudes(*preview).back();
+        button->EditorChanged();
+        EXPECT_NEAR(InnerAltitudes(*preview).back(), unfiltered / 2, 1);
         gui::Click(modal->findChild<QWidget*>(QString::number(TFilterAltitudes::kIdPreview)));
-        EXPECT_NE(Grid(*editor.Working()), before);
+        EXPECT_NE(AllAltitudes(*editor.Working()), before);
         editor.Working()->Lock();
         const int last = editor.Working()->GetAltitude(c.w - 1, c.h - 1);
         editor.Working()->Unlock();
@@ -441,7 +444,7 @@ TEST_F(TerrainEditor, FilterDialogPreviewsAndCancelRestoresByteForByte) {
         gui::Click(modal->findChild<QWidget*>("2"));
       });
       gui::Click(gui::Find(editor, 1112));
-      EXPECT_EQ(Grid(*editor.Working()), before);
+      EXPECT_EQ(AllAltitudes(*editor.Working()), before);
       gui::Click(gui::Find(editor, 2));
     });
   }

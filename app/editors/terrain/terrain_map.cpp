@@ -10,6 +10,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "app/editors/functions/filter_picture.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "app/platform/c_locale.h"
 #include "app/platform/control_values.h"
@@ -50,6 +51,21 @@ std::string MapText(const char* format, double value) {
   char text[64];
   std::snprintf(text, sizeof text, format, value);
   return text;
+}
+
+TBoutonFiltreNumerique* PlaceFilterButton(TWindow& dialog, QBoxLayout* column, FiltreNumerique* filter, int id,
+                                          const char* title, QSize size) {
+  auto* place = new QWidget(dialog.Widget());
+  place->setFixedSize(size);
+  dialog.Bind(place, id);
+  column->addWidget(place);
+  column->activate();
+  if (QLayout* top = dialog.Widget()->layout()) top->activate();
+  auto* button = new TBoutonFiltreNumerique(filter, id, title, &dialog);
+  button->setFixedSize(size);
+  button->setToolTip(title);
+  delete column->replaceWidget(place, button);
+  return button;
 }
 
 // The map.

@@ -18,8 +18,11 @@
 #include "app/picture_display/picture_display.h"
 #include "app/platform/dialog_kor.h"
 
+class FiltreNumerique;
+class QBoxLayout;
 class QLabel;
 class QLineEdit;
+class TBoutonFiltreNumerique;
 class THSlider;
 
 class TAffichageCarte : public TAffichageImage {
@@ -155,3 +158,8 @@ class TDialogAvecCarte : public TDialogKor, public TerrainEditorState {
 
 // printf's text of a number in the C locale.
 std::string MapText(const char* format, double value);
+
+// A filter button of size at the end of column: it takes the place of a
+// placeholder control once the layout has placed it.
+TBoutonFiltreNumerique* PlaceFilterButton(TWindow& dialog, QBoxLayout* column, FiltreNumerique* filter, int id,
+                                          const char* title, QSize size);
