@@ -12,6 +12,7 @@
 #include <functional>
 #include <string>
 
+#include "app/editors/functions/colour_map_picture.h"
 #include "app/editors/functions/filter_editor.h"
 #include "app/editors/functions/filter_picture.h"
 #include "app/editors/terrain/altitude_filter_dialog.h"
@@ -26,7 +27,9 @@
 #include "app/platform/ui_context.h"
 #include "app/scenewindow/scene_document.h"
 #include "app/test_support/gui_harness.h"
+#include "engine/foundation/colour_map.h"
 #include "engine/foundation/engine_link.h"
+#include "engine/foundation/memory_block.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/group.h"
@@ -69,7 +72,13 @@ class TerrainEditor : public ::testing::Test {
     env.BrushMode = kBrushRaise;
     env.TerrainEditorPage = 1;
   }
-  ~TerrainEditor() override { EngineEnvironment() = saved_; }
+  ~TerrainEditor() override {
+    EngineEnvironment() = saved_;
+    ResetMapAltitudeColors();
+    ResetTerrainMapView();
+    LastAltitudeFilter() = FiltreNumerique();
+    ResetFractalAmplitudes();
+  }
 
   // Runs the editor; drive sees it open.
   int Run(TDialogPrinc& editor, std::function<void()> drive) {
@@ -448,6 +457,38 @@ TEST_F(TerrainEditor, FilterDialogPreviewsAndCancelRestoresByteForByte) {
       gui::Click(gui::Find(editor, 2));
     });
   }
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerrainEditor, TheMapColoursButtonRecoloursTheMapAndARefusedCopyNeverOpens) {
+  EngineEnvironment().TerrainMapShaded = 0;
+  EditRamp(64, 64, [&](TDialogPrinc& editor) {
+    auto* button = gui::Find<TBoutonTableDeCouleurs>(editor, TDialogPrinc::kIdMapColours);
+    ASSERT_TRUE(button);
+    TableDeCouleurs& colours = MapAltitudeColors();
+    for (int i = 0; i < colours.GetItemsInContainer(); ++i) {
+      VALCLR key = colours.At(i);
+      key.colour.r = 200;
+      key.colour.g = 10;
+      key.colour.b = 20;
+      colours.Detach(i);
+      colours.AddAt(key, i);
+    }
+    button->EditorChanged();  // the refresh command
+    EXPECT_EQ(editor.Map()->MapPicture().Palette()[255], 0xffc80a14u);
+    EXPECT_EQ(editor.Ruler()->Picture().pixel(editor.Ruler()->Picture().width() - 10, 9), qRgb(200, 10, 20));
+    gui::Click(gui::Find(editor, 2));
+  });
+
+  // A terrain whose grid memory refused: nothing opens, the caller keeps it.
+  Terrain gridless(16, 16, 0);
+  gridless.block = MemoryBlock();
+  TDialogPrinc editor(&gridless, 10388, document_, nullptr, "TerrainEditor");
+  EXPECT_EQ(editor.Execute(), kIdCancel);
+  EXPECT_FALSE(editor.HasWindow());
 }
 
 }  // namespace
