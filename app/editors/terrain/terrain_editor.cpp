@@ -109,7 +109,7 @@ int TDialogPrinc::Execute() {
   return TDialogAvecCarte::Execute();
 }
 
-TDialogKorAModal* TDialogPrinc::Page(int index) const {
+TTerrainEditorPage* TDialogPrinc::Page(int index) const {
   return index >= 0 && index < kPageCount ? pages_[index].get() : nullptr;
 }
 
@@ -360,10 +360,10 @@ void TDialogPrinc::ShowSelectedPage() {
   const QRect rect = tabs_->AdjustRect(false, tabs_->geometry());
   const int s = std::clamp(tabs_->GetSel(), 0, kPageCount - 1);
   const bool focused = tabs_->Bar() && tabs_->Bar()->hasFocus();
-  if (TDialogKorAModal* page = Page(s); page && !page->HasWindow() && page->CreatePage())
+  if (TTerrainEditorPage* page = Page(s); page && !page->HasWindow() && page->CreatePage())
     page->Widget()->setGeometry(rect);
   for (int i = 0; i < kPageCount; ++i) {
-    TDialogKorAModal* page = Page(i);
+    TTerrainEditorPage* page = Page(i);
     if (!page || !page->HasWindow()) continue;
     page->Widget()->setVisible(i == s);
     if (i == s) page->Widget()->raise();

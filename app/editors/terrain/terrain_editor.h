@@ -14,6 +14,7 @@ class SceneDocument;
 class TBoutonTableDeCouleurs;
 class TRegleHorizontale;
 class TTabControl;
+class TTerrainEditorPage;
 
 class TDialogPrinc : public TDialogAvecCarte {
  public:
@@ -51,7 +52,7 @@ class TDialogPrinc : public TDialogAvecCarte {
   void ShowSelectedPage();
 
   // The tool pages (page form, made at their first showing).
-  TDialogKorAModal* Page(int index) const;
+  TTerrainEditorPage* Page(int index) const;
   TTabControl* Tabs() const { return tabs_; }
   TRegleHorizontale* Ruler() const { return ruler_; }
 
@@ -64,7 +65,7 @@ class TDialogPrinc : public TDialogAvecCarte {
   void ClipFromEdit();
 
   SceneDocument& document_;
-  std::unique_ptr<TDialogKorAModal> pages_[kPageCount];
+  std::unique_ptr<TTerrainEditorPage> pages_[kPageCount];
   TRegleHorizontale* ruler_ = nullptr;
   TBoutonTableDeCouleurs* colours_ = nullptr;
   TTabControl* tabs_ = nullptr;

@@ -18,6 +18,7 @@
 #include "app/editors/terrain/altitude_filter_dialog.h"
 #include "app/editors/terrain/terrain_algorithm_test_support.h"
 #include "app/editors/terrain/erosion.h"
+#include "app/editors/terrain/terrain_editor_pages.h"
 #include "app/editors/terrain/fractal_options_dialog.h"
 #include "app/editors/terrain/fractal_terrain.h"
 #include "app/editors/terrain/terrain_settings.h"
@@ -489,6 +490,32 @@ TEST_F(TerrainEditor, TheMapColoursButtonRecoloursTheMapAndARefusedCopyNeverOpen
   TDialogPrinc editor(&gridless, 10388, document_, nullptr, "TerrainEditor");
   EXPECT_EQ(editor.Execute(), kIdCancel);
   EXPECT_FALSE(editor.HasWindow());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(TerrainEditor, TabsShowTheirPagesAndAPagesEscapeCancelsTheEditor) {
+  Terrain terrain(32, 32, 0);
+  TDialogPrinc editor(&terrain, 10388, document_, nullptr, "TerrainEditor");
+  const int result = Run(editor, [&] {
+    QTabBar* tabs = editor.Tabs()->Bar();
+    const QRect area = editor.Tabs()->AdjustRect(false, editor.Tabs()->geometry());
+    for (int tab : {2, 0}) {
+      QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(tab).center());
+      EXPECT_EQ(EngineEnvironment().TerrainEditorPage, tab);
+      ASSERT_TRUE(editor.Page(tab)->HasWindow());
+      EXPECT_TRUE(editor.Page(tab)->Widget()->isVisible());
+      EXPECT_EQ(editor.Page(tab)->Widget()->geometry(), area);
+      EXPECT_FALSE(editor.Page(1)->Widget()->isVisible());
+    }
+    QWidget* page = editor.Page(0)->Widget();
+    page->setFocus();
+    gui::Key(page, Qt::Key_Escape);
+  });
+  EXPECT_EQ(result, kIdCancel);
+  EXPECT_EQ(EngineEnvironment().TerrainEditorPage, 0);
 }
 
 }  // namespace

@@ -9,7 +9,13 @@ constexpr const char* kPageResources[TDialogPrinc::kPageCount] = {"TerrainEditor
 
 }  // namespace
 
-std::unique_ptr<TDialogKorAModal> MakeTerrainEditorPage(TDialogPrinc& editor, int index) {
+TTerrainEditorPage::TTerrainEditorPage(TDialogPrinc& editor, const char* resourceName)
+    : TDialogKorAModal(&editor, resourceName, 0), editor_(editor) {}
+
+void TTerrainEditorPage::CmOk() { editor_.SendCommand(1); }
+void TTerrainEditorPage::CmCancel() { editor_.SendCommand(2); }
+
+std::unique_ptr<TTerrainEditorPage> MakeTerrainEditorPage(TDialogPrinc& editor, int index) {
   if (index < 0 || index >= TDialogPrinc::kPageCount) return nullptr;
-  return std::make_unique<TDialogKorAModal>(&editor, kPageResources[index], 0);
+  return std::make_unique<TTerrainEditorPage>(editor, kPageResources[index]);
 }

@@ -3,10 +3,24 @@
 // Erode, 2 Effects. The editor makes the three objects when it is built and
 // their windows (page form) the first time their tab is shown; it places
 // them over the tab's display area. Until the tools are built each page is
-// an empty child dialog.
+// an empty TTerrainEditorPage.
 #include <memory>
 
-class TDialogKorAModal;
+#include "app/platform/dialog_kor.h"
+
 class TDialogPrinc;
 
-std::unique_ptr<TDialogKorAModal> MakeTerrainEditorPage(TDialogPrinc& editor, int index);
+// A page whose Enter and Escape are the editor's OK and Cancel: closing the
+// page alone would leave a hole under the tabs.
+class TTerrainEditorPage : public TDialogKorAModal {
+ public:
+  TTerrainEditorPage(TDialogPrinc& editor, const char* resourceName);
+  TDialogPrinc& Editor() const { return editor_; }
+  void CmOk() override;
+  void CmCancel() override;
+
+ private:
+  TDialogPrinc& editor_;
+};
+
+std::unique_ptr<TTerrainEditorPage> MakeTerrainEditorPage(TDialogPrinc& editor, int index);
