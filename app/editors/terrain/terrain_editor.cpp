@@ -155,6 +155,7 @@ void TDialogPrinc::BuildControls() {
   (new QVBoxLayout(zoom))->addWidget(MakeZoomButtons());
   under->addWidget(zoom);
   auto* size = new QGroupBox("Terrain size", w);
+  // Below the other two, so that the map's column stays narrow.
   auto* sizeLayout = new QGridLayout(size);
   auto* sizeLabel = new QLabel(size);
   Bind(sizeLabel, kIdSizeLabel);
@@ -162,7 +163,8 @@ void TDialogPrinc::BuildControls() {
   int column = 0;
   for (auto [id, text] : {std::pair{121, "/2"}, std::pair{126, "x2"}, std::pair{105, "Resize"}})
     sizeLayout->addWidget(AddButton(*this, size, id, text, false), 1, column++);
-  under->addWidget(size);
+  under->addStretch();
+  left->addWidget(size);
   left->addStretch();
 
   // Right: presets, commands, tool pages, altitudes.

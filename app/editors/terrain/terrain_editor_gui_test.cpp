@@ -160,6 +160,12 @@ TEST_F(TerrainEditor, OpensCentredWithItsLabelsAndBothMapTypes) {
       EXPECT_NE(ruler.pixel(ruler.width() - 10, ruler.height() / 2), qRgb(0, 0, 0));
       gui::Screenshot(editor.Widget(), name);
     }
+    // The slider moves the clip and rewrites the edit.
+    auto* slider = static_cast<THSlider*>(gui::Find(editor, 10366));
+    slider->setSliderPosition(75);
+    slider->triggerAction(QAbstractSlider::SliderMove);
+    EXPECT_EQ(editor.Working()->clipAltitude, 75);
+    EXPECT_EQ(Text(editor, 10389), "3.00");
     // "2000" would wrap in 16 bits: held to the maximum.
     gui::Find<QLineEdit>(editor, 10389)->setText("2000");
     EXPECT_EQ(editor.Working()->clipAltitude, editor.Working()->maxAltitude);
