@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/editors/terrain/terrain_map_core.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/scenewindow/scene_deleters.h"
@@ -128,6 +129,7 @@ void ResetSceneToNew(SceneDocument& document, const std::string& programFolder) 
   document.SaveUndo(nullptr);
   document.UndoAvailable = false;
   document.Scene.modified = 0;  // the snapshot marks it
+  ResetTerrainMapView();
 }
 
 bool AddNewSceneObjects(SceneDocument& document) {

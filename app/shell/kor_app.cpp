@@ -397,7 +397,7 @@ void TKorApp::LoadEnvironment() {
   r.currentFolder = CurrentFolder();
   GetDefaultOptions(r.functionOptions, r.materialOptions);
   r.collections = KindTable();
-  r.terrainMapColours = AppDefaults().terrainMapColours;
+  r.terrainMapColours = MapAltitudeColors();
   r.noiseDistributionFilter = NoiseDistributionFilter();
   r.altitudeDistributionFilter = TerrainAltitudeFilter();
   r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
@@ -416,7 +416,7 @@ void TKorApp::LoadEnvironment() {
     EngineEnvironment().quality = DefaultQualityBlock();
   }
   if (last >= 9) KindTable() = r.collections;
-  if (last >= 10) AppDefaults().terrainMapColours = r.terrainMapColours;
+  if (last >= 10) MapAltitudeColors() = r.terrainMapColours;
   if (last >= 11) NoiseDistributionFilter() = r.noiseDistributionFilter;
   if (last >= 12) TerrainAltitudeFilter() = r.altitudeDistributionFilter;
   if (last >= 13) AppDefaults().terrainFunctionFilter = r.terrainFunctionFilter;
@@ -461,7 +461,7 @@ void TKorApp::SaveEnvironment() {
   r.instantDrawQuality = instantDrawQuality;
   r.backgroundDrawQuality = backgroundDrawQuality;
   r.collections = KindTable();
-  r.terrainMapColours = AppDefaults().terrainMapColours;
+  r.terrainMapColours = MapAltitudeColors();
   r.noiseDistributionFilter = NoiseDistributionFilter();
   r.altitudeDistributionFilter = TerrainAltitudeFilter();
   r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
