@@ -51,6 +51,11 @@ void TKorChild::CmSkyAndClouds() { OpenToolWindow(kSkyAndClouds, true); }
 void TKorChild::CmFogAndHaze() { OpenToolWindow(kFogAndHaze, true); }
 void TKorChild::CmDisplayTimeline() { OpenToolWindow(kTimeline, false); }
 
+CommandCall TKorChild::FindTimelineCommand(int id) {
+  if (id != kTimeline || !ToolWindowMakerFor(kTimeline)) return {};
+  return [this] { CmDisplayTimeline(); };
+}
+
 void TKorChild::CheckMenuItem(int id, bool checked) {
   SceneWindowHost* host = CurrentSceneWindowHost();
   if (TMenu* menu = host ? host->MenuWith(id) : nullptr) menu->Check(id, checked);

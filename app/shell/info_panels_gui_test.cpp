@@ -406,9 +406,9 @@ class HarnessToolWindow final : public TWindow {
   }
 };
 
-// The fog-and-haze, sky-and-clouds, sun-and-light and time-line commands:
-// made once, raised when open, made again after a close; the atmosphere
-// windows snapshot the scene each time they open.
+// The fog-and-haze, sky-and-clouds and sun-and-light commands: made once,
+// raised when open, made again after a close; the atmosphere windows
+// snapshot the scene each time they open (the time line's own tests cover it).
 TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapshots) {
   StartWithScene();
   TKorChild& window = Window();
@@ -421,7 +421,6 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
       {10080, &TKorChild::CmFogAndHaze, &TKorApp::FogAndHazeWindow, true},
       {10283, &TKorChild::CmSkyAndClouds, &TKorApp::SkyAndCloudsWindow, true},
       {10376, &TKorChild::CmSunAndLight, &TKorApp::LightAndSunWindow, true},
-      {2121, &TKorChild::CmDisplayTimeline, &TKorApp::TimeLine, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);

@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/animation/fly_over_button.h"
+#include "app/animation/time_line.h"
 #include "app/browser/browser_kinds.h"
 #include "app/panels/attributes.h"
 #include "app/panels/list_of_objects.h"
@@ -183,9 +185,16 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
     : line_(std::move(line)), client_(std::move(client)), recentFiles_(RecentFilesIniPath()) {
   theApp = this;
   SetSceneWindowHost(this);
+  // The time line is made here: the scene window cannot see the animation windows.
+  TKorChild::ToolWindowMakerFor(2121) = [this](TKorChild& window) -> TWindow* {
+    TimeLine = new TTimeLine(&window);
+    return TimeLine;
+  };
+  SetFlyOverPictures(&TimelinePicture);
 }
 
 TKorApp::~TKorApp() {
+  TKorChild::ToolWindowMakerFor(2121) = nullptr;
   SetIdleHandler(nullptr);
   SetStatusHintHandler(nullptr);
   StopDrawing();
@@ -538,6 +547,11 @@ void TKorApp::SetFrameCaption(const std::string& caption) {
 }
 
 bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
+  if (bit == 0x10) {
+    if (!TimeLine || !TimeLine->HasWindow()) return false;
+    TimeLine->Refresh();
+    return true;
+  }
   if (bit == 0x40) {
     if (!ObjectList || !ObjectList->HasWindow()) return false;
     ObjectList->Update();
@@ -548,7 +562,6 @@ bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
     case 0x02: window = SkyAndCloudsWindow; break;
     case 0x04: window = LightAndSunWindow; break;
     case 0x08: window = FogAndHazeWindow; break;
-    case 0x10: window = TimeLine; break;
     case 0x20: window = MaterialSummary; break;
     case 0x80: window = AttributesPanel; break;
     default: return false;
@@ -671,17 +684,19 @@ TWindow** TKorApp::ToolWindowSlot(int id) {
     case 10376: return &LightAndSunWindow;
     case 10283: return &SkyAndCloudsWindow;
     case 10080: return &FogAndHazeWindow;
-    case 2121: return &TimeLine;
+    case 2121: return &timeLineSlot_;
     default: return nullptr;
   }
 }
 
 void TKorApp::DeleteToolWindows() {
   // The panels before their docks, all before the scene window they show.
-  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &FogAndHazeWindow, &MaterialSummary, &TimeLine}) {
+  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &FogAndHazeWindow, &MaterialSummary}) {
     delete *window;
     *window = nullptr;
   }
+  delete TimeLine;
+  TimeLine = nullptr, timeLineSlot_ = nullptr;
   delete ObjectList;
   delete AttributesPanel;
   delete WorldBrowserPanel;
@@ -847,7 +862,8 @@ int TKorApp::RunBatchRender(TKorChild& window, bool resume, std::int32_t sceneWi
 }
 
 void TKorApp::ClearToolWindows() {
-  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = TimeLine = nullptr;
+  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = nullptr;
+  TimeLine = nullptr, timeLineSlot_ = nullptr;
   ObjectList = nullptr;
   AttributesPanel = nullptr;
   PropertiesPanel = WorldBrowserPanel = nullptr;
