@@ -5,7 +5,6 @@
 #include <cmath>
 #include <cstdio>
 
-#include "app/platform/c_locale.h"
 #include "app/platform/text_to_float.h"
 #include "engine/foundation/basic_object.h"
 
@@ -110,8 +109,14 @@ float MovedKeyTime(float old, int dx, const View& view, float framesPerSecond, c
                    bool ctrl) {
   float moved = static_cast<float>(SteppedTime(old, dx, view, framesPerSecond));
   moved = std::max(moved, kKeyGap);
-  if (!ctrl && moved != old && std::find(times.begin(), times.end(), moved) != times.end())
-    moved += moved < old ? -kKeyGap : kKeyGap;
+  // A key that lands on another (to within half the gap) ends the gap beside
+  // it. With ctrl the later keys move along; an earlier one stays, and
+  // landing on it would merge the two keys.
+  for (float t : times) {
+    if (t == old || (ctrl && t > old) || std::abs(moved - t) >= kKeyGap / 2) continue;
+    moved = moved < old ? t - kKeyGap : t + kKeyGap;
+    break;
+  }
   return std::max(moved, kKeyGap);
 }
 

@@ -52,7 +52,8 @@ float TypedTime(const std::string& text, float framesPerSecond);
 // below 0.
 double SteppedTime(double time, int dx, const View& view, float framesPerSecond);
 // A key moved from old by dx pixels (as SteppedTime, at least kKeyGap),
-// kept kKeyGap off any other key of times unless ctrl moves the later ones.
+// kept kKeyGap off the other keys of times that stay (with ctrl the later
+// ones move along).
 float MovedKeyTime(float old, int dx, const View& view, float framesPerSecond, const std::vector<float>& times,
                    bool ctrl);
 // The start of animation moved by dx pixels: never below 0, and kKeyGap
