@@ -195,6 +195,7 @@ void TTimeBarBase::AddKey() {
   TCamera* camera = GetActiveCamera(&info);
   if (!camera) return;
   camera->SetObjectAtTime(&info, Scene().currentTime, true);
+  panel_.ForgetKeys();
   panel_.Refresh();
   panel_.CurrentTimeChanged(Id());
 }

@@ -73,6 +73,9 @@ class TTimeBarBase : public TAffichageImageNotify {
   void MenuCommand(int id);
 
   int KeyIndex() const { return keyIndex_; }
+  // The key at the current time becomes the key index at the next drawing
+  // (the time moved by a button, a key or a typed time).
+  virtual void ForgetKey() { keyIndex_ = -1; }
   bool LeftMode() const { return leftMode_; }
   bool RightMode() const { return rightMode_; }
   bool ZoomMode() const { return zoomMode_; }
@@ -140,6 +143,7 @@ class TAnimPropertyTimeBar final : public TTimeBarBase {
   void Draw(QPainter& painter) override;
   void DeleteKey() override;
   int KeyRow() const { return keyRow_; }
+  void ForgetKey() override { keyIndex_ = -1, keyRow_ = -1; }
 
  protected:
   bool DragKey(int dx, QPoint point, Qt::KeyboardModifiers modifiers) override;

@@ -256,6 +256,11 @@ void TTimeLine::RepaintBars() {
   if (propertyBar_) propertyBar_->Repaint();
 }
 
+void TTimeLine::ForgetKeys() {
+  if (ruler_) ruler_->ForgetKey();
+  if (propertyBar_) propertyBar_->ForgetKey();
+}
+
 void TTimeLine::InvalidateOtherBar(int id) {
   if (id == kIdRuler && propertyBar_) propertyBar_->Repaint();
   if (id == kIdPropertyBar && ruler_) ruler_->Repaint();
@@ -347,6 +352,7 @@ void TTimeLine::TypedTime() {
   if (!time_) return;
   TPaysage& scene = Scene();
   scene.currentTime = timebar::TypedTime(time_->text().toLatin1().toStdString(), SceneFrameRate(&scene));
+  ForgetKeys();
   if (ruler_) ruler_->ShowTime(scene.currentTime);
   // The camera and the views follow the time typed.
   CurrentTimeChanged(kIdRuler);
@@ -373,6 +379,7 @@ void TTimeLine::EvCommand(int id, int code, QWidget* control) {
 
 void TTimeLine::GoTo(float t) {
   Scene().currentTime = t;
+  ForgetKeys();
   if (ruler_) {
     ruler_->ShowTime(t);
     SendCommand(kIdRuler, 4, ruler_);

@@ -65,6 +65,8 @@ class TTimeLine : public TDialogKorChildAModal {
   void CurrentTimeChanged(int id);
   void InvalidateOtherBar(int id);
   void RepaintBars();
+  // Both bars take the key at the current time as their key index again.
+  void ForgetKeys();
   void ShowCurrentTime(float t);
   // The tooltip of a control, as it reads now (empty: none).
   std::string TipText(int id) const;
