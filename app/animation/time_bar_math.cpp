@@ -7,6 +7,8 @@
 
 #include "app/platform/text_to_float.h"
 #include "engine/foundation/basic_object.h"
+#include "engine/foundation/time_variable_param.h"
+#include "engine/geometry/camera.h"
 
 namespace timebar {
 
@@ -146,8 +148,57 @@ double StartKeepingPress(double start, int pressX, int width, double spanBefore,
   return start + static_cast<double>(pressX) / std::max(width, 1) * (spanBefore - spanAfter);
 }
 
+namespace {
+
+// Every key of list at old or later moved by delta at once, when that keeps
+// their order (none passes the key before old) and every time is accepted.
+template <class List>
+bool CanShiftFrom(const List& list, float old, float delta) {
+  const auto& keys = list.Keys();
+  const int n = keys.GetItemsInContainer();
+  int i = 0;
+  while (i < n && keys[i].time < old) ++i;
+  if (i < n && i > 0 && !(keys[i].time + delta > keys[i - 1].time)) return false;
+  for (int j = i; j < n; ++j)
+    if (!IsAcceptedKeyTime(keys[j].time + delta)) return false;
+  return true;
+}
+
+template <class List>
+void ShiftFrom(List& list, float old, float delta) {
+  auto& keys = list.Keys();
+  for (int j = 0; j < keys.GetItemsInContainer(); ++j)
+    if (keys[j].time >= old) keys[j].time += delta;
+}
+
+// The camera's lists moved together: one path rebuild instead of one per
+// key. False when a list would change its order (the keys then move one by one).
+bool ShiftCameraKeys(TCamera& camera, int property, float old, float delta) {
+  const bool all = property < 0;
+  const auto wanted = [&](int p) { return all || property == p; };
+  if ((wanted(TCamera::PropertyPosition) && !CanShiftFrom(camera.positionKeys, old, delta)) ||
+      (wanted(TCamera::PropertyOrientation) && !CanShiftFrom(camera.orientationKeys, old, delta)) ||
+      (wanted(TCamera::PropertyFocal) && !CanShiftFrom(camera.focalKeys, old, delta)) ||
+      (wanted(TCamera::PropertyBlur) && !CanShiftFrom(camera.blurKeys, old, delta)) ||
+      (wanted(TCamera::PropertyFocus) && !CanShiftFrom(camera.focusKeys, old, delta)))
+    return false;
+  if (wanted(TCamera::PropertyPosition)) {
+    ShiftFrom(camera.positionKeys, old, delta);
+    camera.positionKeys.ComputeSpline();
+  }
+  if (wanted(TCamera::PropertyOrientation)) ShiftFrom(camera.orientationKeys, old, delta);
+  if (wanted(TCamera::PropertyFocal)) ShiftFrom(camera.focalKeys, old, delta);
+  if (wanted(TCamera::PropertyBlur)) ShiftFrom(camera.blurKeys, old, delta);
+  if (wanted(TCamera::PropertyFocus)) ShiftFrom(camera.focusKeys, old, delta);
+  return true;
+}
+
+}  // namespace
+
 void MoveObjectKeys(BasicObject& object, int property, float old, float moved, bool ctrl,
                     const std::vector<float>& times) {
+  if (auto* camera = dynamic_cast<TCamera*>(&object); camera && ctrl && ShiftCameraKeys(*camera, property, old, moved - old))
+    return;
   const auto move = [&](float from, float to) {
     if (property < 0)
       object.ChangeKeyFrameTime(from, to);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cmath>
 #include <limits>
@@ -175,7 +176,8 @@ TEST(TimeBarDrags, ZoomsGoOppositeWaysAndTheRulerKeepsThePressedTime) {
 }
 
 TEST(TimeBarDrags, CtrlMovesTheLaterKeysWithoutMergingAny) {
-  for (float delta : {0.5f, 1.0f, 3.0f, -0.5f}) {
+  // The last one passes an earlier key: the keys move one by one.
+  for (float delta : {0.5f, 1.0f, 3.0f, -0.5f, -1.5f}) {
     SCOPED_TRACE(delta);
     TCamera camera(nullptr);
     for (float t : {1.0f, 2.0f, 3.0f, 4.0f}) camera.SetAnimPropertyAtTime(nullptr, TCamera::PropertyFocal, t, true);
@@ -187,6 +189,7 @@ TEST(TimeBarDrags, CtrlMovesTheLaterKeysWithoutMergingAny) {
     camera.GetAnimPropertyKeyFrames(TCamera::PropertyFocal, after);
     std::vector<float> expected;
     for (float t : before) expected.push_back(t >= 2 ? t + delta : t);
+    std::sort(expected.begin(), expected.end());
     EXPECT_EQ(std::vector<float>(after.begin(), after.end()), expected);
   }
 }

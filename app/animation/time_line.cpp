@@ -125,6 +125,9 @@ void TTimeLine::MakeControls() {
   button(kIdFold, "FoldAnimation", Units(4, 18, 10, 10, big));
   time_ = new QLineEdit(w);
   time_->setGeometry(Units(26, 17, 51, 10, big));
+  // The resource's edit has no room for Qt's frame and margins.
+  time_->setFrame(false);
+  time_->setTextMargins(1, 0, 0, 0);
   Bind(time_, kIdTime);
   list_ = new TOwnerDrawList(this, kIdList, w);
   list_->setGeometry(Units(2, 29, 86, 55, big));
