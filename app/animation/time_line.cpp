@@ -81,7 +81,9 @@ class TTimeLine::TipFilter final : public QObject {
 TTimeLine::TTimeLine(TKorChild* sceneWindow)
     : TDialogKorChildAModal(sceneWindow, "TimeLine", kHelpContext), window_(*sceneWindow) {}
 
-TTimeLine::~TTimeLine() = default;
+TTimeLine::~TTimeLine() {
+  if (HasWindow()) KillTimer(kPlayTimer);
+}
 
 TPaysage& TTimeLine::Scene() const { return window_.Scene; }
 
@@ -201,7 +203,7 @@ void TTimeLine::Refresh() {
   const bool keys = AnimationLength(Scene()) > 0;
   for (int id : {kIdRender, kIdStart, kIdPrevious, kIdStop, kIdPlay, kIdNext, kIdEnd})
     if (QWidget* control = Control(id)) control->setEnabled(keys);
-  Ready = ready ? ready : 1;
+  Ready = ready;
 }
 
 void TTimeLine::UpdateKeyTimes() {

@@ -514,6 +514,45 @@ TEST_F(TimeLinePanel, TheMenuGreysByTheKeyAndItsModesFollowMovesWithoutAButton) 
   }
 }
 
+TEST_F(TimeLinePanel, ThePropertyBarEditsOneRowsKeysAndTheListMirrorsTheSelection) {
+  for (float t : {1.0f, 3.0f}) Key(t);
+  window_->SetObjectSelected(camera_, true);
+  window_->Scene.frameRate = 25;
+  window_->Scene.currentTime = 3;
+  TTimeLine& panel = Open();
+  gui::Click(Control(TTimeLine::kIdUnfold));
+  EXPECT_TRUE(panel.List()->IsSelected(0));
+  EXPECT_FALSE(panel.List()->IsSelected(1));
+  TAnimPropertyTimeBar& bar = *panel.PropertyBar();
+  panel.ViewStart = 0, panel.ViewSpan = 10;
+  const int focalRow = 1 + TCamera::PropertyFocal;
+  bar.Repaint();  // the focal key at the current time is adopted with its row
+  EXPECT_EQ(bar.KeyIndex(), 2);
+  EXPECT_EQ(bar.KeyRow(), focalRow);
+  // A click on the key at 1 of the focal row, a drag, and Delete of another.
+  TimeLinePointer pointer(true);
+  const QPoint key(bar.X(1), focalRow * TTimeLine::kRowHeight + 7);
+  Mouse(&bar, QEvent::MouseButtonPress, key, Qt::LeftButton);
+  EXPECT_EQ(bar.KeyIndex(), 1);
+  Mouse(&bar, QEvent::MouseMove, key + QPoint(10, 0), Qt::LeftButton);
+  Mouse(&bar, QEvent::MouseButtonRelease, key + QPoint(10, 0), Qt::LeftButton);
+  TArray<float> focal(1, 0, 1);
+  camera_->GetAnimPropertyKeyFrames(TCamera::PropertyFocal, focal);
+  EXPECT_EQ(std::vector<float>(focal.begin(), focal.end()), (std::vector<float>{0, 1 + 10 * 10.0f / 348, 3}));
+  bar.setFocus();
+  gui::Key(&bar, Qt::Key_Delete);
+  TArray<float> after(1, 0, 1);
+  camera_->GetAnimPropertyKeyFrames(TCamera::PropertyFocal, after);
+  EXPECT_EQ(after.GetItemsInContainer(), 2);
+  EXPECT_EQ(CameraKeys(window_->Scene).back(), 3);  // the other properties keep theirs
+  // Options: a snapshot of the camera, and the stand-in box of the tool box.
+  window_->DiscardUndo();
+  gui::Answers().ExpectBox(kIdOk);
+  gui::Click(Control(TTimeLine::kIdOptions));
+  EXPECT_EQ(gui::Answers().Boxes().back().text, "The animation tool box is not built yet.");
+  EXPECT_TRUE(window_->UndoAvailable);
+}
+
 TEST_F(TimeLinePanel, TypedTimesMoveTheCameraAndTheViews) {
   Key(100);
   window_->Scene.frameRate = 24;
