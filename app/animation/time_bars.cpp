@@ -171,6 +171,36 @@ QPoint TTimeBarBase::WarpTo(int x, QPoint point) {
   return CurrentPointerScreen().WarpTo(mapToGlobal(target)) ? target : point;
 }
 
+float TTimeBarBase::KeyTimeAt(int index) const {
+  const std::vector<float> times = BarKeys();
+  return index >= 0 && index < static_cast<int>(times.size()) ? times[index] : 0.0f;
+}
+
+int TTimeBarBase::X0() const {
+  const timebar::View view = View();
+  return std::max(0, static_cast<int>(-view.start * view.width / view.span));
+}
+
+bool TTimeBarBase::MoveKey(BasicObject& object, int property, int dx, QPoint point, Qt::KeyboardModifiers modifiers) {
+  const std::vector<float> times = BarKeys();
+  if (keyIndex_ < 0 || keyIndex_ >= static_cast<int>(times.size())) return false;
+  TPaysage& scene = Scene();
+  const bool ctrl = modifiers & Qt::ControlModifier;
+  const float old = times[keyIndex_];
+  const timebar::View view = View();
+  const float moved = timebar::MovedKeyTime(old, dx, view, SceneFrameRate(&scene), times, ctrl);
+  timebar::MoveObjectKeys(object, property, old, moved, ctrl, times);
+  panel_.CurrentTimeChanged(Id());
+  panel_.ShowCurrentTime(moved);
+  if (((point.x() <= X0() && point.x() < last_.x()) || point.x() >= view.width) && moved > 0.02f)
+    panel_.ViewStart += static_cast<double>(dx) / view.width * view.span;
+  panel_.UpdateKeyTimes();
+  // The key may have passed another: its index follows it.
+  keyIndex_ = IndexOf(BarKeys(), moved);
+  last_ = WarpTo(X(moved), point);
+  return true;
+}
+
 void TTimeBarBase::TakeUndoSnapshot() {
   ObjectsList objects;
   for (const TListItem& row : panel_.Rows().Items)
@@ -241,7 +271,7 @@ void TTimeBarBase::MouseMove(QPoint point, Qt::KeyboardModifiers modifiers) {
   TPaysage& scene = Scene();
   const timebar::View view = View();
   const double pixel = static_cast<double>(dx) / view.width * view.span;
-  const int x0 = std::max(0, static_cast<int>(-view.start * view.width / view.span));
+  const int x0 = X0();
   const bool ctrl = modifiers & Qt::ControlModifier;
   bool handled = true;
   QPoint next = point;
@@ -475,10 +505,7 @@ void TTimeBarBase::keyPressEvent(QKeyEvent* event) {
 
 // ---- the ruler ----
 
-float TTimeBar::KeyTimeAt(int index) const {
-  const std::vector<float>& times = panel_.KeyTimes();
-  return index >= 0 && index < static_cast<int>(times.size()) ? times[index] : 0.0f;
-}
+std::vector<float> TTimeBar::BarKeys() const { return panel_.KeyTimes(); }
 
 bool TTimeBar::HitCurrentTime(QPoint point) const {
   return std::abs(point.x() - X(Scene().currentTime)) <= 2 && point.y() >= 0 && point.y() <= 20;
@@ -558,24 +585,8 @@ void TTimeBar::Draw(QPainter& painter) {
 }
 
 bool TTimeBar::DragKey(int dx, QPoint point, Qt::KeyboardModifiers modifiers) {
-  TPaysage& scene = Scene();
-  TCamera* camera = ActiveCamera(scene);
-  const std::vector<float> times = panel_.KeyTimes();
-  if (!camera || keyIndex_ >= static_cast<int>(times.size())) return false;
-  const bool ctrl = modifiers & Qt::ControlModifier;
-  const float old = times[keyIndex_];
-  const timebar::View view = View();
-  const float moved = timebar::MovedKeyTime(old, dx, view, SceneFrameRate(&scene), times, ctrl);
-  timebar::MoveObjectKeys(*camera, -1, old, moved, ctrl, times);
-  panel_.CurrentTimeChanged(Id());
-  panel_.ShowCurrentTime(moved);
-  const int x0 = std::max(0, static_cast<int>(-view.start * view.width / view.span));
-  if (((point.x() <= x0 && point.x() < last_.x()) || point.x() >= view.width) && moved > 0.02f)
-    panel_.ViewStart += static_cast<double>(dx) / view.width * view.span;
-  panel_.UpdateKeyTimes();
-  keyIndex_ = IndexOf(panel_.KeyTimes(), moved);
-  last_ = WarpTo(X(moved), point);
-  return true;
+  TCamera* camera = ActiveCamera(Scene());
+  return camera && MoveKey(*camera, -1, dx, point, modifiers);
 }
 
 void TTimeBar::Zoom(int x) {
@@ -619,10 +630,7 @@ std::vector<float> TAnimPropertyTimeBar::RowKeys(int row) const {
   return Sorted(times);
 }
 
-float TAnimPropertyTimeBar::KeyTimeAt(int index) const {
-  const std::vector<float> times = RowKeys(keyRow_);
-  return index >= 0 && index < static_cast<int>(times.size()) ? times[index] : 0.0f;
-}
+std::vector<float> TAnimPropertyTimeBar::BarKeys() const { return RowKeys(keyRow_); }
 
 int TAnimPropertyTimeBar::RowAt(int y) const {
   TOwnerDrawList* list = panel_.List();
@@ -688,24 +696,7 @@ void TAnimPropertyTimeBar::Draw(QPainter& painter) {
 bool TAnimPropertyTimeBar::DragKey(int dx, QPoint point, Qt::KeyboardModifiers modifiers) {
   BasicObject* object = nullptr;
   int property = -1;
-  if (!PropertyOfRow(keyRow_, object, property)) return false;
-  TPaysage& scene = Scene();
-  const std::vector<float> times = RowKeys(keyRow_);
-  if (keyIndex_ >= static_cast<int>(times.size())) return false;
-  const bool ctrl = modifiers & Qt::ControlModifier;
-  const float old = times[keyIndex_];
-  const timebar::View view = View();
-  const float moved = timebar::MovedKeyTime(old, dx, view, SceneFrameRate(&scene), times, ctrl);
-  timebar::MoveObjectKeys(*object, property, old, moved, ctrl, times);
-  panel_.CurrentTimeChanged(Id());
-  panel_.ShowCurrentTime(moved);
-  const int x0 = std::max(0, static_cast<int>(-view.start * view.width / view.span));
-  if (((point.x() <= x0 && point.x() < last_.x()) || point.x() >= view.width) && moved > 0.02f)
-    panel_.ViewStart += static_cast<double>(dx) / view.width * view.span;
-  panel_.UpdateKeyTimes();
-  keyIndex_ = IndexOf(RowKeys(keyRow_), moved);
-  last_ = WarpTo(X(moved), point);
-  return true;
+  return PropertyOfRow(keyRow_, object, property) && MoveKey(*object, property, dx, point, modifiers);
 }
 
 void TAnimPropertyTimeBar::Zoom(int x) { panel_.ViewSpan = timebar::PropertyBarZoomSpan(spanAtPress_, x, press_.x()); }

@@ -99,8 +99,14 @@ class TTimeBarBase : public TAffichageImageNotify {
   // The zoom's span and start for the pointer at x.
   virtual void Zoom(int x) = 0;
   virtual void AfterPress(QPoint point) { (void)point; }
-  // The time of key index of the bar's keys (the property bar's: on its key row).
-  virtual float KeyTimeAt(int index) const = 0;
+  // The bar's keys: the panel's (ruler), those of the key's row (property bar).
+  virtual std::vector<float> BarKeys() const = 0;
+  float KeyTimeAt(int index) const;
+  // Where time 0 is, or the left edge when it lies left of the bar.
+  int X0() const;
+  // The key at the key index of object's property (< 0: all) moved by dx
+  // pixels, the later ones along with ctrl; the view follows at the edges.
+  bool MoveKey(BasicObject& object, int property, int dx, QPoint point, Qt::KeyboardModifiers modifiers);
   void EndMenuMode();
   // The pointer to x on the bar at the height of point; answers where the
   // bar's last point now is (the warp point, or point when no warp happened).
@@ -132,7 +138,7 @@ class TTimeBar final : public TTimeBarBase {
  protected:
   bool DragKey(int dx, QPoint point, Qt::KeyboardModifiers modifiers) override;
   void Zoom(int x) override;
-  float KeyTimeAt(int index) const override;
+  std::vector<float> BarKeys() const override;
 };
 
 class TAnimPropertyTimeBar final : public TTimeBarBase {
@@ -149,7 +155,7 @@ class TAnimPropertyTimeBar final : public TTimeBarBase {
   bool DragKey(int dx, QPoint point, Qt::KeyboardModifiers modifiers) override;
   void Zoom(int x) override;
   void AfterPress(QPoint point) override;
-  float KeyTimeAt(int index) const override;
+  std::vector<float> BarKeys() const override;
 
  private:
   // The row's object and property when it is a property row.
