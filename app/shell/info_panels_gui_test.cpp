@@ -16,9 +16,11 @@
 #include <filesystem>
 #include <optional>
 
+#include "app/animation/time_line.h"
 #include "app/panels/attributes.h"
 #include "app/panels/label_edit.h"
 #include "app/panels/list_of_objects.h"
+#include "app/platform/command_enabler.h"
 #include "app/platform/harbor.h"
 #include "app/platform/menu.h"
 #include "app/platform/owner_draw_list.h"
@@ -36,6 +38,7 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
+#include "engine/geometry/camera.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/sphere.h"
 
@@ -471,6 +474,35 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
     EXPECT_EQ(made, 1);
     TKorChild::ToolWindowMakerFor(c.id) = nullptr;
   }
+  window.Scene.modified = 0;
+  ASSERT_TRUE(app_->CanClose());
+}
+
+// F11 opens the program's time line: made once by the application, kept as
+// TimeLine and refreshed by the scene window's time-line bit.
+TEST_F(InfoPanels, DisplayTimelineOpensTheTimeLineThatTheTimeLineBitRefreshes) {
+  StartWithScene();
+  TKorChild& window = Window();
+  TCommandEnabler enabler(2121);
+  window.EnableCommand(enabler);
+  EXPECT_TRUE(enabler.Enabled());
+  gui::Answers().ExpectBox(1);  // no camera key: the wizard's stand-in
+  window.SendCommand(2121);
+  ASSERT_TRUE(app_->TimeLine);
+  ASSERT_TRUE(app_->TimeLine->HasWindow());
+  EXPECT_TRUE(app_->TimeLine->Widget()->isWindow());
+  EXPECT_TRUE(app_->TimeLine->Rows().Items.empty());
+  auto* camera = new TCamera(nullptr);
+  {
+    TEnableDrawMainThread parked;
+    window.Scene.objects->AddAt(camera, 0);
+    for (int layer = 1; layer <= 8; ++layer) ++window.Scene.layerStart[layer];
+  }
+  camera->SetAnimPropertyAtTime(nullptr, TCamera::PropertyFocal, 2, true);
+  window.NotifyChange(21);
+  window.RefreshToolWindows();
+  EXPECT_FALSE(app_->TimeLine->Rows().Items.empty());
+  EXPECT_EQ(app_->TimeLine->KeyTimes().back(), 2);
   window.Scene.modified = 0;
   ASSERT_TRUE(app_->CanClose());
 }
