@@ -72,6 +72,9 @@ bool WithinHalfDrag(QPoint point, QPoint press) {
 TTimeBarBase::TTimeBarBase(QRect place, int id, TTimeLine& panel)
     : TAffichageImageNotify(place.x(), place.y(), place.width(), place.height(), id, &panel, 0), panel_(panel) {
   setFocusPolicy(Qt::ClickFocus);
+  // Hovering sets the cursor; a mode chosen from the menu follows moves
+  // without a button.
+  setMouseTracking(true);
 }
 
 TPaysage& TTimeBarBase::Scene() const { return panel_.Scene(); }
@@ -422,7 +425,6 @@ std::unique_ptr<QMenu> TTimeBarBase::MakeMenu() {
 void TTimeBarBase::MenuCommand(int id) {
   const auto enter = [this] {
     menuMode_ = true;
-    setMouseTracking(true);
     last_ = mapFromGlobal(CurrentPointerScreen().Position());
   };
   switch (id) {
@@ -451,11 +453,7 @@ void TTimeBarBase::MenuCommand(int id) {
   }
 }
 
-void TTimeBarBase::EndMenuMode() {
-  if (!menuMode_) return;
-  menuMode_ = false;
-  setMouseTracking(false);
-}
+void TTimeBarBase::EndMenuMode() { menuMode_ = false; }
 
 void TTimeBarBase::mousePressEvent(QMouseEvent* event) {
   if (menuMode_) return;  // the menu's mode ends at the release
