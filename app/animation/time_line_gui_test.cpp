@@ -28,7 +28,7 @@
 #include "app/render/display_dialog.h"
 #include "app/render/render_job.h"
 #include "app/scenewindow/kor_child.h"
-#include "app/scenewindow/scene_window_host.h"
+#include "app/scenewindow/quiet_scene_window_host.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/quick_render.h"
@@ -54,22 +54,9 @@ namespace {
 namespace fs = std::filesystem;
 constexpr int kIdOk = 1;
 
-class TimeLineHost final : public SceneWindowHost {
+// Keeps the time line's slot.
+class TimeLineHost final : public QuietSceneWindowHost {
  public:
-  TimeLineHost() { SetSceneWindowHost(this); }
-  ~TimeLineHost() override { SetSceneWindowHost(nullptr); }
-  bool MainViewOnly() const override { return true; }
-  bool ControlBarShown() const override { return false; }
-  bool ObjectToolbarShown() const override { return false; }
-  TMenu* MenuWith(int) override { return nullptr; }
-  TMenu* CameraMenu() override { return nullptr; }
-  void SetFrameCaption(const std::string&) override {}
-  bool RefreshToolWindow(std::uint32_t) override { return false; }
-  void RequestMaterialPurge() override {}
-  void ShowStatusTexts(const StatusTexts&) override {}
-  DisplayPicture* RenderDisplayPicture() override { return nullptr; }
-  bool InformationPanelsShown() const override { return false; }
-  void ShowRenderStatus(const std::string&) override {}
   TWindow** ToolWindowSlot(int id) override { return id == 2121 ? &slot : nullptr; }
   TWindow* slot = nullptr;
 };

@@ -30,7 +30,7 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/kor_child.h"
-#include "app/scenewindow/scene_window_host.h"
+#include "app/scenewindow/quiet_scene_window_host.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/quick_render.h"
 #include "app/test_support/test_files.h"
@@ -49,21 +49,8 @@ namespace {
 
 // The application as the render commands see it: it keeps "Last render"
 // (the host's own slot) and records the render's status texts.
-class RenderHostApp final : public SceneWindowHost {
+class RenderHostApp final : public QuietSceneWindowHost {
  public:
-  RenderHostApp() { SetSceneWindowHost(this); }
-  ~RenderHostApp() override { SetSceneWindowHost(nullptr); }
-  bool MainViewOnly() const override { return true; }
-  bool ControlBarShown() const override { return false; }
-  bool ObjectToolbarShown() const override { return false; }
-  TMenu* MenuWith(int) override { return nullptr; }
-  TMenu* CameraMenu() override { return nullptr; }
-  void SetFrameCaption(const std::string&) override {}
-  bool RefreshToolWindow(std::uint32_t) override { return false; }
-  void RequestMaterialPurge() override {}
-  void ShowStatusTexts(const StatusTexts&) override {}
-  DisplayPicture* RenderDisplayPicture() override { return nullptr; }
-  bool InformationPanelsShown() const override { return false; }
   void ShowRenderStatus(const std::string& text) override {
     status = text;
     ++statusCount;
