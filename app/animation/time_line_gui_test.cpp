@@ -29,6 +29,7 @@
 #include "app/render/render_job.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/quiet_scene_window_host.h"
+#include "app/scenewindow/sunlit_sphere_scene.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/quick_render.h"
@@ -42,10 +43,6 @@
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/camera_view.h"
-#include "engine/geometry/light_directional.h"
-#include "engine/geometry/sphere.h"
-#include "engine/materials/texture.h"
-#include "engine/test_support/shading_materials.h"
 #include "runtime/kor_array.h"
 #include "travo/avi_options.h"
 
@@ -116,21 +113,7 @@ class TimeLinePanel : public testing::Test {
     frame_.Create();
     window_ = std::make_unique<TKorChild>();
     TPaysage& scene = window_->Scene;
-    auto* material = new Texture;
-    MakeOneColour(*material, Rgb(230, 140, 60));
-    scene.materials->Add(material);
-    camera_ = new TCamera(nullptr);
-    camera_->center = {0, 0, 0};
-    camera_->normal = {0, 0, 1};
-    scene.objects->Add(camera_);
-    auto* sphere = new Sph(0);
-    sphere->Scale(3, 3, 3, nullptr, false);
-    sphere->center = {0, 0, 20};
-    scene.objects->Add(sphere);
-    auto* sun = new TDirectionLight;
-    sun->colour = {1.0f, 0.95f, 0.85f};
-    sun->normal = Normalized(VECTEUR{0.5, -0.6, 1});
-    scene.objects->Add(sun);
+    camera_ = AddSunlitSphere(scene);
     scene.frameRate = 15;
     ASSERT_TRUE(window_->Create());
     window_->Widget()->resize(201, 161);
