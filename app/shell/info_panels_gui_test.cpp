@@ -503,6 +503,16 @@ TEST_F(InfoPanels, DisplayTimelineOpensTheTimeLineThatTheTimeLineBitRefreshes) {
   window.RefreshToolWindows();
   EXPECT_FALSE(app_->TimeLine->Rows().Items.empty());
   EXPECT_EQ(app_->TimeLine->KeyTimes().back(), 2);
+  // Its window is outside the frame's key filter: Delete on the ruler deletes
+  // the key there, not the selected camera.
+  window.SetObjectSelected(camera, true);
+  const int objects = window.Scene.objects->Count();
+  QWidget* ruler = gui::Find(*app_->TimeLine, TTimeLine::kIdRuler);
+  ruler->setFocus();
+  app_->TimeLine->SendCommand(TTimeLine::kIdEnd);
+  gui::Key(ruler, Qt::Key_Delete);
+  EXPECT_EQ(window.Scene.objects->Count(), objects);
+  EXPECT_EQ(app_->TimeLine->KeyTimes(), std::vector<float>{0});
   window.Scene.modified = 0;
   ASSERT_TRUE(app_->CanClose());
 }
