@@ -15,8 +15,7 @@
 #include "app/render/last_render_state.h"
 #include "app/render/render_job.h"
 #include "app/scenewindow/kor_child.h"
-#include "app/scenewindow/quiet_scene_window_host.h"
-#include "app/scenewindow/sunlit_sphere_scene.h"
+#include "app/scenewindow/scene_window_host.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/quick_render.h"
@@ -35,7 +34,23 @@
 namespace {
 
 // The application as far as the pilot needs it: it keeps "Last render".
-using AnimationHostApp = QuietSceneWindowHost;
+class AnimationHostApp final : public SceneWindowHost {
+ public:
+  AnimationHostApp() { SetSceneWindowHost(this); }
+  ~AnimationHostApp() override { SetSceneWindowHost(nullptr); }
+  bool MainViewOnly() const override { return true; }
+  bool ControlBarShown() const override { return false; }
+  bool ObjectToolbarShown() const override { return false; }
+  TMenu* MenuWith(int) override { return nullptr; }
+  TMenu* CameraMenu() override { return nullptr; }
+  void SetFrameCaption(const std::string&) override {}
+  bool RefreshToolWindow(std::uint32_t) override { return false; }
+  void RequestMaterialPurge() override {}
+  void ShowStatusTexts(const StatusTexts&) override {}
+  DisplayPicture* RenderDisplayPicture() override { return nullptr; }
+  bool InformationPanelsShown() const override { return false; }
+  void ShowRenderStatus(const std::string&) override {}
+};
 
 class MainFrame final : public TWindow {
  public:
@@ -62,7 +77,21 @@ class AnimationPilot : public testing::Test {
     frame_.Create();
     window_ = std::make_unique<TKorChild>();
     TPaysage& scene = window_->Scene;
-    AddSunlitSphere(scene);
+    auto* material = new Texture;
+    MakeOneColour(*material, Rgb(230, 140, 60));
+    scene.materials->Add(material);
+    auto* camera = new TCamera(nullptr);
+    camera->center = {0, 0, 0};
+    camera->normal = {0, 0, 1};
+    scene.objects->Add(camera);
+    auto* sphere = new Sph(0);
+    sphere->Scale(3, 3, 3, nullptr, false);
+    sphere->center = {0, 0, 20};
+    scene.objects->Add(sphere);
+    auto* sun = new TDirectionLight;
+    sun->colour = {1.0f, 0.95f, 0.85f};
+    sun->normal = Normalized(VECTEUR{0.5, -0.6, 1});
+    scene.objects->Add(sun);
     scene.frameRate = 15;
     ASSERT_TRUE(window_->Create());
     window_->Widget()->resize(201, 161);
