@@ -15,6 +15,7 @@
 #include "app/animation/render_animation_options.h"
 #include "app/animation/time_bars.h"
 #include "app/panels/list_images.h"
+#include "app/panels/list_of_objects.h"
 #include "app/platform/clock.h"
 #include "app/platform/controls.h"
 #include "app/platform/key_state.h"
@@ -83,6 +84,7 @@ TTimeLine::TTimeLine(TKorChild* sceneWindow)
 
 TTimeLine::~TTimeLine() {
   if (HasWindow()) KillTimer(kPlayTimer);
+  if (LastRowPopupOwner() == this) LastRowPopupOwner() = nullptr;
 }
 
 TPaysage& TTimeLine::Scene() const { return window_.Scene; }
@@ -137,6 +139,15 @@ void TTimeLine::MakeControls() {
   list_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
   ruler_ = new TTimeBar(Units(90, 2, 236, 25, big), kIdRuler, *this);
   propertyBar_ = new TAnimPropertyTimeBar(Units(90, 29, 236, 55, big), kIdPropertyBar, *this);
+  // The tree list's menu of scene commands.
+  TOwnerDrawList::Hooks hooks;
+  hooks.rightRelease = [this](QPoint point) {
+    list_->setFocus();
+    popupRow_ = list_->ItemFromPoint(point);
+    LastRowPopupOwner() = this;
+    ShowSceneCommandPopup(window_, *list_, point);
+  };
+  list_->SetHooks(std::move(hooks));
   // The bands follow the list's top row.
   QObject::connect(list_->verticalScrollBar(), &QScrollBar::valueChanged, propertyBar_,
                    [this] { propertyBar_->Repaint(); });
@@ -254,6 +265,14 @@ void TTimeLine::UpdatePropertyList() {
   list_->setUpdatesEnabled(true);
   list_->viewport()->update();
   Ready = ready;
+}
+
+void TTimeLine::ShowLayerUnderCursor() {
+  if (!rows_.IsRow(popupRow_)) return;
+  TEnableDrawMainThread suspended;
+  const int layer = rows_.Items[popupRow_].GetLayer();
+  Scene().SetLayerStatus(layer, TPaysage::kLayerNormal);
+  Scene().activeLayer = layer;
 }
 
 void TTimeLine::RepaintBars() {

@@ -68,6 +68,10 @@ class TTimeLine : public TDialogKorChildAModal {
   // Both bars take the key at the current time as their key index again.
   void ForgetKeys();
   void ShowCurrentTime(float t);
+  // The layer of the row under the list's last menu becomes normal and active
+  // ("Hide all but this layer" from that menu).
+  void ShowLayerUnderCursor();
+  int PopupRow() const { return popupRow_; }
   // The tooltip of a control, as it reads now (empty: none).
   std::string TipText(int id) const;
   // The outer height of the state (the client has the caption and frame less).
@@ -117,6 +121,7 @@ class TTimeLine : public TDialogKorChildAModal {
   TreeRows rows_{true};
   std::vector<float> keyTimes_;
   bool unfolded_ = false;
+  int popupRow_ = -1;
   std::int64_t playStartTicks_ = 0;
   float timeAtPlayStart_ = 0;
   std::vector<std::unique_ptr<TFlyOverButton>> buttons_;

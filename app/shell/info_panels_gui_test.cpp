@@ -495,8 +495,7 @@ TEST_F(InfoPanels, DisplayTimelineOpensTheTimeLineThatTheTimeLineBitRefreshes) {
   auto* camera = new TCamera(nullptr);
   {
     TEnableDrawMainThread parked;
-    window.Scene.objects->AddAt(camera, 0);
-    for (int layer = 1; layer <= 8; ++layer) ++window.Scene.layerStart[layer];
+    ASSERT_TRUE(window.AddObject(camera, -1, 5));
   }
   camera->SetAnimPropertyAtTime(nullptr, TCamera::PropertyFocal, 2, true);
   window.NotifyChange(21);
@@ -513,6 +512,24 @@ TEST_F(InfoPanels, DisplayTimelineOpensTheTimeLineThatTheTimeLineBitRefreshes) {
   gui::Key(ruler, Qt::Key_Delete);
   EXPECT_EQ(window.Scene.objects->Count(), objects);
   EXPECT_EQ(app_->TimeLine->KeyTimes(), std::vector<float>{0});
+  // "Hide all but this layer" from the time line's menu keeps its row's layer.
+  camera->SetAnimPropertyAtTime(nullptr, TCamera::PropertyFocal, 2, true);
+  app_->TimeLine->Refresh();
+  auto* list = gui::Find<TOwnerDrawList>(*app_->TimeLine, TTimeLine::kIdList);
+  const QPoint row(20, 5);
+  QMouseEvent release(QEvent::MouseButtonRelease, row, list->viewport()->mapToGlobal(row), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &release);
+  EXPECT_EQ(app_->TimeLine->PopupRow(), 0);
+  QAction* hide = nullptr;
+  for (QMenu* menu : list->findChildren<QMenu*>())
+    for (QAction* action : menu->actions())
+      if (action->data().toInt() == 2032) hide = action;
+  ASSERT_TRUE(hide);
+  ASSERT_TRUE(hide->isEnabled());
+  hide->trigger();
+  for (int layer = 0; layer < 8; ++layer) EXPECT_EQ(window.Scene.layerStatus[layer], layer == 5 ? 2 : 0) << layer;
+  EXPECT_EQ(window.Scene.activeLayer, 5);
   window.Scene.modified = 0;
   ASSERT_TRUE(app_->CanClose());
 }

@@ -676,6 +676,11 @@ void TKorApp::ClearObjectListSelection() {
 }
 
 void TKorApp::ShowLayerUnderCursor() {
+  // The list whose menu asked: the time line's rows, or the object list's.
+  if (TimeLine && TimeLine->HasWindow() && LastRowPopupOwner() == TimeLine) {
+    TimeLine->ShowLayerUnderCursor();
+    return;
+  }
   if (ObjectList && ObjectList->HasWindow()) ObjectList->ShowLayerUnderCursor();
 }
 
