@@ -185,6 +185,8 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   using ToolWindowMaker = std::function<TWindow*(TKorChild&)>;
   static ToolWindowMaker& ToolWindowMakerFor(int id);
   CommandCall FindPanelCommand(int id);
+  // Display timeline, live once the application makes the time line.
+  CommandCall FindTimelineCommand(int id);
 
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;

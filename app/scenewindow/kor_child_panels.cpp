@@ -62,6 +62,11 @@ void TKorChild::DetachMaterialButtons() {
   NotifyChange(18);
 }
 
+CommandCall TKorChild::FindTimelineCommand(int id) {
+  if (id != kTimeline || !ToolWindowMakerFor(kTimeline)) return {};
+  return [this] { CmDisplayTimeline(); };
+}
+
 void TKorChild::CheckMenuItem(int id, bool checked) {
   SceneWindowHost* host = CurrentSceneWindowHost();
   if (TMenu* menu = host ? host->MenuWith(id) : nullptr) menu->Check(id, checked);

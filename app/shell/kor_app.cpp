@@ -17,6 +17,8 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/animation/fly_over_button.h"
+#include "app/animation/time_line.h"
 #include "app/browser/browser_kinds.h"
 #include "app/editors/materials/sky_and_clouds.h"
 #include "app/editors/materials/textures_service.h"
@@ -191,6 +193,12 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
   TKorChild::ToolWindowMakerFor(TTexturesService::kCommand) = [](TKorChild& window) -> TWindow* {
     return new TTexturesService(&window, window);
   };
+  // The time line is made here: the scene window cannot see the animation windows.
+  TKorChild::ToolWindowMakerFor(2121) = [this](TKorChild& window) -> TWindow* {
+    TimeLine = new TTimeLine(&window);
+    return TimeLine;
+  };
+  SetFlyOverPictures(&TimelinePicture);
 }
 
 TSkyAndClouds* TKorApp::SkyAndClouds() const { return dynamic_cast<TSkyAndClouds*>(SkyAndCloudsWindow); }
@@ -210,6 +218,7 @@ void TKorApp::DetachMaterialButtons() {
 }
 
 TKorApp::~TKorApp() {
+  TKorChild::ToolWindowMakerFor(2121) = nullptr;
   SetIdleHandler(nullptr);
   SetStatusHintHandler(nullptr);
   StopDrawing();
@@ -571,6 +580,11 @@ void TKorApp::SetFrameCaption(const std::string& caption) {
 }
 
 bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
+  if (bit == 0x10) {
+    if (!TimeLine || !TimeLine->HasWindow()) return false;
+    TimeLine->Refresh();
+    return true;
+  }
   if (bit == 0x40) {
     if (!ObjectList || !ObjectList->HasWindow()) return false;
     ObjectList->Update();
@@ -581,7 +595,6 @@ bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
     case 0x02: window = SkyAndCloudsWindow; break;
     case 0x04: window = LightAndSunWindow; break;
     case 0x08: window = FogAndHazeWindow; break;
-    case 0x10: window = TimeLine; break;
     case 0x20: window = MaterialSummary; break;
     case 0x80: window = AttributesPanel; break;
     default: return false;
@@ -699,6 +712,11 @@ void TKorApp::ClearObjectListSelection() {
 }
 
 void TKorApp::ShowLayerUnderCursor() {
+  // The list whose menu asked: the time line's rows, or the object list's.
+  if (TimeLine && TimeLine->HasWindow() && LastRowPopupOwner() == TimeLine) {
+    TimeLine->ShowLayerUnderCursor();
+    return;
+  }
   if (ObjectList && ObjectList->HasWindow()) ObjectList->ShowLayerUnderCursor();
 }
 
@@ -707,7 +725,7 @@ TWindow** TKorApp::ToolWindowSlot(int id) {
     case 10376: return &LightAndSunWindow;
     case 10283: return &SkyAndCloudsWindow;
     case 10080: return &FogAndHazeWindow;
-    case 2121: return &TimeLine;
+    case 2121: return &timeLineSlot_;
     case 10001: return &MaterialSummary;
     default: return nullptr;
   }
@@ -715,10 +733,12 @@ TWindow** TKorApp::ToolWindowSlot(int id) {
 
 void TKorApp::DeleteToolWindows() {
   // The panels before their docks, all before the scene window they show.
-  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &FogAndHazeWindow, &MaterialSummary, &TimeLine}) {
+  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &FogAndHazeWindow, &MaterialSummary}) {
     delete *window;
     *window = nullptr;
   }
+  delete TimeLine;
+  TimeLine = nullptr, timeLineSlot_ = nullptr;
   delete ObjectList;
   delete AttributesPanel;
   delete WorldBrowserPanel;
@@ -884,7 +904,8 @@ int TKorApp::RunBatchRender(TKorChild& window, bool resume, std::int32_t sceneWi
 }
 
 void TKorApp::ClearToolWindows() {
-  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = TimeLine = nullptr;
+  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = nullptr;
+  TimeLine = nullptr, timeLineSlot_ = nullptr;
   ObjectList = nullptr;
   AttributesPanel = nullptr;
   PropertiesPanel = WorldBrowserPanel = nullptr;
