@@ -24,6 +24,7 @@
 #include "app/platform/program_folder.h"
 #include "app/platform/screen_metrics.h"
 #include "app/platform/timers.h"
+#include "app/platform/ui_context.h"
 #include "app/render/animation_output.h"
 #include "app/render/display_dialog.h"
 #include "app/render/render_job.h"
@@ -49,7 +50,6 @@
 namespace {
 
 namespace fs = std::filesystem;
-constexpr int kIdOk = 1;
 
 // Keeps the time line's slot.
 class TimeLineHost final : public QuietSceneWindowHost {
