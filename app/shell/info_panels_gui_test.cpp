@@ -17,6 +17,7 @@
 #include <optional>
 
 #include "app/panels/attributes.h"
+#include "app/platform/tab_control.h"
 #include "app/panels/label_edit.h"
 #include "app/panels/list_of_objects.h"
 #include "app/platform/harbor.h"
@@ -164,7 +165,8 @@ TEST_F(InfoPanels, TheAttributesPanelOpensOnItsStoredTab) {
     TAttributes& attributes = *app_->AttributesPanel;
     EXPECT_EQ(attributes.Widget()->windowTitle(), "Attributs");
     EXPECT_EQ(app_->PropertiesPanel->FloatSize(), (PanelSize{TAttributes::kWidth, TAttributes::kHeight}));
-    auto* tabs = gui::Find<QTabBar>(attributes, TAttributes::kTabsId);
+    ASSERT_TRUE(gui::Find<TTabControl>(attributes, TAttributes::kTabsId));
+    QTabBar* tabs = attributes.Tabs()->Bar();
     ASSERT_TRUE(tabs);
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Aspect");
@@ -183,7 +185,7 @@ TEST_F(InfoPanels, ThePanelsPlacementsAndTabGoThroughTheSettings) {
   Window().SendCommand(1000);  // a first start made them hidden
   gui::Pump();
   ASSERT_TRUE(app_->InformationPanelsShown());
-  qobject_cast<QTabBar*>(app_->AttributesPanel->Control(TAttributes::kTabsId))->setCurrentIndex(1);
+  app_->AttributesPanel->SetCurrentTab(1);
   // The world browser floats at a point of the screen, with a size of its own.
   app_->Harbor()->Move(*app_->WorldBrowserPanel, kSiteFloating, QPoint(300, 200));
   app_->WorldBrowserPanel->Layout(kSiteFloating, PanelSize{150, 320});
