@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QCursor>
+#include <QFont>
+#include <QTabBar>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -97,6 +99,10 @@ QWidget* TAttributes::MakeWidget(QWidget* parentWidget) {
   QWidget* widget = TDialogKorAModal::MakeWidget(parentWidget);
   widget->setWindowTitle(QStringLiteral("Attributs"));
   widget->resize(kWidth, kHeight);
+  // The small type of the system's panels, for the panel and its pages.
+  QFont font = widget->font();
+  font.setPointSize(8);
+  widget->setFont(font);
   // The band behind the name and type, and the type text: the mouse goes
   // through both to the panel, whose tip covers them.
   auto* band = new QLabel(widget);
@@ -119,6 +125,10 @@ QWidget* TAttributes::MakeWidget(QWidget* parentWidget) {
   Bind(name, kNameId);
   tabs_ = new TTabControl(*this, kTabsId, widget);
   tabs_->setGeometry(0, kTabsTop, kWidth, kHeight - kTabsTop);
+  // Both tabs in the panel's width.
+  tabs_->Bar()->setUsesScrollButtons(false);
+  tabs_->Bar()->setExpanding(false);
+  tabs_->Bar()->setStyleSheet(QStringLiteral("QTabBar::tab { padding: 2px 5px; }"));
   return widget;
 }
 

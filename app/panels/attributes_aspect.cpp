@@ -135,7 +135,9 @@ QWidget* TAttributesAspect::MakeWidget(QWidget* parentWidget) {
   auto* store = new QPushButton(page);
   store->setGeometry(Du(58, 7, 12, 12));
   Bind(store, kStoreCamera);
-  label(kLabel1, "Softness", Du(2, 28, 28, 8));
+  // The field labels reach to their fields.
+  constexpr int kLabelWidth = 45;
+  label(kLabel1, "Softness", Du(2, 28, 28, 8).adjusted(0, 0, 3, 0));
   const auto field = [&](int id, int y) {
     QLineEdit* edit = MakeField(page, QRect(Du(32, y, 0, 12).topLeft(), QSize(44, Du(0, 0, 0, 12).height())));
     Bind(edit, id);
@@ -145,25 +147,25 @@ QWidget* TAttributesAspect::MakeWidget(QWidget* parentWidget) {
   auto* keepLevel = new QCheckBox(QStringLiteral("Always keep level"), page);
   keepLevel->setGeometry(Du(1, 41, 69, 12));
   Bind(keepLevel, kKeepLevel);
-  label(kLabel2, "Spread", Du(2, 44, 26, 8));
+  label(kLabel2, "Spread", QRect(Du(2, 44, 26, 8).topLeft(), QSize(kLabelWidth, 13)));
   QLineEdit* spread = field(kSpread, 42);
   auto* points = new ThreeStateBox(QStringLiteral("Always point\nat camera"), page);
   points->setTristate(true);
   points->setGeometry(Du(8, 50, 60, 17));
   Bind(points, kPointsAtCamera);
-  label(kLabel3, "Falloff", Du(2, 60, 28, 8));
+  label(kLabel3, "Falloff", QRect(Du(2, 60, 28, 8).topLeft(), QSize(kLabelWidth, 13)));
   QLineEdit* field3 = field(kField3, 58);
-  label(kLabel4, "Power", Du(2, 76, 25, 8));
+  label(kLabel4, "Power", QRect(Du(2, 76, 25, 8).topLeft(), QSize(kLabelWidth, 13)));
   QLineEdit* field4 = field(kField4, 74);
   auto* load = new QPushButton(page);
   load->setGeometry(QRect(QPoint(field4->geometry().right() + 18, field4->y()), Du(58, 74, 12, 12).size()));
   Bind(load, kLoadButton);
   auto* colours = new SwatchCombo(page);
-  colours->setGeometry(QRect(Du(2, 92, 0, 0).topLeft(), QSize(kItemWidth + 24, 20)));
+  colours->setGeometry(QRect(Du(2, 92, 0, 0).topLeft(), QSize(kItemWidth + 6, 20)));
   Bind(colours, kWireColour);
   auto* box = new ThreeStateBox(QStringLiteral("Box"), page);
   box->setTristate(true);
-  box->setGeometry(Du(44, 92, 24, 12).translated(8, 2));
+  box->setGeometry(QRect(QPoint(colours->geometry().right() + 4, colours->y()), QSize(44, 20)));
   Bind(box, kBox);
   // Before the first update, the spins of the system's resource.
   spins_[kSpin1] = new TKorUpDown(this, kSpin1, field1, "%.1f", 0.1f, 10000, 10000);
@@ -300,6 +302,9 @@ void TAttributesAspect::LayOutLastRow() {
                       static_cast<int>(saved_.edit.width() - d), saved_.edit.height());
     spins_[kSpin4]->move(saved_.spin.left() - 18, saved_.spin.top());
     label->resize(saved_.label.width() - 4, saved_.label.height());
+    // The spin follows its edit: the load button goes right of it.
+    const QRect spin = spins_[kSpin4]->geometry();
+    Control(kLoadButton)->move(spin.right() + 2, saved_.edit.top());
   } else {
     edit->setGeometry(saved_.edit);
     spins_[kSpin4]->move(saved_.spin.topLeft());

@@ -32,6 +32,7 @@ bool PanelTooltips::eventFilter(QObject* watched, QEvent* event) {
     if (id >= 0) text = text_(id, help->globalPos());
   }
   last_ = text;
+  ++asked_;
   if (text.empty()) QToolTip::hideText();
   else QToolTip::showText(help->globalPos(), QString::fromLatin1(text.c_str()), widget);
   return true;

@@ -21,6 +21,8 @@ class PanelTooltips final : public QObject {
 
   // The last text asked for, shown or not.
   const std::string& LastTip() const { return last_; }
+  // How many requests it answered.
+  int Asked() const { return asked_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -31,4 +33,5 @@ class PanelTooltips final : public QObject {
   TipText text_;
   bool skipLabels_;
   std::string last_;
+  int asked_ = 0;
 };
