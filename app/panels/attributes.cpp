@@ -4,6 +4,7 @@
 #include <QCursor>
 #include <QFont>
 #include <QTabBar>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -45,17 +46,25 @@ class Latin1Validator final : public QValidator {
 }  // namespace
 
 // Left presses on the panel window or on a page's own window (not on a
-// control) go to the dock, once.
+// control) go to the dock, once. Tab and Shift+Tab move the focus among the
+// panel's own controls, never out of it.
 class TAttributes::Presses final : public QObject {
  public:
   explicit Presses(TAttributes& panel) : QObject(panel.Widget()), panel_(panel) {}
   void Watch(QWidget* widget) {
     widget->installEventFilter(this);
     watched_.push_back(widget);
+    for (QWidget* child : widget->findChildren<QWidget*>()) child->installEventFilter(this);
   }
   bool eventFilter(QObject* watched, QEvent* event) override {
-    if (event->type() != QEvent::MouseButtonPress) return false;
     auto* widget = qobject_cast<QWidget*>(watched);
+    if (event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Tab && key != Qt::Key_Backtab) return false;
+      MoveFocus(widget, key == Qt::Key_Tab);
+      return true;
+    }
+    if (event->type() != QEvent::MouseButtonPress) return false;
     if (std::find(watched_.begin(), watched_.end(), widget) == watched_.end()) return false;
     auto* e = static_cast<QMouseEvent*>(event);
     if (e->button() != Qt::LeftButton) return false;
@@ -64,6 +73,20 @@ class TAttributes::Presses final : public QObject {
   }
 
  private:
+  // The next (or previous) control of the panel that takes the Tab key.
+  void MoveFocus(QWidget* from, bool forward) {
+    QWidget* root = panel_.Widget();
+    QWidget* w = from;
+    for (int guard = 0; guard < 1000; ++guard) {
+      w = forward ? w->nextInFocusChain() : w->previousInFocusChain();
+      if (!w || w == from) return;
+      if (root->isAncestorOf(w) && w->isVisible() && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+        w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return;
+      }
+    }
+  }
+
   TAttributes& panel_;
   std::vector<QWidget*> watched_;
 };

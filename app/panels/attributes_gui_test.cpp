@@ -452,6 +452,17 @@ TEST(AttributesCoords, TypedValuesMoveEveryObjectAndEmptyOnesOnlyMark) {
   gui::Key(p.Coords(10021), Qt::Key_Escape);
   EXPECT_TRUE(p.panel.Coords().HasWindow());
   EXPECT_DOUBLE_EQ(a->GetCenter().z, 0);
+  // Tab and Shift+Tab move the focus, and never out of the panel.
+  QWidget* field = p.Coords(10019);
+  field->setFocus();
+  const auto focused = [&] { return p.panel.Widget()->window()->focusWidget(); };
+  for (int k = 0; k < 20; ++k) {
+    gui::Key(focused(), k % 3 ? Qt::Key_Tab : Qt::Key_Backtab);
+    ASSERT_TRUE(p.panel.Widget()->isAncestorOf(focused())) << k;
+  }
+  field->setFocus();
+  gui::Key(field, Qt::Key_Tab);
+  EXPECT_EQ(focused(), p.Coords(10020));
   // With nothing selected the fields are disabled and keep their texts.
   p.Select({});
   p.ChooseTab(1);
