@@ -310,7 +310,7 @@ TEST(AttributesAspect, TheCameraFieldsAndItsStoredSettings) {
   camera->blur = 0.1f;
   Panel p({camera});
   TPaysage& scene = p.scene.Scene;
-  scene.storedCameras = new TArray<TCamera>;
+  if (!scene.storedCameras) scene.storedCameras = new TArray<TCamera>;
   for (const char* name : {"Camera 1", "Camera 2"}) {
     TCamera stored;
     stored.SetName(name);

@@ -272,7 +272,7 @@ TEST(AspectCamera, FocalFocusBlurAndTheStoredCameras) {
   camera->focus = 123.456f;
   Doc doc({camera});
   TPaysage& scene = doc.document.Scene;
-  scene.storedCameras = new TArray<TCamera>;
+  if (!scene.storedCameras) scene.storedCameras = new TArray<TCamera>;
   for (const char* name : {"Camera 1", "Camera 2"}) {
     TCamera stored;
     stored.SetName(name);
@@ -321,7 +321,7 @@ TEST(AspectCamera, TheWriteBackOnlyIntoAStoredCameraThatExists) {
     Doc doc({});
     TPaysage& scene = doc.document.Scene;
     if (c.camera) doc.document.AddObject(Named(new TCamera, "scene camera"), -1, 0);
-    scene.storedCameras = new TArray<TCamera>;
+    if (!scene.storedCameras) scene.storedCameras = new TArray<TCamera>;
     for (int k = 0; k < c.stored; ++k) scene.storedCameras->Add(TCamera());
     scene.activeStoredCamera = c.index;
     EXPECT_EQ(WriteBackStoredCamera(scene), c.written);
