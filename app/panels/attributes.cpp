@@ -3,14 +3,13 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFont>
-#include <QTabBar>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QValidator>
+#include <QTabBar>
 #include <QWidget>
 #include <algorithm>
 #include <vector>
@@ -18,6 +17,7 @@
 #include "app/panels/attributes_aspect.h"
 #include "app/panels/attributes_coords.h"
 #include "app/panels/attributes_model.h"
+#include "app/panels/latin1_validator.h"
 #include "app/panels/panel_pictures.h"
 #include "app/panels/panel_tooltips.h"
 #include "app/platform/frame_accelerators.h"
@@ -31,17 +31,6 @@ namespace {
 
 constexpr int kTabsTop = 52;
 constexpr int kEditButtonRoom = 18;
-
-// Names are Latin-1 bytes: a character beyond it is refused as typed.
-class Latin1Validator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& text, int&) const override {
-    for (QChar c : text)
-      if (c.unicode() > 0xff) return Invalid;
-    return Acceptable;
-  }
-};
 
 }  // namespace
 

@@ -310,12 +310,7 @@ TEST(AttributesAspect, TheCameraFieldsAndItsStoredSettings) {
   camera->blur = 0.1f;
   Panel p({camera});
   TPaysage& scene = p.scene.Scene;
-  if (!scene.storedCameras) scene.storedCameras = new TArray<TCamera>;
-  for (const char* name : {"Camera 1", "Camera 2"}) {
-    TCamera stored;
-    stored.SetName(name);
-    scene.storedCameras->Add(stored);
-  }
+  panels_test::AddStoredCameras(scene, {"Camera 1", "Camera 2"});
   p.Select({camera});
   EXPECT_EQ(p.Aspect<QLineEdit>(ids::kField1)->text(), "35mm");
   EXPECT_EQ(p.Aspect<QLineEdit>(ids::kField3)->text(), "20.00%");

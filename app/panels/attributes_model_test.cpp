@@ -272,12 +272,7 @@ TEST(AspectCamera, FocalFocusBlurAndTheStoredCameras) {
   camera->focus = 123.456f;
   Doc doc({camera});
   TPaysage& scene = doc.document.Scene;
-  if (!scene.storedCameras) scene.storedCameras = new TArray<TCamera>;
-  for (const char* name : {"Camera 1", "Camera 2"}) {
-    TCamera stored;
-    stored.SetName(name);
-    scene.storedCameras->Add(stored);
-  }
+  panels_test::AddStoredCameras(scene, {"Camera 1", "Camera 2"});
   scene.activeStoredCamera = 0;
   const AspectView view = ReadAspect(scene, doc.Selected());
   using namespace aspect;

@@ -3,6 +3,7 @@
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPolygon>
+#include <functional>
 
 #include "app/platform/screen_metrics.h"
 
@@ -10,9 +11,12 @@ namespace {
 
 constexpr int kButtonWidth = 14, kButtonHeight = 15;
 
-QPixmap Blank(int width, int height, QColor fill) {
-  QPixmap picture(width, height);
-  picture.fill(fill);
+// A 14 x 15 button face on the button grey, drawn by draw.
+QPixmap ButtonFace(const std::function<void(QPainter&)>& draw) {
+  QPixmap picture(kButtonWidth, kButtonHeight);
+  picture.fill(QColor(192, 192, 192));
+  QPainter painter(&picture);
+  draw(painter);
   return picture;
 }
 
@@ -51,40 +55,37 @@ QPixmap AttributesBackground(bool large) {
 }
 
 QPixmap EditObjectButtonImage() {
-  QPixmap picture = Blank(kButtonWidth, kButtonHeight, QColor(192, 192, 192));
-  QPainter p(&picture);
-  // A pencil over a page.
-  p.setPen(Qt::black);
-  p.setBrush(Qt::white);
-  p.drawRect(1, 1, 9, 12);
-  p.setPen(QPen(QColor(160, 80, 0), 2));
-  p.drawLine(5, 11, 12, 3);
-  p.setPen(Qt::black);
-  p.drawPoint(4, 12);
-  return picture;
+  return ButtonFace([](QPainter& p) {
+    // A pencil over a page.
+    p.setPen(Qt::black);
+    p.setBrush(Qt::white);
+    p.drawRect(1, 1, 9, 12);
+    p.setPen(QPen(QColor(160, 80, 0), 2));
+    p.drawLine(5, 11, 12, 3);
+    p.setPen(Qt::black);
+    p.drawPoint(4, 12);
+  });
 }
 
 QPixmap StoreCameraButtonImage() {
-  QPixmap picture = Blank(kButtonWidth, kButtonHeight, QColor(192, 192, 192));
-  QPainter p(&picture);
-  // A camera body with its lens, and a plus for "store".
-  p.setPen(Qt::black);
-  p.setBrush(QColor(64, 64, 64));
-  p.drawRect(1, 5, 10, 7);
-  p.setBrush(QColor(160, 200, 255));
-  p.drawEllipse(4, 6, 4, 4);
-  p.drawLine(11, 1, 11, 5);
-  p.drawLine(9, 3, 13, 3);
-  return picture;
+  return ButtonFace([](QPainter& p) {
+    // A camera body with its lens, and a plus for "store".
+    p.setPen(Qt::black);
+    p.setBrush(QColor(64, 64, 64));
+    p.drawRect(1, 5, 10, 7);
+    p.setBrush(QColor(160, 200, 255));
+    p.drawEllipse(4, 6, 4, 4);
+    p.drawLine(11, 1, 11, 5);
+    p.drawLine(9, 3, 13, 3);
+  });
 }
 
 QPixmap LoadMaterialButtonImage() {
-  QPixmap picture = Blank(kButtonWidth, kButtonHeight, QColor(192, 192, 192));
-  QPainter p(&picture);
-  // An open folder.
-  p.setPen(Qt::black);
-  p.setBrush(QColor(255, 210, 90));
-  p.drawRect(1, 4, 11, 8);
-  p.drawRect(1, 2, 4, 2);
-  return picture;
+  return ButtonFace([](QPainter& p) {
+    // An open folder.
+    p.setPen(Qt::black);
+    p.setBrush(QColor(255, 210, 90));
+    p.drawRect(1, 4, 11, 8);
+    p.drawRect(1, 2, 4, 2);
+  });
 }
