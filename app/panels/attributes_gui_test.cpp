@@ -466,4 +466,19 @@ TEST(AttributesCoords, TypedValuesMoveEveryObjectAndEmptyOnesOnlyMark) {
   EXPECT_EQ(p.Coords(10022)->text(), QString::fromLatin1("0.0\xB0"));
 }
 
+TEST(AttributesCoords, ACameraAmongTheObjectsIsKeyedAtTheScenesTime) {
+  auto* camera = new TCamera;
+  Sph* a = Sphere("a");
+  Panel p({camera, a}, 1);
+  p.scene.Scene.currentTime = 2;
+  p.Select({camera, a});
+  p.Retype(p.Coords(10019), "40");
+  EXPECT_DOUBLE_EQ(camera->GetCenter().x, 40);
+  TArray<float> times;
+  camera->GetAllKeyFrameList(times);
+  bool keyed = false;
+  for (int k = 0; k < times.GetItemsInContainer(); ++k) keyed = keyed || times[k] == 2;
+  EXPECT_TRUE(keyed) << "a key at the scene's time";
+}
+
 }  // namespace

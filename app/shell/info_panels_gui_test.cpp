@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QTabBar>
 #include <algorithm>
 #include <filesystem>
@@ -176,6 +177,28 @@ TEST_F(InfoPanels, TheAttributesPanelOpensOnItsStoredTab) {
     ASSERT_TRUE(app_->CanClose());
     app_.reset();
   }
+}
+
+// A selection change reaches the panel through its change bit: the idle
+// refresh shows the new object, and typing in the panel renames it.
+TEST_F(InfoPanels, TheAttributesPanelFollowsTheSelectionAtTheRefresh) {
+  StartWithScene();
+  Window().SendCommand(1000);
+  gui::Pump();
+  TAttributes& attributes = *app_->AttributesPanel;
+  ASSERT_TRUE(attributes.HasWindow());
+  EXPECT_FALSE(attributes.Control(TAttributes::kTypeId)->isVisible());
+  Window().CmCreateSphere();
+  Window().RefreshToolWindows();
+  gui::Pump();
+  auto* type = qobject_cast<QLabel*>(attributes.Control(TAttributes::kTypeId));
+  ASSERT_TRUE(type && type->isVisible());
+  EXPECT_EQ(type->text().toStdString(), "Sphere (1)");
+  gui::Type(attributes.Control(TAttributes::kNameId), "2");
+  EXPECT_EQ(std::string(Window().SelectedObjects->At(0)->name).back(), '2');
+  Window().Scene.modified = 0;
+  ASSERT_TRUE(app_->CanClose());
+  app_.reset();
 }
 
 // What the panels are at exit is what the next run makes them from: shown
