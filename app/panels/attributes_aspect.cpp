@@ -18,7 +18,6 @@
 #include "app/platform/clock.h"
 #include "app/platform/frame_accelerators.h"
 #include "app/platform/kor_up_down.h"
-#include "app/platform/owner_draw_list.h"
 #include "app/render/render_job.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/views/draw_thread.h"
@@ -214,11 +213,6 @@ Edits TAttributesAspect::ChangedFields(std::initializer_list<int> ids) const {
 
 void TAttributesAspect::Remember(const Edits& edits) {
   for (const auto& [id, text] : edits) written_[id] = text;
-}
-
-void TAttributesAspect::EvMeasureItem(int, MeasureItemStruct& measure) {
-  measure.itemWidth = kItemWidth;
-  measure.itemHeight = kItemHeight;
 }
 
 void TAttributesAspect::UpdateSelection() {

@@ -45,7 +45,6 @@ class TAttributesAspect : public TDialogKorAModal {
   // Enter: Load material; Escape: nothing.
   void CmOk() override { CmLoadMaterial(); }
   void CmCancel() override {}
-  void EvMeasureItem(int id, MeasureItemStruct& measure) override;
 
   void CmLoadMaterial();
   void CmStoreCamera();

@@ -10,6 +10,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QMainWindow>
 #include <QPushButton>
 #include <QTabBar>
@@ -256,6 +257,17 @@ TEST(AttributesAspect, SpotLightsTakeTypedValuesAndKeepUntouchedOnes) {
   }
   p.Retype(p.Aspect<QLineEdit>(ids::kField1), "10");
   EXPECT_NEAR(spots[2]->size, 0.0868, 1e-4);
+  // A spin's arrow writes its field, which applies: falloff 20% up a step.
+  auto* spin = p.Aspect<TKorUpDown>(ids::kSpin3);
+  ASSERT_TRUE(spin);
+  for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease}) {
+    const QPoint up(spin->width() / 2, 2);
+    QMouseEvent event(type, QPointF(up), QPointF(spin->mapToGlobal(up)), Qt::LeftButton,
+                      type == QEvent::MouseButtonPress ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(spin, &event);
+  }
+  EXPECT_EQ(p.Aspect<QLineEdit>(ids::kField3)->text(), "30%");
+  for (TSpotLight* s : spots) EXPECT_FLOAT_EQ(s->falloff, 0.3f);
   EXPECT_EQ(p.Tip(power), "Light power");
   gui::Screenshot(p.panel.Widget(), "attributes_aspect_spot_light");
 }

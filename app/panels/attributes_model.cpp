@@ -215,11 +215,12 @@ AspectView ReadAspect(TPaysage& scene, const std::vector<BasicObject*>& objects)
   view.shown = ShownControls(view.kind);
   view.box = CheckOf(objects, [](BasicObject& o) { return o.IsBoxOnly(); });
   const auto text = [&](int id, std::string value) { view.texts[id] = std::move(value); };
+  // "%.0f%%": the system's "%.0f%", a number and a lone percent sign.
   if (view.kind == kKindCamera) {
     view.labels = {{kLabel1, "Focal"}, {kLabel4, "Focus"}, {kLabel3, "Blur"}};
     view.spins = {{kSpin1, {"%.0fmm", 1, 8, 5000}},
                   {kSpin4, {"%.2f", 10, 0, 10000}},
-                  {kSpin3, {"%.0f%", 10, 0, 100}},
+                  {kSpin3, {"%.0f%%", 10, 0, 100}},
                   {kSpin2, {"%.2f\xB0", 1, -90, 90}}};
     if (auto* camera = dynamic_cast<TCamera*>(objects.front())) {
       text(kField1, Fixed(2.0 * camera->focal, 0) + "mm");
@@ -243,7 +244,7 @@ AspectView ReadAspect(TPaysage& scene, const std::vector<BasicObject*>& objects)
     view.spins = {{kSpin1, {"%.2f\xB0", 1, 0, 10}},
                   {kSpin4, {"%.0f", 5, 0.01f, 10000}},
                   {kSpin2, {"%.2f\xB0", 5, 0, 90}},
-                  {kSpin3, {"%.0f%", 10, 0, 100}}};
+                  {kSpin3, {"%.0f%%", 10, 0, 100}}};
     const std::vector<TLight*> lights = OfType<TLight>(objects);
     view.colour = CLR{192, 192, 192};
     float r, g, b, value;
