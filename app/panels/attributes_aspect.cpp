@@ -376,7 +376,9 @@ void TAttributesAspect::ApplyControl(int id, int code) {
   } else if (id == kWireColour && code == kCbnSelChange) {
     SetWireColour(*sceneWindow_, qobject_cast<QComboBox*>(Control(kWireColour))->currentIndex());
     if (EngineEnvironment().FlashOnColorChange) FlashSelection();
-  } else if (kind_ >= kKindDirectional && kind_ <= kKindSpot) {
+  }
+  // Whatever the control, the kind's fields follow (those the user changed).
+  if (kind_ >= kKindDirectional && kind_ <= kKindSpot) {
     // T's button tells a double click's choice only as the refresh command.
     if ((id == kColour && code == kNotifyChanged) || (id == 0 && code == 0)) ApplyLightColour(objects, colour_);
     const Edits edits = ChangedFields({kField1, kField4, kSpread, kField3});
