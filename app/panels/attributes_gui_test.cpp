@@ -396,6 +396,13 @@ TEST(AttributesAspect, ACommonMaterialsScaleIsStoredOnlyWhenTyped) {
   p.Select({a, b});
   QLineEdit* scale = p.Aspect<QLineEdit>(ids::kField4);
   EXPECT_EQ(scale->text(), "0.12");
+  // The preview's blocks change nothing: selecting alone never asks to save.
+  p.scene.Scene.modified = 0;
+  const int materials = p.scene.Scene.materials->GetItemsInContainer();
+  for (int block = 0; block < 10; ++block)
+    p.panel.Aspect().SendCommand(0, TImageTexture::kBlockNotice, p.panel.Aspect().MaterialButton());
+  EXPECT_EQ(p.scene.Scene.modified, 0);
+  EXPECT_EQ(p.scene.Scene.materials->GetItemsInContainer(), materials);
   // A refresh of the material (its editor, a load) keeps the scale.
   p.panel.Aspect().SendCommand(0, 0, nullptr);
   EXPECT_EQ(p.panel.Aspect().Thumbnail().scale, 0.123f);
