@@ -14,9 +14,9 @@ namespace {
 // The Qt side of a dialog: every event of interest goes to the object.
 class DialogWidget final : public QDialog {
  public:
-  DialogWidget(TDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog) {
+  DialogWidget(TDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog), page_(dialog.IsPage()) {
     setWindowTitle(QString::fromLatin1(dialog.ResourceName().c_str()));
-    if (dialog.IsPage()) {
+    if (page_) {
       setWindowFlags(Qt::Widget);
       setProperty(kPageProperty, true);
     }
@@ -35,7 +35,7 @@ class DialogWidget final : public QDialog {
     const bool ownFocus = !focus || focus == this;
     if (press.key && dialog_.WindowKey(press.key, press.modifiers, ownFocus, event->isAutoRepeat() ? 2 : 1))
       event->accept();
-    else if (dialog_.IsPage())
+    else if (page_)
       event->accept();  // a page's keys never reach its host's window
     else
       event->ignore();
@@ -60,8 +60,9 @@ class DialogWidget final : public QDialog {
   }
   bool event(QEvent* event) override {
     // Qt tells every widget of a window of its activation; a page is never
-    // activated itself.
-    if (dialog_.IsPage()) return QDialog::event(event);
+    // activated itself. The flag is the widget's own: a window deleted later
+    // (deleteLater) still gets events after its object has gone.
+    if (page_) return QDialog::event(event);
     if (event->type() == QEvent::WindowActivate) dialog_.EvActivate(true);
     else if (event->type() == QEvent::WindowDeactivate) dialog_.EvActivate(false);
     return QDialog::event(event);
@@ -69,6 +70,7 @@ class DialogWidget final : public QDialog {
 
  private:
   TDialog& dialog_;
+  const bool page_;
 };
 
 }  // namespace
