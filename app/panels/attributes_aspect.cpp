@@ -18,6 +18,7 @@
 #include "app/platform/clock.h"
 #include "app/platform/frame_accelerators.h"
 #include "app/platform/kor_up_down.h"
+#include "app/platform/message_box.h"
 #include "app/render/render_job.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/views/draw_thread.h"
@@ -80,6 +81,19 @@ class SwatchCombo final : public QComboBox {
     const QRect r = rect().adjusted(4, 4, -22, -4);
     p.fillRect(r, ToQColor(WireColour(currentData(Qt::UserRole).toInt())));
   }
+};
+
+// The tab's material button: its editor opens on one material only.
+class AspectMaterialButton final : public TBoutonTexture {
+ public:
+  AspectMaterialButton(Texture* material, TAttributesAspect& tab)
+      : TBoutonTexture(material, kMaterial, "Object material", &tab), tab_(tab) {}
+  void EditMaterial(Texture* target) override {
+    if (tab_.UnifyMaterials()) TBoutonTexture::EditMaterial(target);
+  }
+
+ private:
+  TAttributesAspect& tab_;
 };
 
 QLineEdit* MakeField(QWidget* page, QRect place) {
@@ -178,7 +192,7 @@ void TAttributesAspect::SetupWindow() {
   TDialogKorAModal::SetupWindow();
   auto* colours = qobject_cast<QComboBox*>(Control(kWireColour));
   for (int n = 0; n < 8; ++n) colours->addItem(QString(), n);
-  button_ = new TBoutonTexture(thumbnail_.get(), kMaterial, "Object material", this);
+  button_ = new AspectMaterialButton(thumbnail_.get(), *this);
   colourButton_ = new TBoutonCouleur(kColour, &colour_, this);
   QWidget* field4 = Control(kField4);
   saved_.edit = field4->geometry();
@@ -428,6 +442,25 @@ void TAttributesAspect::CmLoadMaterial() {
   sceneWindow_->SaveUndo(sceneWindow_->SelectedObjects);
   button_->CmLoadMaterial(0);
   if (button_) button_->Refresh();
+}
+
+bool TAttributesAspect::UnifyMaterials() {
+  if (kind_ != kKindOrdinary || commonMaterial_ >= 0 || !sceneWindow_ || edited_.Empty()) return true;
+  constexpr int kDifferentMaterials = 50021;
+  if (MessageBoxRes(kDifferentMaterials, kMbOkCancel | kMbIconWarning) != kIdOk) return false;
+  TEnableDrawMainThread parked;
+  TPaysage& scene = sceneWindow_->Scene;
+  const int index = FirstMaterialIndex(*sceneWindow_->SelectedObjects);
+  if (!scene.materials || index >= scene.materials->GetItemsInContainer()) return false;
+  *thumbnail_ = *(*scene.materials)[index];
+  for (BasicObject* o : *sceneWindow_->SelectedObjects) o->SetTexture(static_cast<unsigned>(index));
+  commonMaterial_ = index;
+  // The objects changed: the scene is to be saved, the summary told.
+  scene.modified = 1;
+  sceneWindow_->NotifyChange(18);
+  SetField(kField4, Fixed(thumbnail_->scale, 2));
+  button_->Refresh();
+  return true;
 }
 
 void TAttributesAspect::CmStoreCamera() {

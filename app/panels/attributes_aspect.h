@@ -48,6 +48,10 @@ class TAttributesAspect : public TDialogKorAModal {
 
   void CmLoadMaterial();
   void CmStoreCamera();
+  // Before the material button opens its editor: with different materials
+  // selected, 50021 asks to give them all the first one's; false (Cancel)
+  // opens nothing.
+  bool UnifyMaterials();
 
  protected:
   QWidget* MakeWidget(QWidget* parentWidget) override;

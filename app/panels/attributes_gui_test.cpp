@@ -388,6 +388,41 @@ TEST(AttributesAspect, DifferentMaterialsShowThePlaceholderAndAssignNothing) {
   EXPECT_EQ(b->GetTexture(), 1u);
 }
 
+// Opening the button's editor on different materials first asks to give
+// them all the first object's.
+TEST(AttributesAspect, EditingDifferentMaterialsAsksToUnifyThem) {
+  for (int answer : {kIdCancel, kIdOk}) {
+    SCOPED_TRACE(answer);
+    Sph* a = Sphere("a");
+    Sph* b = Sphere("b");
+    Panel p({a, b});
+    auto* second = new Texture;
+    second->scale = 4;
+    p.scene.Scene.materials->Add(second);
+    a->SetTexture(1);
+    p.Select({a, b});
+    p.scene.Scene.modified = 0;
+    TBoutonTexture* button = p.panel.Aspect().MaterialButton();
+    const std::size_t asked = gui::Answers().Boxes().size();
+    gui::Answers().ExpectBox(answer);
+    button->EditMaterial(button->GetTexture());
+    ASSERT_EQ(gui::Answers().Boxes().size(), asked + 1);
+    EXPECT_NE(gui::Answers().Boxes()[asked].text.find("assigned different materials"), std::string::npos);
+    const bool ok = answer == kIdOk;
+    EXPECT_EQ(b->GetTexture(), ok ? 1u : 0u);
+    EXPECT_EQ(a->GetTexture(), 1u);
+    EXPECT_EQ(p.scene.Scene.modified, ok ? 1 : 0);
+    EXPECT_EQ(button->SubIndex(), ok ? 0 : -1) << "Cancel opens nothing";
+    if (ok) {
+      EXPECT_EQ(p.panel.Aspect().Thumbnail().scale, 4);
+      EXPECT_EQ(p.Aspect<QLineEdit>(ids::kField4)->text(), "4.00");
+      // Now they share it: no question.
+      button->EditMaterial(button->GetTexture());
+      EXPECT_EQ(gui::Answers().Boxes().size(), asked + 1);
+    }
+  }
+}
+
 TEST(AttributesAspect, ACommonMaterialsScaleIsStoredOnlyWhenTyped) {
   Sph* a = Sphere("a");
   Sph* b = Sphere("b");

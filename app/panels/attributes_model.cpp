@@ -10,6 +10,7 @@
 #include "app/scenewindow/scene_document.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "engine/foundation/object3d.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/aggregate.h"
@@ -361,6 +362,26 @@ void SetWireColour(SceneDocument& document, int colour) {
   const int n = colour & 7;
   for (BasicObject* o : *document.SelectedObjects) o->SetWireFrameColor(static_cast<unsigned char>(n));
   document.Scene.currentWireframeColour = n;
+}
+
+int FirstMaterialIndex(const ObjectsList& selection) {
+  for (BasicObject* o : selection) {
+    if (o->type == BasicObject::TypeCamera || dynamic_cast<TLight*>(o)) continue;
+    BasicObject* solid = o;
+    while (auto* aggregate = dynamic_cast<TAggregate*>(solid)) {
+      BasicObject* first = nullptr;
+      if (ObjectsList* children = aggregate->GetPointerToList())
+        for (BasicObject* child : *children)
+          if (dynamic_cast<TObject3D*>(child)) {
+            first = child;
+            break;
+          }
+      if (!first) return 0;
+      solid = first;
+    }
+    return static_cast<int>(solid->GetTexture());
+  }
+  return 0;
 }
 
 float ReadScale(std::string_view text) { return TextToFloat(text, -1e9f, 1e9f); }

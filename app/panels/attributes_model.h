@@ -129,6 +129,10 @@ void SetPointsAtCamera(const std::vector<BasicObject*>& objects, bool on, TDrawI
 void SetBoxOnly(const ObjectsList& selection, bool on);
 // Every selected object's wireframe colour, and the colour of new objects.
 void SetWireColour(SceneDocument& document, int colour);
+// The material the selection takes when its different materials are made
+// one: that of the first selected object that is neither camera nor light
+// (of an aggregate, its first solid child's, descending); 0 without one.
+int FirstMaterialIndex(const ObjectsList& selection);
 // The scale field's value for a material (range -1e9..1e9).
 float ReadScale(std::string_view text);
 

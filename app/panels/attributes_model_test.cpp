@@ -355,6 +355,22 @@ TEST(AspectOrdinary, MaterialsBoxAndWireframeColour) {
   EXPECT_EQ(WireColour(1), (CLR{0, 127, 255})) << "red 255, green 127, blue 0";
 }
 
+TEST(AspectOrdinary, TheFirstMaterialSkipsCamerasAndLightsAndDescendsIntoGroups) {
+  auto* camera = new TCamera;
+  auto* light = new TPointLight;
+  Group* inner = panels_test::GroupOf("inner", {new Sph(3), new Sph(4)});
+  Group* outer = panels_test::GroupOf("outer", {inner, new Sph(5)});
+  auto* last = new Sph(6);
+  Doc doc({camera, light, outer, last});
+  EXPECT_EQ(FirstMaterialIndex(*doc.document.SelectedObjects), 3);
+  doc.document.SetObjectSelected(outer, false);
+  EXPECT_EQ(FirstMaterialIndex(*doc.document.SelectedObjects), 6);
+  doc.document.SetObjectSelected(last, false);
+  EXPECT_EQ(FirstMaterialIndex(*doc.document.SelectedObjects), 0) << "cameras and lights alone";
+  Doc empty({panels_test::GroupOf("empty", {})});
+  EXPECT_EQ(FirstMaterialIndex(*empty.document.SelectedObjects), 0);
+}
+
 TEST(AspectTips, ByControlAndKind) {
   using namespace aspect;
   EXPECT_EQ(AspectTip(kStoreCamera, kKindCamera), "Store camera settings");
