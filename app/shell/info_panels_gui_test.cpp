@@ -11,6 +11,7 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QTabBar>
 #include <algorithm>
 #include <filesystem>
@@ -18,6 +19,7 @@
 
 #include "app/animation/time_line.h"
 #include "app/panels/attributes.h"
+#include "app/platform/tab_control.h"
 #include "app/panels/label_edit.h"
 #include "app/panels/list_of_objects.h"
 #include "app/platform/command_enabler.h"
@@ -167,7 +169,8 @@ TEST_F(InfoPanels, TheAttributesPanelOpensOnItsStoredTab) {
     TAttributes& attributes = *app_->AttributesPanel;
     EXPECT_EQ(attributes.Widget()->windowTitle(), "Attributs");
     EXPECT_EQ(app_->PropertiesPanel->FloatSize(), (PanelSize{TAttributes::kWidth, TAttributes::kHeight}));
-    auto* tabs = gui::Find<QTabBar>(attributes, TAttributes::kTabsId);
+    ASSERT_TRUE(gui::Find<TTabControl>(attributes, TAttributes::kTabsId));
+    QTabBar* tabs = attributes.Tabs()->Bar();
     ASSERT_TRUE(tabs);
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Aspect");
@@ -179,6 +182,28 @@ TEST_F(InfoPanels, TheAttributesPanelOpensOnItsStoredTab) {
   }
 }
 
+// A selection change reaches the panel through its change bit: the idle
+// refresh shows the new object, and typing in the panel renames it.
+TEST_F(InfoPanels, TheAttributesPanelFollowsTheSelectionAtTheRefresh) {
+  StartWithScene();
+  Window().SendCommand(1000);
+  gui::Pump();
+  TAttributes& attributes = *app_->AttributesPanel;
+  ASSERT_TRUE(attributes.HasWindow());
+  EXPECT_FALSE(attributes.Control(TAttributes::kTypeId)->isVisible());
+  Window().CmCreateSphere();
+  Window().RefreshToolWindows();
+  gui::Pump();
+  auto* type = qobject_cast<QLabel*>(attributes.Control(TAttributes::kTypeId));
+  ASSERT_TRUE(type && type->isVisible());
+  EXPECT_EQ(type->text().toStdString(), "Sphere (1)");
+  gui::Type(attributes.Control(TAttributes::kNameId), "2");
+  EXPECT_EQ(std::string(Window().SelectedObjects->At(0)->name).back(), '2');
+  Window().Scene.modified = 0;
+  ASSERT_TRUE(app_->CanClose());
+  app_.reset();
+}
+
 // What the panels are at exit is what the next run makes them from: shown
 // or hidden, edge or floating, where, and the attributes tab.
 TEST_F(InfoPanels, ThePanelsPlacementsAndTabGoThroughTheSettings) {
@@ -186,7 +211,7 @@ TEST_F(InfoPanels, ThePanelsPlacementsAndTabGoThroughTheSettings) {
   Window().SendCommand(1000);  // a first start made them hidden
   gui::Pump();
   ASSERT_TRUE(app_->InformationPanelsShown());
-  qobject_cast<QTabBar*>(app_->AttributesPanel->Control(TAttributes::kTabsId))->setCurrentIndex(1);
+  app_->AttributesPanel->SetCurrentTab(1);
   // The world browser floats at a point of the screen, with a size of its own.
   app_->Harbor()->Move(*app_->WorldBrowserPanel, kSiteFloating, QPoint(300, 200));
   app_->WorldBrowserPanel->Layout(kSiteFloating, PanelSize{150, 320});

@@ -590,6 +590,12 @@ bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
     ObjectList->Update();
     return true;
   }
+  if (bit == 0x80) {
+    if (!AttributesPanel || !AttributesPanel->HasWindow()) return false;
+    AttributesPanel->UpdateSelection();
+    AttributesPanel->Widget()->repaint();
+    return true;
+  }
   TWindow* window = nullptr;
   switch (bit) {
     case 0x02: window = SkyAndCloudsWindow; break;
