@@ -123,18 +123,37 @@ struct RisenOver {
   }
 };
 
+// One level of the cluster table, read as TerrainView::Level1/Level2 read it
+// (outside the table, the empty record), with its size and start held where
+// the walk's own calls cannot make the compiler read them again.
+class ClusterLevel {
+ public:
+  ClusterLevel(const TerrainCluster* first, int columns, int rows)
+      : first_(first), columns_(static_cast<unsigned>(columns)), rows_(static_cast<unsigned>(rows)) {}
+  const TerrainCluster& At(int column, int row) const {
+    // Negative indices wrap past any size.
+    if (static_cast<unsigned>(column) >= columns_ || static_cast<unsigned>(row) >= rows_) return kEmptyTerrainCluster;
+    return first_[static_cast<std::ptrdiff_t>(row) * columns_ + column];
+  }
+
+ private:
+  const TerrainCluster* first_;
+  unsigned columns_, rows_;
+};
+
 // The nested walk; cell(p, X, Y, t) handles one cell.
 template <class Real, class Cell>
 CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, Real end16, Real margin, double& t,
           double tmax, const RisenOver<Real>& risen, Cell&& cell) {
+  const ClusterLevel level1(view.clusters, view.columns1, view.rows1);
+  const ClusterLevel level2(view.clusters + view.start2, view.columns2, view.rows2);
   Real t16 = static_cast<Real>(t);
   Vec<Real> p16 = At(w.o, w.d, t16);
   do {
     const int i = TruncInt(p16.x) / 16, j = TruncInt(p16.y) / 16;
     if (risen.Reached(p16, i, j)) return CellResult::Exhausted;
     // Past the table's last column or row the walk crosses nothing.
-    const TerrainCluster* c16 = view.Level2(i, j);
-    if (!c16) c16 = &kEmptyTerrainCluster;
+    const TerrainCluster* c16 = &level2.At(i, j);
     Real sx, sy;
     ClusterExits(w, w.step16, p16, 16, i, j, sx, sy);
     const Real bound16 = static_cast<Real>((above ? c16->max : c16->min) * kScale);
@@ -146,8 +165,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
       Vec<Real> p4 = p16;
       do {
         const int i4 = TruncInt(p4.x) / 4, j4 = TruncInt(p4.y) / 4;
-        const TerrainCluster* c4 = view.Level1(i4, j4);
-        if (!c4) c4 = &kEmptyTerrainCluster;
+        const TerrainCluster* c4 = &level1.At(i4, j4);
         Real sx4, sy4;
         ClusterExits(w, w.step4, p4, 4, i4, j4, sx4, sy4);
         const Real bound4 = static_cast<Real>((above ? c4->max : c4->min) * kScale);
