@@ -43,6 +43,9 @@ constexpr int kFractalPatchSize = 65;
 // Read-only views of the tables, valid as long as the library is loaded.
 const std::int16_t* NoisePermutation();
 const float* NoiseRTable();
+// 0.5f times each entry of the R table, the same float the product gives
+// (the gradient kernels' first term).
+const float* NoiseHalfRTable();
 
 // 8-bit hash of a lattice point, period 4096 on each axis. Unsigned so that
 // neighbours of extreme cells wrap instead of overflowing.
