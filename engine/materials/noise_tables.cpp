@@ -142,9 +142,7 @@ bool InitNoise() {
 
 void FreeNoiseData() {}
 
-const std::int16_t* NoisePermutation() { return kNoise.permutation; }
-const float* NoiseRTable() { return kNoise.rTable; }
-const float* NoiseHalfRTable() { return kNoise.halfRTable; }
+constinit const NoiseTableViews kNoiseTableViews{kNoise.permutation, kNoise.rTable, kNoise.halfRTable};
 
 namespace {
 // Masks the index, reads its entry and leaves the index one past it.
