@@ -33,6 +33,7 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
   Thing* Edited() const { return edited_; }
   int TrialCount() const { return count_; }
   const Thing& Trial(int k) const { return trials_[k - 1]; }
+  Thing& Trial(int k) { return trials_[k - 1]; }
   Picture* MainPicture() const { return main_; }
   Picture* Thumbnail(int k) const { return thumbnails_[k - 1]; }
   bool StoreEnabled() const { return storeEnabled_; }
@@ -125,6 +126,12 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
   virtual void TakeRestoredPicture(Picture& thumbnail) {
     main_->PictureDib() = thumbnail.PictureDib();
     main_->PaintPreview();
+  }
+
+  // Another edited thing; the main preview, when it exists, shows it.
+  void SetEdited(Thing* thing) {
+    edited_ = thing;
+    if (main_ && HasWindow()) main_->SetThing(thing);
   }
 
   void SetStoreEnabled(bool enabled) {
