@@ -33,37 +33,8 @@ namespace material_editor_test {
 
 using material_gui::Told;
 
-// Counts what reaches the button's parent.
-class Host final : public TDialog {
- public:
-  static constexpr int kButton = 10601;
-  Host() : TDialog(nullptr, "MaterialEditorHost") {
-    material = VeinedMaterial(1);
-    material.SetName("Granite");
-  }
-  Texture material;
-  std::vector<Told> told;
-  void EvCommand(int id, int code, QWidget* control) override {
-    if (code != TImageTexture::kBlockNotice) told.push_back({id, code});
-    TDialog::EvCommand(id, code, control);
-  }
-  int Refreshes() const { return static_cast<int>(std::count(told.begin(), told.end(), Told{0, 0})); }
-  TBoutonTexture* Button() const { return gui::Find<TBoutonTexture>(*this, kButton); }
-  TTexture* Open(int command = 1000) {
-    Button()->SendCommand(command);
-    told.clear();
-    return Button()->Editor();
-  }
-
- protected:
-  void SetupWindow() override {
-    Widget()->resize(130, 140);
-    material_gui::Place(*this, Widget(), kButton, "Object material", {10, 30, 106, 106});
-    new TBoutonTexture(&material, kButton, "Object material", this);
-  }
-};
-
-void SetText(QWidget* edit, const std::string& text) { static_cast<QLineEdit*>(edit)->setText(QString::fromLatin1(text.c_str())); }
+using material_gui::SetText;
+using Host = material_gui::EditorHost;
 
 TEST(MaterialEditor, OpensOnEditAndCancelAtOnceTellsNoRefresh) {
   Host host;

@@ -53,6 +53,11 @@ int SliderPosition(QWidget* control) {
 }
 double Typed(QWidget* control, float limit) { return ReadTypedNumber(ControlText(control), -limit, limit); }
 
+// The degree sign is the program's Latin-1 byte 0xB0.
+void SetLatin1Text(QWidget* control, const std::string& text) {
+  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(QString::fromLatin1(text.c_str()));
+}
+
 }  // namespace
 
 QPixmap LoadMaterialButtonPicture(bool big) {
@@ -126,9 +131,7 @@ void TTextureMapTextures::MakeControls() {
   const char* names[] = {"Simple blend", "Full blend (linear bumps)", "Full blend (cubic bumps)", "Cover",
                          "Color && lighting blend only"};
   for (int k = 0; k < 5; ++k) {
-    QString text = QString::fromLatin1(names[k]);
-    Radio(*this, methods, kIdFirstMethod + k, text.replace("&&", "&").toLatin1().constData(),
-          Units(296, 16 + 12 * k, 100, 12));
+    Radio(*this, methods, kIdFirstMethod + k, names[k], Units(296, 16 + 12 * k, 100, 12));
   }
   Group(w, "Smooth blending strip", Units(288, 84, 112, 36));
   Slider(*this, w, kIdStrip, Units(292, 96, 72, 12), 100);
@@ -310,7 +313,7 @@ void TTextureMapRelief::UpdateControls() {
   CheckControl(Control(kIdWorld), m->worldOrientation != 0);
   CheckControl(Control(kIdObject), m->worldOrientation == 0);
   const std::string azimuth = FormatC("%.2f\xb0", AzimuthDegrees(m->azimuthDirection));
-  SetControlText(Control(kIdAzimuthText), azimuth);
+  SetLatin1Text(Control(kIdAzimuthText), azimuth);
   SetSlider(Control(kIdAzimuth), AzimuthSlider(ReadTypedNumber(azimuth, -1e6f, 1e6f)));
   Ready = 1;
 }
@@ -336,7 +339,7 @@ void TTextureMapRelief::Transfer(int id, int code, QWidget* control) {
   }
   if (id == kIdAzimuth) {
     SetAzimuth(m->azimuthDirection, SliderPosition(control));
-    SetControlText(Control(kIdAzimuthText), FormatC("%.2f\xb0", SliderPosition(control)));
+    SetLatin1Text(Control(kIdAzimuthText), FormatC("%.2f\xb0", SliderPosition(control)));
   } else if (id == kIdAzimuthText && code == kEnChange) {
     const double a = Typed(control, 1e6f);
     SetAzimuth(m->azimuthDirection, a);
@@ -369,13 +372,13 @@ void TTextureMap::MakeControls() {
   Slider(*this, w, kIdProportion, Units(16, 12, 132, 12), 1000)->setPageStep(100);
   static_cast<THSlider*>(Control(kIdProportion))->setSingleStep(10);
   Label(w, "Material 1", Units(20, 24, 32, 8));
-  Label(w, "Material 2", Units(112, 24, 31, 8), Qt::AlignRight);
+  Label(w, "Material 2", Units(100, 24, 43, 8), Qt::AlignRight);
   Edit(*this, w, kIdProportionText, Units(152, 12, 28, 12));
   auto* frame = new QFrame(w);
   frame->setFrameStyle(QFrame::Box | QFrame::Sunken);
   frame->setGeometry(Units(236, 4, 160, 32));
   auto* environment =
-      new QCheckBox("Distribution of materials dependent on local slope, altitude and orientation", w);
+      new QCheckBox("Distribution of materials dependent on\nlocal slope, altitude and orientation", w);
   environment->setGeometry(Units(244, 8, 140, 24));
   Bind(environment, kIdEnvironment);
   tabs_ = new TTabControl(*this, kIdTabs);
