@@ -63,6 +63,8 @@
 #include "app/editors/functions/colour_map_files.h"
 #include "app/editors/functions/filter_files.h"
 #include "app/editors/functions/function_files.h"
+#include "app/editors/materials/material_button.h"
+#include "app/editors/materials/material_files.h"
 #include "app/platform/status_hint.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
@@ -188,6 +190,7 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
 TKorApp::~TKorApp() {
   SetIdleHandler(nullptr);
   SetStatusHintHandler(nullptr);
+  SetMaterialEditUndo(nullptr);
   StopDrawing();
   if (Splash) delete Splash.data();
   // The engine must not keep the window or the flag of a run that is over.
@@ -261,6 +264,9 @@ bool TKorApp::InitMainWindow() {
   RegisterFunctionOpenDialog();
   RegisterFilterOpenDialog();
   RegisterColorMapOpenDialog();
+  RegisterMaterialOpenDialog();
+  // Opening a material editor snapshots the scene for undo.
+  SetMaterialEditUndo([this] { frame_->Client().SaveUndo(nullptr); });
   SetStatusHintHandler([this](const std::string& hint) {
     if (StatusBar) StatusBar->showMessage(QString::fromLatin1(hint.c_str()));
   });
