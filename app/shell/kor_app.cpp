@@ -61,6 +61,7 @@
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
 #include "app/editors/functions/colour_map_files.h"
+#include "app/browser/browser.h"
 #include "app/editors/functions/filter_files.h"
 #include "app/editors/functions/function_files.h"
 #include "app/editors/materials/material_button.h"
@@ -191,6 +192,8 @@ TKorApp::~TKorApp() {
   SetIdleHandler(nullptr);
   SetStatusHintHandler(nullptr);
   SetMaterialEditUndo(nullptr);
+  // The browser's File for materials is the program's only while it runs.
+  SetKindOpenDialog(2, nullptr);
   StopDrawing();
   if (Splash) delete Splash.data();
   // The engine must not keep the window or the flag of a run that is over.

@@ -115,7 +115,7 @@ void TTextureMaterial::UpdateControls() {
   const int selected = std::max(tabs_->GetSel(), 0);
   const bool hadFocus = tabs_->hasFocus();
   TMaterialPage* page = pages_[static_cast<std::size_t>(selected)].get();
-  if (page->ShowPageIn(QRect(area.topLeft(), page->HasWindow() ? area.size() : area.size()))) page->UpdateControls();
+  if (page->ShowPageIn(area)) page->UpdateControls();
   for (int tab = 0; tab < kTabs; ++tab)
     if (tab != selected) pages_[static_cast<std::size_t>(tab)]->HidePage();
   if (hadFocus && page->HasWindow()) page->Widget()->setFocus();
@@ -144,7 +144,7 @@ void TTextureMaterial::EvCommand(int id, int code, QWidget* control) {
   }
   if (CommandCall call = Find(id, code)) call();
   else if (!control) return TDialogKor::EvCommand(id, code, control);
-  if (Ready && (code == 0 || code == 0x300)) {
+  if (control && Ready && (code == 0 || code == 0x300)) {
     Material()->previewRows = Texture::kPreviewSize;
     SendRefresh();
     Editor()->VersionChanged();
@@ -235,7 +235,7 @@ void TTexture::SetupWindow() {
 }
 
 void TTexture::SetCaption() {
-  Widget()->setWindowTitle(QString::fromLatin1((std::string("Material editor : ") + Edited()->name).c_str()));
+  Widget()->setWindowTitle(QString::fromLatin1("Material editor : ") + QString::fromLatin1(Edited()->name));
 }
 
 void TTexture::UpdateControls() {
@@ -260,7 +260,7 @@ void TTexture::UpdateControls() {
   CheckControl(Control(kIdCastShadows), m->castShadows != 0);
   CheckControl(Control(kIdWorld), m->worldCoordinates != 0);
   CheckControl(Control(kIdObjectSpace), m->worldCoordinates == 0);
-  SetControlText(Control(kIdName), m->name);
+  material_page::SetLatin1Text(Control(kIdName), m->name);
   SetCaption();
   ShowKindPage();
   if (options_ && options_->HasWindow()) options_->Refresh();
@@ -349,7 +349,7 @@ void TTexture::EvCommand(int id, int code, QWidget* control) {
   MultiplesEssais::EvCommand(id, code, control);
   if (id == 2 || !Ready || !HasWindow()) return;
   if (code == kEnChange && id == kIdName) {
-    Edited()->SetName(ControlText(Control(kIdName)).substr(0, kNameLength).c_str());
+    Edited()->SetName(material_page::Latin1Text(Control(kIdName)).substr(0, kNameLength).c_str());
     SetCaption();
     return;
   }

@@ -77,7 +77,9 @@ class TTexture : public MultiplesEssais<TImageTexture, Texture>, public Material
   void UpdateControls();
   void RefreshAll() override { UpdateControls(); }
   // Any change: the outlines go, Store is enabled.
-  void VersionChanged() { ClearHighlights(); }
+  void VersionChanged() {
+    if (HasWindow()) ClearHighlights();
+  }
   // A whole assignment into the edited material: the nested buttons let go
   // of the old sub-materials, then follow the new ones.
   void ReplaceEdited(const Texture& source) override;

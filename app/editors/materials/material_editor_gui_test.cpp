@@ -11,11 +11,15 @@
 #include <QMimeData>
 #include <QPushButton>
 
+#include "app/editors/functions/written_bytes.h"
 #include "app/editors/materials/material_button.h"
+#include "app/editors/functions/preview_options_dialog.h"
 #include "app/editors/materials/material_colour_page.h"
+#include "app/editors/materials/material_files.h"
 #include "app/editors/materials/material_gui_fixtures.h"
 #include "app/editors/materials/material_mix_pages.h"
 #include "app/editors/materials/material_test_fixtures.h"
+#include "app/editors/materials/material_zoom.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/control_values.h"
 #include "app/platform/dialog.h"
@@ -235,13 +239,17 @@ TEST(MaterialEditor, LoadReadsAWholeFileOrNothing) {
   const std::string cut = gui::HomeFile("cut.mat");
   ASSERT_TRUE(WriteFileBytes(cut, bytes));
   const Texture before = host.material;
-  auto browse = [](const std::string& path) {
-    gui::OnNextModal([](QWidget* browser) {
+  // The browser's File through "Open a material", as the program has it.
+  RegisterMaterialOpenDialog();
+  auto browse = [](const std::string& path, bool refused) {
+    gui::OnNextModal([refused](QWidget* browser) {
       gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+      // A refused file leaves the browser open.
+      if (refused) gui::Click(browser->findChild<QAbstractButton*>(QString::number(kIdCancel)));
     });
     gui::Answers().ExpectFile(path);
   };
-  browse(cut);
+  browse(cut, true);
   gui::Answers().ExpectBox(kIdOk);
   gui::Click(gui::Find(*editor, TTexture::kIdLoad));
   ASSERT_EQ(gui::Answers().Boxes().size(), 1u);
@@ -249,8 +257,9 @@ TEST(MaterialEditor, LoadReadsAWholeFileOrNothing) {
   EXPECT_EQ(gui::Answers().Boxes()[0].flags & kMbIconMask, unsigned{kMbIconError});
   EXPECT_TRUE(host.material == before);
   EXPECT_EQ(host.Refreshes(), 1);  // the refresh follows all the same
-  browse(good);
+  browse(good, false);
   gui::Click(gui::Find(*editor, TTexture::kIdLoad));
+  SetKindOpenDialog(2, nullptr);
   EXPECT_STREQ(host.material.name, "Green");
   EXPECT_EQ(ControlText(gui::Find(*editor, TTexture::kIdName)), "Green");
   EXPECT_EQ(host.Refreshes(), 2);
@@ -334,6 +343,56 @@ TEST(MaterialEditor, RefreshMaterialPreviewsWalksTheEditor) {
   SetMaterialInScene(nullptr);
   EXPECT_EQ(asked, 1);
   RefreshMaterialPreviews(host.Button(), nullptr);
+}
+
+TEST(MaterialEditor, NewStoresFirstAndZoomAndOptionsLastOneOpening) {
+  Host host;
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = host.Open();
+  editor->VersionChanged();
+  gui::Click(gui::Find(*editor, TTexture::kIdNew));
+  EXPECT_EQ(editor->TrialCount(), 1);
+  EXPECT_STREQ(editor->Trial(1).name, "Granite");
+  EXPECT_TRUE(host.material == Texture());
+  EXPECT_EQ(host.Refreshes(), 0);  // the preview follows at the next change
+  gui::Click(gui::Find(*editor, TTexture::kIdZoom));
+  ASSERT_TRUE(editor->Zoom() && editor->Zoom()->HasWindow());
+  EXPECT_EQ(editor->Zoom()->Widget()->windowTitle().toStdString(), "Material zoom");
+  gui::Click(gui::Find(*editor, TTexture::kIdOptions));
+  ASSERT_TRUE(editor->OptionsWindow() && editor->OptionsWindow()->HasWindow());
+  gui::Click(gui::Find(*editor, 1));
+  gui::Pump();
+  editor = host.Open();
+  EXPECT_EQ(editor->Zoom(), nullptr);
+  EXPECT_EQ(editor->OptionsWindow(), nullptr);
+  EXPECT_EQ(editor->TrialCount(), 1);  // the trials outlive the window
+  EXPECT_TRUE(editor->Thumbnail(1)->isEnabled());
+  EXPECT_FALSE(editor->Thumbnail(2)->isEnabled());
+}
+
+TEST(MaterialEditor, ADropOnAThumbnailReplacesItsTrialAndRestoresIt) {
+  Host host;
+  host.material.SetName("Pr\xe9");  // Latin-1 names, as files have them
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = host.Open();
+  EXPECT_EQ(material_page::Latin1Text(gui::Find(*editor, TTexture::kIdName)), "Pr\xe9");
+  for (int k = 0; k < 3; ++k) {
+    editor->VersionChanged();
+    gui::Click(gui::Find(*editor, MultiplesEssais<TImageTexture, Texture>::kIdStore));
+  }
+  Texture dropped = VeinedMaterial(2);
+  dropped.SetName("Dropped");
+  const std::vector<std::uint8_t> bytes =
+      WrittenBytes([&](TDataStream& stream) { return WriteMaterialFile(dropped, stream, nullptr, 20); });
+  QMimeData data;
+  data.setData(MimeType(KorFormat::Material),
+               QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<int>(bytes.size())));
+  host.told.clear();
+  ASSERT_TRUE(material_gui::DropOn(editor->Thumbnail(3), &data));
+  EXPECT_STREQ(editor->Trial(3).name, "Dropped");
+  EXPECT_STREQ(host.material.name, "Dropped");
+  // The drop's refresh follows the restore: the button renders the new one.
+  EXPECT_EQ(host.Refreshes(), 1);
 }
 
 }  // namespace material_editor_test

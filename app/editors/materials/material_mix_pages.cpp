@@ -53,11 +53,6 @@ int SliderPosition(QWidget* control) {
 }
 double Typed(QWidget* control, float limit) { return ReadTypedNumber(ControlText(control), -limit, limit); }
 
-// The degree sign is the program's Latin-1 byte 0xB0.
-void SetLatin1Text(QWidget* control, const std::string& text) {
-  if (auto* edit = qobject_cast<QLineEdit*>(control)) edit->setText(QString::fromLatin1(text.c_str()));
-}
-
 }  // namespace
 
 QPixmap LoadMaterialButtonPicture(bool big) {
@@ -209,6 +204,9 @@ CommandCall TTextureMapTextures::Find(int id, int code) {
 void TTextureMapTextures::CmSwap() {
   Texture* m = Material();
   if (!m->material1 || !m->material2) return;
+  // The buttons let go first: an editor of theirs may show a sub-material
+  // that the exchange frees.
+  for (TBoutonTexture* button : MaterialButtons()) button->SetTexture(nullptr);
   // The contents change places; the pointers, which the buttons hold, stay.
   const Texture first = *m->material1;
   *m->material1 = *m->material2;
@@ -313,7 +311,7 @@ void TTextureMapRelief::UpdateControls() {
   CheckControl(Control(kIdWorld), m->worldOrientation != 0);
   CheckControl(Control(kIdObject), m->worldOrientation == 0);
   const std::string azimuth = FormatC("%.2f\xb0", AzimuthDegrees(m->azimuthDirection));
-  SetLatin1Text(Control(kIdAzimuthText), azimuth);
+  material_page::SetLatin1Text(Control(kIdAzimuthText), azimuth);
   SetSlider(Control(kIdAzimuth), AzimuthSlider(ReadTypedNumber(azimuth, -1e6f, 1e6f)));
   Ready = 1;
 }
@@ -339,7 +337,7 @@ void TTextureMapRelief::Transfer(int id, int code, QWidget* control) {
   }
   if (id == kIdAzimuth) {
     SetAzimuth(m->azimuthDirection, SliderPosition(control));
-    SetLatin1Text(Control(kIdAzimuthText), FormatC("%.2f\xb0", SliderPosition(control)));
+    material_page::SetLatin1Text(Control(kIdAzimuthText), FormatC("%.2f\xb0", SliderPosition(control)));
   } else if (id == kIdAzimuthText && code == kEnChange) {
     const double a = Typed(control, 1e6f);
     SetAzimuth(m->azimuthDirection, a);

@@ -2,6 +2,7 @@
 
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWidget>
 
 #include "app/editors/functions/filter_editor.h"
@@ -100,6 +101,15 @@ QWidget* Group(QWidget* page, const char* title, QRect at) {
   group->setGeometry(at);
   group->lower();
   return group;
+}
+
+void SetLatin1Text(QWidget* edit, const std::string& text) {
+  if (auto* line = qobject_cast<QLineEdit*>(edit)) line->setText(QString::fromLatin1(text.c_str()));
+}
+
+std::string Latin1Text(const QWidget* edit) {
+  const auto* line = qobject_cast<const QLineEdit*>(edit);
+  return line ? line->text().toLatin1().toStdString() : std::string();
 }
 
 }  // namespace material_page

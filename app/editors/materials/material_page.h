@@ -17,6 +17,7 @@
 // SetMaterial re-points its nested pages and buttons; MaterialButtons lists
 // its nested material buttons.
 #include <QRect>
+#include <string>
 #include <vector>
 
 #include "app/platform/dialog_kor.h"
@@ -83,4 +84,7 @@ class TMaterialPage : public TDialogKor {
 namespace material_page {
 QWidget* Label(QWidget* page, const char* text, QRect at, Qt::Alignment align = Qt::AlignLeft);
 QWidget* Group(QWidget* page, const char* title, QRect at);
+// An edit's text as the program's Latin-1 bytes (names, the degree sign).
+void SetLatin1Text(QWidget* edit, const std::string& text);
+std::string Latin1Text(const QWidget* edit);
 }  // namespace material_page

@@ -11,6 +11,7 @@
 
 #include "app/editors/materials/material_colour_page.h"
 #include "app/editors/materials/material_editor.h"
+#include "app/editors/materials/material_files.h"
 #include "app/editors/materials/material_gui_fixtures.h"
 #include "app/editors/materials/material_mix_pages.h"
 #include "app/browser/browser.h"
@@ -272,12 +273,14 @@ TEST(MaterialMixedPages, SwapLoadAndAMissingSubMaterial) {
   sand.SetName("Sand");
   ASSERT_TRUE(SaveKindFile(path, [&](TDataStream& s) { return WriteMaterialFile(sand, s, nullptr, 20); }) ==
               SaveResult::kSaved);
+  RegisterMaterialOpenDialog();
   gui::OnNextModal([](QWidget* browser) {
     gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
   });
   gui::Answers().ExpectFile(path);
   host.told.clear();
   gui::Click(gui::Find(textures, TTextureMapTextures::kIdLoad2));
+  SetKindOpenDialog(2, nullptr);
   EXPECT_STREQ(host.material.material2->name, "Sand");
   EXPECT_GE(host.Refreshes(), 1);
 }
@@ -304,12 +307,14 @@ TEST(MaterialPages, AMaterialSetOnThePagesIsSavedAsSet) {
   gui::Answers().ExpectFile(path);
   gui::Click(gui::Find(*editor, TTexture::kIdSave));
   std::string lines;
+  // The picture's path is kept relative to the program folder.
   ASSERT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path}, &lines, true),
             0)
       << lines;
   for (const std::string& line : std::vector<std::string>{"kind mat\n", "name Striped\n", "body.colourMode 1\n", "body.mappingMode 3\n",
                                  "body.overSampling 1\n", "body.mirrorX 0\n", "body.mirrorY 1\n",
-                                 "body.pictureOffsetX 3\n", "body.pictureOffsetY -4\n", "body.path " + bmp + "\n"})
+                                 "body.pictureOffsetX 3\n", "body.pictureOffsetY -4\n",
+                                 "body.path stripes.bmp\n"})
     EXPECT_NE(lines.find(line), std::string::npos) << line << lines;
 }
 
