@@ -28,26 +28,9 @@ OpenPictureHook& PictureHook() {
   return hook;
 }
 
-// A line edit bound to id at r.
-QLineEdit* Edit(TWindow& page, QWidget* w, int id, QRect r) {
-  auto* edit = new QLineEdit(w);
-  edit->setGeometry(r);
-  page.Bind(edit, id);
-  return edit;
-}
-
-// A radio button of group (its own exclusive set), at r in page pixels.
-void Radio(TWindow& page, QWidget* group, int id, const char* text, QRect r) {
-  auto* radio = new QRadioButton(QString::fromLatin1(text), group);
-  radio->setGeometry(r.translated(-group->pos()));
-  page.Bind(radio, id);
-}
-
-void Placeholder(TWindow& page, QWidget* w, int id, QRect r) {
-  auto* p = new QWidget(w);
-  p->setGeometry(r);
-  page.Bind(p, id);
-}
+using material_page::Edit;
+using material_page::Placeholder;
+using material_page::Radio;
 
 }  // namespace
 

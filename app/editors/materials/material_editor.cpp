@@ -124,31 +124,13 @@ void TTextureMaterial::UpdateControls() {
 }
 
 int TTextureMaterial::EvNotify(int id, int code, NotifyHeader& data) {
-  if (id == kIdTabs && (code == kTcnSelChange || code == kTcnKeyDown)) {
-    UpdateControls();
-    return 0;
-  }
-  if (id == kIdTabs && code == kTcnSelChanging) return 0;
-  return TMaterialPage::EvNotify(id, code, data);
+  return id == kIdTabs ? TabNotify(code) : TMaterialPage::EvNotify(id, code, data);
 }
 
-void TTextureMaterial::EvCommand(int id, int code, QWidget* control) {
-  if (Detached()) return;
-  if (id == 0 && code == 0 && !control) {
-    SendRefresh();
-    return;
-  }
-  if (id == 2) {
-    CloseEditor();
-    return;
-  }
-  if (CommandCall call = Find(id, code)) call();
-  else if (!control) return TDialogKor::EvCommand(id, code, control);
-  if (control && Ready && (code == 0 || code == 0x300)) {
-    Material()->previewRows = Texture::kPreviewSize;
-    SendRefresh();
-    Editor()->VersionChanged();
-  }
+void TTextureMaterial::Transfer(int, int, QWidget*) {
+  // A change of the page's own: the preview is redone, the version changed.
+  Material()->previewRows = Texture::kPreviewSize;
+  Editor()->VersionChanged();
 }
 
 // The editor.

@@ -37,10 +37,10 @@ class TTextureMaterial : public TMaterialPage {
   // The tab pages' windows go; they are made again when next shown.
   void DestroyTabWindows();
   int EvNotify(int id, int code, NotifyHeader& data) override;
-  void EvCommand(int id, int code, QWidget* control) override;
 
  protected:
   void MakeControls() override;
+  void Transfer(int id, int code, QWidget* control) override;
 
  private:
   int current_ = 0;

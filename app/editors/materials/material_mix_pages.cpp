@@ -22,12 +22,8 @@ namespace {
 
 constexpr float kTypedLimit = 1e9f;
 
-QLineEdit* Edit(TWindow& page, QWidget* w, int id, QRect r) {
-  auto* edit = new QLineEdit(w);
-  edit->setGeometry(r);
-  page.Bind(edit, id);
-  return edit;
-}
+using material_page::Edit;
+using material_page::Radio;
 
 THSlider* Slider(TWindow& page, QWidget* w, int id, QRect r, int maximum) {
   auto* slider = new THSlider(w);
@@ -36,12 +32,6 @@ THSlider* Slider(TWindow& page, QWidget* w, int id, QRect r, int maximum) {
   slider->setTickPosition(QSlider::NoTicks);
   page.Bind(slider, id);
   return slider;
-}
-
-void Radio(TWindow& page, QWidget* group, int id, const char* text, QRect r) {
-  auto* radio = new QRadioButton(QString::fromLatin1(text), group);
-  radio->setGeometry(r.translated(-group->pos()));
-  page.Bind(radio, id);
 }
 
 void SetSlider(QWidget* control, int position) {
@@ -89,11 +79,7 @@ void TTextureMapTextures::MakeControls() {
   Group(w, "Materials to mix", Units(4, 4, 148, 124));
   Label(w, "Material 1", Units(7, 16, 69, 8), Qt::AlignHCenter);
   Label(w, "Material 2", Units(80, 16, 68, 8), Qt::AlignHCenter);
-  auto place = [&](int id, QRect r) {
-    auto* p = new QWidget(w);
-    p->setGeometry(r);
-    Bind(p, id);
-  };
+  auto place = [&](int id, QRect r) { material_page::Placeholder(*this, w, id, r); };
   place(kIdMaterial1, Units(8, 28, 68, 63));
   place(kIdMaterial2, Units(80, 28, 68, 63));
   Label(w, "Scale", Units(9, 95, 19, 8));
@@ -422,12 +408,7 @@ void TTextureMap::UpdateControls() {
 }
 
 int TTextureMap::EvNotify(int id, int code, NotifyHeader& data) {
-  if (id == kIdTabs && (code == kTcnSelChange || code == kTcnKeyDown)) {
-    UpdateControls();
-    return 0;
-  }
-  if (id == kIdTabs && code == kTcnSelChanging) return 0;
-  return TMaterialPage::EvNotify(id, code, data);
+  return id == kIdTabs ? TabNotify(code) : TMaterialPage::EvNotify(id, code, data);
 }
 
 void TTextureMap::Transfer(int id, int code, QWidget* control) {

@@ -3,11 +3,13 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRadioButton>
 #include <QWidget>
 
 #include "app/editors/functions/filter_editor.h"
 #include "app/editors/materials/material_editor.h"
 #include "app/platform/screen_metrics.h"
+#include "app/platform/tab_control.h"
 
 TMaterialPage::TMaterialPage(TWindow* parent, const char* resourceName, int helpId, TTexture* editor,
                              Texture* material)
@@ -82,6 +84,11 @@ void TMaterialPage::EvCommand(int id, int code, QWidget* control) {
   Ready = 1;
 }
 
+int TMaterialPage::TabNotify(int code) {
+  if (code == kTcnSelChange || code == kTcnKeyDown) UpdateControls();
+  return 0;
+}
+
 void TMaterialPage::CmOk() {
   Ready = 0;
   if (Parent()) Parent()->SendCommand(1);
@@ -101,6 +108,25 @@ QWidget* Group(QWidget* page, const char* title, QRect at) {
   group->setGeometry(at);
   group->lower();
   return group;
+}
+
+QLineEdit* Edit(TWindow& page, QWidget* w, int id, QRect r) {
+  auto* edit = new QLineEdit(w);
+  edit->setGeometry(r);
+  page.Bind(edit, id);
+  return edit;
+}
+
+void Radio(TWindow& page, QWidget* group, int id, const char* text, QRect r) {
+  auto* radio = new QRadioButton(QString::fromLatin1(text), group);
+  radio->setGeometry(r.translated(-group->pos()));
+  page.Bind(radio, id);
+}
+
+void Placeholder(TWindow& page, QWidget* w, int id, QRect r) {
+  auto* p = new QWidget(w);
+  p->setGeometry(r);
+  page.Bind(p, id);
 }
 
 void SetLatin1Text(QWidget* edit, const std::string& text) {

@@ -22,6 +22,7 @@
 
 #include "app/platform/dialog_kor.h"
 
+class QLineEdit;
 class QWidget;
 class TBoutonTexture;
 class TTexture;
@@ -68,6 +69,9 @@ class TMaterialPage : public TDialogKor {
   void CloseEditor();
   // Sizes the page to width x height resource units.
   void SizeToUnits(int width, int height);
+  // A tab control's notices: a change of tab or a key refills the page; a
+  // change is always allowed.
+  int TabNotify(int code);
   // A resource rectangle in the page's pixels (base units 6 x 13, 8 x 16
   // with large fonts).
   QRect Units(int x, int y, int width, int height) const;
@@ -84,6 +88,12 @@ class TMaterialPage : public TDialogKor {
 namespace material_page {
 QWidget* Label(QWidget* page, const char* text, QRect at, Qt::Alignment align = Qt::AlignLeft);
 QWidget* Group(QWidget* page, const char* title, QRect at);
+// Controls bound to page's ids: an edit at r, a radio button in group (its
+// own exclusive set) at r in the page's pixels, a placeholder that a picture
+// control replaces.
+QLineEdit* Edit(TWindow& page, QWidget* w, int id, QRect r);
+void Radio(TWindow& page, QWidget* group, int id, const char* text, QRect r);
+void Placeholder(TWindow& page, QWidget* w, int id, QRect r);
 // An edit's text as the program's Latin-1 bytes (names, the degree sign).
 void SetLatin1Text(QWidget* edit, const std::string& text);
 std::string Latin1Text(const QWidget* edit);
