@@ -138,8 +138,7 @@ void TTextureMaterial::Transfer(int, int, QWidget*) {
 TTexture::TTexture(Texture* material, const char* title, TBoutonTexture* button)
     : MultiplesEssais(button->ParentWindow(), material, kIdMainPreview,
                       {kIdFirstTrial, kIdFirstTrial + 1, kIdFirstTrial + 2, kIdFirstTrial + 3}, "Texture", kHelpContext),
-      button_(button), backup_(*material) {
-  (void)title;
+      button_(button), title_(title ? title : "Material editor"), backup_(*material) {
   simple_ = std::make_unique<TTextureMaterial>(material, this);
   mixed_ = std::make_unique<TTextureMap>(material, this);
 }
@@ -153,7 +152,7 @@ TTexture::~TTexture() {
 void TTexture::MakeControls() {
   QWidget* w = Widget();
   const ResourceUnits u = Units();
-  SetUpEditorWindow(w, "Material editor", u, kWidthUnits, kHeightUnits, CurrentScreenMetrics().logicalDpi > 96);
+  SetUpEditorWindow(w, title_, u, kWidthUnits, kHeightUnits, CurrentScreenMetrics().logicalDpi > 96);
   w->setMinimumSize(0, 0);
   w->setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
   auto button = [&](int id, const char* text, QRect r, bool isDefault = false) {

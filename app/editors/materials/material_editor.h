@@ -8,6 +8,7 @@
 // editor's own controls) restores the material as it was at the opening.
 #include <array>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "app/editors/functions/trials.h"
@@ -119,6 +120,7 @@ class TTexture : public MultiplesEssais<TImageTexture, Texture>, public Material
   void SetCaption();
 
   TBoutonTexture* button_;
+  std::string title_;  // the caption until the first fill
   std::unique_ptr<TTextureMaterial> simple_;
   std::unique_ptr<TTextureMap> mixed_;
   std::unique_ptr<TAgrandiTexture> zoom_;

@@ -395,4 +395,22 @@ TEST(MaterialEditor, ADropOnAThumbnailReplacesItsTrialAndRestoresIt) {
   EXPECT_EQ(host.Refreshes(), 1);
 }
 
+TEST(MaterialEditor, EnterInAPageIsOkAndLeftoverSubMaterialsGo) {
+  Host host;
+  // A simple material holding sub-materials it never uses.
+  host.material.material1 = new Texture();
+  host.material.material1->owner = &host.material;
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = host.Open();
+  EXPECT_EQ(host.material.material1, nullptr);
+  TMaterialPage* colours = editor->SimplePage()->TabPage(0);
+  gui::Click(gui::Find(*colours, TTextureCouleur::kIdProcedural));
+  host.told.clear();
+  gui::Key(colours->Widget(), Qt::Key_Return);
+  gui::Pump();
+  EXPECT_FALSE(host.Button()->EditorOpen());
+  EXPECT_EQ(host.material.colourMode, Texture::ColourProcedural);
+  EXPECT_EQ(host.told, (std::vector<Told>{{Host::kButton, 5}}));
+}
+
 }  // namespace material_editor_test

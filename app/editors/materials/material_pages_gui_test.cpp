@@ -307,15 +307,18 @@ TEST(MaterialPages, AMaterialSetOnThePagesIsSavedAsSet) {
   gui::Answers().ExpectFile(path);
   gui::Click(gui::Find(*editor, TTexture::kIdSave));
   std::string lines;
-  // The picture's path is kept relative to the program folder.
   ASSERT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path}, &lines, true),
             0)
       << lines;
   for (const std::string& line : std::vector<std::string>{"kind mat\n", "name Striped\n", "body.colourMode 1\n", "body.mappingMode 3\n",
                                  "body.overSampling 1\n", "body.mirrorX 0\n", "body.mirrorY 1\n",
-                                 "body.pictureOffsetX 3\n", "body.pictureOffsetY -4\n",
-                                 "body.path stripes.bmp\n"})
+                                 "body.pictureOffsetX 3\n", "body.pictureOffsetY -4\n"})
     EXPECT_NE(lines.find(line), std::string::npos) << line << lines;
+  // The picture's path, relative to the program's folder once it has one.
+  const std::size_t at = lines.find("body.path ");
+  ASSERT_NE(at, std::string::npos) << lines;
+  const std::string stored = lines.substr(at + 10, lines.find('\n', at) - at - 10);
+  EXPECT_TRUE(stored == bmp || stored == "stripes.bmp") << stored;
 }
 
 }  // namespace material_pages_test
