@@ -268,10 +268,13 @@ void TTexture::SetMaterial(Texture* material) {
   if (HasWindow()) backup_ = *material;
 }
 
-void TTexture::ReplaceEdited(const Texture& source) {
+void TTexture::ReplaceEdited(const Texture& source) { ReplaceEdited(source, nullptr); }
+
+void TTexture::ReplaceEdited(const Texture& source, const std::function<void()>& beforeAssign) {
   detaching_ = true;
   const std::vector<TBoutonTexture*> buttons = NestedMaterialButtons();
   for (TBoutonTexture* b : buttons) b->SetTexture(nullptr);
+  if (beforeAssign) beforeAssign();
   *Edited() = source;
   simple_->SetMaterial(Edited());
   mixed_->SetMaterial(Edited());
@@ -372,8 +375,8 @@ void TTexture::RestoreVersion(int k) {
   for (Fonction3D* f : {&version.colourFunction, &version.bumpFunction, &version.specular.function,
                         &version.transparency.function, &version.reflection.function})
     f->previewRows = Texture::kPreviewSize;
-  PrepareRestore(version);
-  ReplaceEdited(version);
+  // The pages' windows go once their buttons have let go.
+  ReplaceEdited(version, [&] { PrepareRestore(version); });
   UpdateControls();
   ClearHighlights();
   Thumbnail(k)->SetHighlight(true);

@@ -7,6 +7,7 @@
 // the refresh command; OK keeps the edits, Cancel (or Escape on the
 // editor's own controls) restores the material as it was at the opening.
 #include <array>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -116,6 +117,7 @@ class TTexture : public MultiplesEssais<TImageTexture, Texture>, public Material
   void CmZoom();
   void CmOptions();
   void PrepareRestore(const Texture& version);
+  void ReplaceEdited(const Texture& source, const std::function<void()>& beforeAssign);
   void ShowKindPage();
   void SetCaption();
 

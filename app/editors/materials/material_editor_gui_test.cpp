@@ -413,4 +413,29 @@ TEST(MaterialEditor, EnterInAPageIsOkAndLeftoverSubMaterialsGo) {
   EXPECT_EQ(host.told, (std::vector<Told>{{Host::kButton, 5}}));
 }
 
+TEST(MaterialEditor, RestoringAMixOverASimpleMaterialAndBack) {
+  Host host;
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = host.Open();
+  gui::Click(gui::Find(*editor, TTexture::kIdMix));
+  QWidget* store = gui::Find(*editor, MultiplesEssais<TImageTexture, Texture>::kIdStore);
+  gui::Click(store);  // trial 1: the mix
+  gui::Click(gui::Find(*editor, TTexture::kIdMix));
+  editor->VersionChanged();
+  gui::Click(store);  // trial 2: simple again
+  editor->Trial(1).colourFunction.previewRows = 0;
+  editor->RestoreVersion(1);
+  ASSERT_EQ(host.material.kind, Texture::KindMixed);
+  EXPECT_EQ(editor->Trial(1).colourFunction.previewRows, 100);  // its functions render afresh
+  TTextureMapTextures& textures = editor->MixedPage()->Textures();
+  ASSERT_TRUE(textures.Shown());
+  EXPECT_EQ(textures.Button(1)->GetTexture(), host.material.material1);
+  EXPECT_EQ(textures.Button(2)->GetTexture(), host.material.material2);
+  editor->RestoreVersion(2);
+  EXPECT_EQ(host.material.kind, Texture::KindSimple);
+  EXPECT_EQ(textures.Button(1)->GetTexture(), nullptr);
+  EXPECT_TRUE(editor->SimplePage()->TabPage(0)->Shown());
+  EXPECT_EQ(host.Refreshes(), 2);  // the two unmix and mix clicks only
+}
+
 }  // namespace material_editor_test
