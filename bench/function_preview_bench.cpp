@@ -3,6 +3,7 @@
 #include "app/editors/functions/function_preview_thread.h"
 #include "app/editors/functions/function_sampling.h"
 #include "app/editors/functions/function_test_fixtures.h"
+#include "app/editors/functions/layer_rules.h"
 #include "app/editors/functions/preview_object.h"
 
 namespace {
@@ -41,5 +42,22 @@ void BM_FunctionZoom400(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_FunctionZoom400)->Unit(benchmark::kMillisecond);
+
+// What the function editor redraws at each keystroke: the three profiles
+// of a three-layer fractal function at the profile pictures' width
+// (96 x 40 units less the frame: 138 x 59 pixels), prepared each time.
+void BM_FunctionEditorProfiles(benchmark::State& state) {
+  Fonction3D function = ThreeLayerFractalFunction(1, 3);
+  PreviewShapeSet shapes = MakePreviewShapeSet();
+  BasicObject* shape = SelectPreviewObject(function.previewOptions, shapes);
+  for (auto _ : state) {
+    PreparedForSampling prepared(function);
+    int sum = 0;
+    for (int axis = 0; axis < 3; ++axis)
+      for (int row : ProfileRows(function, shape, axis, 138, 59)) sum += row;
+    benchmark::DoNotOptimize(sum);
+  }
+}
+BENCHMARK(BM_FunctionEditorProfiles)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

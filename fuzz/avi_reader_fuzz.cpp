@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <cstdlib>
 
-#include "travo/avi_writer.h"
+#include "travo/avi_reader.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   AviContents contents;

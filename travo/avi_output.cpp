@@ -6,6 +6,7 @@
 
 #include "engine/foundation/environment.h"
 #include "engine/foundation/paysage.h"
+#include "travo/avi_reader.h"
 #include "travo/avi_writer.h"
 
 namespace {
@@ -15,9 +16,9 @@ AviWriter& Writer() {
   return writer;
 }
 
-std::uint64_t& SizeLimit() {
-  static std::uint64_t limit = AviWriter::kMostBytes;
-  return limit;
+std::uint64_t& PartSize() {
+  static std::uint64_t bytes = AviWriter::kPartBytes;
+  return bytes;
 }
 
 bool WriteFrame(TPaysage*, int, char* pixels, int size) {
@@ -27,20 +28,6 @@ bool WriteFrame(TPaysage*, int, char* pixels, int size) {
 
 bool EndFile() { return Writer().Finish(); }
 
-bool ReadWhole(const char* path, std::vector<std::uint8_t>* bytes) {
-  std::FILE* file = std::fopen(path, "rb");
-  if (!file) return false;
-  bool ok = std::fseek(file, 0, SEEK_END) == 0;
-  const long size = ok ? std::ftell(file) : -1;
-  ok = ok && size >= 0 && std::fseek(file, 0, SEEK_SET) == 0;
-  if (ok) {
-    bytes->resize(static_cast<std::size_t>(size));
-    ok = std::fread(bytes->data(), 1, bytes->size(), file) == bytes->size();
-  }
-  std::fclose(file);
-  return ok;
-}
-
 void Install(AviFrameCallback* frameSlot, AviEndCallback* endSlot) {
   *frameSlot = WriteFrame;
   *endSlot = EndFile;
@@ -48,7 +35,7 @@ void Install(AviFrameCallback* frameSlot, AviEndCallback* endSlot) {
 
 }  // namespace
 
-void SetAviSizeLimitForTests(std::uint64_t bytes) { SizeLimit() = bytes; }
+void SetAviPartSizeForTests(std::uint64_t bytes) { PartSize() = bytes; }
 
 bool InitAVISave(const char* path, TPaysage* scene, TEnvironment* settings, int, int, AviFrameCallback* frameSlot,
                  AviEndCallback* endSlot) {
@@ -57,7 +44,7 @@ bool InitAVISave(const char* path, TPaysage* scene, TEnvironment* settings, int,
   const AviFormat format{settings->OutputWidth, settings->OutputHeight, scene->frameRate, options.compression,
                          options.jpegQuality};
   if (!Writer().Open(path, format)) return false;
-  Writer().SetSizeLimit(SizeLimit());
+  Writer().SetPartSize(PartSize());
   Install(frameSlot, endSlot);
   return true;
 }
@@ -65,17 +52,21 @@ bool InitAVISave(const char* path, TPaysage* scene, TEnvironment* settings, int,
 bool InitAVIResume(const char* path, TPaysage* scene, TEnvironment* settings, int, int, AviFrameCallback* frameSlot,
                    AviEndCallback* endSlot) {
   if (!path || !scene || !settings || !frameSlot || !endSlot) return false;
-  std::vector<std::uint8_t> bytes;
+  // The old file is walked, then copied a frame at a time: it may be far
+  // larger than memory.
+  AviFileSource source(path);
   AviContents contents;
-  if (!ReadWhole(path, &bytes) || !ReadAviContents(bytes.data(), bytes.size(), &contents)) return false;
+  if (!source.IsOpen() || !ReadAviContents(source, &contents)) return false;
   if (contents.format.width != settings->OutputWidth || contents.format.height != settings->OutputHeight) return false;
   AviFormat format = contents.format;
   format.jpegQuality = CurrentAviOptions().jpegQuality;
   AviWriter& writer = Writer();
   if (!writer.Open(path, format)) return false;
-  writer.SetSizeLimit(SizeLimit());
-  for (const AviContents::Chunk& chunk : contents.frames) {
-    if (!writer.AddEncodedFrame(bytes.data() + chunk.offset, chunk.size)) {
+  writer.SetPartSize(PartSize());
+  std::vector<std::uint8_t> chunk;
+  for (const AviContents::Chunk& frame : contents.frames) {
+    chunk.resize(frame.size);
+    if (!source.Read(frame.offset, chunk.data(), chunk.size()) || !writer.AddEncodedFrame(chunk.data(), chunk.size())) {
       writer.Abandon();
       return false;
     }

@@ -16,11 +16,12 @@ using AviEndCallback = bool (*)();
 bool InitAVISave(const char* path, TPaysage* scene, TEnvironment* settings, int first, int last,
                  AviFrameCallback* frameSlot, AviEndCallback* endSlot);
 // Continues the file at the path: it must be one of ours with one video
-// stream of the settings' size; its frames are copied as they are, in their
-// compression, into a new temporary file, which the handed frames follow.
+// stream of the settings' size, OpenDML or not; its frames are copied one
+// by one as they are, in their compression, into a new temporary file,
+// which the handed frames follow.
 // False, the file untouched and the slots too, for anything else.
 bool InitAVIResume(const char* path, TPaysage* scene, TEnvironment* settings, int first, int last,
                    AviFrameCallback* frameSlot, AviEndCallback* endSlot);
 
-// Lowers the size limit of the next files (tests).
-void SetAviSizeLimitForTests(std::uint64_t bytes);
+// Lowers the size of the next files' RIFF parts (tests).
+void SetAviPartSizeForTests(std::uint64_t bytes);

@@ -11,6 +11,7 @@
 #include "engine/foundation/environment.h"
 #include "engine/foundation/paysage.h"
 #include "travo/avi_options.h"
+#include "travo/avi_reader.h"
 #include "travo/avi_writer.h"
 
 namespace {
@@ -38,6 +39,17 @@ std::vector<std::vector<std::uint8_t>> Chunks(const std::string& path) {
   return chunks;
 }
 
+// The RIFF parts following one another at the top of a file.
+int Parts(const std::string& path) {
+  const std::vector<std::uint8_t> bytes = ReadFileBytes(path);
+  int parts = 0;
+  for (std::size_t at = 0; at + 8 <= bytes.size() && std::equal(bytes.begin() + static_cast<long>(at),
+                                                                  bytes.begin() + static_cast<long>(at) + 4, "RIFF");
+       ++parts)
+    at += 8 + (bytes[at + 4] | bytes[at + 5] << 8 | bytes[at + 6] << 16 | static_cast<std::size_t>(bytes[at + 7]) << 24);
+  return parts;
+}
+
 class AviOutput : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -47,7 +59,7 @@ class AviOutput : public ::testing::Test {
   }
   void TearDown() override {
     InitAVIOptions();
-    SetAviSizeLimitForTests(AviWriter::kMostBytes);
+    SetAviPartSizeForTests(AviWriter::kPartBytes);
   }
   std::size_t FrameSize() const { return 28u * 4u; }
   bool Hand(const Output& out, int frame, unsigned seed) {
@@ -59,9 +71,20 @@ class AviOutput : public ::testing::Test {
   TempFolder folder;
 };
 
+// Parts of 320 bytes take two frames after the first part's one: the file
+// to resume is OpenDML already, and the resumed file goes on in parts.
 TEST_F(AviOutput, AResumedFileHoldsItsFramesAsTheyWereThenTheNewOnes) {
-  for (AviCompression compression : {AviCompression::Uncompressed, AviCompression::MotionJpeg}) {
-    SCOPED_TRACE(static_cast<int>(compression));
+  struct Case {
+    std::uint64_t partSize;
+    AviCompression compression;
+  };
+  const Case cases[] = {{AviWriter::kPartBytes, AviCompression::Uncompressed},
+                        {AviWriter::kPartBytes, AviCompression::MotionJpeg},
+                        {320, AviCompression::Uncompressed},
+                        {320, AviCompression::MotionJpeg}};
+  for (const auto& [partSize, compression] : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(compression)) + " parts of " + std::to_string(partSize));
+    SetAviPartSizeForTests(partSize);
     CurrentAviOptions().compression = compression;
     const std::string path = folder.File("anim.avi");
     Output first;
@@ -70,6 +93,7 @@ TEST_F(AviOutput, AResumedFileHoldsItsFramesAsTheyWereThenTheNewOnes) {
     ASSERT_TRUE(first.end());
     const std::vector<std::vector<std::uint8_t>> before = Chunks(path);
     ASSERT_EQ(before.size(), 3u);
+    EXPECT_EQ(Parts(path), partSize == AviWriter::kPartBytes ? 1 : compression == AviCompression::Uncompressed ? 2 : 3);
     // The options changed meanwhile: the file keeps its own compression.
     CurrentAviOptions().compression = compression == AviCompression::Uncompressed ? AviCompression::MotionJpeg
                                                                                     : AviCompression::Uncompressed;
@@ -127,13 +151,14 @@ TEST_F(AviOutput, AFileNotOfOursOrOfAnotherSizeIsNotResumedAndStaysUntouched) {
 
 TEST_F(AviOutput, AFailedWriteEndsFalseAndLeavesNoFile) {
   CurrentAviOptions().compression = AviCompression::Uncompressed;
-  SetAviSizeLimitForTests(520);
+  // A part for each frame: the super index has room for so many.
+  SetAviPartSizeForTests(1);
   const std::string path = folder.File("big.avi");
   Output out;
   ASSERT_TRUE(InitAVISave(path.c_str(), &scene, &settings, 0, 9, &out.frame, &out.end));
   int accepted = 0;
-  for (int f = 0; f < 5; ++f) accepted += Hand(out, f, static_cast<unsigned>(f));
-  EXPECT_EQ(accepted, 2);  // 224 + 2 x (8 + 112) + the index's 8 + 32 bytes fit in 520
+  for (int f = 0; f < AviWriter::kMostParts + 2; ++f) accepted += Hand(out, f, static_cast<unsigned>(f));
+  EXPECT_EQ(accepted, AviWriter::kMostParts);
   EXPECT_FALSE(out.end());
   EXPECT_TRUE(folder.Names().empty());
   // A folder that is not there: no file can be made.

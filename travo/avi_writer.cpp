@@ -1,21 +1,31 @@
 #include "travo/avi_writer.h"
 
+#include <sys/types.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
 #include <csetjmp>
 #include <cstdlib>
-#include <cstring>
 
 // jpeglib.h wants size_t and FILE declared first.
 #include <jpeglib.h>
 
 namespace {
 
-constexpr std::uint32_t kHeadersSize = 212;  // RIFF .. strf, before the 'movi' list
 constexpr std::uint32_t kAvifHasIndex = 0x10;
 constexpr std::uint32_t kKeyFrame = 0x10;
+// The super index's room, and 'dmlh' as OpenDML gives it; both are JUNK
+// until the file needs a second part.
+constexpr std::uint32_t kSuperIndexSize = 24 + 16 * AviWriter::kMostParts;
+constexpr std::uint32_t kDmlhSize = 248;
+constexpr std::uint32_t kStrlSize = 4 + (8 + 56) + (8 + 40) + (8 + kSuperIndexSize);
+constexpr std::uint32_t kOdmlSize = 4 + 8 + kDmlhSize;
+constexpr std::uint32_t kHdrlSize = 4 + (8 + 56) + (8 + kStrlSize) + (8 + kOdmlSize);
+constexpr std::uint64_t kFirstMovi = 12 + 8 + kHdrlSize;  // where the first 'movi' list begins
+// A part's lists and its standard index, before the frames' entries.
+constexpr std::uint64_t kPartHead = 12 + 12;
+constexpr std::uint64_t kStandardIndexHead = 8 + 24;
 
 void Put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(v >> (8 * i)));
@@ -24,13 +34,15 @@ void Put16(std::vector<std::uint8_t>& out, std::uint16_t v) {
   out.push_back(static_cast<std::uint8_t>(v));
   out.push_back(static_cast<std::uint8_t>(v >> 8));
 }
-void PutTag(std::vector<std::uint8_t>& out, const char* tag) { out.insert(out.end(), tag, tag + 4); }
-
-std::uint32_t Get32(const std::uint8_t* at) {
-  return static_cast<std::uint32_t>(at[0]) | static_cast<std::uint32_t>(at[1]) << 8 |
-         static_cast<std::uint32_t>(at[2]) << 16 | static_cast<std::uint32_t>(at[3]) << 24;
+void PutTag(std::vector<std::uint8_t>& out, const char* tag) {
+  for (int i = 0; i < 4; ++i) out.push_back(static_cast<std::uint8_t>(tag[i]));
 }
-bool IsTag(const std::uint8_t* at, const char* tag) { return std::memcmp(at, tag, 4) == 0; }
+
+void Put64(std::vector<std::uint8_t>& out, std::uint64_t v) {
+  Put32(out, static_cast<std::uint32_t>(v));
+  Put32(out, static_cast<std::uint32_t>(v >> 32));
+}
+void PutZeros(std::vector<std::uint8_t>& out, std::size_t n) { out.insert(out.end(), n, 0); }
 
 const char* ChunkTag(AviCompression c) { return c == AviCompression::MotionJpeg ? "00dc" : "00db"; }
 
@@ -104,7 +116,8 @@ bool AviWriter::Open(const std::string& path, const AviFormat& format) {
   path_ = path;
   format_ = format;
   index_.clear();
-  written_ = 0;
+  parts_.assign(1, Part{0, kFirstMovi, 0});
+  end_ = kFirstMovi + 12;
   largest_ = 0;
   failed_ = false;
   temporary_ = path + ".part";
@@ -113,24 +126,38 @@ bool AviWriter::Open(const std::string& path, const AviFormat& format) {
     temporary_.clear();
     return false;
   }
-  if (!WriteHeaders(0, 4)) {
+  if (!WriteHeaders()) {
     Abandon();
     return false;
   }
   return true;
 }
 
-bool AviWriter::WriteHeaders(std::uint32_t riffSize, std::uint32_t moviSize) {
+bool AviWriter::Fail() {
+  failed_ = true;
+  return false;
+}
+
+bool AviWriter::WriteAt(std::uint64_t offset, const std::vector<std::uint8_t>& bytes) {
+  return ::fseeko(file_, static_cast<off_t>(offset), SEEK_SET) == 0 &&
+         std::fwrite(bytes.data(), 1, bytes.size(), file_) == bytes.size();
+}
+
+bool AviWriter::WriteHeaders() {
   const auto frames = static_cast<std::uint32_t>(index_.size());
+  const bool openDml = parts_.size() > 1;
+  const Part& first = parts_.front();
+  // Old readers see the first part only.
+  const auto firstFrames = static_cast<std::uint32_t>(openDml ? parts_[1].firstFrame : index_.size());
   const std::uint32_t w = static_cast<std::uint32_t>(format_.width), h = static_cast<std::uint32_t>(format_.height);
   const bool jpeg = format_.compression == AviCompression::MotionJpeg;
   const std::uint32_t suggested = largest_ ? largest_ : static_cast<std::uint32_t>(format_.FrameSize());
   std::vector<std::uint8_t> b;
   PutTag(b, "RIFF");
-  Put32(b, riffSize);
+  Put32(b, first.riffSize);
   PutTag(b, "AVI ");
   PutTag(b, "LIST");
-  Put32(b, 4 + 64 + 12 + 64 + 48);
+  Put32(b, kHdrlSize);
   PutTag(b, "hdrl");
   PutTag(b, "avih");
   Put32(b, 56);
@@ -138,15 +165,15 @@ bool AviWriter::WriteHeaders(std::uint32_t riffSize, std::uint32_t moviSize) {
   Put32(b, static_cast<std::uint32_t>(std::min(4294967295.0, suggested * format_.framesPerSecond)));
   Put32(b, 0);
   Put32(b, kAvifHasIndex);
-  Put32(b, frames);
+  Put32(b, firstFrames);
   Put32(b, 0);
   Put32(b, 1);
   Put32(b, suggested);
   Put32(b, w);
   Put32(b, h);
-  for (int i = 0; i < 4; ++i) Put32(b, 0);
+  PutZeros(b, 16);
   PutTag(b, "LIST");
-  Put32(b, 4 + 64 + 48);
+  Put32(b, kStrlSize);
   PutTag(b, "strl");
   PutTag(b, "strh");
   Put32(b, 56);
@@ -177,35 +204,134 @@ bool AviWriter::WriteHeaders(std::uint32_t riffSize, std::uint32_t moviSize) {
   if (jpeg) PutTag(b, "MJPG");
   else Put32(b, 0);
   Put32(b, static_cast<std::uint32_t>(format_.FrameSize()));
-  for (int i = 0; i < 4; ++i) Put32(b, 0);
+  PutZeros(b, 16);
+  const std::size_t superIndex = b.size();
+  PutTag(b, openDml ? "indx" : "JUNK");
+  Put32(b, kSuperIndexSize);
+  if (openDml) {
+    Put16(b, 4);  // longs an entry
+    b.push_back(0);
+    b.push_back(0);  // an index of indexes
+    Put32(b, static_cast<std::uint32_t>(parts_.size()));
+    PutTag(b, ChunkTag(format_.compression));
+    PutZeros(b, 12);
+    for (std::size_t p = 0; p < parts_.size(); ++p) {
+      const std::size_t next = p + 1 < parts_.size() ? parts_[p + 1].firstFrame : index_.size();
+      Put64(b, parts_[p].standardIndex);
+      Put32(b, parts_[p].standardIndexSize);
+      Put32(b, static_cast<std::uint32_t>(next - parts_[p].firstFrame));
+    }
+  }
+  b.resize(superIndex + 8 + kSuperIndexSize, 0);
+  if (openDml) {
+    PutTag(b, "LIST");
+    Put32(b, kOdmlSize);
+    PutTag(b, "odml");
+    PutTag(b, "dmlh");
+    Put32(b, kDmlhSize);
+    Put32(b, frames);
+    PutZeros(b, kDmlhSize - 4);
+  } else {
+    PutTag(b, "JUNK");
+    Put32(b, kOdmlSize);
+    PutZeros(b, kOdmlSize);
+  }
   PutTag(b, "LIST");
-  Put32(b, moviSize);
+  Put32(b, first.moviSize);
   PutTag(b, "movi");
-  return std::fseek(file_, 0, SEEK_SET) == 0 && std::fwrite(b.data(), 1, b.size(), file_) == b.size();
+  return WriteAt(0, b);
+}
+
+std::uint64_t AviWriter::PartBytesWith(std::uint64_t grown) const {
+  const Part& part = parts_.back();
+  const std::uint64_t frames = index_.size() - part.firstFrame + (grown ? 1 : 0);
+  std::uint64_t bytes = end_ + grown - part.riff + kStandardIndexHead + 8 * frames;
+  if (parts_.size() == 1) bytes += 8 + 16 * frames;  // 'idx1'
+  return bytes;
+}
+
+bool AviWriter::ClosePart(bool openDml) {
+  Part& part = parts_.back();
+  const std::size_t frames = index_.size() - part.firstFrame;
+  if (openDml) {
+    const std::uint64_t base = part.movi + 8;  // the 'movi' type
+    std::vector<std::uint8_t> ix;
+    PutTag(ix, "ix00");
+    Put32(ix, static_cast<std::uint32_t>(24 + 8 * frames));
+    Put16(ix, 2);  // longs an entry
+    ix.push_back(0);
+    ix.push_back(1);  // an index of chunks
+    Put32(ix, static_cast<std::uint32_t>(frames));
+    PutTag(ix, ChunkTag(format_.compression));
+    Put64(ix, base);
+    Put32(ix, 0);
+    for (std::size_t i = part.firstFrame; i < index_.size(); ++i) {
+      Put32(ix, static_cast<std::uint32_t>(index_[i].offset - base));
+      Put32(ix, index_[i].size);  // the top bit clear: a key frame
+    }
+    if (!WriteAt(end_, ix)) return Fail();
+    part.standardIndex = end_;
+    part.standardIndexSize = static_cast<std::uint32_t>(ix.size());
+    end_ += ix.size();
+  }
+  part.moviSize = static_cast<std::uint32_t>(end_ - part.movi - 8);
+  if (parts_.size() == 1) {
+    std::vector<std::uint8_t> idx;
+    PutTag(idx, "idx1");
+    Put32(idx, static_cast<std::uint32_t>(16 * frames));
+    for (std::size_t i = 0; i < frames; ++i) {
+      PutTag(idx, ChunkTag(format_.compression));
+      Put32(idx, kKeyFrame);
+      Put32(idx, static_cast<std::uint32_t>(index_[i].offset - 8 - (part.movi + 8)));  // the chunk from 'movi'
+      Put32(idx, index_[i].size);
+    }
+    if (!WriteAt(end_, idx)) return Fail();
+    end_ += idx.size();
+  }
+  part.riffSize = static_cast<std::uint32_t>(end_ - part.riff - 8);
+  if (parts_.size() == 1) return true;  // the headers carry the first part's sizes
+  std::vector<std::uint8_t> size;
+  Put32(size, part.riffSize);
+  if (!WriteAt(part.riff + 4, size)) return Fail();
+  size.clear();
+  Put32(size, part.moviSize);
+  return WriteAt(part.movi + 4, size) || Fail();
+}
+
+bool AviWriter::OpenPart() {
+  if (parts_.size() >= static_cast<std::size_t>(kMostParts)) return Fail();
+  std::vector<std::uint8_t> head;
+  PutTag(head, "RIFF");
+  Put32(head, 0);
+  PutTag(head, "AVIX");
+  PutTag(head, "LIST");
+  Put32(head, 0);
+  PutTag(head, "movi");
+  if (!WriteAt(end_, head)) return Fail();
+  parts_.push_back(Part{end_, end_ + 12, index_.size()});
+  end_ += kPartHead;
+  return true;
 }
 
 bool AviWriter::WriteChunk(const std::uint8_t* data, std::size_t size) {
   if (!file_ || failed_) return false;
+  // The standard index keeps a frame's size in 31 bits.
+  if (size >= 0x80000000u) return Fail();
   const std::uint64_t grown = 8 + size + (size & 1);
-  // The index's 16 bytes a frame come on top of the chunks.
-  const std::uint64_t total = kHeadersSize + 12 + written_ + grown + 8 + 16 * (index_.size() + 1);
-  if (total > limit_ || size > 0xffffffffu) {
-    failed_ = true;
-    return false;
+  // A part takes at least one frame, so that a frame larger than a part
+  // still goes in; one such frame keeps the part's sizes within 32 bits.
+  if (index_.size() > parts_.back().firstFrame && PartBytesWith(grown) > partBytes_) {
+    if (!ClosePart(true) || !OpenPart()) return false;
   }
   std::vector<std::uint8_t> head;
   PutTag(head, ChunkTag(format_.compression));
   Put32(head, static_cast<std::uint32_t>(size));
   static const std::uint8_t pad = 0;
-  bool ok = std::fseek(file_, static_cast<long>(kHeadersSize + 12 + written_), SEEK_SET) == 0 &&
-            std::fwrite(head.data(), 1, 8, file_) == 8 && std::fwrite(data, 1, size, file_) == size &&
-            (!(size & 1) || std::fwrite(&pad, 1, 1, file_) == 1);
-  if (!ok) {
-    failed_ = true;
-    return false;
-  }
-  index_.push_back({static_cast<std::uint32_t>(4 + written_), static_cast<std::uint32_t>(size)});
-  written_ += grown;
+  const bool ok = WriteAt(end_, head) && std::fwrite(data, 1, size, file_) == size &&
+                  (!(size & 1) || std::fwrite(&pad, 1, 1, file_) == 1);
+  if (!ok) return Fail();
+  index_.push_back({end_ + 8, static_cast<std::uint32_t>(size)});
+  end_ += grown;
   if (size > largest_) largest_ = static_cast<std::uint32_t>(size);
   return true;
 }
@@ -214,10 +340,7 @@ bool AviWriter::AddFrame(const std::uint8_t* pixels, std::size_t size) {
   if (!file_ || failed_ || !pixels || size < format_.FrameSize()) return false;
   if (format_.compression == AviCompression::Uncompressed) return WriteChunk(pixels, format_.FrameSize());
   const std::vector<std::uint8_t> jpeg = EncodeJpegFrame(pixels, format_.width, format_.height, format_.jpegQuality);
-  if (jpeg.empty()) {
-    failed_ = true;
-    return false;
-  }
+  if (jpeg.empty()) return Fail();
   return WriteChunk(jpeg.data(), jpeg.size());
 }
 
@@ -233,19 +356,7 @@ bool AviWriter::Finish() {
     Abandon();
     return true;
   }
-  std::vector<std::uint8_t> idx;
-  PutTag(idx, "idx1");
-  Put32(idx, static_cast<std::uint32_t>(16 * index_.size()));
-  for (const Entry& e : index_) {
-    PutTag(idx, ChunkTag(format_.compression));
-    Put32(idx, kKeyFrame);
-    Put32(idx, e.offset);
-    Put32(idx, e.size);
-  }
-  const auto movi = static_cast<std::uint32_t>(4 + written_);
-  const auto riff = static_cast<std::uint32_t>(kHeadersSize - 8 + 12 + written_ + idx.size());
-  bool ok = std::fseek(file_, static_cast<long>(kHeadersSize + 12 + written_), SEEK_SET) == 0 &&
-            std::fwrite(idx.data(), 1, idx.size(), file_) == idx.size() && WriteHeaders(riff, movi);
+  bool ok = ClosePart(parts_.size() > 1) && WriteHeaders();
   ok = std::fclose(file_) == 0 && ok;
   file_ = nullptr;
   if (ok) ok = std::rename(temporary_.c_str(), path_.c_str()) == 0;
@@ -259,70 +370,4 @@ void AviWriter::Abandon() {
   file_ = nullptr;
   if (!temporary_.empty()) ::unlink(temporary_.c_str());
   temporary_.clear();
-}
-
-bool ReadAviContents(const std::uint8_t* data, std::size_t size, AviContents* contents) {
-  if (!data || !contents || size < 12 || !IsTag(data, "RIFF") || !IsTag(data + 8, "AVI ")) return false;
-  const std::size_t end = std::min<std::size_t>(size, 8 + static_cast<std::size_t>(Get32(data + 4)));
-  AviContents found;
-  int streams = 0;
-  bool haveFormat = false, haveMovi = false;
-  std::uint32_t handler = 0;
-  // Walks the chunks of [at, stop), descending into 'hdrl' and 'strl'.
-  auto walk = [&](auto&& self, std::size_t at, std::size_t stop) -> bool {
-    while (at < stop) {
-      if (stop - at < 8) return false;
-      const std::size_t chunk = Get32(data + at + 4);
-      if (chunk > stop - at - 8) return false;
-      const std::uint8_t* body = data + at + 8;
-      if (IsTag(data + at, "LIST")) {
-        if (chunk < 4) return false;
-        if (IsTag(body, "hdrl") || IsTag(body, "strl")) {
-          if (!self(self, at + 12, at + 8 + chunk)) return false;
-        } else if (IsTag(body, "movi")) {
-          haveMovi = true;
-          for (std::size_t c = at + 12; c < at + 8 + chunk;) {
-            if (at + 8 + chunk - c < 8) return false;
-            const std::size_t n = Get32(data + c + 4);
-            if (n > at + 8 + chunk - c - 8) return false;
-            if (IsTag(data + c, "00db") || IsTag(data + c, "00dc")) found.frames.push_back({c + 8, n});
-            else if (!IsTag(data + c, "JUNK")) return false;
-            c += 8 + n + (n & 1);
-          }
-        }
-      } else if (IsTag(data + at, "strh")) {
-        if (chunk < 56 || !IsTag(body, "vids")) return false;
-        ++streams;
-        handler = Get32(body + 4);
-        found.scale = Get32(body + 20);
-        found.rate = Get32(body + 24);
-      } else if (IsTag(data + at, "strf")) {
-        if (chunk < 40 || haveFormat) return false;
-        haveFormat = true;
-        const auto w = static_cast<std::int32_t>(Get32(body + 4)), h = static_cast<std::int32_t>(Get32(body + 8));
-        const std::uint32_t bits = Get32(body + 12) >> 16, compression = Get32(body + 16);
-        if (w <= 0 || h <= 0 || bits != 24) return false;
-        found.format.width = w;
-        found.format.height = h;
-        if (compression == 0) found.format.compression = AviCompression::Uncompressed;
-        else if (IsTag(body + 16, "MJPG")) found.format.compression = AviCompression::MotionJpeg;
-        else return false;
-      }
-      at += 8 + chunk + (chunk & 1);
-    }
-    return true;
-  };
-  if (!walk(walk, 12, end)) return false;
-  if (streams != 1 || !haveFormat || !haveMovi || found.scale == 0 || found.rate == 0) return false;
-  // The handler is the one we write: none, or MJPG.
-  const std::uint32_t ours =
-      found.format.compression == AviCompression::MotionJpeg ? Get32(reinterpret_cast<const std::uint8_t*>("MJPG")) : 0;
-  if (handler != ours) return false;
-  found.format.framesPerSecond = static_cast<double>(found.rate) / found.scale;
-  const std::size_t frameSize = found.format.FrameSize();
-  for (const AviContents::Chunk& c : found.frames) {
-    if (found.format.compression == AviCompression::Uncompressed ? c.size != frameSize : c.size == 0) return false;
-  }
-  *contents = std::move(found);
-  return true;
 }

@@ -4,6 +4,7 @@
 // bytes) or as Motion-JPEG ('00dc', one baseline JPEG a frame). The file is
 // written beside its path under a temporary name and renamed over the path
 // when it is finished, so an old file stays until the new one is whole.
+// Past a part's size the file goes on as OpenDML.
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -32,9 +33,11 @@ std::vector<std::uint8_t> EncodeJpegFrame(const std::uint8_t* pixels, int width,
 
 class AviWriter {
  public:
-  // Beyond this the file cannot be indexed by 32-bit offsets; a frame that
-  // would pass it fails the write.
-  static constexpr std::uint64_t kMostBytes = 0x7fff0000u;
+  // A RIFF part ends before it would pass this; the file then goes on as
+  // OpenDML in 'AVIX' parts, the first keeping its 'idx1' for old readers.
+  static constexpr std::uint64_t kPartBytes = std::uint64_t{1} << 30;
+  // Room in the super index: a frame that would need another part fails.
+  static constexpr int kMostParts = 256;
 
   AviWriter() = default;
   ~AviWriter();
@@ -49,7 +52,7 @@ class AviWriter {
   bool AddFrame(const std::uint8_t* pixels, std::size_t size);
   // Appends a chunk already in the stream's compression (a resumed file's).
   bool AddEncodedFrame(const std::uint8_t* data, std::size_t size);
-  // Writes the index and the counts and renames the file over the path.
+  // Writes the indexes and the counts and renames the file over the path.
   // Without a frame the temporary file is dropped, the old file stays, and
   // the answer is true. False after any failed write (nothing left behind).
   bool Finish();
@@ -58,39 +61,42 @@ class AviWriter {
 
   bool Failed() const { return failed_; }
   int Frames() const { return static_cast<int>(index_.size()); }
+  int Parts() const { return static_cast<int>(parts_.size()); }
   const std::string& TemporaryPath() const { return temporary_; }
-  // Lowers the size limit (tests).
-  void SetSizeLimit(std::uint64_t bytes) { limit_ = bytes; }
+  // Lowers the size of a part (tests), so that small frames make several.
+  void SetPartSize(std::uint64_t bytes) { partBytes_ = bytes; }
 
  private:
   struct Entry {
-    std::uint32_t offset;
+    std::uint64_t offset;  // of the chunk's data in the file
     std::uint32_t size;
   };
+  struct Part {
+    std::uint64_t riff;  // where its 'RIFF' begins
+    std::uint64_t movi;  // where its 'movi' list begins
+    std::size_t firstFrame;
+    std::uint32_t riffSize = 0, moviSize = 0;
+    std::uint64_t standardIndex = 0;  // where its 'ix00' begins
+    std::uint32_t standardIndexSize = 0;
+  };
+  // Bytes of the current part once closed, with a chunk of `grown` more.
+  std::uint64_t PartBytesWith(std::uint64_t grown) const;
+  bool WriteAt(std::uint64_t offset, const std::vector<std::uint8_t>& bytes);
   bool WriteChunk(const std::uint8_t* data, std::size_t size);
-  bool WriteHeaders(std::uint32_t riffSize, std::uint32_t moviSize);
+  // Ends the current part: its standard index (OpenDML only), the first
+  // part's 'idx1', the sizes of a later part's lists.
+  bool ClosePart(bool openDml);
+  bool OpenPart();
+  bool WriteHeaders();
+  bool Fail();
 
   std::FILE* file_ = nullptr;
   std::string path_, temporary_;
   AviFormat format_;
   std::vector<Entry> index_;
-  std::uint64_t written_ = 0;  // bytes of the 'movi' list after its type
+  std::vector<Part> parts_;
+  std::uint64_t end_ = 0;  // where the next chunk goes
   std::uint32_t largest_ = 0;
-  std::uint64_t limit_ = kMostBytes;
+  std::uint64_t partBytes_ = kPartBytes;
   bool failed_ = false;
 };
-
-// An AVI file walked chunk by chunk against its length (indexes ignored):
-// one video stream, its size and compression, the frames' chunks in order.
-struct AviContents {
-  AviFormat format;
-  std::uint32_t rate = 0, scale = 0;
-  struct Chunk {
-    std::size_t offset;  // of the data in the file's bytes
-    std::size_t size;
-  };
-  std::vector<Chunk> frames;
-};
-
-// False for anything but a file of the kind AviWriter writes.
-bool ReadAviContents(const std::uint8_t* data, std::size_t size, AviContents* contents);

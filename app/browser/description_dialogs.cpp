@@ -188,6 +188,10 @@ void DescriptionFileDialog::SetLoadPreview(LoadPreviewForm form) {
   row->addStretch(1);
   if (auto* layout = qobject_cast<QVBoxLayout*>(added_->layout())) layout->insertWidget(0, group);
   previewControl_ = preview_.make(place);
+  if (!preview_.texts && titleLabel_) {
+    titleLabel_->parentWidget()->hide();
+    descriptionLabel_->parentWidget()->hide();
+  }
   ShowPreview();
   connect(previewBox_, &QCheckBox::toggled, this, [this](bool on) {
     if (preview_.flag) *preview_.flag = on ? 1 : 0;

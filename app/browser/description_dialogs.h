@@ -38,6 +38,7 @@ struct LoadPreviewForm {
   std::string groupTitle;
   QSize place;
   std::uint8_t* flag = nullptr;
+  bool texts = true;  // the Title and Description groups (pictures have none)
   std::function<QWidget*(QWidget* place)> make;
   std::function<bool(const std::string& path, std::string& description, std::string& title)> read;
 };

@@ -6,21 +6,11 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/panels/latin1_validator.h"
 #include "app/platform/frame_accelerators.h"
 #include "app/scenewindow/scene_document.h"
 
 namespace {
-
-// Names are Latin-1 bytes: a character beyond it is refused as typed.
-class Latin1Validator final : public QValidator {
- public:
-  using QValidator::QValidator;
-  State validate(QString& text, int&) const override {
-    for (QChar c : text)
-      if (c.unicode() > 0xff) return Invalid;
-    return Acceptable;
-  }
-};
 
 // Enter, Tab and Escape end the rename before the edit or the dialog
 // machinery sees them.

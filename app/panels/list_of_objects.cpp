@@ -111,6 +111,7 @@ TListOfObjects::TListOfObjects(TDockableDialog* host, int id, int mode, TKorChil
 }
 
 TListOfObjects::~TListOfObjects() {
+  if (LastRowPopupOwner() == this) LastRowPopupOwner() = nullptr;
   // The box and the drop target hold on to the list's window.
   rename_.reset();
   dropTarget_.reset();
@@ -473,10 +474,10 @@ void TListOfObjects::DoubleClick(QPoint point) {
   }
 }
 
-std::unique_ptr<QMenu> TListOfObjects::MakePopup(QPoint point) {
+std::unique_ptr<QMenu> SceneCommandPopup(TKorChild& window, bool rowUnderPointer) {
   auto menu = std::make_unique<QMenu>();
-  TWindow& target = *sceneWindow_;
-  for (const ContextMenuItem& item : ObjectListMenu(*sceneWindow_, list_ && list_->ItemFromPoint(point) >= 0)) {
+  TWindow& target = window;
+  for (const ContextMenuItem& item : ObjectListMenu(window, rowUnderPointer)) {
     if (item.id == 0) {
       menu->addSeparator();
       continue;
@@ -491,11 +492,25 @@ std::unique_ptr<QMenu> TListOfObjects::MakePopup(QPoint point) {
   return menu;
 }
 
+void ShowSceneCommandPopup(TKorChild& window, TOwnerDrawList& list, QPoint point) {
+  QMenu* menu = SceneCommandPopup(window, list.ItemFromPoint(point) >= 0).release();
+  menu->setParent(&list, menu->windowFlags());
+  QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+  menu->popup(list.viewport()->mapToGlobal(point));
+}
+
+const void*& LastRowPopupOwner() {
+  static const void* owner = nullptr;
+  return owner;
+}
+
+std::unique_ptr<QMenu> TListOfObjects::MakePopup(QPoint point) {
+  return SceneCommandPopup(*sceneWindow_, list_ && list_->ItemFromPoint(point) >= 0);
+}
+
 void TListOfObjects::RightRelease(QPoint point) {
   list_->setFocus();
   popupPoint_ = point;
-  QMenu* menu = MakePopup(point).release();
-  menu->setParent(list_, menu->windowFlags());
-  QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
-  menu->popup(list_->viewport()->mapToGlobal(point));
+  LastRowPopupOwner() = this;
+  ShowSceneCommandPopup(*sceneWindow_, *list_, point);
 }

@@ -17,6 +17,16 @@ class TKorChild;
 class TLabelEdit;
 class TOwnerDrawList;
 
+// The tree lists' right-button menu: the scene window's commands, greyed
+// by its enablers and sent to it; "Hide all but this layer" only over a row.
+std::unique_ptr<QMenu> SceneCommandPopup(TKorChild& window, bool rowUnderPointer);
+// Pops it up over list at point (the list's client coordinates), owned by
+// list and gone when it closes.
+void ShowSceneCommandPopup(TKorChild& window, TOwnerDrawList& list, QPoint point);
+// The tree list whose menu opened last: "Hide all but this layer" takes the
+// layer of the row under that menu.
+const void*& LastRowPopupOwner();
+
 class TListOfObjects : public TDialogKorAModal {
  public:
   static constexpr int kListId = 101;

@@ -97,6 +97,16 @@ inline void FillRandomScene(SceneDocument& document, std::mt19937& rng, int maxD
   if (!make && rng() % 2) document.AddObject(Named(new TCamera, "camera"), -1, static_cast<int>(rng() % 8));
 }
 
+// Appends stored cameras of these names to the scene's list.
+inline void AddStoredCameras(TPaysage& scene, std::initializer_list<const char*> names) {
+  if (!scene.storedCameras) scene.storedCameras = new TArray<TCamera>;
+  for (const char* name : names) {
+    TCamera stored;
+    stored.SetName(name);
+    scene.storedCameras->Add(stored);
+  }
+}
+
 // Every object under the scene's top level, each time it is met.
 inline void CollectTree(BasicObject* object, std::vector<BasicObject*>& out) {
   out.push_back(object);

@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <thread>
 
 namespace {
 
@@ -10,6 +11,9 @@ class SystemClock final : public Clock {
   std::int64_t NowMs() const override {
     using namespace std::chrono;
     return duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count();
+  }
+  void SleepMs(int ms) override {
+    if (ms > 0) std::this_thread::sleep_for(std::chrono::milliseconds(ms));
   }
 };
 
@@ -29,3 +33,8 @@ Clock* InstallClock(Clock* clock) {
 }
 
 bool SystemClockInstalled() { return installed.load() == nullptr; }
+
+void SleepMs(int ms) {
+  Clock* clock = installed.load();
+  (clock ? clock : &systemClock)->SleepMs(ms);
+}

@@ -8,6 +8,8 @@ class Clock {
  public:
   virtual ~Clock() = default;
   virtual std::int64_t NowMs() const = 0;
+  // Waits ms on this clock: the system clock sleeps, a test clock moves on.
+  virtual void SleepMs(int ms) = 0;
 };
 
 // Milliseconds on the installed clock (the system's steady clock unless a
@@ -16,3 +18,5 @@ std::int64_t Now();
 // Installs clock (null: the system clock); answers the previous one.
 Clock* InstallClock(Clock* clock);
 bool SystemClockInstalled();
+// SleepMs on the installed clock; nothing is pumped meanwhile.
+void SleepMs(int ms);

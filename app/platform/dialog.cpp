@@ -16,9 +16,9 @@ namespace {
 class DialogWidget final : public QDialog {
  public:
   DialogWidget(TDialog& dialog, std::weak_ptr<int> life, QWidget* parent)
-      : QDialog(parent), dialog_(dialog), life_(std::move(life)) {
+      : QDialog(parent), dialog_(dialog), life_(std::move(life)), page_(dialog.IsPage()) {
     setWindowTitle(QString::fromLatin1(dialog.ResourceName().c_str()));
-    if (dialog.IsPage()) {
+    if (page_) {
       setWindowFlags(Qt::Widget);
       setProperty(kPageProperty, true);
     }
@@ -44,7 +44,7 @@ class DialogWidget final : public QDialog {
     const bool ownFocus = !focus || focus == this;
     if (press.key && dialog_.WindowKey(press.key, press.modifiers, ownFocus, event->isAutoRepeat() ? 2 : 1))
       event->accept();
-    else if (dialog_.IsPage())
+    else if (page_)
       event->accept();  // a page's keys never reach its host's window
     else
       event->ignore();
@@ -70,8 +70,9 @@ class DialogWidget final : public QDialog {
   }
   bool event(QEvent* event) override {
     // Qt tells every widget of a window of its activation; a page is never
-    // activated itself.
-    if (!Alive() || dialog_.IsPage()) return QDialog::event(event);
+    // activated itself. Read from the widget: events still come while the
+    // object is being destroyed.
+    if (!Alive() || page_) return QDialog::event(event);
     if (event->type() == QEvent::WindowActivate) dialog_.EvActivate(true);
     else if (event->type() == QEvent::WindowDeactivate) dialog_.EvActivate(false);
     return QDialog::event(event);
@@ -80,6 +81,7 @@ class DialogWidget final : public QDialog {
  private:
   TDialog& dialog_;
   std::weak_ptr<int> life_;
+  const bool page_;
 };
 
 }  // namespace

@@ -296,7 +296,19 @@ ScreenMetrics QtUiContext::Metrics() const {
   return metrics;
 }
 
-void QtUiContext::Beep() { QApplication::beep(); }
+namespace {
+std::function<void()>& BeepHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+}  // namespace
+
+void SetBeepHook(std::function<void()> hook) { BeepHook() = std::move(hook); }
+
+void QtUiContext::Beep() {
+  if (BeepHook()) BeepHook()();
+  else QApplication::beep();
+}
 
 void InstallQtPlatform() {
   PlatformState& state = State();

@@ -21,6 +21,9 @@ class QtUiContext final : public UiContext {
   void Beep() override;
 };
 
+// What a beep does instead of the sound (tests count them); null: the sound.
+void SetBeepHook(std::function<void()> hook);
+
 // Installs the Qt context, the key filter, the timer driver and the message
 // hook; UninstallQtPlatform puts the headless ones back.
 void InstallQtPlatform();

@@ -60,6 +60,7 @@ bool LoadAtmosphere(SceneDocument& document, const std::string& path) {
   document.SaveUndo(oldSun ? &snapshot : nullptr);
   snapshot.Flush();
   const auto insert = [&document](BasicObject* sun) { return document.AddObject(sun, -1, -1); };
+  document.DetachMaterialButtons();
   if (!ReadAtmosphere(scene, path, insert)) {
     MessageBoxResArg(50100, path.c_str(), kMbOk | kMbIconError);
     return false;

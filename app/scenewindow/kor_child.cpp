@@ -309,6 +309,7 @@ CommandCall TKorChild::Find(int id, int code) {
   if (!call && code == 0) call = FindToolCommand(id);
   if (!call && code == 0) call = FindArrangeCommand(id);
   if (!call && code == 0) call = FindNudgeCommand(id);
+  if (!call && code == 0) call = FindTimelineCommand(id);
   if (!call) return TWindow::Find(id, code);
   return [call = std::move(call)] {
     TEnableDrawMainThread suspended;

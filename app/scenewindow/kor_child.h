@@ -174,6 +174,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void CmSkyAndClouds();
   void CmFogAndHaze();
   void CmDisplayTimeline();
+  void CmMaterialSummary();
   void CmToggleControlBar();
   void CmToggleObjectToolbar();
   void CmInfoPanels();
@@ -184,6 +185,8 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   using ToolWindowMaker = std::function<TWindow*(TKorChild&)>;
   static ToolWindowMaker& ToolWindowMakerFor(int id);
   CommandCall FindPanelCommand(int id);
+  // Display timeline, live once the application makes the time line.
+  CommandCall FindTimelineCommand(int id);
 
   // Every command of this window runs with the drawing thread parked.
   CommandCall Find(int id, int code) override;
@@ -224,6 +227,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void ComputeSelectionBox() override { SceneDocument::ComputeSelectionBox(); }
   void NotifyChange(int kind) override { SceneDocument::NotifyChange(kind); }
   void RefreshToolWindows() override { SceneDocument::RefreshToolWindows(); }
+  void DetachMaterialButtons() override;
   void SaveUndo(ObjectsList* objects) override { SceneDocument::SaveUndo(objects); }
   void ShowToolMessage(const std::string& text) override;
 

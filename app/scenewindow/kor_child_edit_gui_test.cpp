@@ -211,12 +211,12 @@ TEST_F(EditCommandsInTheProgram, TheMenuItemsAreLiveAndCarryTheirHints) {
   }
   ASSERT_TRUE(MessageText(10143));
   EXPECT_EQ(std::string(MessageText(10143)).rfind("Opens the terrain editor", 0), 0u);
-  // The seams stay grey.
-  for (int id : {10001, 10143}) {
+  // The summary of materials is live; Edit object's seam stays grey.
+  for (auto [id, live] : {std::pair{10001, true}, std::pair{10143, false}}) {
     TMenu* menu = app_.MainFrame()->MenuWith(id);
     ASSERT_TRUE(menu && menu->Item(id)) << id;
     menu->EnableItems();
-    EXPECT_FALSE(menu->Item(id)->isEnabled()) << id;
+    EXPECT_EQ(menu->Item(id)->isEnabled(), live) << id;
   }
 }
 

@@ -328,8 +328,8 @@ TEST_F(SceneWindowTest, CommandsAreAskedBeforeTheMenuOpensAndBeforeAKeySends) {
       {1005, TCommandEnabler::kNonSender, true},   // Delete: a handler, its row wants a selection
       {5000, 0, true},                             // Cut: likewise
       {108, 0, false},                             // Undo: a handler, but no snapshot yet
-      {10001, 0, false},                           // Display material summary: a row, no handler
-      {10143, 0, false},                           // Edit object: likewise
+      {10001, 0, true},                            // Display material summary: a handler and its row
+      {10143, 0, false},                           // Edit object: a row, no handler
       {13465, 0, false},                           // no row, no handler
   };
   for (const auto& c : cases) {

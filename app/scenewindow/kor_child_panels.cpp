@@ -14,6 +14,7 @@ namespace {
 
 // The command ids of the tool windows.
 constexpr int kSunAndLight = 10376, kSkyAndClouds = 10283, kFogAndHaze = 10080, kTimeline = 2121;
+constexpr int kMaterialSummary = 10001;
 constexpr int kControlBar = 5019, kObjectToolbar = 2001, kInfoPanels = 1000, kMainViewOnly = 130;
 
 // The main view is alone when its drawing area reaches past this share of
@@ -50,6 +51,21 @@ void TKorChild::CmSunAndLight() { OpenToolWindow(kSunAndLight, true); }
 void TKorChild::CmSkyAndClouds() { OpenToolWindow(kSkyAndClouds, true); }
 void TKorChild::CmFogAndHaze() { OpenToolWindow(kFogAndHaze, true); }
 void TKorChild::CmDisplayTimeline() { OpenToolWindow(kTimeline, false); }
+void TKorChild::CmMaterialSummary() { OpenToolWindow(kMaterialSummary, false); }
+
+void TKorChild::DetachMaterialButtons() {
+  SceneWindowHost* host = CurrentSceneWindowHost();
+  if (!host) return;
+  host->DetachMaterialButtons();
+  // The windows point their buttons again at their refresh.
+  NotifyChange(13);
+  NotifyChange(18);
+}
+
+CommandCall TKorChild::FindTimelineCommand(int id) {
+  if (id != kTimeline || !ToolWindowMakerFor(kTimeline)) return {};
+  return [this] { CmDisplayTimeline(); };
+}
 
 void TKorChild::CheckMenuItem(int id, bool checked) {
   SceneWindowHost* host = CurrentSceneWindowHost();
@@ -109,6 +125,8 @@ CommandCall TKorChild::FindPanelCommand(int id) {
     case kObjectToolbar: return [this] { CmToggleObjectToolbar(); };
     case kInfoPanels: return [this] { CmInfoPanels(); };
     case kMainViewOnly: return [this] { CmToggleMainViewOnly(); };
+    case kSkyAndClouds: return [this] { CmSkyAndClouds(); };
+    case kMaterialSummary: return [this] { CmMaterialSummary(); };
     default: return {};
   }
 }

@@ -30,7 +30,8 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/kor_child.h"
-#include "app/scenewindow/scene_window_host.h"
+#include "app/scenewindow/quiet_scene_window_host.h"
+#include "app/scenewindow/sunlit_sphere_scene.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/quick_render.h"
 #include "app/test_support/test_files.h"
@@ -49,21 +50,8 @@ namespace {
 
 // The application as the render commands see it: it keeps "Last render"
 // (the host's own slot) and records the render's status texts.
-class RenderHostApp final : public SceneWindowHost {
+class RenderHostApp final : public QuietSceneWindowHost {
  public:
-  RenderHostApp() { SetSceneWindowHost(this); }
-  ~RenderHostApp() override { SetSceneWindowHost(nullptr); }
-  bool MainViewOnly() const override { return true; }
-  bool ControlBarShown() const override { return false; }
-  bool ObjectToolbarShown() const override { return false; }
-  TMenu* MenuWith(int) override { return nullptr; }
-  TMenu* CameraMenu() override { return nullptr; }
-  void SetFrameCaption(const std::string&) override {}
-  bool RefreshToolWindow(std::uint32_t) override { return false; }
-  void RequestMaterialPurge() override {}
-  void ShowStatusTexts(const StatusTexts&) override {}
-  DisplayPicture* RenderDisplayPicture() override { return nullptr; }
-  bool InformationPanelsShown() const override { return false; }
   void ShowRenderStatus(const std::string& text) override {
     status = text;
     ++statusCount;
@@ -85,23 +73,7 @@ class Frame final : public TWindow {
 // with the scene codec and read back into the scene window.
 void WriteSmallScene(const std::string& path) {
   TPaysage scene;
-  auto* material = new Texture;
-  MakeOneColour(*material, Rgb(230, 140, 60));
-  scene.materials->Add(material);
-  auto* camera = new TCamera(nullptr);
-  camera->center = {0, 0, 0};
-  camera->forward = Matrix{};
-  camera->inverse = Matrix{};
-  camera->normal = {0, 0, 1};
-  scene.objects->Add(camera);
-  auto* sphere = new Sph(0);
-  sphere->Scale(3, 3, 3, nullptr, false);
-  sphere->center = {0, 0, 20};
-  scene.objects->Add(sphere);
-  auto* sun = new TDirectionLight;
-  sun->colour = {1.0f, 0.95f, 0.85f};
-  sun->normal = Normalized(VECTEUR{0.5, -0.6, 1});
-  scene.objects->Add(sun);
+  AddSunlitSphere(scene);
   const TDib24 preview(160, 120);
   std::string description;
   ASSERT_EQ(SaveKindFile(path, [&](TDataStream& s) { return WriteSceneFile(scene, preview, s, &description, nullptr); }),

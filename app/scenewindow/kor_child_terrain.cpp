@@ -7,8 +7,7 @@
 
 namespace {
 
-// The editor's map controls.
-constexpr int kMapIds[] = {10388, 10386, 10387};
+constexpr int kEditorMap = 10388;
 
 }  // namespace
 
@@ -22,7 +21,7 @@ void TKorChild::CmCreateTerrainInEditor() {
         return dialog.Execute() == kIdOk;
       },
       [this](Terrain& terrain) {
-        TDialogPrinc editor(&terrain, kMapIds[0], kMapIds[1], kMapIds[2], this, "TerrainEditor");
+        TDialogPrinc editor(&terrain, kEditorMap, *this, this, "TerrainEditor");
         return editor.Execute() == kIdOk;
       });
 }

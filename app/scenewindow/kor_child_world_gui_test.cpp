@@ -10,19 +10,28 @@
 #include <QMainWindow>
 #include <QWidget>
 #include <QImage>
+#include <QtTest/QTest>
+#include <algorithm>
+#include <fcntl.h>
 #include <filesystem>
+#include <unistd.h>
 #include <string>
 
 #include "app/browser/browser.h"
 #include "app/editors/terrain/new_terrain_dialog.h"
+#include "app/editors/terrain/terrain_algorithm_test_support.h"
 #include "app/platform/menu.h"
 #include "app/platform/message_box.h"
+#include "app/scene/data_stream.h"
 #include "app/scene/dib_preview.h"
+#include "app/scene/dxf_terrain_writer.h"
+#include "app/scene/scene_file.h"
 #include "app/scene/file_header.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scenewindow/atmosphere_load.h"
 #include "app/scenewindow/atmosphere_save.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_save.h"
 #include "app/scenewindow/store_camera_dialog.h"
 #include "app/scenewindow/stored_cameras.h"
 #include "app/shell/kor_app.h"
@@ -111,11 +120,16 @@ TEST_F(WorldCommands, TerrainsAtOnceAndThroughTheDialogAndTheEditor) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.how);
     const int before = Count();
-    if (c.editorAnswer) gui::Answers().ExpectBox(c.editorAnswer);
     gui::OnNextModal([&](QWidget* modal) {
       EXPECT_EQ(modal->windowTitle().toStdString(), "Create new terrain");
       modal->findChild<QLineEdit*>(QString::number(TNouveauRelief::kIdWidth))->setText(c.width);
       modal->findChild<QCheckBox*>(QString::number(TNouveauRelief::kIdFractal))->setChecked(false);
+      // The editor opens once the size dialog has closed.
+      if (c.editorAnswer)
+        gui::OnNextModal([&](QWidget* editor) {
+          EXPECT_EQ(editor->windowTitle().toStdString(), "Terrain editor");
+          ClickButton(editor, c.editorAnswer);
+        });
       ClickButton(modal, c.dialogButton);
     });
     if (c.byKey) gui::Key(Frame(), Qt::Key_T, Qt::ControlModifier | Qt::ShiftModifier);
@@ -326,6 +340,96 @@ TEST_F(WorldCommands, SaveAtmosphereRendersThePreviewAndLoadingGivesTheSunBack) 
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(light->forward.m[r][c], sunTurn.m[r][c], 1e-4) << r << c;
   EXPECT_EQ(window.Scene.modified, 1);
   EXPECT_TRUE(window.UndoAvailable);
+}
+
+}  // namespace
+
+namespace {
+
+
+std::string DxfListing(const std::string& path) {
+  std::string listing;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/dxf_faces.py"), path}, &listing), 0);
+  return listing;
+}
+
+TEST_F(WorldCommands, TerrainInTheEditorPaintedExportedKeptAndSaved) {
+  EngineEnvironment().NewTerrainWidth = 40;
+  EngineEnvironment().NewTerrainHeight = 40;
+  EngineEnvironment().BrushRadius = 5;
+  EngineEnvironment().BrushValue = 80;
+  EngineEnvironment().BrushMode = 0;
+  EngineEnvironment().DxfExportStep = 1;
+  EngineEnvironment().GenerateMaterialMaps = 0;
+  const std::string dxf = gui::HomeFile("painted.dxf"), mine = gui::HomeFile("mine.dxf");
+  for (bool keep : {false, true}) {
+    SCOPED_TRACE(keep);
+    fs::remove(dxf);
+    const int before = Count();
+    std::vector<int> painted;
+    gui::OnNextModal([&](QWidget* size) {
+      size->findChild<QCheckBox*>(QString::number(TNouveauRelief::kIdFractal))->setChecked(false);
+      gui::OnNextModal([&](QWidget* editor) {
+        // A stroke across the flat terrain (zoom 40 / 256: cells are 6 pixels).
+        auto* map = editor->findChild<QWidget*>("10388");
+        ASSERT_TRUE(map);
+        QTest::mousePress(map, Qt::LeftButton, {}, QPoint(60, 130));
+        gui::MouseMove(map, QPoint(200, 140), Qt::LeftButton);
+        QTest::mouseRelease(map, Qt::LeftButton, {}, QPoint(200, 140));
+        // Export terrain: the options dialog, then the DXF options inside its OK.
+        gui::OnNextModal([&](QWidget* exporter) {
+          auto* file = exporter->findChild<QLineEdit*>(QString::number(10387));
+          ASSERT_TRUE(file);
+          file->setText(QString::fromStdString(dxf));
+          gui::OnNextModal([&](QWidget* options) { ClickButton(options, 1); });
+          ClickButton(exporter, 1);
+        });
+        ClickButton(editor, 10479);
+        ClickButton(editor, keep ? 1 : 2);
+      });
+      ClickButton(size, 1);
+    });
+    Window().SendCommand(10279);
+    ASSERT_TRUE(fs::exists(dxf));
+    const std::string listing = DxfListing(dxf);
+    EXPECT_NE(listing.find("clean"), std::string::npos);
+    EXPECT_EQ(Count(), before + (keep ? 1 : 0));
+    if (!keep) continue;
+
+    auto* terrain = dynamic_cast<Terrain*>(SelectedAlone());
+    ASSERT_TRUE(terrain);
+    painted = InnerAltitudes(*terrain);
+    EXPECT_GT(*std::max_element(painted.begin(), painted.end()), 0);  // the stroke raised it
+    // The exported faces stand at the kept terrain's heights.
+    ASSERT_TRUE(WriteDxfTerrain(*terrain, 1, mine));
+    std::string expected = DxfListing(mine);
+    // Only the layer (the terrain's name) may differ.
+    const auto faces = [](const std::string& text) { return text.substr(text.find("3DFACE")); };
+    const auto strip = [](std::string text) {
+      for (std::size_t a = text.find('|'); a != std::string::npos; a = text.find('|', a + 2)) {
+        const std::size_t b = text.find('|', a + 1);
+        text.erase(a + 1, b - a - 1);
+      }
+      return text;
+    };
+    EXPECT_EQ(strip(faces(listing)), strip(faces(expected)));
+
+    // Saved and read back, the terrain carries the stroke.
+    const std::string scene = gui::HomeFile("painted.kor");
+    ASSERT_TRUE(SaveScene(Window().Scene, scene, "", "painted", nullptr));
+    TPaysage read;
+    TDataStream stream;
+    const int fd = open(scene.c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    stream.AttachFile(fd);
+    ASSERT_TRUE(ReadSceneFile(read, stream, nullptr, nullptr));
+    close(fd);
+    Terrain* back = nullptr;
+    for (BasicObject* object : *read.objects)
+      if (auto* t = dynamic_cast<Terrain*>(object)) back = t;
+    ASSERT_TRUE(back);
+    EXPECT_EQ(InnerAltitudes(*back), painted);
+  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include "app/editors/terrain/terrain_map_core.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/scenewindow/scene_deleters.h"
@@ -122,11 +123,13 @@ void ResetSceneToNew(SceneDocument& document, const std::string& programFolder) 
   fresh.viewOffset.z = 50;
   TEnableDrawMainThread suspended;
   document.DeselectAll();
+  document.DetachMaterialButtons();
   ClearSceneObjects(document);
   document.Scene.CopyFrom(fresh);
   document.SaveUndo(nullptr);
   document.UndoAvailable = false;
   document.Scene.modified = 0;  // the snapshot marks it
+  ResetTerrainMapView();
 }
 
 bool AddNewSceneObjects(SceneDocument& document) {

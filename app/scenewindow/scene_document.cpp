@@ -228,6 +228,7 @@ void SceneDocument::RestoreUndo() {
   const int materials = UndoScene.materials ? UndoScene.materials->GetItemsInContainer() : 0;
   for (BasicObject* object : *Scene.objects) ClampMaterialIndices(object, materials);
 
+  DetachMaterialButtons();
   Scene.CopyFrom(UndoScene);
   const VECTEUR after = ActiveCameraCentre(Scene);
   const VECTEUR d = after - before;

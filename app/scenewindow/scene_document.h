@@ -84,6 +84,10 @@ class SceneDocument : public SceneWindow {
 
   // The views' redraw after a change (none without a window).
   virtual void RedrawViews(bool skipMainView) { (void)skipMainView; }
+  // Before the scene's materials or cloud layers are freed wholesale (undo,
+  // a new or opened scene, a loaded atmosphere): the tool windows' material
+  // buttons let go of them.
+  virtual void DetachMaterialButtons() {}
 
  protected:
   // Refreshes the tool window of bit; false when it is not open.

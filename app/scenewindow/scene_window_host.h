@@ -51,6 +51,9 @@ class SceneWindowHost {
   virtual void UpdateObjectList() {}
   virtual void ClearObjectListSelection() {}
   virtual void ShowLayerUnderCursor() {}
+  // The summary's and the clouds page's material buttons let go of their
+  // materials (the scene's are about to be freed); refills follow.
+  virtual void DetachMaterialButtons() {}
   // The tool window kept for command id (an atmosphere window or the time
   // line), null when the application keeps none for it.
   virtual TWindow** ToolWindowSlot(int id) {

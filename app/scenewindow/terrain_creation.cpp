@@ -7,6 +7,9 @@
 #include "app/scenewindow/object_creation.h"
 #include "app/scenewindow/scene_deleters.h"
 #include "app/scenewindow/scene_document.h"
+#include "app/views/draw_thread.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/geometry/aggregate.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/paysage.h"
@@ -79,4 +82,53 @@ Terrain* CreateTerrainInEditor(SceneDocument& document, const std::function<bool
     return nullptr;
   }
   return Insert(document, terrain);
+}
+
+namespace {
+
+bool IsBoolean(const BasicObject& object) {
+  return object.type == BasicObject::TypeUnion || object.type == BasicObject::TypeIntersection ||
+         object.type == BasicObject::TypeDifference;
+}
+
+BasicObject* TopLevel(BasicObject* object) {
+  while (object->parent) object = object->parent;
+  return object;
+}
+
+}  // namespace
+
+Terrain* PutEditedTerrain(SceneDocument& document, Terrain& caller, std::unique_ptr<Terrain> edited) {
+  if (!edited || !edited->HasGrid()) return &caller;
+  TEnableDrawMainThread parked;
+  Terrain* result = &caller;
+  edited->PrepareClusters();
+  edited->SetTexture(caller.GetTexture());
+  if (document.Scene.objects && document.Scene.objects->Find(TopLevel(&caller)) >= 0) {
+    document.DeselectAll();
+    Terrain* copy = edited.release();
+    copy->parent = nullptr;
+    copy->Select(false);
+    bool placed;
+    if (auto* aggregate = dynamic_cast<TAggregate*>(caller.parent)) {
+      const int at = aggregate->GetPointerToList()->Find(&caller);
+      placed = aggregate->Add(copy, IsBoolean(*aggregate) && at >= 0 ? static_cast<unsigned>(at) : 0xFFFFFFFFu);
+    } else {
+      placed = document.AddObject(copy, document.Scene.objects->Find(&caller), static_cast<int>(caller.GetLayer()));
+    }
+    if (placed) {
+      document.RemoveObject(&caller);
+      DeleteObjectDeferred(&caller);
+      document.SelectOnly(copy);
+      result = copy;
+    } else {
+      delete copy;
+    }
+  } else {
+    caller = *edited;
+  }
+  document.RedrawViews(false);
+  document.NotifyChange(20);
+  document.RefreshToolWindows();
+  return result;
 }

@@ -5,6 +5,7 @@
 // The size dialog and the editor are passed in, so the sequence runs
 // headless.
 #include <functional>
+#include <memory>
 
 class SceneDocument;
 class Terrain;
@@ -26,3 +27,13 @@ Terrain* CreateTerrain(SceneDocument& document);
 // above; null otherwise.
 Terrain* CreateTerrainInEditor(SceneDocument& document, const std::function<bool()>& askSize,
                                const std::function<bool(Terrain&)>& edit);
+
+// The terrain editor's OK on the document, the drawing thread parked: the
+// edited copy takes the clusters and the caller's material. A caller the
+// scene holds is replaced by the copy (at its index and layer at the top
+// level, at its index in a Boolean object, whose operands keep their order,
+// at the end of any other aggregate) and deleted deferred, the copy selected
+// alone; a caller the scene does not hold yet takes the copy's data. A copy
+// without a grid changes nothing. Then the views, change kind 20 and the
+// tool windows. Answers the terrain that now carries the edit.
+Terrain* PutEditedTerrain(SceneDocument& document, Terrain& caller, std::unique_ptr<Terrain> edited);

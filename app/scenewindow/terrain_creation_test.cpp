@@ -15,6 +15,8 @@
 #include "engine/foundation/memory_block.h"
 #include "engine/foundation/objects_list.h"
 #include "engine/geometry/bounding_box.h"
+#include "engine/geometry/csg.h"
+#include "engine/geometry/group.h"
 #include "engine/geometry/terrain.h"
 #include "engine/materials/texture.h"
 #include "runtime/kor_random.h"
@@ -192,6 +194,99 @@ TEST_F(TerrainCreation, InEditorFollowsTheDialogAndTheEditor) {
     EXPECT_EQ(doc.SelectedObjects->At(0), t);
     EXPECT_NEAR(t->GetCenter().x, 30, 1e-4);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// A terrain of its own relief: 7 everywhere, or 3 for the edited copy.
+std::unique_ptr<Terrain> Flat(int value, unsigned material = 0) {
+  auto t = std::make_unique<Terrain>(8, 6, material);
+  t->Lock();
+  for (int y = -1; y <= 7; ++y)
+    for (int x = -1; x <= 9; ++x) t->SetAltitude(x, y, value);
+  t->Unlock();
+  return t;
+}
+
+struct EditDocument : TerrainDocument {
+  int redrawn = 0;
+  void RedrawViews(bool) override { ++redrawn; }
+};
+
+TEST_F(TerrainCreation, PutEditedTerrainReplacesTheTerrainWhereItWas) {
+  enum Where { kTopLevel, kGroup, kDifference, kNotInScene };
+  for (Where where : {kTopLevel, kGroup, kDifference, kNotInScene}) {
+    SCOPED_TRACE(where);
+    EditDocument document;
+    auto* before = new Terrain(2, 2, 0);
+    ASSERT_TRUE(document.AddObject(before, -1, 1));
+    std::unique_ptr<Terrain> loose;
+    Terrain* caller = nullptr;
+    TAggregate* aggregate = nullptr;
+    if (where == kNotInScene) {
+      loose = Flat(7, 1);
+      caller = loose.get();
+    } else {
+      caller = Flat(7, 1).release();
+      if (where == kTopLevel) {
+        ASSERT_TRUE(document.AddObject(caller, -1, 2));
+      } else {
+        aggregate = where == kGroup ? static_cast<TAggregate*>(new Group) : new TCSGDifference;
+        aggregate->Add(caller, 0xFFFFFFFFu);  // the base of the difference
+        aggregate->Add(new Terrain(2, 2, 0), 0xFFFFFFFFu);
+        ASSERT_TRUE(document.AddObject(aggregate, -1, 2));
+      }
+    }
+    auto* after = new Terrain(2, 2, 0);
+    ASSERT_TRUE(document.AddObject(after, -1, 2));
+    document.SelectOnly(after);
+    const int count = document.Count();
+
+    Terrain* put = PutEditedTerrain(document, *caller, Flat(3, 0));
+    ASSERT_TRUE(put);
+    put->Lock();
+    EXPECT_EQ(put->GetAltitude(4, 4), 3);
+    put->Unlock();
+    EXPECT_EQ(put->GetTexture(), 1u);  // the caller's material
+    EXPECT_EQ(put->maxAltitude, 10);   // clusters prepared
+    EXPECT_EQ(document.Count(), count);
+    EXPECT_GT(document.redrawn, 0);
+    if (where == kNotInScene) {
+      EXPECT_EQ(put, caller);  // the caller keeps its terrain, the scene is untouched
+      EXPECT_EQ(document.SelectedObjects->At(0), after);
+      continue;
+    }
+    EXPECT_NE(put, caller);
+    ASSERT_EQ(document.SelectedObjects->Count(), 1);
+    EXPECT_EQ(document.SelectedObjects->At(0), put);
+    EXPECT_TRUE(put->IsSelected());
+    if (where == kTopLevel) {
+      EXPECT_EQ(document.Scene.objects->At(1), put);  // same index, same layer
+      EXPECT_EQ(put->GetLayer(), 2u);
+      EXPECT_EQ(put->parent, nullptr);
+    } else {
+      ObjectsList* children = aggregate->GetPointerToList();
+      ASSERT_EQ(children->Count(), 2);
+      // A group takes it at its end; a difference keeps its base first.
+      EXPECT_EQ(children->At(where == kGroup ? 1 : 0), put);
+      EXPECT_EQ(put->parent, aggregate);
+    }
+  }
+}
+
+TEST_F(TerrainCreation, PutEditedTerrainWithoutAGridKeepsTheCallersTerrain) {
+  EditDocument document;
+  Terrain* caller = Flat(7, 1).release();
+  ASSERT_TRUE(document.AddObject(caller, -1, 2));
+  auto gridless = std::make_unique<Terrain>(8, 6, 0);
+  gridless->block = MemoryBlock();
+  EXPECT_EQ(PutEditedTerrain(document, *caller, std::move(gridless)), caller);
+  EXPECT_EQ(document.Scene.objects->At(0), caller);
+  caller->Lock();
+  EXPECT_EQ(caller->GetAltitude(2, 2), 7);
+  caller->Unlock();
 }
 
 }  // namespace

@@ -25,21 +25,7 @@ const std::string& HelpFilePath() { return HelpPath(); }
 
 void SetTerrainDefaults() {
   AppDefaultsRecord& d = AppDefaults();
-  d.terrainMapColours.Flush();
-  // (position, red, green, blue); the key at 1 next to the key at 0 makes a
-  // sharp step at the bottom of the map.
-  const struct {
-    std::int16_t position;
-    std::uint8_t r, g, b;
-  } keys[] = {{0, 0, 60, 120}, {1, 60, 120, 40}, {5000, 150, 130, 50}, {9000, 255, 255, 255}, {10000, 255, 255, 255}};
-  for (const auto& k : keys) {
-    VALCLR key;
-    key.position = k.position;
-    key.colour.r = k.r;
-    key.colour.g = k.g;
-    key.colour.b = k.b;
-    d.terrainMapColours.Add(key);
-  }
+  ResetMapAltitudeColors();
   ResetFractalAmplitudes();
   d.terrainFunction = Fonction3D();
   NoiseDistributionFilter() = FiltreNumerique();

@@ -15,7 +15,6 @@ class SceneWindow;
 struct AppDefaultsRecord {
   TEnvironment* environment = nullptr;
   PanelPlacement properties, worldBrowser;  // where the panels first appear
-  TableDeCouleurs terrainMapColours;        // the terrain editor's "Map altitude colors"
   Fonction3D terrainFunction;               // "Function to be added to terrain"
   FiltreNumerique terrainFunctionFilter;    // the add-a-function dialog's filter
 };

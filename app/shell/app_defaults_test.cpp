@@ -25,7 +25,7 @@ TEST(AppDefaults, TerrainDefaultsKindsSeedAndTheEnginesBlock) {
   EXPECT_EQ(HelpFilePath(), "/home/u/kor/kor2.hlp");
 
   // Keys given as (position, red, green, blue); the colour is stored blue first.
-  const TableDeCouleurs& map = AppDefaults().terrainMapColours;
+  const TableDeCouleurs& map = MapAltitudeColors();
   const int keys[][4] = {{0, 0, 60, 120}, {1, 60, 120, 40}, {5000, 150, 130, 50}, {9000, 255, 255, 255}, {10000, 255, 255, 255}};
   ASSERT_EQ(map.GetItemsInContainer(), 5);
   for (int i = 0; i < 5; ++i) {

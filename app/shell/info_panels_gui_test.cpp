@@ -11,14 +11,18 @@
 #include <QDockWidget>
 #include <QMainWindow>
 #include <QMouseEvent>
+#include <QLabel>
 #include <QTabBar>
 #include <algorithm>
 #include <filesystem>
 #include <optional>
 
+#include "app/animation/time_line.h"
 #include "app/panels/attributes.h"
+#include "app/platform/tab_control.h"
 #include "app/panels/label_edit.h"
 #include "app/panels/list_of_objects.h"
+#include "app/platform/command_enabler.h"
 #include "app/platform/harbor.h"
 #include "app/platform/menu.h"
 #include "app/platform/owner_draw_list.h"
@@ -36,6 +40,7 @@
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
+#include "engine/geometry/camera.h"
 #include "engine/geometry/group.h"
 #include "engine/geometry/sphere.h"
 
@@ -164,7 +169,8 @@ TEST_F(InfoPanels, TheAttributesPanelOpensOnItsStoredTab) {
     TAttributes& attributes = *app_->AttributesPanel;
     EXPECT_EQ(attributes.Widget()->windowTitle(), "Attributs");
     EXPECT_EQ(app_->PropertiesPanel->FloatSize(), (PanelSize{TAttributes::kWidth, TAttributes::kHeight}));
-    auto* tabs = gui::Find<QTabBar>(attributes, TAttributes::kTabsId);
+    ASSERT_TRUE(gui::Find<TTabControl>(attributes, TAttributes::kTabsId));
+    QTabBar* tabs = attributes.Tabs()->Bar();
     ASSERT_TRUE(tabs);
     ASSERT_EQ(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), "Aspect");
@@ -176,6 +182,28 @@ TEST_F(InfoPanels, TheAttributesPanelOpensOnItsStoredTab) {
   }
 }
 
+// A selection change reaches the panel through its change bit: the idle
+// refresh shows the new object, and typing in the panel renames it.
+TEST_F(InfoPanels, TheAttributesPanelFollowsTheSelectionAtTheRefresh) {
+  StartWithScene();
+  Window().SendCommand(1000);
+  gui::Pump();
+  TAttributes& attributes = *app_->AttributesPanel;
+  ASSERT_TRUE(attributes.HasWindow());
+  EXPECT_FALSE(attributes.Control(TAttributes::kTypeId)->isVisible());
+  Window().CmCreateSphere();
+  Window().RefreshToolWindows();
+  gui::Pump();
+  auto* type = qobject_cast<QLabel*>(attributes.Control(TAttributes::kTypeId));
+  ASSERT_TRUE(type && type->isVisible());
+  EXPECT_EQ(type->text().toStdString(), "Sphere (1)");
+  gui::Type(attributes.Control(TAttributes::kNameId), "2");
+  EXPECT_EQ(std::string(Window().SelectedObjects->At(0)->name).back(), '2');
+  Window().Scene.modified = 0;
+  ASSERT_TRUE(app_->CanClose());
+  app_.reset();
+}
+
 // What the panels are at exit is what the next run makes them from: shown
 // or hidden, edge or floating, where, and the attributes tab.
 TEST_F(InfoPanels, ThePanelsPlacementsAndTabGoThroughTheSettings) {
@@ -183,7 +211,7 @@ TEST_F(InfoPanels, ThePanelsPlacementsAndTabGoThroughTheSettings) {
   Window().SendCommand(1000);  // a first start made them hidden
   gui::Pump();
   ASSERT_TRUE(app_->InformationPanelsShown());
-  qobject_cast<QTabBar*>(app_->AttributesPanel->Control(TAttributes::kTabsId))->setCurrentIndex(1);
+  app_->AttributesPanel->SetCurrentTab(1);
   // The world browser floats at a point of the screen, with a size of its own.
   app_->Harbor()->Move(*app_->WorldBrowserPanel, kSiteFloating, QPoint(300, 200));
   app_->WorldBrowserPanel->Layout(kSiteFloating, PanelSize{150, 320});
@@ -406,9 +434,9 @@ class HarnessToolWindow final : public TWindow {
   }
 };
 
-// The fog-and-haze, sky-and-clouds, sun-and-light and time-line commands:
-// made once, raised when open, made again after a close; the atmosphere
-// windows snapshot the scene each time they open.
+// The fog-and-haze, sky-and-clouds and sun-and-light commands: made once,
+// raised when open, made again after a close; the atmosphere windows
+// snapshot the scene each time they open (the time line's own tests cover it).
 TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapshots) {
   StartWithScene();
   TKorChild& window = Window();
@@ -421,7 +449,6 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
       {10080, &TKorChild::CmFogAndHaze, &TKorApp::FogAndHazeWindow, true},
       {10283, &TKorChild::CmSkyAndClouds, &TKorApp::SkyAndCloudsWindow, true},
       {10376, &TKorChild::CmSunAndLight, &TKorApp::LightAndSunWindow, true},
-      {2121, &TKorChild::CmDisplayTimeline, &TKorApp::TimeLine, false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.id);
@@ -438,10 +465,10 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
       ++made;
       return new HarnessToolWindow(&owner);
     };
-    // Not bound yet: the menu item stays grey.
+    // Bound once its window exists (the sky and clouds window's); grey before.
     TCommandEnabler enabler(c.id);
     window.EnableCommand(enabler);
-    EXPECT_FALSE(enabler.Enabled());
+    EXPECT_EQ(enabler.Enabled(), c.id == 10283);
 
     window.DiscardUndo();
     window.Scene.viewScale = 3;
@@ -472,6 +499,62 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
     EXPECT_EQ(made, 1);
     TKorChild::ToolWindowMakerFor(c.id) = nullptr;
   }
+  window.Scene.modified = 0;
+  ASSERT_TRUE(app_->CanClose());
+}
+
+// F11 opens the program's time line: made once by the application, kept as
+// TimeLine and refreshed by the scene window's time-line bit.
+TEST_F(InfoPanels, DisplayTimelineOpensTheTimeLineThatTheTimeLineBitRefreshes) {
+  StartWithScene();
+  TKorChild& window = Window();
+  TCommandEnabler enabler(2121);
+  window.EnableCommand(enabler);
+  EXPECT_TRUE(enabler.Enabled());
+  gui::Answers().ExpectBox(1);  // no camera key: the wizard's stand-in
+  window.SendCommand(2121);
+  ASSERT_TRUE(app_->TimeLine);
+  ASSERT_TRUE(app_->TimeLine->HasWindow());
+  EXPECT_TRUE(app_->TimeLine->Widget()->isWindow());
+  EXPECT_TRUE(app_->TimeLine->Rows().Items.empty());
+  auto* camera = new TCamera(nullptr);
+  {
+    TEnableDrawMainThread parked;
+    ASSERT_TRUE(window.AddObject(camera, -1, 5));
+  }
+  camera->SetAnimPropertyAtTime(nullptr, TCamera::PropertyFocal, 2, true);
+  window.NotifyChange(21);
+  window.RefreshToolWindows();
+  EXPECT_FALSE(app_->TimeLine->Rows().Items.empty());
+  EXPECT_EQ(app_->TimeLine->KeyTimes().back(), 2);
+  // Its window is outside the frame's key filter: Delete on the ruler deletes
+  // the key there, not the selected camera.
+  window.SetObjectSelected(camera, true);
+  const int objects = window.Scene.objects->Count();
+  QWidget* ruler = gui::Find(*app_->TimeLine, TTimeLine::kIdRuler);
+  ruler->setFocus();
+  app_->TimeLine->SendCommand(TTimeLine::kIdEnd);
+  gui::Key(ruler, Qt::Key_Delete);
+  EXPECT_EQ(window.Scene.objects->Count(), objects);
+  EXPECT_EQ(app_->TimeLine->KeyTimes(), std::vector<float>{0});
+  // "Hide all but this layer" from the time line's menu keeps its row's layer.
+  camera->SetAnimPropertyAtTime(nullptr, TCamera::PropertyFocal, 2, true);
+  app_->TimeLine->Refresh();
+  auto* list = gui::Find<TOwnerDrawList>(*app_->TimeLine, TTimeLine::kIdList);
+  const QPoint row(20, 5);
+  QMouseEvent release(QEvent::MouseButtonRelease, row, list->viewport()->mapToGlobal(row), Qt::RightButton,
+                      Qt::NoButton, Qt::NoModifier);
+  QApplication::sendEvent(list->viewport(), &release);
+  EXPECT_EQ(app_->TimeLine->PopupRow(), 0);
+  QAction* hide = nullptr;
+  for (QMenu* menu : list->findChildren<QMenu*>())
+    for (QAction* action : menu->actions())
+      if (action->data().toInt() == 2032) hide = action;
+  ASSERT_TRUE(hide);
+  ASSERT_TRUE(hide->isEnabled());
+  hide->trigger();
+  for (int layer = 0; layer < 8; ++layer) EXPECT_EQ(window.Scene.layerStatus[layer], layer == 5 ? 2 : 0) << layer;
+  EXPECT_EQ(window.Scene.activeLayer, 5);
   window.Scene.modified = 0;
   ASSERT_TRUE(app_->CanClose());
 }

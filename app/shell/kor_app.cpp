@@ -17,7 +17,11 @@
 #include <filesystem>
 #include <system_error>
 
+#include "app/animation/fly_over_button.h"
+#include "app/animation/time_line.h"
 #include "app/browser/browser_kinds.h"
+#include "app/editors/materials/sky_and_clouds.h"
+#include "app/editors/materials/textures_service.h"
 #include "app/panels/attributes.h"
 #include "app/panels/list_of_objects.h"
 #include "app/platform/harbor.h"
@@ -186,9 +190,38 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
     : line_(std::move(line)), client_(std::move(client)), recentFiles_(RecentFilesIniPath()) {
   theApp = this;
   SetSceneWindowHost(this);
+  TKorChild::ToolWindowMakerFor(TSkyAndClouds::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TSkyAndClouds(&window, window.Scene);
+  };
+  TKorChild::ToolWindowMakerFor(TTexturesService::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TTexturesService(&window, window);
+  };
+  // The time line is made here: the scene window cannot see the animation windows.
+  TKorChild::ToolWindowMakerFor(2121) = [this](TKorChild& window) -> TWindow* {
+    TimeLine = new TTimeLine(&window);
+    return TimeLine;
+  };
+  SetFlyOverPictures(&TimelinePicture);
+}
+
+TSkyAndClouds* TKorApp::SkyAndClouds() const { return dynamic_cast<TSkyAndClouds*>(SkyAndCloudsWindow); }
+TTexturesService* TKorApp::Summary() const { return dynamic_cast<TTexturesService*>(MaterialSummary); }
+
+TBoutonTexture* TKorApp::FindMaterialButton(const Texture* material) const {
+  if (TTexturesService* summary = Summary())
+    if (TBoutonTexture* button = summary->ButtonShowing(material)) return button;
+  TSkyAndClouds* sky = SkyAndClouds();
+  TBoutonTexture* cloud = sky && sky->Clouds().HasWindow() ? sky->Clouds().MaterialButton() : nullptr;
+  return cloud && cloud->isEnabled() && material && cloud->GetTexture() == material ? cloud : nullptr;
+}
+
+void TKorApp::DetachMaterialButtons() {
+  if (TSkyAndClouds* sky = SkyAndClouds()) sky->DetachMaterialButtons();
+  if (TTexturesService* summary = Summary()) summary->DetachMaterialButtons();
 }
 
 TKorApp::~TKorApp() {
+  TKorChild::ToolWindowMakerFor(2121) = nullptr;
   SetIdleHandler(nullptr);
   SetStatusHintHandler(nullptr);
   SetMaterialEditUndo(nullptr);
@@ -382,7 +415,7 @@ void TKorApp::LoadEnvironment() {
   r.currentFolder = CurrentFolder();
   GetDefaultOptions(r.functionOptions, r.materialOptions);
   r.collections = KindTable();
-  r.terrainMapColours = AppDefaults().terrainMapColours;
+  r.terrainMapColours = MapAltitudeColors();
   r.noiseDistributionFilter = NoiseDistributionFilter();
   r.altitudeDistributionFilter = TerrainAltitudeFilter();
   r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
@@ -401,7 +434,7 @@ void TKorApp::LoadEnvironment() {
     EngineEnvironment().quality = DefaultQualityBlock();
   }
   if (last >= 9) KindTable() = r.collections;
-  if (last >= 10) AppDefaults().terrainMapColours = r.terrainMapColours;
+  if (last >= 10) MapAltitudeColors() = r.terrainMapColours;
   if (last >= 11) NoiseDistributionFilter() = r.noiseDistributionFilter;
   if (last >= 12) TerrainAltitudeFilter() = r.altitudeDistributionFilter;
   if (last >= 13) AppDefaults().terrainFunctionFilter = r.terrainFunctionFilter;
@@ -446,7 +479,7 @@ void TKorApp::SaveEnvironment() {
   r.instantDrawQuality = instantDrawQuality;
   r.backgroundDrawQuality = backgroundDrawQuality;
   r.collections = KindTable();
-  r.terrainMapColours = AppDefaults().terrainMapColours;
+  r.terrainMapColours = MapAltitudeColors();
   r.noiseDistributionFilter = NoiseDistributionFilter();
   r.altitudeDistributionFilter = TerrainAltitudeFilter();
   r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
@@ -479,7 +512,16 @@ bool TKorApp::IdleAction(long idleCount) {
   if (batchDone_ || !window) return false;
   if (::PurgeMaterialsPending().exchange(false)) {
     TEnableDrawMainThread parked;  // the purge renumbers what the thread draws
-    PurgeHooks hooks;  // no material editor exists yet
+    PurgeHooks hooks;
+    // The buttons that show a doomed material let go of it first. No
+    // material editor exists yet whose closer to hand back (50006).
+    hooks.findMaterialEditor = [this](Texture* material) -> std::function<void()> {
+      while (TBoutonTexture* button = FindMaterialButton(material)) {
+        button->SetTexture(nullptr);
+        button->hide();
+      }
+      return {};
+    };
     hooks.currentMaterial = &window->Scene.currentMaterial;
     hooks.materialDeleted = [window](int index) {
       window->NotifyChange(18);
@@ -547,9 +589,20 @@ void TKorApp::SetFrameCaption(const std::string& caption) {
 }
 
 bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
+  if (bit == 0x10) {
+    if (!TimeLine || !TimeLine->HasWindow()) return false;
+    TimeLine->Refresh();
+    return true;
+  }
   if (bit == 0x40) {
     if (!ObjectList || !ObjectList->HasWindow()) return false;
     ObjectList->Update();
+    return true;
+  }
+  if (bit == 0x80) {
+    if (!AttributesPanel || !AttributesPanel->HasWindow()) return false;
+    AttributesPanel->UpdateSelection();
+    AttributesPanel->Widget()->repaint();
     return true;
   }
   TWindow* window = nullptr;
@@ -557,13 +610,15 @@ bool TKorApp::RefreshToolWindow(std::uint32_t bit) {
     case 0x02: window = SkyAndCloudsWindow; break;
     case 0x04: window = LightAndSunWindow; break;
     case 0x08: window = FogAndHazeWindow; break;
-    case 0x10: window = TimeLine; break;
     case 0x20: window = MaterialSummary; break;
     case 0x80: window = AttributesPanel; break;
     default: return false;
   }
   if (!window || !window->Widget()) return false;
-  // The tool windows' own refreshes come with them; until then a repaint.
+  // The atmosphere windows refill their shown page, the summary its slots;
+  // the others' own refreshes come with them. Then a repaint.
+  if (auto* atmosphere = dynamic_cast<AtmosphereWindow*>(window)) atmosphere->ShowSelectedPage();
+  if (auto* summary = dynamic_cast<TTexturesService*>(window)) summary->UpdateControls();
   window->Widget()->update();
   return true;
 }
@@ -672,6 +727,11 @@ void TKorApp::ClearObjectListSelection() {
 }
 
 void TKorApp::ShowLayerUnderCursor() {
+  // The list whose menu asked: the time line's rows, or the object list's.
+  if (TimeLine && TimeLine->HasWindow() && LastRowPopupOwner() == TimeLine) {
+    TimeLine->ShowLayerUnderCursor();
+    return;
+  }
   if (ObjectList && ObjectList->HasWindow()) ObjectList->ShowLayerUnderCursor();
 }
 
@@ -680,17 +740,20 @@ TWindow** TKorApp::ToolWindowSlot(int id) {
     case 10376: return &LightAndSunWindow;
     case 10283: return &SkyAndCloudsWindow;
     case 10080: return &FogAndHazeWindow;
-    case 2121: return &TimeLine;
+    case 2121: return &timeLineSlot_;
+    case 10001: return &MaterialSummary;
     default: return nullptr;
   }
 }
 
 void TKorApp::DeleteToolWindows() {
   // The panels before their docks, all before the scene window they show.
-  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &FogAndHazeWindow, &MaterialSummary, &TimeLine}) {
+  for (TWindow** window : {&SkyAndCloudsWindow, &LightAndSunWindow, &FogAndHazeWindow, &MaterialSummary}) {
     delete *window;
     *window = nullptr;
   }
+  delete TimeLine;
+  TimeLine = nullptr, timeLineSlot_ = nullptr;
   delete ObjectList;
   delete AttributesPanel;
   delete WorldBrowserPanel;
@@ -856,7 +919,8 @@ int TKorApp::RunBatchRender(TKorChild& window, bool resume, std::int32_t sceneWi
 }
 
 void TKorApp::ClearToolWindows() {
-  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = TimeLine = nullptr;
+  SkyAndCloudsWindow = LightAndSunWindow = FogAndHazeWindow = MaterialSummary = RenderDisplay = nullptr;
+  TimeLine = nullptr, timeLineSlot_ = nullptr;
   ObjectList = nullptr;
   AttributesPanel = nullptr;
   PropertiesPanel = WorldBrowserPanel = nullptr;

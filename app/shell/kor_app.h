@@ -26,12 +26,17 @@ class QDockWidget;
 class QSplashScreen;
 class QStatusBar;
 class TAttributes;
+class TBoutonTexture;
+class Texture;
+class TSkyAndClouds;
+class TTexturesService;
 class TDockableDialog;
 class TDoubleDockableControlBar;
 struct BarContents;
 class THarbor;
 class TListOfObjects;
 class TSDIDecFrame;
+class TTimeLine;
 class TTextGadget;
 class TWarningTextGadget;
 class TDrawThread;
@@ -118,13 +123,21 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   TWarningTextGadget* ObjectsGadget = nullptr;
   TWarningTextGadget* PolygonsGadget = nullptr;
   QPointer<QSplashScreen> Splash;
-  // The picture strips of the views' selection marks (30-pixel images) and of
-  // the time bars (15-pixel images); empty until the views and the time line exist.
-  std::vector<QPixmap> TrackBallImages, TravoImages;
+  // The picture strip of the views' selection marks (30-pixel images); empty
+  // until the views exist.
+  std::vector<QPixmap> TrackBallImages;
   // The tool windows, made by the scene window's commands and kept for the
   // run (the application deletes them).
+  // The sky and clouds window and the summary as what they are, or null.
+  TSkyAndClouds* SkyAndClouds() const;
+  TTexturesService* Summary() const;
+  // The material button that shows material, or null: the summary's shown
+  // slots, then the clouds page's while enabled (the attributes panel's
+  // comes between once it has one).
+  TBoutonTexture* FindMaterialButton(const Texture* material) const;
   TWindow *SkyAndCloudsWindow = nullptr, *LightAndSunWindow = nullptr, *FogAndHazeWindow = nullptr,
-          *MaterialSummary = nullptr, *RenderDisplay = nullptr, *TimeLine = nullptr;
+          *MaterialSummary = nullptr, *RenderDisplay = nullptr;
+  TTimeLine* TimeLine = nullptr;
   // The information panels: "Properties" hosting the attributes panel and
   // "World browser" hosting the object list, made by the first call of the
   // scene window's command 1000.
@@ -163,6 +176,7 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   void ClearObjectListSelection() override;
   void ShowLayerUnderCursor() override;
   TWindow** ToolWindowSlot(int id) override;
+  void DetachMaterialButtons() override;
 
  private:
   // The first call of command 1000: both panels from their placements in
@@ -197,6 +211,8 @@ class TKorApp final : public TWindow, public SceneWindowHost {
   std::unique_ptr<THarbor> harbor_;
   std::unique_ptr<TDoubleDockableControlBar> controlBar_, objectToolbar_;
   bool fitWorldBrowserQueued_ = false;
+  // The scene window's slot of the time line (TimeLine once made).
+  TWindow* timeLineSlot_ = nullptr;
   // "Last render", kept until the program ends.
   std::shared_ptr<TDisplayDialog> renderDisplay_;
   std::string programFolder_;

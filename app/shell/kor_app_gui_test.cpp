@@ -373,7 +373,7 @@ TEST_F(KorAppStart, TheSceneWindowShowsItsViewsAndSavesThroughTheFrame) {
   EXPECT_TRUE(del.Enabled());
   TCommandEnabler summary(10001);
   app.MainFrame()->EnableCommand(summary);
-  EXPECT_FALSE(summary.Enabled());
+  EXPECT_TRUE(summary.Enabled());
 
   window.Scene.modified = 1;
   gui::Answers().ExpectBox(kIdNo);  // save before closing?

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "app/editors/terrain/terrain_settings.h"
 #include "app/scene/data_stream.h"
 #include "app/shell/descriptor_io.h"
 #include "engine/foundation/byte_stream.h"
@@ -60,6 +61,7 @@ PanelPlacement HiddenPanelDefault() {
 
 void RepairReadEnvironment(TEnvironment& environment) {
   environment.Repair();
+  RepairTerrainEditorSettings(environment);
   if (environment.NewTerrainWidth < 1 || environment.NewTerrainWidth > 2048) environment.NewTerrainWidth = 128;
   if (environment.NewTerrainHeight < 1 || environment.NewTerrainHeight > 2048) environment.NewTerrainHeight = 128;
   // Duplicate makes that many copies of each selected object.

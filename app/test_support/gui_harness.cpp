@@ -24,6 +24,10 @@ std::vector<std::string>& OpenedPages() {
   static std::vector<std::string> pages;
   return pages;
 }
+int& BeepCount() {
+  static int beeps = 0;
+  return beeps;
+}
 std::string& HomeFolder() {
   static std::string home;
   return home;
@@ -38,6 +42,7 @@ ScriptedAnswerer& Answers() { return *detail::CurrentAnswers(); }
 TestClock& Clock() { return *detail::RunClock(); }
 const std::string& Home() { return detail::HomeFolder(); }
 const std::vector<std::string>& HelpPagesOpened() { return detail::OpenedPages(); }
+int Beeps() { return detail::BeepCount(); }
 
 QWidget* Find(const TWindow& window, int id) {
   QWidget* control = window.Control(id);

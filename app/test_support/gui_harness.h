@@ -28,6 +28,8 @@ const std::string& Home();
 inline std::string HomeFile(const std::string& name) { return Home() + "/" + name; }
 // The help pages opened so far in this test.
 const std::vector<std::string>& HelpPagesOpened();
+// The beeps so far in this test (CurrentUiContext().Beep()).
+int Beeps();
 
 // The control of window with resource id, failing the test when missing.
 QWidget* Find(const TWindow& window, int id);

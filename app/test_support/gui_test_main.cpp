@@ -15,6 +15,7 @@
 namespace gui::detail {
 std::unique_ptr<ScriptedAnswerer>& CurrentAnswers();
 std::vector<std::string>& OpenedPages();
+int& BeepCount();
 std::string& HomeFolder();
 TestClock*& RunClock();
 }  // namespace gui::detail
@@ -25,6 +26,7 @@ namespace {
 class PerTest final : public testing::EmptyTestEventListener {
   void OnTestStart(const testing::TestInfo&) override {
     gui::detail::OpenedPages().clear();
+    gui::detail::BeepCount() = 0;
     gui::detail::CurrentAnswers() = std::make_unique<ScriptedAnswerer>();
   }
   void OnTestEnd(const testing::TestInfo&) override {
@@ -67,6 +69,7 @@ int main(int argc, char** argv) {
   {
     QApplication application(argc, argv);
     InstallQtPlatform();
+    SetBeepHook([] { ++gui::detail::BeepCount(); });
     SetHelpOpener([](const std::string& path) {
       gui::detail::OpenedPages().push_back(path);
       return true;

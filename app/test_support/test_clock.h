@@ -16,6 +16,7 @@ class TestClock final : public Clock {
   std::int64_t NowMs() const override { return now_; }
   // Moves on by ms, stopping at each timer due on the way to fire it.
   void Advance(std::int64_t ms);
+  void SleepMs(int ms) override { Advance(ms); }
 
  private:
   std::int64_t now_;

@@ -7,6 +7,8 @@
 #include <thread>
 
 #include "app/browser/browser.h"
+#include "app/editors/functions/function_editor.h"
+#include "app/platform/key_state.h"
 #include "app/editors/functions/function_files.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/menu.h"
@@ -25,11 +27,67 @@ constexpr int kFunctionKind = 3;
 TBoutonFonction3D::TBoutonFonction3D(Fonction3D* function, int resourceId, const char* title, TWindow* parent)
     : TImageFonction3D(function, resourceId, title, parent, 0) {}
 
+TBoutonFonction3D::~TBoutonFonction3D() {
+  if (editor_) editor_->ForgetButton();
+  editor_.reset();
+}
+
 void TBoutonFonction3D::SetFonction(Fonction3D* function) {
   if (function == GetFonction()) return;
+  if (editor_) editor_->SetFonction(function);
   TImageFonction3D::SetFonction(function);
+  if (editorOpen_ && editor_) editor_->RefreshAll();
   if (function) function->previewRows = 100;
   StartPreview();
+}
+
+void TBoutonFonction3D::CmEdit() {
+  if (editorOpen_ || !GetFonction()) return;
+  editor_.reset();
+  editor_ = std::make_unique<TFonction>(ParentWindow(), GetFonction(), Title(), PictureDib(), this);
+  if (editor_->Create()) editorOpen_ = true;
+}
+
+void TBoutonFonction3D::EditorClosed() {
+  editorOpen_ = false;
+  if (editor_ && editor_->MainPicture()) PictureDib() = editor_->MainPicture()->PictureDib();
+  PaintPreview();
+}
+
+void TBoutonFonction3D::CloseEditor() {
+  if (editorOpen_ && editor_) editor_->EvClose();
+}
+
+bool TBoutonFonction3D::BelongsToEditor(const QWidget* widget) const {
+  for (const QWidget* w = widget; w; w = w->parentWidget())
+    if (w == this) return true;
+  if (!GetFonction() || !editorOpen_ || !editor_) return false;
+  return editor_->BelongsToEditor(widget);
+}
+
+void TBoutonFonction3D::PaintPreview() {
+  TImageFonction3D::PaintPreview();
+  // A block only shows itself: the editor's fields stay as the user types them.
+  if (editorOpen_ && editor_ && !inBlock_) editor_->RefreshAll();
+}
+
+bool TBoutonFonction3D::BlockRendered(const FunctionPreviewBlock& block) {
+  inBlock_ = true;
+  const bool taken = TImageFonction3D::BlockRendered(block);
+  inBlock_ = false;
+  if (!taken) return false;
+  if (editorOpen_ && editor_ && editor_->MainPicture()) {
+    editor_->MainPicture()->PictureDib() = PictureDib();
+    editor_->MainPicture()->TImageFonction3D::PaintPreview();
+  }
+  return true;
+}
+
+bool TBoutonFonction3D::DataDropped(MemoryBlock& block) {
+  const bool used = TImageFonction3D::DataDropped(block);
+  // Closed whether or not the bytes read.
+  CloseEditor();
+  return used;
 }
 
 void TBoutonFonction3D::TimerTick() { StartPreview(); }
@@ -42,15 +100,15 @@ std::unique_ptr<QMenu> TBoutonFonction3D::MakePopupMenu() {
                                          {0, nullptr},                {kCmLoad, "&Load function"},
                                          {kCmSave, "&Save function"}, {0, nullptr},
                                          {kCmHelp, "&Help"}};
-  // The editor is not there yet.
   AddPopupItems(
-      *menu, kItems, this, [&](int id) { return id != kCmEdit && (id != kCmPaste || pasteable); },
+      *menu, kItems, this, [&](int id) { return id != kCmPaste || pasteable; },
       [this](int id) { SendCommand(id); });
   return menu;
 }
 
 bool TBoutonFonction3D::SendCommand(int id) {
   switch (id) {
+    case kCmEdit: CmEdit(); return true;
     case kCmCopy: CmCopy(); return true;
     case kCmPaste: CmPaste(); return true;
     case kCmLoad: CmLoad(); return true;
@@ -69,6 +127,7 @@ void TBoutonFonction3D::CmPaste() {
   // A block that does not read is no function: nothing changes, nobody is told.
   const std::unique_ptr<MemoryBlock> block = ReadClipboard(KorFormat::Function);
   if (!block || !ReadInto(*block)) return;
+  CloseEditor();
   NotifyChanged();
   StartPreview();
 }
@@ -97,6 +156,7 @@ bool TBoutonFonction3D::LoadFile(const std::string& chosen) {
   PictureDib() = picture;
   *function = read;
   function->previewRows = 100;
+  CloseEditor();
   PaintPreview();
   NotifyChanged();
   StartPreview();
@@ -134,6 +194,9 @@ void TBoutonFonction3D::mousePressEvent(QMouseEvent* event) {
     return;
   }
   TImageFonction3D::mousePressEvent(event);
+  const bool editKey = (event->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier)) || IsKeyDown(Key::Shift) ||
+                       IsKeyDown(Key::Ctrl);
+  if (event->button() == Qt::LeftButton && editKey) CmEdit();
 }
 
 void TBoutonFonction3D::mouseDoubleClickEvent(QMouseEvent* event) {

@@ -7,6 +7,8 @@
 
 #include "app/editors/functions/function_picture.h"
 
+class TFonction;
+
 class TBoutonFonction3D : public TImageFonction3D {
  public:
   enum : int {
@@ -18,9 +20,25 @@ class TBoutonFonction3D : public TImageFonction3D {
   };
 
   TBoutonFonction3D(Fonction3D* function, int resourceId, const char* title, TWindow* parent);
+  // Takes an open editor down.
+  ~TBoutonFonction3D() override;
 
   // Another function renders afresh (rows 100); the same one changes nothing.
+  // An editor is rebound first, and an open one refreshed.
   void SetFonction(Fonction3D* function);
+
+  // The modeless function editor on the shown function, a child of the
+  // button's dialog; nothing while one is open. A closed editor's object
+  // is replaced.
+  void CmEdit();
+  // The editor tells of its end: the button takes its main picture.
+  void EditorClosed();
+  TFonction* Editor() const { return editor_.get(); }
+  bool EditorOpen() const { return editorOpen_; }
+  // The button, its editor and the editor's windows (layer dialogs, the
+  // procedural page, its fractal dialog and what its filter button claims).
+  bool BelongsToEditor(const QWidget* widget) const;
+  void PaintPreview() override;
 
   bool SendCommand(int id);
   // Edit (grey until the function editor exists), Copy, Paste (grey unless
@@ -41,6 +59,14 @@ class TBoutonFonction3D : public TImageFonction3D {
 
  protected:
   void TimerTick() override;
+  bool BlockRendered(const FunctionPreviewBlock& block) override;
+  bool DataDropped(MemoryBlock& block) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+
+ private:
+  void CloseEditor();
+  std::unique_ptr<TFonction> editor_;
+  bool editorOpen_ = false;
+  bool inBlock_ = false;
 };

@@ -233,7 +233,7 @@ TEST(FunctionButton, ThePopupOffersPasteOnlyForAFunctionOnTheClipboard) {
   ASSERT_TRUE(dialog.Create());
   ClipboardText();
   std::unique_ptr<QMenu> menu = dialog.Button()->MakePopupMenu();
-  const std::vector<MenuEntry> want = {{10146, "&Edit function", false}, {0, "", false},
+  const std::vector<MenuEntry> want = {{10146, "&Edit function", true}, {0, "", false},
                                        {20146, "&Copy function", true},  {30146, "&Paste function", false},
                                        {0, "", false},                   {10092, "&Load function", true},
                                        {10157, "&Save function", true},  {0, "", false},

@@ -40,6 +40,8 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
 
   // After a restore: every control of the editor shows the restored state.
   virtual void RefreshAll() {}
+  // At the end of a restore (the editor tells its holder).
+  virtual void Restored() {}
 
   void Store() {
     if (!storeEnabled_) return;
@@ -74,6 +76,7 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
     thumbnails_[k - 1]->SetHighlight(true);
     TakeRestoredPicture(*thumbnails_[k - 1]);
     SetStoreEnabled(false);
+    Restored();
   }
   void RestoreVersion(int trial) override { RestoreTrial(trial); }
 
@@ -128,8 +131,24 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
     main_->PaintPreview();
   }
 
-  // Another edited thing; the main preview, when it exists, shows it.
-  void SetEdited(Thing* thing) {
+  // Another thing to edit (the holder's was replaced): the trials are
+  // forgotten, their thumbnails grey.
+  void SetEdited(Thing* edited) {
+    edited_ = edited;
+    count_ = 0;
+    if (main_) main_->SetThing(edited);
+    for (Picture* thumbnail : thumbnails_) {
+      if (!thumbnail) continue;
+      thumbnail->SetThing(nullptr);
+      thumbnail->ClearToGrey();
+      thumbnail->PaintPreview();
+      thumbnail->setEnabled(false);
+    }
+  }
+
+  // Another edited thing, the trials kept (a material editor re-pointed);
+  // the main preview, when the window exists, shows it.
+  void RepointEdited(Thing* thing) {
     edited_ = thing;
     if (main_ && HasWindow()) main_->SetThing(thing);
   }

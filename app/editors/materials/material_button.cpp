@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "app/browser/browser.h"
+#include "app/editors/materials/material_button_parent.h"
 #include "app/editors/materials/material_editor.h"
 #include "app/editors/materials/material_files.h"
 #include "app/platform/clipboard.h"
@@ -198,6 +199,10 @@ void TBoutonTexture::CmSaveMaterial() {
 }
 
 void TBoutonTexture::EditMaterial(Texture* target) {
+  if (auto* host = dynamic_cast<MaterialButtonParent*>(ParentWindow())) {
+    host->BeforeEdit(*this);
+    if (!host->ButtonInUse(*this)) return;
+  }
   if (editorOpen_) {
     CloseEditor();
     if (TWindow* parent = ParentWindow(); parent && parent->HasWindow()) parent->Widget()->repaint();
@@ -267,6 +272,7 @@ bool TBoutonTexture::BlockRendered(const MaterialPreviewBlock& block) {
 
 void TBoutonTexture::mousePressEvent(QMouseEvent* event) {
   if (event->button() == Qt::RightButton) {
+    if (auto* host = dynamic_cast<MaterialButtonParent*>(ParentWindow()); host && !host->ButtonInUse(*this)) return;
     ShowPopup(MakeMaterialMenu(), event->globalPosition().toPoint());
     return;
   }

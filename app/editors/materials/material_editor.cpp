@@ -261,7 +261,7 @@ void TTexture::ShowKindPage() {
 void TTexture::SetMaterial(Texture* material) {
   if (!material) return;
   if (zoom_ && material != Edited()) zoom_.reset();  // it traces the material it was made on
-  SetEdited(material);
+  RepointEdited(material);
   simple_->SetMaterial(material);
   mixed_->SetMaterial(material);
   // Cancel restores what this material was at its re-pointing.

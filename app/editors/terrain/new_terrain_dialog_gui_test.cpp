@@ -7,7 +7,6 @@
 #include <functional>
 #include <string>
 
-#include "app/editors/terrain/terrain_editor.h"
 #include "app/platform/ui_context.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/scripted_answerer.h"
@@ -116,19 +115,6 @@ TEST_F(NewTerrainDialog, ABadSizeAsksAndKeepsTheSettings) {
     EXPECT_EQ(EngineEnvironment().NewTerrainWidth, 128);
     EXPECT_EQ(EngineEnvironment().NewTerrainHeight, 96);
     EXPECT_EQ(EngineEnvironment().NewTerrainFractal, 1);
-  }
-}
-
-TEST(TerrainEditorSeam, SaysItIsNotBuiltAndAnswersTheButton) {
-  for (int answer : {kIdOk, kIdCancel}) {
-    ScriptedAnswerer answers;
-    answers.ExpectBox(answer);
-    Terrain terrain(8, 8, 0);
-    TDialogPrinc editor(&terrain, 10388, 10386, 10387, nullptr, "TerrainEditor");
-    EXPECT_EQ(editor.Execute(), answer);
-    ASSERT_EQ(answers.Boxes().size(), 1u);
-    EXPECT_NE(answers.Boxes()[0].text.find("terrain editor is not built yet"), std::string::npos);
-    EXPECT_EQ(answers.Boxes()[0].flags & 0xf, static_cast<unsigned>(kMbOkCancel));
   }
 }
 

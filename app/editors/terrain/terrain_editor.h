@@ -1,26 +1,72 @@
 #pragma once
-// The terrain editor on one terrain, run modally: OK keeps what was done to
-// the terrain, Cancel throws the terrain away (the caller's choice). Until
-// the editor itself is built, running it asks plainly whether to keep the
-// terrain as it stands.
-#include <string>
+// "Terrain editor": the modal dialog that edits a working copy of one
+// terrain on its map. Its commands change the copy as a whole (Reset,
+// Invert, Lower edges, the fractal options and the altitude filter), each
+// undoable one level deep; the tool pages under the tab control 10103 paint,
+// erode and add effects. OK puts the copy into the scene in place of the
+// terrain (or into the caller's terrain when the scene does not hold it
+// yet); Cancel throws it away.
+#include <memory>
 
-class TWindow;
-class Terrain;
+#include "app/editors/terrain/terrain_map.h"
 
-class TDialogPrinc {
+class SceneDocument;
+class TBoutonTableDeCouleurs;
+class TRegleHorizontale;
+class TTabControl;
+class TTerrainEditorPage;
+
+class TDialogPrinc : public TDialogAvecCarte {
  public:
-  TDialogPrinc(Terrain* terrain, int mapId, int altitudeId, int shadedId, TWindow* owner, const char* resourceName);
-  TDialogPrinc(const TDialogPrinc&) = delete;
-  TDialogPrinc& operator=(const TDialogPrinc&) = delete;
+  static constexpr int kHelpContext = 1187;
+  static constexpr int kIdUndo = 108, kIdInvert = 10234, kIdReset = 10489, kIdOptions = 10089;
+  static constexpr int kIdMapAltitude = 10435, kIdMapShaded = 10436;
+  static constexpr int kIdTabs = 10103, kIdRuler = 10387, kIdMapColours = 10040;
+  static constexpr int kIdRulerLow = 10037, kIdRulerHigh = 10036;
+  static constexpr int kIdFilterAltitudes = 1112, kIdAddFunction = 10003, kIdLowerEdges = 10342;
+  static constexpr int kIdExportTerrain = 10479;
+  static constexpr int kPageCount = 3;
 
-  // kIdOk or kIdCancel.
+  // Both callers pass map 10388 and "TerrainEditor"; owner is the scene
+  // window's own window (null in tests), document its scene.
+  TDialogPrinc(Terrain* terrain, int mapId, SceneDocument& document, TWindow* owner, const char* resourceName);
+  ~TDialogPrinc() override;
+
+  // kIdOk or kIdCancel; kIdCancel at once, the working copy's box shown,
+  // when memory refused the copies.
   int Execute();
 
-  Terrain* EditedTerrain() const { return terrain_; }
+  CommandCall Find(int id, int code) override;
+  void EvCommand(int id, int code, QWidget* control) override;
+  int EvNotify(int id, int code, NotifyHeader& data) override;
+  void CmOk() override;
+  void CmCancel() override;
+  void RefreshMap() override;
+
+  void CmMapType();
+  void CmFractalOptions();
+  void CmFilterAltitudes();
+  void CmLowerEdges();
+  void CmExportTerrain();
+  void PaintAltitudeBar();
+  void ShowSelectedPage();
+
+  // The tool pages (page form, made at their first showing).
+  TTerrainEditorPage* Page(int index) const;
+  TTabControl* Tabs() const { return tabs_; }
+  TRegleHorizontale* Ruler() const { return ruler_; }
+
+ protected:
+  void SetupWindow() override;
 
  private:
-  Terrain* terrain_;
-  TWindow* owner_;
-  std::string resourceName_;
+  void BuildControls();
+  void ClipFromSlider();
+  void ClipFromEdit();
+
+  SceneDocument& document_;
+  std::unique_ptr<TTerrainEditorPage> pages_[kPageCount];
+  TRegleHorizontale* ruler_ = nullptr;
+  TBoutonTableDeCouleurs* colours_ = nullptr;
+  TTabControl* tabs_ = nullptr;
 };

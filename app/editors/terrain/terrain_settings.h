@@ -6,6 +6,9 @@
 
 #include "engine/foundation/filter.h"
 
+class TableDeCouleurs;
+struct TEnvironment;
+
 inline constexpr int kFractalAmplitudeCount = 15;
 
 // [0] the seed corners; [1..7] centre and corner passes of levels 1..7;
@@ -25,3 +28,17 @@ float RockSoftness();
 
 // A filter the generators skip: first key (10000, 10000), not smoothed.
 bool IsIdentityFilter(const FiltreNumerique& filter);
+
+// The colours of the terrain map by altitude, kept in the settings file;
+// ResetMapAltitudeColors puts back the five default keys.
+TableDeCouleurs& MapAltitudeColors();
+void ResetMapAltitudeColors();
+
+// The filter the altitude filter dialog edits; it starts each opening as the
+// identity.
+FiltreNumerique& LastAltitudeFilter();
+
+// The terrain editor's settings as read from a file, held to what the editor
+// can use: radius 1..51, strength 0..100, softness and rock softness 0..1,
+// effect 0..5, page 0..2; anything else takes its default.
+void RepairTerrainEditorSettings(TEnvironment& environment);
