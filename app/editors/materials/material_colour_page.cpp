@@ -6,6 +6,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 
+#include "app/browser/open_picture_dialog.h"
 #include "app/editors/functions/colour_map_picture.h"
 #include "app/editors/functions/filter_picture.h"
 #include "app/editors/functions/function_button.h"
@@ -13,9 +14,7 @@
 #include "app/editors/materials/material_editor.h"
 #include "app/picture_display/picture_display.h"
 #include "app/platform/control_values.h"
-#include "app/platform/file_dialogs.h"
 #include "app/render/load_picture.h"
-#include "app/scene/picture_by_path.h"
 #include "engine/foundation/raster_surface.h"
 #include "engine/materials/texture.h"
 
@@ -38,16 +37,7 @@ void SetOpenPictureDialog(OpenPictureHook hook) { PictureHook() = std::move(hook
 
 bool OpenMaterialPicture(TWindow* owner, Image& picture, int flag) {
   if (PictureHook()) return PictureHook()(owner, picture, flag);
-  // Until the program installs its picture dialog: a plain file choice.
-  FileDialogRequest request;
-  request.title = "Open a picture";
-  request.filters = "Pictures (*.bmp *.tga *.jpg *.gif)";
-  const std::optional<std::string> chosen = ChooseFile(request);
-  if (!chosen) return false;
-  Image read;
-  if (!LoadPictureByPath(read, chosen->c_str(), kColourImage, false, true, flag == 1, false)) return false;
-  picture = read;
-  return true;
+  return OpenPictureDialog(owner, picture, flag == 1);
 }
 
 // The procedural sub-page.

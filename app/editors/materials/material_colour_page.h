@@ -15,9 +15,9 @@ class TBoutonFiltreNumerique;
 class TBoutonFonction3D;
 class TBoutonTableDeCouleurs;
 
-// The picture chooser the picture sub-page loads through: true when the
-// picture now holds the chosen file; on false it is as it was. flag 1
-// would take DEM files. The program may install its own.
+// The picture chooser the picture sub-page loads through ("Open a picture"
+// unless a test installs its own): true when the picture now holds the
+// chosen file; on false it is as it was. flag 1 takes DEM heights.
 using OpenPictureHook = std::function<bool(TWindow* owner, Image& picture, int flag)>;
 void SetOpenPictureDialog(OpenPictureHook hook);
 bool OpenMaterialPicture(TWindow* owner, Image& picture, int flag);
