@@ -30,21 +30,7 @@ struct Editor : TerrainEditorState {
   void EnableUndoButton(bool on) override { undoLit = on; }
 };
 
-// A rugged relief of w x h: rolling hills with a spike on every few cells,
-// steep enough for the hardest rock's thermal pass.
-std::unique_ptr<Terrain> Relief(int w, int h) {
-  auto t = std::make_unique<Terrain>(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
-  t->Lock();
-  for (int y = -1; y <= h + 1; ++y)
-    for (int x = -1; x <= w + 1; ++x) {
-      const int hills = static_cast<int>(2000 + 1500 * std::sin(x * 0.3) * std::cos(y * 0.23));
-      const int spike = ((x + 1) * 7919 + (y + 1) * 104729) % 97 * 12;
-      t->SetAltitude(x, y, hills + spike);
-    }
-  t->Unlock();
-  t->maxAltitude = 4700;
-  return t;
-}
+std::unique_ptr<Terrain> Relief(int w, int h) { return RuggedRelief(w, h); }
 
 // What one pass of an action is at step n, on its own.
 using Pass = std::function<void(Terrain&, int n)>;
