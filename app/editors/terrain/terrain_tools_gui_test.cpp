@@ -28,10 +28,14 @@
 #include "app/platform/dialog_kor.h"
 #include "app/platform/tab_control.h"
 #include "app/scenewindow/scene_document.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/shell/kor_app.h"
 #include "app/shell/settings_file.h"
+#include "app/shell/testdata/opened_scene.h"
 #include "app/test_support/gui_harness.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "engine/foundation/objects_list.h"
 #include "engine/geometry/terrain.h"
 #include "engine/materials/noise_tables.h"
 
@@ -468,6 +472,59 @@ TEST_F(ToolPages, TheEditorReopensOnThePageShownLastAfterARestart) {
     EXPECT_FALSE(editor.Page(1)->HasWindow());
     gui::Click(gui::Find(editor, 2));
   });
+}
+
+// From the frame: Terrain in editor, the Erode tab, Thermal held, OK.
+TEST(TerrainToolsInTheProgram, AHeldThermalGoesIntoTheSceneAndUndoBeforeOkLeavesTheGeneratedTerrain) {
+  const TEnvironment saved = EngineEnvironment();
+  ForgetEarlierRuns();
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  OpenEmptyScene(app);
+  TKorChild& window = *app.SceneWindowOf();
+  TEnvironment& env = EngineEnvironment();
+  env.NewTerrainWidth = 48;
+  env.NewTerrainHeight = 40;
+  env.NewTerrainFractal = 1;
+  env.TerrainEditorPage = 0;
+  env.RockSoftness = 1.0f;  // the softest rock: the generated slopes slide
+  for (bool undo : {false, true}) {
+    SCOPED_TRACE(undo ? "undone before OK" : "kept");
+    std::unique_ptr<Terrain> generated;
+    gui::OnNextModal([&](QWidget* size) {
+      gui::OnNextModal([&](QWidget* editor) {
+        auto* map = dynamic_cast<TAffichageCarte*>(editor->findChild<QWidget*>("10388"));
+        ASSERT_TRUE(map && map->GetTerrain());
+        generated = TakeTerrainSnapshot(*map->GetTerrain());
+        auto* tabs = editor->findChild<QTabBar*>();
+        ASSERT_TRUE(tabs);
+        ASSERT_EQ(tabs->tabText(1).toStdString(), "Erode");
+        QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(1).center());
+        auto* thermal = editor->findChild<TAutoRepeatButton*>("10004");
+        ASSERT_TRUE(thermal);
+        QTest::mousePress(thermal, Qt::LeftButton, {}, thermal->rect().center());
+        for (int i = 0; i < 3; ++i) gui::Clock().Advance(TAutoRepeatButton::kRepeatMs);
+        QTest::mouseRelease(thermal, Qt::LeftButton, {}, thermal->rect().center());
+        if (undo) gui::Click(editor->findChild<QWidget*>("108"));
+        gui::Click(editor->findChild<QWidget*>("1"));
+      });
+      gui::Click(size->findChild<QWidget*>("1"));
+    });
+    const int before = window.Scene.objects->GetItemsInContainer();
+    window.SendCommand(10279);
+    ASSERT_EQ(window.Scene.objects->GetItemsInContainer(), before + 1);
+    ASSERT_EQ(window.SelectedObjects->GetItemsInContainer(), 1);
+    auto* inserted = dynamic_cast<Terrain*>(window.SelectedObjects->At(0));
+    ASSERT_TRUE(inserted && generated);
+    std::unique_ptr<Terrain> expected = TakeTerrainSnapshot(*generated);
+    if (!undo)
+      for (int i = 0; i < 4; ++i) ErodeThermal(expected.get());
+    EXPECT_EQ(InnerAltitudes(*inserted), InnerAltitudes(*expected));
+    EXPECT_EQ(InnerAltitudes(*inserted) == InnerAltitudes(*generated), undo);
+  }
+  window.Scene.modified = 0;
+  EXPECT_TRUE(app.CanClose());
+  EngineEnvironment() = saved;
 }
 
 }  // namespace terrain_tools_gui_test
