@@ -8,13 +8,12 @@
 #include <memory>
 
 #include "app/editors/terrain/fluvial_erosion.h"
-#include "app/editors/terrain/fractal_terrain.h"
 #include "app/editors/terrain/terrain_editor_state.h"
 #include "app/editors/terrain/terrain_map_core.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "app/editors/terrain/terrain_tool_actions.h"
+#include "bench/fractal_bench_terrain.h"
 #include "engine/geometry/terrain.h"
-#include "engine/materials/noise_tables.h"
 
 namespace {
 
@@ -36,20 +35,9 @@ class BenchEditor final : public TerrainEditorState {
   TerrainMapPicture picture_;
 };
 
-Terrain& Generated(int size) {
-  static std::unique_ptr<Terrain> made[2];
-  std::unique_ptr<Terrain>& t = made[size > 1024 ? 1 : 0];
-  if (!t) {
-    InitNoise();
-    t = std::make_unique<Terrain>(size, size, 0);
-    GenerateFractalTerrain(t.get(), nullptr, 1998);
-  }
-  return *t;
-}
-
 void Step(benchmark::State& state, TerrainToolAction action) {
   const int size = static_cast<int>(state.range(0));
-  BenchEditor editor(&Generated(size));
+  BenchEditor editor(&FractalBenchTerrain(size));
   action(&editor, 0, 0);  // the press: snapshot, seed, run-off state
   int n = 1;
   for (auto _ : state) {
