@@ -13,7 +13,6 @@
 #include "app/views/view_picture.h"
 #include "engine/foundation/dib24.h"
 #include "engine/foundation/draw_info.h"
-#include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
 #include "engine/foundation/raster_surface.h"
 #include "engine/geometry/camera.h"
@@ -117,14 +116,7 @@ void PreviewAnimationStep(AnimationPreviewPage& page, int timerId) {
     PreparerAffichage(&info, &scene, ViewCamera, TRect{0, 0, w, h}, page.DrawQuality(), layout.zoom);
     info.rendering = false;
     info.surface = &surface;
-    const int count = scene.objects ? scene.objects->GetItemsInContainer() : 0;
-    for (int layer = 0; layer < TPaysage::kLayers; ++layer) {
-      if (scene.GetLayerStatus(static_cast<unsigned>(layer)) == TPaysage::kLayerHidden) continue;
-      const int from = std::clamp(scene.layerStart[layer], 0, count);
-      const int to = std::clamp(scene.layerStart[layer + 1], from, count);
-      for (int i = from; i < to; ++i)
-        if (BasicObject* object = (*scene.objects)[i]) DrawObjectByLayer(*object, info, scene);
-    }
+    DrawObjectsByLayer(info, scene);
   }
   preview->ShowPicture(picture, 0, 0);
 }
