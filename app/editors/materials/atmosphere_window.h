@@ -47,12 +47,21 @@ class AtmospherePage : public TDialogKorAModal {
   virtual void Fill() = 0;
   // After the scene's Modified is set: the change of control id into the scene.
   virtual void Transfer(int id, int code) = 0;
+  // Every command that reaches the filled page, whatever its code, before
+  // the codes are narrowed.
+  virtual void Reached(int id, int code) {
+    (void)id;
+    (void)code;
+  }
   // Whether command 2 closes the window keeping the edits (sky and fog
   // pages) rather than reaching Cancel.
   virtual bool EscapeCloses() const { return true; }
   // The notification codes that are changes: 0 to 8 and EN_CHANGE.
   virtual bool TakesCode(int code) const;
 
+  // Called by a Fill that could not fill: the page stays unready, its
+  // commands ignored until the next fill.
+  void LeaveUnready() { unready_ = true; }
   // Writes that the page's own handlers ignore (Ready clear meanwhile).
   void WriteText(int id, const std::string& latin1);
   std::string ReadText(int id) const;
@@ -85,6 +94,7 @@ class AtmospherePage : public TDialogKorAModal {
  private:
   AtmosphereWindow& window_;
   TPaysage& scene_;
+  bool unready_ = false;
 };
 
 class AtmosphereWindow : public TDialogKorChildAModal {

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/editors/functions/colour_map_picture.h"
+#include "app/editors/materials/atmosphere_layout.h"
 #include "app/editors/materials/material_button.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
@@ -25,47 +26,6 @@ namespace {
 
 constexpr int kColorMapStyle = 13;
 constexpr int kPictureSide = 106;  // the 100 x 100 picture in its frame
-
-// A row of a group: its label, the slider and the companion edit.
-void AddValueRow(QGridLayout* grid, int row, const char* label, QWidget* slider, QWidget* edit) {
-  if (label) grid->addWidget(new QLabel(label), row, 0);
-  grid->addWidget(slider, row, 1);
-  grid->addWidget(edit, row, 2);
-}
-
-// The texts under a slider's two ends.
-void AddEndLabels(QGridLayout* grid, int row, const char* low, const char* high) {
-  auto* ends = new QHBoxLayout;
-  ends->addWidget(new QLabel(low));
-  ends->addStretch();
-  ends->addWidget(new QLabel(high));
-  grid->addLayout(ends, row, 1, 1, 2);
-}
-
-QGridLayout* AddGridGroup(const char* title, QVBoxLayout* column) {
-  auto* group = new QGroupBox(title);
-  column->addWidget(group);
-  return new QGridLayout(group);
-}
-
-// The hidden default button of a page: Enter is its OK.
-void AddHiddenOk(TWindow& page, QWidget* parent) {
-  auto* ok = new QPushButton("OK", parent);
-  ok->setDefault(true);
-  ok->hide();
-  page.Bind(ok, 1);
-}
-
-// A place for a picture control: a framed square's container with the
-// placeholder the control takes over.
-QWidget* PicturePlace(TWindow& page, int id, int width, int height) {
-  auto* box = new QWidget;
-  box->setFixedSize(width, height);
-  auto* placeholder = new QWidget(box);
-  placeholder->setGeometry(3, 3, width - 6, height - 6);
-  page.Bind(placeholder, id);
-  return box;
-}
 
 }  // namespace
 

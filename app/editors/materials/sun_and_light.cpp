@@ -1,0 +1,208 @@
+#include "app/editors/materials/sun_and_light.h"
+
+#include <QCheckBox>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QRadioButton>
+#include <QVBoxLayout>
+
+#include "app/editors/functions/colour_map_picture.h"
+#include "app/editors/materials/atmosphere_layout.h"
+#include "app/picture_display/colour_button.h"
+#include "app/platform/control_values.h"
+#include "app/platform/controls.h"
+#include "app/platform/message_box.h"
+#include "app/scenewindow/object_creation.h"
+#include "app/scenewindow/scene_document.h"
+#include "app/views/draw_thread.h"
+#include "engine/foundation/paysage.h"
+
+namespace {
+
+constexpr int kColorMapStyle = 13;
+constexpr int kNoSunMessage = 50000;
+constexpr int kSunChangeKind = 4;
+constexpr const char* kAngleFormat = "%.2f\xB0";
+
+// A colour button's place in its titled group.
+void AddColourGroup(TWindow& page, const char* title, int id, QVBoxLayout* column) {
+  auto* group = new QGroupBox(title);
+  column->addWidget(group);
+  auto* row = new QHBoxLayout(group);
+  row->addWidget(PicturePlace(page, id, 200, 26));
+  row->addStretch();
+}
+
+}  // namespace
+
+TSoleil::TSoleil(TLightAndSun& window, SceneDocument& document)
+    : AtmospherePage(window, "Soleil", document.Scene), frame_(window), document_(document) {}
+
+void TSoleil::SetupWindow() {
+  Ready = 0;
+  QWidget* w = Widget();
+  auto* column = new QVBoxLayout(w);
+  auto* colour = new QGroupBox("Sun color");
+  column->addWidget(colour);
+  auto* colourRow = new QHBoxLayout(colour);
+  colourRow->addWidget(PicturePlace(*this, kIdColorMap, 280, 36));
+  colourRow->addStretch();
+  QGridLayout* position = AddGridGroup("Position of the sun", column);
+  AddValueRow(position, 0, "Azimuth", MakeSlider(kIdAzimuth, 360), MakeEdit(kIdAzimuthEdit));
+  AddValueRow(position, 1, "Pitch", MakeSlider(kIdPitch, 180), MakeEdit(kIdPitchEdit));
+  const auto& rows = SunRows();  // size, masking
+  QGridLayout* size = AddGridGroup("Size of the sun", column);
+  AddValueRow(size, 0, nullptr, MakeSlider(rows[0].slider, rows[0].maximum), MakeEdit(rows[0].edit));
+  AddEndLabels(size, 1, "No visible sun", "Big");
+  auto* attach = new QCheckBox("Attach sun to camera direction");
+  Bind(attach, kIdAttach);
+  column->addWidget(attach);
+  QGridLayout* masking = AddGridGroup("Sun light masked by clouds", column);
+  AddValueRow(masking, 0, nullptr, MakeSlider(rows[1].slider, rows[1].maximum), MakeEdit(rows[1].edit));
+  AddEndLabels(masking, 1, "Not at all", "Fully");
+  AddHiddenOk(*this, w);
+  w->resize(Window().PageSize());
+  column->activate();
+  // The button draws and edits the scene's map in place.
+  new TBoutonTableDeCouleurs(&Scene().SunColorMap, kIdColorMap, "Sun color map", this, kColorMapStyle);
+}
+
+TDirectionLight* TSoleil::FindOrCreateSun() {
+  if (TDirectionLight* sun = SceneSun(Scene())) return sun;
+  if (MessageBoxRes(kNoSunMessage, kMbYesNo | kMbIconQuestion) != kIdYes) {
+    frame_.CloseWithoutSun();
+    return nullptr;
+  }
+  return CreateSun(document_);
+}
+
+void TSoleil::Fill() {
+  TDirectionLight* sun = FindOrCreateSun();
+  if (!sun) {
+    LeaveUnready();
+    return;
+  }
+  const SunAngles angles = SunAnglesOf(*sun);
+  const std::string azimuth = FormatValue(kAngleFormat, angles.azimuth);
+  WriteText(kIdAzimuthEdit, azimuth);
+  WriteSlider(kIdAzimuth, SliderPosition(ReadTyped(azimuth, -1e6f, 1e6f), 360));
+  WriteText(kIdPitchEdit, FormatValue(kAngleFormat, angles.pitch));
+  WriteSlider(kIdPitch, SliderPosition(angles.pitch, 180));
+  FillRows(SunRows(), Scene());
+  CheckControl(Control(kIdAttach), Scene().attachSunToCamera);
+}
+
+void TSoleil::Transfer(int id, int code) {
+  Ready = 0;
+  Scene().attachSunToCamera = ControlChecked(Control(kIdAttach));
+  TDirectionLight* sun = FindOrCreateSun();
+  if (!sun) return;  // unready until the next fill
+  const TEnableDrawMainThread suspended;
+  // A context of this moment: New or Open replace the camera.
+  CreationContext context(Scene());
+  const bool edited = code == kEnChange, moved = !edited;
+  if (id == kIdAzimuth && moved) {
+    const int a = SliderAt(id);
+    WriteText(kIdAzimuthEdit, FormatValue(kAngleFormat, a));
+    TurnSunToAzimuth(*sun, a, &context.info);
+  } else if (id == kIdAzimuthEdit && edited) {
+    const float a = ReadTyped(ReadText(id), -1e6f, 1e6f);
+    WriteSlider(kIdAzimuth, SliderPosition(a, 360));
+    TurnSunToAzimuth(*sun, a, &context.info);
+  } else if (id == kIdPitch && moved) {
+    const int p = SliderAt(id);
+    WriteText(kIdPitchEdit, FormatValue(kAngleFormat, p));
+    SetSunPitch(*sun, p, &context.info);
+  } else if (id == kIdPitchEdit && edited) {
+    const float p = ReadTyped(ReadText(id), -1e6f, 1e6f);
+    WriteSlider(kIdPitch, SliderPosition(p, 180));
+    SetSunPitch(*sun, p, &context.info);
+  } else if (id == kSunSizeSlider && moved) {
+    Scene().SunDiscCosine = SunDiscCosineOfPosition(SliderAt(id));
+    WriteText(SunRows()[0].edit, SunSizeText(SliderAt(id)));
+  } else {
+    TransferRow(SunRows(), Scene(), id, code);
+  }
+  document_.RedrawViews(false);
+  document_.NotifyChange(kSunChangeKind);
+  document_.RefreshToolWindows();
+  Ready = 1;
+}
+
+void TLumiere::SetupWindow() {
+  Ready = 0;
+  QWidget* w = Widget();
+  auto* column = new QVBoxLayout(w);
+  AddColourGroup(*this, "Light color", kIdLightColor, column);
+  AddColourGroup(*this, "Ambient light color", kIdAmbientColor, column);
+  const auto& rows = LightRows();  // exposure, balance, ambient balance
+  const char* titles[] = {"Global exposure", "Light balance", "Ambient light balance"};
+  const char* ends[][2] = {{"Dark", "Bright"}, {"Ambient", "Sunlight"}, {"Uniform", "From sky"}};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    QGridLayout* group = AddGridGroup(titles[r], column);
+    AddValueRow(group, 0, nullptr, MakeSlider(rows[r].slider, rows[r].maximum), MakeEdit(rows[r].edit, 12));
+    AddEndLabels(group, 1, ends[r][0], ends[r][1]);
+  }
+  auto* apply = new QGroupBox("Apply settings...");
+  Bind(apply, 101);
+  column->addWidget(apply);
+  auto* radios = new QHBoxLayout(apply);
+  for (auto [id, text] : {std::pair{kIdAllLights, "...to all lights"}, std::pair{kIdSunOnly, "...only to sunlight"}}) {
+    auto* radio = new QRadioButton(text);
+    Bind(radio, id);
+    radios->addWidget(radio);
+  }
+  AddHiddenOk(*this, w);
+  w->resize(Window().PageSize());
+  column->activate();
+  lightButton_ = new TBoutonCouleur(kIdLightColor, &light_, this);
+  ambientButton_ = new TBoutonCouleur(kIdAmbientColor, &ambient_, this);
+}
+
+void TLumiere::Fill() {
+  FillRows(LightRows(), Scene());
+  if (lightButton_) lightButton_->SetColor(ColourBytes(Scene().lightColour));
+  if (ambientButton_) ambientButton_->SetColor(ColourBytes(Scene().ambientLightColour));
+  CheckControl(Control(kIdAllLights), Scene().applyToAllLights != 0);
+  CheckControl(Control(kIdSunOnly), Scene().applyToAllLights == 0);
+}
+
+void TLumiere::Reached(int, int) {
+  // The buttons edit the page's colours; whatever the command, the scene takes them.
+  Scene().lightColour = ColourOfBytes(light_);
+  Scene().ambientLightColour = ColourOfBytes(ambient_);
+  Scene().applyToAllLights = ControlChecked(Control(kIdAllLights)) ? 1 : 0;
+}
+
+// Neither a redraw nor a notice: the light page only marks the scene modified.
+void TLumiere::Transfer(int id, int code) { TransferRow(LightRows(), Scene(), id, code); }
+
+TLightAndSun::TLightAndSun(TWindow* sceneWindow, SceneDocument& document)
+    : AtmosphereWindow(sceneWindow, document.Scene, "LightAndSun", kHelpContext, "Sun and light settings",
+                       {"Sun", "Light"}),
+      document_(document) {
+  SelectedTab = 1;  // the first opening shows the light page
+  SetPages(std::make_unique<TSoleil>(*this, document), std::make_unique<TLumiere>(*this, document.Scene));
+}
+
+bool TLightAndSun::Create() {
+  opening_ = true;
+  const bool made = AtmosphereWindow::Create();
+  opening_ = false;
+  if (closeWhenOpened_) {
+    closeWhenOpened_ = false;
+    EvClose();
+  }
+  return made;
+}
+
+void TLightAndSun::CloseWithoutSun() {
+  if (opening_) closeWhenOpened_ = true;
+  else EvClose();
+}
+
+void TLightAndSun::RestoreSnapshot() {
+  const TEnableDrawMainThread suspended;
+  if (snapshot_.Restore(document_)) document_.RedrawViews(false);
+}
