@@ -139,7 +139,10 @@ void AtmosphereWindow::ShowSelectedPage() {
     if (!page.HasWindow() && page.CreatePage()) page.Widget()->setGeometry(area);
     page.UpdateControls();
     // A fill may close the window (the sun page's question).
-    if (!HasWindow()) return;
+    if (!HasWindow()) {
+      SelectedTab = s;
+      return;
+    }
   }
   for (int i = 0; i < 2; ++i)
     if (Page(i).HasWindow()) Page(i).Widget()->setVisible(i == s);

@@ -30,8 +30,7 @@ void AddColourGroup(TWindow& page, const char* title, int id, QVBoxLayout* colum
   auto* group = new QGroupBox(title);
   column->addWidget(group);
   auto* row = new QHBoxLayout(group);
-  row->addWidget(PicturePlace(page, id, 200, 26));
-  row->addStretch();
+  row->addWidget(PicturePlace(page, id, 150, 30));
 }
 
 }  // namespace
@@ -42,28 +41,34 @@ TSoleil::TSoleil(TLightAndSun& window, SceneDocument& document)
 void TSoleil::SetupWindow() {
   Ready = 0;
   QWidget* w = Widget();
-  auto* column = new QVBoxLayout(w);
+  // Two columns: the sun's colour and place left, its disc and masking right.
+  auto* columns = new QHBoxLayout(w);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
   auto* colour = new QGroupBox("Sun color");
-  column->addWidget(colour);
+  left->addWidget(colour);
   auto* colourRow = new QHBoxLayout(colour);
-  colourRow->addWidget(PicturePlace(*this, kIdColorMap, 280, 36));
-  colourRow->addStretch();
-  QGridLayout* position = AddGridGroup("Position of the sun", column);
+  colourRow->addWidget(PicturePlace(*this, kIdColorMap, 190, 36));
+  QGridLayout* position = AddGridGroup("Position of the sun", left);
   AddValueRow(position, 0, "Azimuth", MakeSlider(kIdAzimuth, 360), MakeEdit(kIdAzimuthEdit));
   AddValueRow(position, 1, "Pitch", MakeSlider(kIdPitch, 180), MakeEdit(kIdPitchEdit));
-  const auto& rows = SunRows();  // size, masking
-  QGridLayout* size = AddGridGroup("Size of the sun", column);
-  AddValueRow(size, 0, nullptr, MakeSlider(rows[0].slider, rows[0].maximum), MakeEdit(rows[0].edit));
-  AddEndLabels(size, 1, "No visible sun", "Big");
   auto* attach = new QCheckBox("Attach sun to camera direction");
   Bind(attach, kIdAttach);
-  column->addWidget(attach);
-  QGridLayout* masking = AddGridGroup("Sun light masked by clouds", column);
+  left->addWidget(attach);
+  left->addStretch();
+  const auto& rows = SunRows();  // size, masking
+  QGridLayout* size = AddGridGroup("Size of the sun", right);
+  AddValueRow(size, 0, nullptr, MakeSlider(rows[0].slider, rows[0].maximum), MakeEdit(rows[0].edit));
+  AddEndLabels(size, 1, "No visible sun", "Big");
+  QGridLayout* masking = AddGridGroup("Sun light masked by clouds", right);
   AddValueRow(masking, 0, nullptr, MakeSlider(rows[1].slider, rows[1].maximum), MakeEdit(rows[1].edit));
   AddEndLabels(masking, 1, "Not at all", "Fully");
+  right->addStretch();
   AddHiddenOk(*this, w);
   w->resize(Window().PageSize());
-  column->activate();
+  columns->activate();
   // The button draws and edits the scene's map in place.
   new TBoutonTableDeCouleurs(&Scene().SunColorMap, kIdColorMap, "Sun color map", this, kColorMapStyle);
 }
@@ -133,29 +138,36 @@ void TSoleil::Transfer(int id, int code) {
 void TLumiere::SetupWindow() {
   Ready = 0;
   QWidget* w = Widget();
-  auto* column = new QVBoxLayout(w);
-  AddColourGroup(*this, "Light color", kIdLightColor, column);
-  AddColourGroup(*this, "Ambient light color", kIdAmbientColor, column);
-  const auto& rows = LightRows();  // exposure, balance, ambient balance
-  const char* titles[] = {"Global exposure", "Light balance", "Ambient light balance"};
-  const char* ends[][2] = {{"Dark", "Bright"}, {"Ambient", "Sunlight"}, {"Uniform", "From sky"}};
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    QGridLayout* group = AddGridGroup(titles[r], column);
-    AddValueRow(group, 0, nullptr, MakeSlider(rows[r].slider, rows[r].maximum), MakeEdit(rows[r].edit, 12));
-    AddEndLabels(group, 1, ends[r][0], ends[r][1]);
-  }
+  // Two columns: the colours and where they apply left, the three balances right.
+  auto* columns = new QHBoxLayout(w);
+  auto* left = new QVBoxLayout;
+  auto* right = new QVBoxLayout;
+  columns->addLayout(left);
+  columns->addLayout(right);
+  AddColourGroup(*this, "Light color", kIdLightColor, left);
+  AddColourGroup(*this, "Ambient light color", kIdAmbientColor, left);
   auto* apply = new QGroupBox("Apply settings...");
   Bind(apply, 101);
-  column->addWidget(apply);
-  auto* radios = new QHBoxLayout(apply);
+  left->addWidget(apply);
+  auto* radios = new QVBoxLayout(apply);
   for (auto [id, text] : {std::pair{kIdAllLights, "...to all lights"}, std::pair{kIdSunOnly, "...only to sunlight"}}) {
     auto* radio = new QRadioButton(text);
     Bind(radio, id);
     radios->addWidget(radio);
   }
+  left->addStretch();
+  const auto& rows = LightRows();  // exposure, balance, ambient balance
+  const char* titles[] = {"Global exposure", "Light balance", "Ambient light balance"};
+  const char* ends[][2] = {{"Dark", "Bright"}, {"Ambient", "Sunlight"}, {"Uniform", "From sky"}};
+  for (std::size_t r = 0; r < rows.size(); ++r) {
+    QGridLayout* group = AddGridGroup(titles[r], right);
+    AddValueRow(group, 0, nullptr, MakeSlider(rows[r].slider, rows[r].maximum), MakeEdit(rows[r].edit, 11));
+    AddEndLabels(group, 1, ends[r][0], ends[r][1]);
+  }
+  right->addStretch();
   AddHiddenOk(*this, w);
   w->resize(Window().PageSize());
-  column->activate();
+  columns->activate();
   lightButton_ = new TBoutonCouleur(kIdLightColor, &light_, this);
   ambientButton_ = new TBoutonCouleur(kIdAmbientColor, &ambient_, this);
 }
