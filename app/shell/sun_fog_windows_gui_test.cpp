@@ -13,6 +13,7 @@
 #include "app/editors/materials/sun_and_light.h"
 #include "app/picture_display/colour_button.h"
 #include "app/picture_display/picture_display.h"
+#include "app/platform/command_enabler.h"
 #include "app/platform/message_box.h"
 #include "app/scene/save_file.h"
 #include "app/scene/scene_file.h"
@@ -97,6 +98,12 @@ class SunAndFogWindows : public AtmosphereWindowTest {
 
 TEST_F(SunAndFogWindows, F2OpensTheLightPageAndItsEditsGoIntoTheScene) {
   const CommaLocale comma;
+  // Live from the frame: the menu items, keys and the control bar's buttons.
+  for (int id : {TLightAndSun::kCommand, TFogAndHaze::kCommand}) {
+    TCommandEnabler enabler(id);
+    app_->MainFrame()->EnableCommand(enabler);
+    EXPECT_TRUE(enabler.Enabled()) << id;
+  }
   PressF(Qt::Key_F2);
   ASSERT_TRUE(app_->LightAndSunWindow && SunWindow().HasWindow());
   EXPECT_EQ(SunWindow().Widget()->windowTitle(), "Sun and light settings");
@@ -391,6 +398,12 @@ TEST_F(SunAndFogWindows, F4OpensTheFogPageWithItsCurve) {
   EXPECT_EQ(Slider(fog, 10363), 20);
   for (int id : {10363, 10038, int{TBrouillard::kIdLow}, int{TBrouillard::kIdHigh}}) EXPECT_FALSE(Enabled(fog, id)) << id;
   EXPECT_TRUE(Checked(fog, TBrouillard::kIdLow));
+  // Pressed again: raised, no new snapshot.
+  const WindowHandle handle = FogWindow().Handle();
+  Window().UndoScene.FogDensity = 3;
+  PressF(Qt::Key_F4);
+  EXPECT_EQ(FogWindow().Handle(), handle);
+  EXPECT_EQ(Window().UndoScene.FogDensity, 3);
   // The new landscape's curve: a vertical line at 7 pixels, black on the face.
   ASSERT_TRUE(fog.Curve());
   const QImage& curve = fog.Curve()->Picture();
