@@ -20,7 +20,9 @@
 #include "app/test_support/gui_harness.h"
 #include "engine/foundation/paysage.h"
 
-namespace atmosphere_gui {
+// Unnamed, so that a unity build's other tests' helpers of the same names
+// overload these.
+namespace {
 
 inline std::string Text(const TWindow& page, int id) {
   auto* edit = qobject_cast<QLineEdit*>(page.Control(id));
@@ -90,6 +92,16 @@ class AtmosphereWindowTest : public testing::Test {
     gui::Key(focus ? focus : Frame(), key);
     gui::Pump();
   }
+  // Pressed again: the same window raised, and no new snapshot.
+  void ExpectRaisedWithoutSnapshot(const TWindow& window, Qt::Key key, float TPaysage::*field) {
+    const WindowHandle handle = window.Handle();
+    const float kept = Window().UndoScene.*field;
+    Window().UndoScene.*field = 3;
+    PressF(key);
+    EXPECT_EQ(window.Handle(), handle);
+    EXPECT_EQ(Window().UndoScene.*field, 3);
+    Window().UndoScene.*field = kept;
+  }
   void Refresh() {
     Window().NotifyChange(1);
     Window().RefreshToolWindows();
@@ -98,4 +110,4 @@ class AtmosphereWindowTest : public testing::Test {
   std::optional<TKorApp> app_;
 };
 
-}  // namespace atmosphere_gui
+}  // namespace

@@ -42,17 +42,6 @@
 
 namespace {
 
-// Declared here, so that they overload the other tests' helpers of a unity build.
-using atmosphere_gui::AtmosphereWindowTest;
-using atmosphere_gui::ClickTab;
-using atmosphere_gui::DragTo;
-using atmosphere_gui::Enabled;
-using atmosphere_gui::Slide;
-using atmosphere_gui::Slider;
-using atmosphere_gui::Text;
-using atmosphere_gui::Title;
-using atmosphere_gui::TypeOver;
-
 // The running render ends and its blocks arrive; a restart that waited
 // for an old render to stop runs at its poll, and ends too.
 void Finish(TImageTexture* picture) {
@@ -137,12 +126,7 @@ TEST_F(AtmosphereWindows, F3OpensTheSkyPageAndASecondPressRaisesIt) {
   const WindowHandle summaryHandle = Summary().Handle();
   PressF(Qt::Key_F6);
   EXPECT_EQ(Summary().Handle(), summaryHandle);
-  const WindowHandle handle = Sky().Handle();
-  Window().UndoScene.SkyMapHeight = 1;
-  PressF(Qt::Key_F3);
-  EXPECT_EQ(Sky().Handle(), handle);
-  EXPECT_EQ(Window().UndoScene.SkyMapHeight, 1);
-  Window().UndoScene.SkyMapHeight = 4.5e7f;
+  ExpectRaisedWithoutSnapshot(Sky(), Qt::Key_F3, &TPaysage::SkyMapHeight);
 
   // OK keeps the edits; Undo gives back the sky of the opening.
   gui::Click(Sky().Control(1));

@@ -28,17 +28,6 @@
 
 namespace {
 
-// Declared here, so that they overload the other tests' helpers of a unity build.
-using atmosphere_gui::AtmosphereWindowTest;
-using atmosphere_gui::ClickTab;
-using atmosphere_gui::DragTo;
-using atmosphere_gui::Enabled;
-using atmosphere_gui::Slide;
-using atmosphere_gui::Slider;
-using atmosphere_gui::Text;
-using atmosphere_gui::Title;
-using atmosphere_gui::TypeOver;
-
 double D(double p) { return 1 / (220000 / p - 200); }
 
 VECTEUR StoredAngles(TDirectionLight& sun) {
@@ -158,12 +147,7 @@ TEST_F(SunAndFogWindows, F2OpensTheLightPageAndItsEditsGoIntoTheScene) {
   EXPECT_EQ(Scene().ambientLightColour, (VECFLOAT{240 / 255.0f, 240 / 255.0f, 1}));
 
   // Pressed again: raised, no new snapshot.
-  const WindowHandle handle = SunWindow().Handle();
-  Window().UndoScene.exposure = 3;
-  PressF(Qt::Key_F2);
-  EXPECT_EQ(SunWindow().Handle(), handle);
-  EXPECT_EQ(Window().UndoScene.exposure, 3);
-  Window().UndoScene.exposure = 0;
+  ExpectRaisedWithoutSnapshot(SunWindow(), Qt::Key_F2, &TPaysage::exposure);
   // OK keeps the edits; Undo gives back the light of the opening.
   gui::Click(SunWindow().Control(1));
   gui::Pump();
@@ -399,11 +383,7 @@ TEST_F(SunAndFogWindows, F4OpensTheFogPageWithItsCurve) {
   for (int id : {10363, 10038, int{TBrouillard::kIdLow}, int{TBrouillard::kIdHigh}}) EXPECT_FALSE(Enabled(fog, id)) << id;
   EXPECT_TRUE(Checked(fog, TBrouillard::kIdLow));
   // Pressed again: raised, no new snapshot.
-  const WindowHandle handle = FogWindow().Handle();
-  Window().UndoScene.FogDensity = 3;
-  PressF(Qt::Key_F4);
-  EXPECT_EQ(FogWindow().Handle(), handle);
-  EXPECT_EQ(Window().UndoScene.FogDensity, 3);
+  ExpectRaisedWithoutSnapshot(FogWindow(), Qt::Key_F4, &TPaysage::FogDensity);
   // The new landscape's curve: a vertical line at 7 pixels, black on the face.
   ASSERT_TRUE(fog.Curve());
   const QImage& curve = fog.Curve()->Picture();

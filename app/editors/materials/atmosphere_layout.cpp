@@ -29,6 +29,13 @@ QGridLayout* AddGridGroup(const char* title, QVBoxLayout* column) {
   return new QGridLayout(group);
 }
 
+Columns TwoColumns(QWidget* page) {
+  Columns columns{new QHBoxLayout(page), new QVBoxLayout, new QVBoxLayout};
+  columns.row->addLayout(columns.left);
+  columns.row->addLayout(columns.right);
+  return columns;
+}
+
 void AddHiddenOk(TWindow& page, QWidget* parent) {
   auto* ok = new QPushButton("OK", parent);
   ok->setDefault(true);

@@ -3,6 +3,7 @@
 // row's label, slider and edit, the texts under a slider's ends, the place
 // of a picture control and a page's hidden default button.
 class QGridLayout;
+class QHBoxLayout;
 class QVBoxLayout;
 class QWidget;
 class TWindow;
@@ -13,6 +14,12 @@ void AddValueRow(QGridLayout* grid, int row, const char* label, QWidget* slider,
 void AddEndLabels(QGridLayout* grid, int row, const char* low, const char* high);
 // A titled group at the end of column, with its grid.
 QGridLayout* AddGridGroup(const char* title, QVBoxLayout* column);
+// Two columns over a page's whole window.
+struct Columns {
+  QHBoxLayout* row;
+  QVBoxLayout *left, *right;
+};
+Columns TwoColumns(QWidget* page);
 // The hidden default button of a page: Enter is its OK.
 void AddHiddenOk(TWindow& page, QWidget* parent);
 // A place for a picture control: a framed box of width x height with the

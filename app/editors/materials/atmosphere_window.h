@@ -18,10 +18,13 @@
 #include <QSize>
 
 #include "app/editors/materials/atmosphere_core.h"
+#include "app/editors/materials/atmosphere_layout.h"
 #include "app/platform/dialog_kor.h"
 #include "app/platform/tab_control.h"
 
+class QGridLayout;
 class QLineEdit;
+class QVBoxLayout;
 class THSlider;
 struct TPaysage;
 class AtmosphereWindow;
@@ -71,6 +74,15 @@ class AtmospherePage : public TDialogKorAModal {
   THSlider* MakeSlider(int id, int maximum);
   // An edit bound to id, characters wide.
   QLineEdit* MakeEdit(int id, int characters = 8);
+  // A titled group at the end of column holding a row's slider and edit
+  // over the texts of the slider's ends.
+  template <class Holder>
+  void AddRowGroup(QVBoxLayout* column, const char* title, const ValueRow<Holder>& row, const char* low,
+                   const char* high, int characters = 8) {
+    QGridLayout* group = AddGridGroup(title, column);
+    AddValueRow(group, 0, nullptr, MakeSlider(row.slider, row.maximum), MakeEdit(row.edit, characters));
+    AddEndLabels(group, 1, low, high);
+  }
   // Each row's edit and slider from holder, in the rows' order.
   template <class Holder>
   void FillRows(const std::vector<ValueRow<Holder>>& rows, const Holder& holder) {

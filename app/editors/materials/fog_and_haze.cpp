@@ -43,9 +43,7 @@ void TBrouillard::SetupWindow() {
   auto* left = new QVBoxLayout;
   columns->addLayout(left, 1);
   const auto& rows = FogRows();  // uniform, thickness, altitude
-  QGridLayout* uniform = AddGridGroup("Uniform fog thickness", left);
-  AddValueRow(uniform, 0, nullptr, MakeSlider(rows[0].slider, rows[0].maximum), MakeEdit(rows[0].edit));
-  AddEndLabels(uniform, 1, "No fog", "Thick fog");
+  AddRowGroup(left, "Uniform fog thickness", rows[0], "No fog", "Thick fog");
   QGridLayout* altitude = AddGridGroup("Altitude dependent fog", left);
   AddValueRow(altitude, 0, "Thickness", MakeSlider(rows[1].slider, rows[1].maximum), MakeEdit(rows[1].edit));
   auto* gathers = new QGroupBox("The fog gathers...");

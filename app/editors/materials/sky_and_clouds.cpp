@@ -97,12 +97,8 @@ void TClouds::SetupWindow() {
   inner->addLayout(left, 3);
   inner->addLayout(right, 2);
   const auto& rows = CloudRows();  // altitude, global, near sun, horizon, exposure
-  QGridLayout* altitude = AddGridGroup("Altitude", left);
-  AddValueRow(altitude, 0, nullptr, MakeSlider(rows[0].slider, rows[0].maximum), MakeEdit(rows[0].edit));
-  AddEndLabels(altitude, 1, "Low", "High");
-  QGridLayout* horizon = AddGridGroup("Thickness near horizon", left);
-  AddValueRow(horizon, 0, nullptr, MakeSlider(rows[3].slider, rows[3].maximum), MakeEdit(rows[3].edit));
-  AddEndLabels(horizon, 1, "No clouds", "Thick clouds");
+  AddRowGroup(left, "Altitude", rows[0], "Low", "High");
+  AddRowGroup(left, "Thickness near horizon", rows[3], "No clouds", "Thick clouds");
   QGridLayout* boost = AddGridGroup("Illumination boost", left);
   AddValueRow(boost, 0, "Global", MakeSlider(rows[1].slider, rows[1].maximum), MakeEdit(rows[1].edit));
   AddValueRow(boost, 1, "Near sun", MakeSlider(rows[2].slider, rows[2].maximum), MakeEdit(rows[2].edit));
@@ -118,9 +114,7 @@ void TClouds::SetupWindow() {
   load->setFixedSize(24, 20);
   Bind(load, kIdLoad);
   materialGrid->addWidget(load, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-  QGridLayout* exposure = AddGridGroup("Global exposure", right);
-  AddValueRow(exposure, 0, nullptr, MakeSlider(rows[4].slider, rows[4].maximum), MakeEdit(rows[4].edit, 12));
-  AddEndLabels(exposure, 1, "Dark", "Bright");
+  AddRowGroup(right, "Global exposure", rows[4], "Dark", "Bright", 12);
   if (auto* altitudeSlider = dynamic_cast<THSlider*>(Control(rows[0].slider))) {
     altitudeSlider->setPageStep(1000);
     altitudeSlider->setSingleStep(100);

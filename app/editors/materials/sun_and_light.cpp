@@ -25,6 +25,14 @@ constexpr int kNoSunMessage = 50000;
 constexpr int kSunChangeKind = 4;
 constexpr const char* kAngleFormat = "%.2f\xB0";
 
+// The azimuth and the pitch: a slider, its edit and the sun's turn.
+struct AngleRow {
+  int slider, edit, maximum;
+  void (*turn)(TDirectionLight& sun, double degrees, TDrawInfo* info);
+};
+constexpr AngleRow kAngleRows[] = {{TSoleil::kIdAzimuth, TSoleil::kIdAzimuthEdit, 360, &TurnSunToAzimuth},
+                                   {TSoleil::kIdPitch, TSoleil::kIdPitchEdit, 180, &SetSunPitch}};
+
 // A colour button's place in its titled group.
 void AddColourGroup(TWindow& page, const char* title, int id, QVBoxLayout* column) {
   auto* group = new QGroupBox(title);
@@ -42,11 +50,7 @@ void TSoleil::SetupWindow() {
   Ready = 0;
   QWidget* w = Widget();
   // Two columns: the sun's colour and place left, its disc and masking right.
-  auto* columns = new QHBoxLayout(w);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right);
+  const auto [columns, left, right] = TwoColumns(w);
   auto* colour = new QGroupBox("Sun color");
   left->addWidget(colour);
   auto* colourRow = new QHBoxLayout(colour);
@@ -59,12 +63,8 @@ void TSoleil::SetupWindow() {
   left->addWidget(attach);
   left->addStretch();
   const auto& rows = SunRows();  // size, masking
-  QGridLayout* size = AddGridGroup("Size of the sun", right);
-  AddValueRow(size, 0, nullptr, MakeSlider(rows[0].slider, rows[0].maximum), MakeEdit(rows[0].edit));
-  AddEndLabels(size, 1, "No visible sun", "Big");
-  QGridLayout* masking = AddGridGroup("Sun light masked by clouds", right);
-  AddValueRow(masking, 0, nullptr, MakeSlider(rows[1].slider, rows[1].maximum), MakeEdit(rows[1].edit));
-  AddEndLabels(masking, 1, "Not at all", "Fully");
+  AddRowGroup(right, "Size of the sun", rows[0], "No visible sun", "Big");
+  AddRowGroup(right, "Sun light masked by clouds", rows[1], "Not at all", "Fully");
   right->addStretch();
   AddHiddenOk(*this, w);
   w->resize(Window().PageSize());
@@ -107,22 +107,19 @@ void TSoleil::Transfer(int id, int code) {
   // A context of this moment: New or Open replace the camera.
   CreationContext context(Scene());
   const bool edited = code == kEnChange, moved = !edited;
-  if (id == kIdAzimuth && moved) {
-    const int a = SliderAt(id);
-    WriteText(kIdAzimuthEdit, FormatValue(kAngleFormat, a));
-    TurnSunToAzimuth(*sun, a, &context.info);
-  } else if (id == kIdAzimuthEdit && edited) {
-    const float a = ReadTyped(ReadText(id), -1e6f, 1e6f);
-    WriteSlider(kIdAzimuth, SliderPosition(a, 360));
-    TurnSunToAzimuth(*sun, a, &context.info);
-  } else if (id == kIdPitch && moved) {
-    const int p = SliderAt(id);
-    WriteText(kIdPitchEdit, FormatValue(kAngleFormat, p));
-    SetSunPitch(*sun, p, &context.info);
-  } else if (id == kIdPitchEdit && edited) {
-    const float p = ReadTyped(ReadText(id), -1e6f, 1e6f);
-    WriteSlider(kIdPitch, SliderPosition(p, 180));
-    SetSunPitch(*sun, p, &context.info);
+  const AngleRow* angle = nullptr;
+  for (const AngleRow& row : kAngleRows)
+    if ((id == row.slider && moved) || (id == row.edit && edited)) angle = &row;
+  if (angle) {
+    double degrees;
+    if (id == angle->slider) {
+      degrees = SliderAt(id);
+      WriteText(angle->edit, FormatValue(kAngleFormat, degrees));
+    } else {
+      degrees = ReadTyped(ReadText(id), -1e6f, 1e6f);
+      WriteSlider(angle->slider, SliderPosition(degrees, angle->maximum));
+    }
+    angle->turn(*sun, degrees, &context.info);
   } else if (id == kSunSizeSlider && moved) {
     Scene().SunDiscCosine = SunDiscCosineOfPosition(SliderAt(id));
     WriteText(SunRows()[0].edit, SunSizeText(SliderAt(id)));
@@ -139,11 +136,7 @@ void TLumiere::SetupWindow() {
   Ready = 0;
   QWidget* w = Widget();
   // Two columns: the colours and where they apply left, the three balances right.
-  auto* columns = new QHBoxLayout(w);
-  auto* left = new QVBoxLayout;
-  auto* right = new QVBoxLayout;
-  columns->addLayout(left);
-  columns->addLayout(right);
+  const auto [columns, left, right] = TwoColumns(w);
   AddColourGroup(*this, "Light color", kIdLightColor, left);
   AddColourGroup(*this, "Ambient light color", kIdAmbientColor, left);
   auto* apply = new QGroupBox("Apply settings...");
@@ -159,11 +152,7 @@ void TLumiere::SetupWindow() {
   const auto& rows = LightRows();  // exposure, balance, ambient balance
   const char* titles[] = {"Global exposure", "Light balance", "Ambient light balance"};
   const char* ends[][2] = {{"Dark", "Bright"}, {"Ambient", "Sunlight"}, {"Uniform", "From sky"}};
-  for (std::size_t r = 0; r < rows.size(); ++r) {
-    QGridLayout* group = AddGridGroup(titles[r], right);
-    AddValueRow(group, 0, nullptr, MakeSlider(rows[r].slider, rows[r].maximum), MakeEdit(rows[r].edit, 11));
-    AddEndLabels(group, 1, ends[r][0], ends[r][1]);
-  }
+  for (std::size_t r = 0; r < rows.size(); ++r) AddRowGroup(right, titles[r], rows[r], ends[r][0], ends[r][1], 11);
   right->addStretch();
   AddHiddenOk(*this, w);
   w->resize(Window().PageSize());
