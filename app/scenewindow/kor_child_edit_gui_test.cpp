@@ -336,7 +336,13 @@ TEST_F(ChangeMaterialInTheProgram, CancelAndAnUnreadableFileChangeNothing) {
 
   gui::OnNextModal([](QWidget* browser) { gui::Click(browser->findChild<QAbstractButton*>(QString::number(kIdCancel))); });
   window_->SendCommand(13464);
-  BrowseByFile(cut);
+  // "Open a material" refuses the damaged file: the browser stays open
+  // for another choice, and Cancel ends it.
+  gui::OnNextModal([](QWidget* browser) {
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(kIdCancel)));
+  });
+  gui::Answers().ExpectFile(cut);
   gui::Answers().ExpectBox(kIdOk);
   window_->SendCommand(13464);
   ASSERT_EQ(gui::Answers().Boxes().size(), 1u);

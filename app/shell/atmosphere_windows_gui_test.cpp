@@ -17,6 +17,8 @@
 #include <numbers>
 #include <optional>
 
+#include "app/editors/materials/material_button.h"
+#include "app/editors/materials/material_editor.h"
 #include "app/editors/materials/sky_and_clouds.h"
 #include "app/editors/materials/textures_service.h"
 #include "app/platform/controls.h"
@@ -476,6 +478,32 @@ TEST_F(AtmosphereWindows, TheButtonsLetGoBeforeTheSceneFreesTheirMaterials) {
     Sky().DestroyWindow();
     gui::Pump();
   }
+}
+
+// The summary's Edit opens the material editor in the program: the scene
+// snapshot first, the edits live in the scene's material, Cancel gives it back.
+TEST_F(AtmosphereWindows, TheSummaryOpensTheMaterialEditor) {
+  auto* sphere = new Sph(0);
+  ASSERT_TRUE(Window().AddObject(sphere, -1, -1));
+  Window().SendCommand(10001);
+  TTexturesService& summary = Summary();
+  Window().NotifyChange(18);
+  Window().RefreshToolWindows();
+  Window().DiscardUndo();
+  TBoutonTexture* button = summary.Button(0);
+  Texture* material = Scene().materials->At(0);
+  const Texture before = *material;
+  button->SendCommand(1000);
+  ASSERT_TRUE(button->EditorOpen());
+  TTexture* editor = button->Editor();
+  EXPECT_EQ(editor->Edited(), material);
+  EXPECT_TRUE(Window().UndoAvailable);
+  gui::Click(gui::Find(*editor, TTexture::kIdOneSided));
+  EXPECT_NE(material->oneSided, before.oneSided);
+  gui::Click(gui::Find(*editor, 2));
+  gui::Pump();
+  EXPECT_FALSE(button->EditorOpen());
+  EXPECT_TRUE(*material == before);
 }
 
 }  // namespace

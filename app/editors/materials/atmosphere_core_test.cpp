@@ -188,8 +188,8 @@ TEST(AtmosphereSnapshot, CancelRestoresTheSkyAndCopiesOfTheLayers) {
   EXPECT_EQ(scene.SkyFogThickness, 0.5f);
   EXPECT_EQ(scene.SkyColorMap.GetItemsInContainer(), map.GetItemsInContainer());
   ASSERT_EQ(CloudLayerCount(scene), 1);
-  // A copy of the opening's (the edited one is freed: its address may come
-  // back, so only its contents tell).
+  // A copy of the held layer; the edited one is freed (its address may come
+  // back for the copy, so the scale tells them apart).
   EXPECT_EQ(CloudLayerAt(scene, 0)->material->scale, 4);
 
   // The snapshot stays: also into a scene that replaced this one.

@@ -87,6 +87,16 @@ void TImageTexture::TimerTick() {
   }
 }
 
+TDib24& TImageTexture::PictureDib() {
+  if (Texture* material = GetTexture()) return material->preview;
+  return grey_;
+}
+
+void TImageTexture::ClearToGrey() {
+  PictureDib().Gris();
+  ShowPicture(PictureDib());
+}
+
 void TImageTexture::PaintPreview() {
   if (Texture* material = GetTexture()) ShowPicture(material->preview);
 }
@@ -111,7 +121,12 @@ bool TImageTexture::ReadInto(MemoryBlock& block) {
   TDataStream stream;
   stream.AttachMemory(&block);
   if (!ReadMaterialFile(read, stream, nullptr, nullptr)) return false;
-  *material = read;
+  auto* replacer = mode_ == kMainPreview ? dynamic_cast<MaterialReplacer*>(ParentWindow()) : nullptr;
+  if (replacer) {
+    replacer->ReplaceEdited(read);
+  } else {
+    *material = read;
+  }
   return true;
 }
 

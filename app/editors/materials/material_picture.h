@@ -16,9 +16,19 @@
 #include "app/picture_display/picture_display.h"
 #include "app/platform/window_handle.h"
 #include "app/views/drag_drop.h"
+#include "engine/foundation/dib24.h"
 
 class QMenu;
 class Texture;
+
+// Who takes a material dropped on an editor's main preview in place of the
+// edited one (the editor: its nested buttons must let go of the old
+// sub-materials first).
+class MaterialReplacer {
+ public:
+  virtual ~MaterialReplacer() = default;
+  virtual void ReplaceEdited(const Texture& source) = 0;
+};
 
 class TImageTexture : public TAffichageImageBordure {
  public:
@@ -42,6 +52,12 @@ class TImageTexture : public TAffichageImageBordure {
   Texture* GetTexture() const { return preview_->Material(); }
   // Another material stops the old one's render: its rows are not this one's.
   void SetTexture(Texture* material) { preview_->SetMaterial(material); }
+  // The editors' trial pictures (trials.h): a material carries its own
+  // picture, so a moved trial brings it along; an empty slot shows grey.
+  void SetThing(Texture* material) { SetTexture(material); }
+  void CopyFrom(TImageTexture&) {}
+  TDib24& PictureDib();
+  void ClearToGrey();
   const char* Title() const { return title_; }
   int Mode() const { return mode_; }
   void StartPreview();
@@ -86,6 +102,7 @@ class TImageTexture : public TAffichageImageBordure {
   const char* title_;
   int mode_;
   WindowHandle handle_;
+  TDib24 grey_{TUpdateMaterialThread::kSize, TUpdateMaterialThread::kSize};
   bool restartArmed_ = false;
   DragPress press_;
 };
