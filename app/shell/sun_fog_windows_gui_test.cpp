@@ -145,6 +145,10 @@ TEST_F(SunAndFogWindows, F2OpensTheLightPageAndItsEditsGoIntoTheScene) {
   dynamic_cast<TBoutonCouleur*>(light.Control(TLumiere::kIdLightColor))->CmEditColor();
   EXPECT_EQ(Scene().lightColour, (VECFLOAT{0x99 / 255.0f, 0x66 / 255.0f, 0x33 / 255.0f}));
   EXPECT_EQ(Scene().ambientLightColour, (VECFLOAT{240 / 255.0f, 240 / 255.0f, 1}));
+  // The colours go back whatever the command, before its code is looked at.
+  Scene().lightColour = {0, 0, 0};
+  light.SendCommand(TLumiere::kIdLightColor, 100, light.Control(TLumiere::kIdLightColor));
+  EXPECT_EQ(Scene().lightColour, (VECFLOAT{0x99 / 255.0f, 0x66 / 255.0f, 0x33 / 255.0f}));
 
   // Pressed again: raised, no new snapshot.
   ExpectRaisedWithoutSnapshot(SunWindow(), Qt::Key_F2, &TPaysage::exposure);
@@ -391,6 +395,11 @@ TEST_F(SunAndFogWindows, F4OpensTheFogPageWithItsCurve) {
   for (int y = 2; y < h; ++y) EXPECT_EQ(QColor(curve.pixel(7, y)), QColor(Qt::black)) << y;
   EXPECT_EQ(QColor(curve.pixel(20, h / 2)), TAffichageImage::ButtonFace());
 
+  // The colour button edits the scene's fog colour in place.
+  gui::Answers().ExpectColour(0x00405060);
+  dynamic_cast<TBoutonCouleur*>(fog.Control(TBrouillard::kIdColor))->CmEditColor();
+  EXPECT_EQ(Scene().FogColor, (CLR{0x40, 0x50, 0x60}));
+  Scene().AltitudeFogDensity = 0;
   // Only the codes 0 to 3, 5 to 7 and EN_CHANGE are changes.
   Scene().modified = 0;
   fog.SendCommand(10081, 4, fog.Control(10081));
