@@ -88,9 +88,9 @@ void TSpeculaire::UpdateControls() {
   m->specular.GetSpecularParams(intensity, size, metallic);
   CheckControl(Control(kIdVariable), m->specular.variable != 0);
   colourButton_->SetColor(ColourBytes(m->specular.colour));
-  SetControlText(Control(kIdIntensityText), PercentText(intensity * 100.0));
+  SetControlText(Control(kIdIntensityText), WholePercentText(intensity * 100.0));
   material_page::SetSlider(Control(kIdIntensity), InfluenceSlider(intensity));
-  SetControlText(Control(kIdSizeText), PercentText(size * 100.0));
+  SetControlText(Control(kIdSizeText), WholePercentText(size * 100.0));
   material_page::SetSlider(Control(kIdSize), InfluenceSlider(size));
   EnableVariable();
   material_page::ShowSubPage(SetupRect(), m->specular.variable != 0, variable_, uniform_, m);
@@ -146,7 +146,7 @@ void TSpeculaire::Transfer(int id, int code, QWidget* control) {
     case kIdSize: {
       const int position = material_page::SliderPosition(control);
       (id == kIdIntensity ? intensity : size) = static_cast<float>(position * 0.01);
-      SetControlText(Control(id == kIdIntensity ? kIdIntensityText : kIdSizeText), PercentText(position));
+      SetControlText(Control(id == kIdIntensity ? kIdIntensityText : kIdSizeText), WholePercentText(position));
       break;
     }
     default: break;

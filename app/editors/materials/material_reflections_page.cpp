@@ -69,7 +69,7 @@ void TReflexion::UpdateControls() {
   Ready = 0;
   const ReflexionParams& r = m->reflection;
   material_page::SetSlider(Control(kIdReflectivity), InfluenceSlider(r.reflectivity));
-  SetControlText(Control(kIdReflectivityText), PercentText(r.reflectivity * 100.0));
+  SetControlText(Control(kIdReflectivityText), WholePercentText(r.reflectivity * 100.0));
   material_page::SetSlider(Control(kIdBlur), BlurSlider(r.blur));
   material_page::SetLatin1Text(Control(kIdBlurText), AngleText(BlurDegrees(r.blur)));
   CheckControl(Control(kIdVariable), r.variable != 0);
@@ -102,7 +102,7 @@ void TReflexion::Transfer(int id, int code, QWidget* control) {
     case kIdReflectivity: {
       const int position = material_page::SliderPosition(control);
       r.reflectivity = static_cast<float>(position * 0.01);
-      SetControlText(Control(kIdReflectivityText), PercentText(position));
+      SetControlText(Control(kIdReflectivityText), WholePercentText(position));
       break;
     }
     default: break;

@@ -21,7 +21,7 @@ double BlurRadians(float blur) {
 
 }  // namespace
 
-std::string PercentText(double percent) { return FormatC("%.0f", percent) + "%"; }
+std::string WholePercentText(double percent) { return FormatC("%.0f", percent) + "%"; }
 
 std::string AngleText(double degrees) { return FormatC("%.1f", degrees) + "\xb0"; }
 

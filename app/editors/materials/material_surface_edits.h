@@ -12,7 +12,7 @@
 #include "engine/foundation/vecteur.h"
 
 // "%.0f%" of percent, in the C locale.
-std::string PercentText(double percent);
+std::string WholePercentText(double percent);
 // "%.1f" then the degree sign (Latin-1 0xB0).
 std::string AngleText(double degrees);
 

@@ -24,7 +24,7 @@ TEST(MaterialPercent, TextRoundsWhileTheSliderTruncates) {
                         {0.999f, "100%", 99}, {-0.015f, "-1%", -1}, {1e30f, "100000001504746621987668885504000%",
                                                                        std::numeric_limits<int>::max()}};
   for (const Case& c : cases) {
-    EXPECT_EQ(PercentText(c.value * 100.0), c.text) << c.value;
+    EXPECT_EQ(WholePercentText(c.value * 100.0), c.text) << c.value;
     EXPECT_EQ(InfluenceSlider(c.value), c.slider) << c.value;
   }
   EXPECT_EQ(InfluenceSlider(std::numeric_limits<float>::quiet_NaN()), 0);
