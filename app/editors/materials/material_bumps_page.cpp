@@ -5,6 +5,7 @@
 #include "app/editors/functions/filter_picture.h"
 #include "app/editors/functions/function_button.h"
 #include "app/editors/materials/material_edits.h"
+#include "app/editors/materials/material_variable_pages.h"
 #include "app/platform/control_values.h"
 #include "app/platform/kor_up_down.h"
 #include "engine/materials/texture.h"
@@ -38,6 +39,7 @@ void TTextureBosses::MakeControls() {
   filter_ = new TBoutonFiltreNumerique(&m->bumpFilter, kIdFilter, "Bump filter", this, 13);
   new TKorUpDown(this, kIdSpin, gain, "%.2f", 0.05f, 0.05f, 5.0f);
   m->bumpFunction.previewRows = Texture::kPreviewSize;
+  material_page::HiddenOk(*this, w, Units(0, 0, 16, 14));
 }
 
 void TTextureBosses::SetMaterial(Texture* material) {

@@ -62,6 +62,7 @@ void TSpeculaire::MakeControls() {
   material_page::Group(w, "Highlight color", Units(4, 4, 132, 36));
   material_page::Placeholder(*this, w, kIdColour, Units(12, 16, 116, 16));
   colourButton_ = new TBoutonCouleur(kIdColour, &colour_, this);
+  material_page::HiddenOk(*this, w, Units(0, 0, 16, 14));
 }
 
 void TSpeculaire::SetMaterial(Texture* material) {

@@ -50,6 +50,7 @@ void TReflexion::MakeControls() {
   auto* variable = new QCheckBox("Variable reflectivity", w);
   variable->setGeometry(Units(12, 80, 112, 10));
   Bind(variable, kIdVariable);
+  material_page::HiddenOk(*this, w, Units(0, 0, 16, 14));
 }
 
 void TReflexion::SetMaterial(Texture* material) {

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QTabBar>
 #include <cmath>
 #include <filesystem>
@@ -70,8 +71,13 @@ void WriteHelpPage(int context) {
   std::ofstream(path) << "<html></html>";
 }
 
-// F1 on the page opens its own help context.
+// F1 on the page opens its own help context; the template's default
+// button 1 is there, hidden.
 void ExpectHelp(TMaterialPage& page, int context) {
+  auto* ok = gui::Find<QPushButton>(page, 1);
+  ASSERT_TRUE(ok);
+  EXPECT_TRUE(ok->isDefault());
+  EXPECT_TRUE(ok->isHidden());
   WriteHelpPage(context);
   const std::size_t before = gui::HelpPagesOpened().size();
   page.Widget()->setFocus();
@@ -314,6 +320,13 @@ TEST(MaterialHighlightsPage, TheVariableSubPageSwapsInBesideThePage) {
   EXPECT_EQ(host.material.specular.variable, 0);
   ExpectPlaces(page, variable, page.Uniform(), false);
   EXPECT_EQ(host.Refreshes(), 5);
+  // Enter in a sub-page is the editor's OK, keeping the edits.
+  gui::Click(gui::Find(page, TSpeculaire::kIdVariable));
+  gui::Key(gui::Find(variable, TVariableSubPage::kIdScaleX), Qt::Key_Return);
+  gui::Pump();
+  EXPECT_FALSE(host.Button()->EditorOpen());
+  EXPECT_EQ(host.material.specular.variable, 1);
+  EXPECT_EQ(host.material.specular.functionScale, (VECFLOAT{0.0004f, 1, 3}));
 }
 
 TEST(MaterialHighlightsPage, ATabSwitchNewAndARestoredTrialRefillThePage) {

@@ -1,5 +1,6 @@
 #include "app/editors/materials/material_variable_pages.h"
 
+#include <QPushButton>
 #include <algorithm>
 
 #include "app/editors/functions/filter_picture.h"
@@ -41,6 +42,7 @@ void TVariableSubPage::MakeControls() {
     filters_[k] = new TBoutonFiltreNumerique(fields.filters[k], layout_.filters[k].id, layout_.filters[k].title, this, 13);
   function_ = new TBoutonFonction3D(fields.function, layout_.functionId, layout_.functionTitle, this);
   fields.function->previewRows = Texture::kPreviewSize;
+  material_page::HiddenOk(*this, w, Units(0, 0, 16, 14));
 }
 
 void TVariableSubPage::SetMaterial(Texture* material) {
@@ -105,6 +107,14 @@ THSlider* PercentSlider(TWindow& page, QWidget* w, int id, QRect r) {
   slider->setTickPosition(QSlider::NoTicks);
   page.Bind(slider, id);
   return slider;
+}
+
+void HiddenOk(TWindow& page, QWidget* w, QRect r) {
+  auto* ok = new QPushButton("OK", w);
+  ok->setGeometry(r);
+  ok->setDefault(true);
+  ok->hide();
+  page.Bind(ok, 1);
 }
 
 void SetSlider(QWidget* control, int position) {

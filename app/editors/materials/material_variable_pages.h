@@ -79,6 +79,8 @@ namespace material_page {
 // A trackbar without ticks bound to id, 0..100.
 THSlider* PercentSlider(TWindow& page, QWidget* w, int id, QRect r);
 void SetSlider(QWidget* control, int position);
+// The template's hidden default button 1 ("OK"), last in the tab order.
+void HiddenOk(TWindow& page, QWidget* w, QRect r);
 int SliderPosition(const QWidget* control);
 // The sub-page of the flag shown, the other hidden: the variable one right
 // of the page's set-up rectangle, from its top, at least as high as it;
