@@ -103,26 +103,12 @@ bool TSpeculaire::TakeColour() { return HasWindow() && StoreColourBytes(Material
 void TSpeculaire::EvCommand(int id, int code, QWidget* control) {
   if (Detached()) return;
   // Whatever the colour button sent (a double click's refresh alone, a
-  // paste's 5 alone), the swatch's colour is stored once, with a refresh.
-  const bool stored = TakeColour();
-  if (id == 0 && code == 0 && !control) {
-    SendRefresh();
-    return;
-  }
-  if (id == 2) {
-    CloseEditor();
-    return;
-  }
-  if (CommandCall call = Find(id, code)) call();
-  bool refresh = stored;
-  if (control && Ready && IsChangeCode(code)) {
-    Ready = 0;
-    Transfer(id, code, control);
-    if (code != 5) refresh = true;
-    EnableVariable();
-    Ready = 1;
-  }
-  if (refresh) SendRefresh();
+  // paste's 5 alone), the swatch's colour is stored with one refresh: this
+  // one unless the command brings its own.
+  const bool refreshes =
+      (id == 0 && code == 0 && !control) || (id != 2 && control && Ready && IsChangeCode(code) && code != 5);
+  if (TakeColour() && !refreshes) SendRefresh();
+  TMaterialPage::EvCommand(id, code, control);
 }
 
 void TSpeculaire::Transfer(int id, int code, QWidget* control) {
@@ -155,4 +141,5 @@ void TSpeculaire::Transfer(int id, int code, QWidget* control) {
   m->specular.variable = ControlChecked(Control(kIdVariable)) ? 1 : 0;
   m->specular.SetSpecularParams(intensity, size, metallic);
   if (code == 0) UpdateControls();
+  EnableVariable();
 }
