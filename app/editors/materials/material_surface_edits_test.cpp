@@ -31,6 +31,7 @@ TEST(MaterialPercent, TextRoundsWhileTheSliderTruncates) {
   EXPECT_EQ(InfluenceSlider(-1e30f), std::numeric_limits<int>::min());
 }
 
+// 19 characters are read: the last case is 1 percent, not 12345.
 TEST(MaterialPercent, TypedPercentagesKeepTheirLimitAndTheSliderItsRange) {
   struct Case {
     const char* text;
@@ -41,7 +42,7 @@ TEST(MaterialPercent, TypedPercentagesKeepTheirLimitAndTheSliderItsRange) {
   const Case cases[] = {
       {"250", 1e6f, 2.5f, 100}, {"5000", 1000, 10, 100}, {"150", 100, 1, 100},  {"35%", 1000, 0.35f, 35},
       {"-3", 1000, 0, 0},       {"", 1000, 0, 0},         {"1e30", 1e6f, 1e4f, 100}, {"99.9", 100, 0.999f, 99},
-      {"  12 and more", 100, 0.12f, 12}, {"12345678901234567890123", 1e6f, 1e4f, 100}};
+      {"  12 and more", 100, 0.12f, 12}, {"00000000000000000012345", 1e6f, 0.01f, 1}};
   for (const Case& c : cases) {
     const TypedPercent typed = ReadPercent(c.text, c.maximum);
     EXPECT_FLOAT_EQ(typed.value, c.value) << c.text;

@@ -286,6 +286,13 @@ TEST(MaterialHighlightsPage, TheColourIsStoredOnceHoweverTheButtonTellsOfIt) {
   gui::Answers().ExpectColour(std::nullopt);
   button->EditColor();
   expectColour(3, 2, 1, "cancelled");
+  // Re-pointed without a fill (the scene's undo, a restored trial): the
+  // swatch follows the material, so no stale colour is stored.
+  host.material.specular.colour = VECFLOAT{0.25f, 0.25f, 0.25f};
+  editor->SetMaterial(&host.material);
+  Move(page, TSpeculaire::kIdIntensity, 20, kTbThumbPosition);
+  EXPECT_EQ(host.material.specular.colour, (VECFLOAT{0.25f, 0.25f, 0.25f}));
+  EXPECT_EQ(host.Refreshes(), 1);
 }
 
 TEST(MaterialHighlightsPage, TheVariableSubPageSwapsInBesideThePage) {
