@@ -160,24 +160,6 @@ std::string ExposureText(double exposure) {
   return (exposure > 0 ? "+" : "-") + FormatValue("%.2f diaph", std::fabs(exposure));
 }
 
-namespace {
-
-std::uint8_t ColourByte(float component) {
-  const double v = static_cast<double>(component) * 255;
-  if (!(v > 0)) return 0;
-  return v >= 255 ? 255 : static_cast<std::uint8_t>(v);
-}
-
-}  // namespace
-
-CLR ColourBytes(const VECFLOAT& colour) {
-  CLR bytes;
-  bytes.r = ColourByte(colour.x);
-  bytes.g = ColourByte(colour.y);
-  bytes.b = ColourByte(colour.z);
-  return bytes;
-}
-
 VECFLOAT ColourOfBytes(const CLR& colour) { return {colour.r / 255.0f, colour.g / 255.0f, colour.b / 255.0f}; }
 
 SunAngles SunAnglesOf(const TDirectionLight& sun) {

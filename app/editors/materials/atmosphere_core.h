@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "app/editors/materials/material_surface_edits.h"
 #include "engine/foundation/colour.h"
 #include "engine/foundation/colour_map.h"
 #include "engine/foundation/vecteur.h"
@@ -106,8 +107,8 @@ float SunDiscCosineOfPosition(int position);
 std::string SunSizeText(int position);
 // "None" (string 2) for 0, else the sign and "%.2f diaph" of the size.
 std::string ExposureText(double exposure);
-// The light page's colours: bytes truncated and saturated, and back.
-CLR ColourBytes(const VECFLOAT& colour);
+// The light page's colours back from their bytes (ColourBytes, truncated
+// and saturated, is the material pages').
 VECFLOAT ColourOfBytes(const CLR& colour);
 
 // The sun's azimuth 90 - z and pitch x - 90 of its matrix's angles.
