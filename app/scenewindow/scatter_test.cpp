@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/scenewindow/scene_document.h"
+#include "app/test_support/comma_locale.h"
 #include "app/test_support/recording_ui.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
@@ -114,6 +115,12 @@ TEST_F(Scatter, FieldsReadAsTheRunTimeReadsThemAndTheCountIsHeldToItsRange) {
   } counts[] = {{"3", 3}, {"0", 0}, {"-4", 0}, {"10000", 10000}, {"10001", 10000}, {"99999999999999999999", 10000},
                 {"7 copies", 7}, {"x", 0}};
   for (const auto& c : counts) EXPECT_EQ(HeldCopyCount(ReadCopyCount(c.text)), c.held) << c.text;
+
+  // A decimal comma in the user's locale changes neither way.
+  CommaLocale comma;
+  ASSERT_TRUE(comma.Ok()) << "setup.sh generates de_DE.UTF-8";
+  EXPECT_EQ(ScatterFieldText(-1.5), "-1.50");
+  EXPECT_EQ(ReadScatterField("2.25"), 2.25);
 }
 
 TEST_F(Scatter, WithoutCopiesOnlyTheSelectionMovesAndTheSettingsAreKept) {
