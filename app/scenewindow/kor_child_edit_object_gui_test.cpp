@@ -427,6 +427,7 @@ TEST_F(EditObjectInTheProgram, ScatterOkCopiesAndMovesAndTheSceneIsModifiedAndSh
   Add(a);
   Add(b);
   Select({a, b});
+  W().SaveUndo(nullptr);  // the command before
   W().Scene.modified = 0;
   gui::OnNextModal([&](QWidget* modal) {
     SetCheckIn(modal, TScatter::kIdGenerate, true);
@@ -464,6 +465,11 @@ TEST_F(EditObjectInTheProgram, ScatterOkCopiesAndMovesAndTheSceneIsModifiedAndSh
   EXPECT_EQ(box.GetMin(), W().SelectionBox.GetMin());
   EXPECT_EQ(box.GetMax(), W().SelectionBox.GetMax());
   EXPECT_GE(box.GetMin().x, 90);
+  // No snapshot of its own: Undo gives back the scene before it, without the copies.
+  W().SendCommand(108);
+  gui::Pump();
+  EXPECT_EQ(Count(), 2);
+  for (BasicObject* o : *W().SelectedObjects) EXPECT_GE(W().Scene.objects->Find(o), 0);
 }
 
 }  // namespace edit_object_gui_test
