@@ -223,7 +223,7 @@ Delivered Deliver(FunctionPreview& preview, std::vector<FunctionPreviewBlock> bl
 TEST(FunctionPreviewTest, StartingFollowsTheFunctionAndTheThread) {
   Inbox inbox;
   FunctionPreview preview(inbox.Post());
-  EXPECT_EQ(preview.StartPreview(), FunctionPreview::Outcome::kNoFunction);
+  EXPECT_EQ(preview.StartPreview(), FunctionPreview::Outcome::kNothingShown);
   Fonction3D function = ThreeLayerFractalFunction(1, 3);
   function.previewRows = 0;
   preview.SetFunction(&function);
