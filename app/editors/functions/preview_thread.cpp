@@ -15,14 +15,6 @@ TPreviewThread::Spawner& TestSpawner() {
   return spawner;
 }
 
-class TimedWaiter : public TDrawThread::Waiter {
- public:
-  void Pause(std::unique_lock<std::mutex>& hold, std::condition_variable& wake, std::chrono::milliseconds time,
-             const std::function<bool()>& woken) override {
-    wake.wait_for(hold, time, woken);
-  }
-};
-
 }  // namespace
 
 PreviewRender::~PreviewRender() = default;
@@ -30,7 +22,7 @@ PreviewRender::~PreviewRender() = default;
 TPreviewThread::TPreviewThread(std::unique_ptr<PreviewRender> render, Post post, int niceLevel, RenderBusy busy,
                                std::unique_ptr<Waiter> waiter)
     : render_(std::move(render)), post_(std::move(post)), busy_(std::move(busy)),
-      waiter_(waiter ? std::move(waiter) : std::make_unique<TimedWaiter>()), niceLevel_(niceLevel),
+      waiter_(waiter ? std::move(waiter) : TDrawThread::MakeTimedWaiter()), niceLevel_(niceLevel),
       serial_(nextSerial.fetch_add(1)) {}
 
 TPreviewThread::~TPreviewThread() { TerminateAndWait(); }
