@@ -12,6 +12,7 @@
 #include <memory>
 #include <vector>
 
+#include "app/editors/functions/preview_poster.h"
 #include "app/editors/materials/material_preview.h"
 #include "app/picture_display/picture_display.h"
 #include "app/platform/window_handle.h"
@@ -98,7 +99,7 @@ class TImageTexture : public TAffichageImageBordure {
   void Place();
   std::unique_ptr<Drop> drop_;
   std::unique_ptr<MaterialPreview> preview_;
-  std::shared_ptr<TImageTexture*> alive_;
+  PreviewPoster poster_;
   const char* title_;
   int mode_;
   WindowHandle handle_;
