@@ -16,7 +16,7 @@
 #include "app/render/last_render_state.h"
 #include "app/render/render_job.h"
 #include "app/scenewindow/kor_child.h"
-#include "app/scenewindow/scene_window_host.h"
+#include "app/scenewindow/quiet_scene_window_host.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/quick_render.h"
@@ -33,25 +33,6 @@
 #include "travo/avi_output.h"
 
 namespace {
-
-// The application as far as the pilot needs it: it keeps "Last render".
-class AnimationHostApp final : public SceneWindowHost {
- public:
-  AnimationHostApp() { SetSceneWindowHost(this); }
-  ~AnimationHostApp() override { SetSceneWindowHost(nullptr); }
-  bool MainViewOnly() const override { return true; }
-  bool ControlBarShown() const override { return false; }
-  bool ObjectToolbarShown() const override { return false; }
-  TMenu* MenuWith(int) override { return nullptr; }
-  TMenu* CameraMenu() override { return nullptr; }
-  void SetFrameCaption(const std::string&) override {}
-  bool RefreshToolWindow(std::uint32_t) override { return false; }
-  void RequestMaterialPurge() override {}
-  void ShowStatusTexts(const StatusTexts&) override {}
-  DisplayPicture* RenderDisplayPicture() override { return nullptr; }
-  bool InformationPanelsShown() const override { return false; }
-  void ShowRenderStatus(const std::string&) override {}
-};
 
 class MainFrame final : public TWindow {
  public:
@@ -155,7 +136,7 @@ class AnimationPilot : public testing::Test {
   // 16 pixels apart, to find it wherever it stands.
   static constexpr double kShift = 4, kDistance = 20, kRadius = 5;
   MainFrame frame_;
-  AnimationHostApp host_;
+  QuietSceneWindowHost host_;
   std::unique_ptr<TKorChild> window_;
 
  private:
