@@ -13,6 +13,8 @@
 #include "app/editors/materials/material_edits.h"
 #include "app/editors/materials/material_files.h"
 #include "app/editors/materials/material_mix_pages.h"
+#include "app/editors/materials/material_lighting_page.h"
+#include "app/editors/materials/material_transparency_page.h"
 #include "app/editors/materials/material_zoom.h"
 #include "app/platform/control_values.h"
 #include "app/platform/message_box.h"
@@ -46,7 +48,9 @@ std::unique_ptr<TMaterialPage> MakeMaterialTabPage(int tab, TTextureMaterial* pa
                                                    Texture* material) {
   switch (tab) {
     case 0: return std::make_unique<TTextureCouleur>(material, parent, editor);
-    // 1 bumps, 2 highlights, 4 reflections; 3 transparency, 5 lighting.
+    case 3: return std::make_unique<TTransparence>(material, parent, editor);
+    case 5: return std::make_unique<TDouceur>(material, parent, editor);
+    // 1 bumps, 2 highlights, 4 reflections.
     default: return std::make_unique<EmptyTabPage>(parent, editor, material);
   }
 }

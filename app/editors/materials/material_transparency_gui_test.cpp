@@ -1,0 +1,390 @@
+// The material editor's Transparency tab, by id: a new material's readings
+// and enabling, the controls shown in the four states of underlying and
+// Fuzzy, the typed ends, the editor's boxes, the underlying material's
+// button from creation to deletion, the sub-pages, and a re-pointing.
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QGroupBox>
+#include <QLabel>
+#include <QTabBar>
+#include <cmath>
+
+#include "app/browser/browser.h"
+#include "app/editors/functions/filter_picture.h"
+#include "app/editors/materials/material_editor.h"
+#include "app/editors/materials/material_edits.h"
+#include "app/editors/materials/material_effects_edits.h"
+#include "app/editors/materials/material_files.h"
+#include "app/editors/materials/material_gui_fixtures.h"
+#include "app/editors/materials/material_transparency_page.h"
+#include "app/picture_display/colour_button.h"
+#include "app/platform/control_values.h"
+#include "app/platform/controls.h"
+#include "app/platform/tab_control.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
+#include "app/test_support/gui_harness.h"
+
+namespace material_transparency_test {
+
+using material_gui::SetText;
+using Host = material_gui::EditorHost;
+using P = TTransparence;
+
+// The editor on host's material, on its Transparency tab.
+P& OpenTab(Host& host, TTexture*& editor, int tab = 3) {
+  editor = host.Open();
+  TTextureMaterial& simple = *editor->SimplePage();
+  simple.Tabs()->Bar()->setCurrentIndex(tab);
+  NotifyHeader header;
+  simple.EvNotify(TTextureMaterial::kIdTabs, kTcnSelChange, header);
+  host.told.clear();
+  return static_cast<P&>(*simple.TabPage(tab));
+}
+
+int Slider(P& page, int id) { return gui::Find<THSlider>(page, id)->value(); }
+std::string Text(TWindow& page, int id) { return static_cast<QLineEdit*>(gui::Find(page, id))->text().toLatin1().toStdString(); }
+bool Visible(P& page, int id) { return !gui::Find(page, id)->isHidden(); }
+bool Enabled(TWindow& page, int id) { return gui::Find(page, id)->isEnabled(); }
+std::string Title(P& page, int id) { return gui::Find<QGroupBox>(page, id)->title().toStdString(); }
+std::string LabelText(P& page, int id) { return gui::Find<QLabel>(page, id)->text().toStdString(); }
+
+void Glass(Host& host) {
+  host.material = Texture();
+  host.material.SetName("Glass");
+}
+
+TEST(MaterialTransparencyPage, ANewMaterialShowsItsReadingsAndOnlyTheAmountIsLive) {
+  Host host;
+  Glass(host);
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  ASSERT_TRUE(page.Shown());
+  struct Reading {
+    int slider, edit;
+    int position;
+    const char* text;
+  };
+  for (const Reading& r : {Reading{P::kIdAmount, P::kIdAmountText, 0, "0%"},
+                           Reading{P::kIdBlur, P::kIdBlurText, 0, "0.00\xb0"},
+                           Reading{P::kIdRefraction, P::kIdRefractionText, 50, "1.00"},
+                           Reading{P::kIdFlare, P::kIdFlareText, 39, "39%"},
+                           Reading{P::kIdSpan, P::kIdSpanText, 10, "10%"},
+                           Reading{P::kIdClearness, P::kIdClearnessText, 301, "15%"},
+                           Reading{P::kIdTurn, P::kIdTurnText, 40, "40%"}}) {
+    EXPECT_EQ(Slider(page, r.slider), r.position) << r.slider;
+    EXPECT_EQ(Text(page, r.edit), r.text) << r.edit;
+  }
+  const int live[] = {P::kIdAmount, P::kIdAmountText, P::kIdFuzzy, P::kIdAdditive, P::kIdFadeOut, P::kIdLight};
+  const int dead[] = {P::kIdBlur, P::kIdBlurText, P::kIdRefraction, P::kIdRefractionText, P::kIdFlare,
+                      P::kIdFlareText, P::kIdSpan, P::kIdSpanText, P::kIdClearness, P::kIdClearnessText,
+                      P::kIdTurn, P::kIdTurnText, P::kIdUnderlying, P::kIdVariable};
+  for (int id : live) EXPECT_TRUE(Enabled(page, id)) << id;
+  for (int id : dead) EXPECT_FALSE(Enabled(page, id)) << id;
+  // The captions are the fill's, not the resource's.
+  EXPECT_EQ(Title(page, P::kIdClearnessGroup), "Fading out");
+  EXPECT_EQ(LabelText(page, P::kIdLeftLabel), "Clear");
+  EXPECT_EQ(LabelText(page, P::kIdRightLabel), "Murky");
+  // The empty uniform sub-page sits centred just below the page's own area.
+  ASSERT_TRUE(page.Uniform().Shown());
+  EXPECT_FALSE(page.Variable().HasWindow());
+  const QRect kept = page.SetupRect();
+  EXPECT_EQ(page.Uniform().Widget()->pos(),
+            QPoint(kept.left() + (kept.width() - page.Uniform().Widget()->width()) / 2, kept.bottom() + 1));
+  gui::Screenshot(editor->Widget(), "material_transparency_uniform");
+}
+
+TEST(MaterialTransparencyPage, TheControlsShownInTheFourStates) {
+  Host host;
+  Glass(host);
+  host.material.transparency.globalTransparency = 0.5f;
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  const int plain[] = {P::kIdRefractionGroup, P::kIdRefraction, P::kIdRefractionText, P::kIdFadeOutLabel,
+                       P::kIdLightLabel, P::kIdFadeOut, P::kIdLight, P::kIdTurnGroup, P::kIdTurn, P::kIdTurnText};
+  const int notUnder[] = {P::kIdClearnessGroup, P::kIdClearness, P::kIdClearnessText, P::kIdLeftLabel,
+                          P::kIdRightLabel, P::kIdBlurGroup, P::kIdBlur, P::kIdBlurText, P::kIdFlareGroup,
+                          P::kIdIntensityLabel, P::kIdSpanLabel, P::kIdFlare, P::kIdSpan, P::kIdFlareText,
+                          P::kIdSpanText};
+  const int under[] = {P::kIdUnderlyingGroup, P::kIdUnderlyingButton, P::kIdScaleLabel, P::kIdScale, P::kIdSpin,
+                       P::kIdLoad};
+  struct State {
+    bool u, f;
+  };
+  for (const State s : {State{false, false}, State{false, true}, State{true, false}, State{true, true}}) {
+    // Through the boxes, as the user sets them.
+    if (ControlChecked(gui::Find(page, P::kIdUnderlying)) != s.u) gui::Click(gui::Find(page, P::kIdUnderlying));
+    if (ControlChecked(gui::Find(page, P::kIdFuzzy)) != s.f) gui::Click(gui::Find(page, P::kIdFuzzy));
+    ASSERT_EQ(host.material.transparency.underlyingMaterial != nullptr, s.u);
+    ASSERT_EQ(host.material.fuzzy != 0, s.f);
+    const std::string state = std::string(s.u ? "U" : "-") + (s.f ? "F" : "-");
+    for (int id : plain) EXPECT_EQ(Visible(page, id), !s.u && !s.f) << state << " " << id;
+    for (int id : notUnder) EXPECT_EQ(Visible(page, id), !s.u) << state << " " << id;
+    for (int id : under) EXPECT_EQ(Visible(page, id), s.u) << state << " " << id;
+    for (int id : {P::kIdAmount, P::kIdFuzzy, P::kIdAdditive, P::kIdUnderlying, P::kIdVariable})
+      EXPECT_TRUE(Visible(page, id)) << state << " " << id;
+    EXPECT_EQ(Title(page, P::kIdClearnessGroup), s.f ? "Fuzziness" : "Fading out");
+    EXPECT_EQ(LabelText(page, P::kIdLeftLabel), s.f ? "Solid" : "Clear");
+    EXPECT_EQ(LabelText(page, P::kIdRightLabel), s.f ? "Fuzzy" : "Murky");
+    if (!s.u && s.f) gui::Screenshot(editor->Widget(), "material_transparency_fuzzy");
+    if (s.u && !s.f) gui::Screenshot(editor->Widget(), "material_transparency_underlying");
+  }
+}
+
+TEST(MaterialTransparencyPage, TypedEndsFuzzyAdditiveAndTheEditorsBoxes) {
+  Host host;
+  Glass(host);
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  Texture& m = host.material;
+  TransparencyParams& t = m.transparency;
+  SetText(gui::Find(page, P::kIdAmountText), "40");
+  EXPECT_FLOAT_EQ(t.globalTransparency, 0.4f);
+  EXPECT_EQ(Slider(page, P::kIdAmount), 40);
+  EXPECT_EQ(host.Refreshes(), 1);
+  EXPECT_TRUE(Enabled(page, P::kIdBlur));  // the amount's dependants follow at once
+  // The clearness: "0" exactly 0 at the left end, "100" exp(-b).
+  SetText(gui::Find(page, P::kIdClearnessText), "0");
+  EXPECT_EQ(t.clearness, 0.0f);
+  EXPECT_EQ(Slider(page, P::kIdClearness), 0);
+  SetText(gui::Find(page, P::kIdClearnessText), "100");
+  EXPECT_NEAR(t.clearness, 0.7783, 1e-4);
+  EXPECT_EQ(Slider(page, P::kIdClearness), 2000);
+  // Blur: 45 degrees, the slider at its right end (2 degrees).
+  SetText(gui::Find(page, P::kIdBlurText), "45");
+  EXPECT_FLOAT_EQ(t.blur, static_cast<float>(std::sin(3.141592654 / 4) * 0.5));
+  EXPECT_EQ(Slider(page, P::kIdBlur), 100);
+  // Fuzzy keeps the shown percentage, sets the index to 1, and the editor's
+  // "One sided" is checked and locked.
+  SetText(gui::Find(page, P::kIdRefractionText), "1.5");
+  SetText(gui::Find(page, P::kIdClearnessText), "50");
+  const int before = host.Refreshes();
+  gui::Click(gui::Find(page, P::kIdFuzzy));
+  EXPECT_EQ(host.Refreshes(), before + 1);
+  EXPECT_EQ(m.fuzzy, 1);
+  EXPECT_EQ(Text(page, P::kIdClearnessText), "50%");
+  int slider = 0;
+  EXPECT_EQ(t.clearness, ClearnessFromPercent(50, true, slider));
+  EXPECT_EQ(t.refractionIndex, 1.0f);
+  EXPECT_EQ(Text(page, P::kIdRefractionText), "1.00");
+  EXPECT_EQ(m.oneSided, 1);
+  EXPECT_TRUE(ControlChecked(gui::Find(*editor, TTexture::kIdOneSided)));
+  EXPECT_FALSE(Enabled(*editor, TTexture::kIdOneSided));
+  // Fuzzy at 0 % still has its clearness and flare live.
+  SetText(gui::Find(page, P::kIdAmountText), "0");
+  page.UpdateControls();
+  for (int id : {P::kIdClearness, P::kIdClearnessText, P::kIdFlare, P::kIdSpan, P::kIdFlareText, P::kIdSpanText})
+    EXPECT_TRUE(Enabled(page, id)) << id;
+  EXPECT_FALSE(Enabled(page, P::kIdBlur));
+  // A fuzzy clearness below the slider's reach: left end, negative percent.
+  t.clearness = 0.01f;
+  page.UpdateControls();
+  EXPECT_EQ(Slider(page, P::kIdClearness), 0);
+  EXPECT_EQ(Text(page, P::kIdClearnessText), FormatC("%.0f%%", ClearnessPercent(ClearnessSlider(0.01f, true))));
+  EXPECT_EQ(Text(page, P::kIdClearnessText).front(), '-');
+  gui::Click(gui::Find(page, P::kIdFuzzy));
+  EXPECT_TRUE(Enabled(*editor, TTexture::kIdOneSided));
+  // Additive: "Cast shadows" cleared and unchecked, "One sided" set; off
+  // again leaves both.
+  EXPECT_EQ(m.castShadows, 1);
+  gui::Click(gui::Find(page, P::kIdAdditive));
+  EXPECT_EQ(m.additive, 1);
+  EXPECT_EQ(m.castShadows, 0);
+  EXPECT_FALSE(ControlChecked(gui::Find(*editor, TTexture::kIdCastShadows)));
+  EXPECT_EQ(m.oneSided, 1);
+  gui::Click(gui::Find(page, P::kIdAdditive));
+  EXPECT_EQ(m.additive, 0);
+  EXPECT_EQ(m.castShadows, 0);
+  EXPECT_EQ(m.oneSided, 1);
+}
+
+TEST(MaterialTransparencyPage, StoredValuesAreShownSafelyAndLeftUnrounded) {
+  Host host;
+  Glass(host);
+  TransparencyParams& t = host.material.transparency;
+  t.globalTransparency = 0.5f;
+  t.blur = 0.7f;
+  t.clearness = -2.0f;
+  t.reflectiveWithAngle = 1e30f;
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  EXPECT_EQ(Text(page, P::kIdBlurText), "90.00\xb0");
+  EXPECT_EQ(Slider(page, P::kIdBlur), 100);
+  EXPECT_EQ(Slider(page, P::kIdClearness), 0);
+  EXPECT_EQ(Slider(page, P::kIdTurn), 100);
+  t.blur = std::nanf("");
+  page.UpdateControls();
+  EXPECT_EQ(Text(page, P::kIdBlurText), "0.00\xb0");
+  EXPECT_EQ(Slider(page, P::kIdBlur), 0);
+  t.blur = 0.7f;
+  page.UpdateControls();
+  // Edits elsewhere keep what is stored, as stored.
+  SetText(gui::Find(page, P::kIdFlareText), "50");
+  gui::Click(gui::Find(page, P::kIdUnderlying));
+  ASSERT_TRUE(t.underlyingMaterial);
+  t.underlyingMaterial->scale = 0.123f;
+  page.UpdateControls();
+  EXPECT_EQ(Text(page, P::kIdScale), "0.12");
+  SetText(gui::Find(page, P::kIdAmountText), "60");
+  gui::Click(gui::Find(page, P::kIdVariable));
+  EXPECT_EQ(t.underlyingMaterial->scale, 0.123f);
+  EXPECT_EQ(t.blur, 0.7f);
+  EXPECT_EQ(t.clearness, -2.0f);
+  SetText(gui::Find(page, P::kIdScale), "2.5");
+  EXPECT_EQ(t.underlyingMaterial->scale, 2.5f);
+}
+
+TEST(MaterialTransparencyPage, ColoursPastedOrEditedFromTheMenuRestartThePreview) {
+  Host host;
+  Glass(host);
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  auto* fade = gui::Find<TBoutonCouleur>(page, P::kIdFadeOut);
+  auto* light = gui::Find<TBoutonCouleur>(page, P::kIdLight);
+  ASSERT_TRUE(fade && light);
+  light->CmCopyColor();
+  fade->CmPasteColor();
+  const CLR expected = host.material.transparency.lightColour;
+  EXPECT_EQ(host.material.transparency.fadeOutColour.r, expected.r);
+  EXPECT_EQ(host.material.transparency.fadeOutColour.g, expected.g);
+  EXPECT_EQ(host.material.transparency.fadeOutColour.b, expected.b);
+  EXPECT_EQ(host.Refreshes(), 1);
+}
+
+TEST(MaterialTransparencyPage, TheUnderlyingMaterialFromCreationToDeletion) {
+  Host host;
+  Glass(host);
+  host.material.transparency.globalTransparency = 0.5f;
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  Texture& m = host.material;
+  EXPECT_TRUE(editor->NestedMaterialButtons().empty());
+  gui::Click(gui::Find(page, P::kIdUnderlying));
+  Texture* under = m.transparency.underlyingMaterial;
+  ASSERT_TRUE(under);
+  EXPECT_EQ(under->owner, &m);
+  Texture fresh;
+  fresh.owner = &m;
+  EXPECT_TRUE(*under == fresh);
+  TBoutonTexture* button = page.UnderlyingButton();
+  EXPECT_EQ(button->GetTexture(), under);
+  EXPECT_EQ(Text(page, P::kIdScale), "1.00");
+  EXPECT_EQ(editor->NestedMaterialButtons(), std::vector<TBoutonTexture*>{button});
+  EXPECT_EQ(host.Refreshes(), 1);
+  // A change in the nested editor climbs to the outer button.
+  host.told.clear();
+  button->SendCommand(1000);
+  ASSERT_TRUE(button->EditorOpen());
+  gui::Click(gui::Find(*button->Editor(), TTexture::kIdObjectSpace));
+  EXPECT_EQ(host.Refreshes(), 1);
+  // Every fill closes it; the button's closing notice refreshes once more.
+  page.UpdateControls();
+  EXPECT_FALSE(button->EditorOpen());
+  EXPECT_EQ(button->GetTexture(), under);
+  host.told.clear();
+  page.SendCommand(P::kIdUnderlyingButton, 5, button);
+  EXPECT_EQ(host.Refreshes(), 1);
+  // Load into it through the browser.
+  const std::string path = gui::HomeFile("sand.mat");
+  Texture sand = VeinedMaterial(2);
+  sand.SetName("Sand");
+  ASSERT_TRUE(SaveKindFile(path, [&](TDataStream& s) { return WriteMaterialFile(sand, s, nullptr, 20); }) ==
+              SaveResult::kSaved);
+  RegisterMaterialOpenDialog();
+  gui::OnNextModal([](QWidget* browser) {
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+  });
+  gui::Answers().ExpectFile(path);
+  host.told.clear();
+  gui::Click(gui::Find(page, P::kIdLoad));
+  SetKindOpenDialog(2, nullptr);
+  ASSERT_EQ(m.transparency.underlyingMaterial, under);
+  EXPECT_STREQ(under->name, "Sand");
+  EXPECT_GE(host.Refreshes(), 1);
+  EXPECT_EQ(m.previewRows, Texture::kPreviewSize);
+  // Unchecked with its editor open and rendering: the button lets go first.
+  button->SendCommand(1000);
+  ASSERT_TRUE(button->EditorOpen());
+  button->StartPreview();
+  host.told.clear();
+  gui::Click(gui::Find(page, P::kIdUnderlying));
+  EXPECT_FALSE(m.transparency.underlyingMaterial);
+  EXPECT_FALSE(button->GetTexture());
+  EXPECT_FALSE(button->EditorOpen());
+  EXPECT_EQ(host.Refreshes(), 1);
+  EXPECT_TRUE(editor->NestedMaterialButtons().empty());
+  EXPECT_TRUE(Visible(page, P::kIdClearness));
+  gui::Pump();
+}
+
+TEST(MaterialTransparencyPage, VariableTransparencySwapsTheSubPages) {
+  Host host;
+  Glass(host);
+  host.material.transparency.globalTransparency = 0.5f;
+  host.material.transparency.functionScale = VECFLOAT{0.123f, 1, 1};
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  gui::Click(gui::Find(page, P::kIdVariable));
+  EXPECT_EQ(host.material.transparency.variable, 1);
+  TTransparenceVariable& variable = page.Variable();
+  ASSERT_TRUE(variable.Shown());
+  EXPECT_FALSE(page.Uniform().Shown());
+  const QRect kept = page.SetupRect();
+  EXPECT_EQ(variable.Widget()->pos(), QPoint(kept.right() + 1, kept.top()));
+  EXPECT_EQ(variable.Widget()->height(), std::max(kept.height(), variable.SetupRect().height()));
+  EXPECT_TRUE(Enabled(variable, TTransparenceVariable::kIdBlurFilter));
+  EXPECT_EQ(Text(variable, TTransparenceVariable::kIdScaleX), "0.12");
+  gui::Screenshot(editor->Widget(), "material_transparency_variable");
+  // Typing Y leaves X unrounded; the refresh follows the read.
+  host.told.clear();
+  SetText(gui::Find(variable, TTransparenceVariable::kIdScaleX + 1), "3");
+  EXPECT_EQ(host.material.transparency.functionScale.x, 0.123f);
+  EXPECT_EQ(host.material.transparency.functionScale.y, 3.0f);
+  EXPECT_EQ(host.Refreshes(), 1);
+  // The softness filter follows the amount.
+  SetText(gui::Find(page, P::kIdAmountText), "0");
+  page.UpdateControls();
+  EXPECT_FALSE(Enabled(variable, TTransparenceVariable::kIdBlurFilter));
+  SetText(gui::Find(page, P::kIdAmountText), "10");
+  gui::Click(gui::Find(page, P::kIdVariable));
+  EXPECT_FALSE(variable.Shown());
+  EXPECT_TRUE(page.Uniform().Shown());
+}
+
+TEST(MaterialTransparencyPage, ARepointedPageEditsTheNewMaterial) {
+  Host host;
+  Glass(host);
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  Texture other;
+  other.transparency.globalTransparency = 0.25f;
+  other.transparency.underlyingMaterial = new Texture();
+  other.transparency.underlyingMaterial->owner = &other;
+  other.transparency.underlyingMaterial->SetName("Below");
+  editor->SetMaterial(&other);
+  EXPECT_EQ(page.UnderlyingButton()->GetTexture(), other.transparency.underlyingMaterial);
+  editor->UpdateControls();
+  EXPECT_EQ(Text(page, P::kIdAmountText), "25%");
+  EXPECT_TRUE(Visible(page, P::kIdUnderlyingButton));
+  // The colour buttons write into the new material's block.
+  gui::Click(gui::Find(page, P::kIdUnderlying));
+  ASSERT_FALSE(other.transparency.underlyingMaterial);
+  gui::Find<TBoutonCouleur>(page, P::kIdLight)->CmCopyColor();
+  gui::Find<TBoutonCouleur>(page, P::kIdFadeOut)->CmPasteColor();
+  EXPECT_EQ(other.transparency.fadeOutColour.g, other.transparency.lightColour.g);
+  EXPECT_NE(host.material.transparency.fadeOutColour.g, host.material.transparency.lightColour.g);
+  editor->SetMaterial(&host.material);
+  editor->UpdateControls();
+  gui::Pump();
+}
+
+}  // namespace material_transparency_test
