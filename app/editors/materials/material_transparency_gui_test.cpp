@@ -17,7 +17,9 @@
 #include "app/editors/materials/material_effects_edits.h"
 #include "app/editors/materials/material_files.h"
 #include "app/editors/materials/material_gui_fixtures.h"
+#include "app/editors/materials/material_lighting_page.h"
 #include "app/editors/materials/material_transparency_page.h"
+#include "app/editors/functions/layer_dialogs.h"
 #include "app/picture_display/colour_button.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
@@ -25,6 +27,8 @@
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
 #include "app/test_support/gui_harness.h"
+#include "app/test_support/test_files.h"
+#include "app/test_support/test_paths.h"
 
 namespace material_transparency_test {
 
@@ -32,16 +36,17 @@ using material_gui::SetText;
 using Host = material_gui::EditorHost;
 using P = TTransparence;
 
-// The editor on host's material, on its Transparency tab.
-P& OpenTab(Host& host, TTexture*& editor, int tab = 3) {
+// The editor on host's material, on tab.
+TMaterialPage& ShowTab(Host& host, TTexture*& editor, int tab) {
   editor = host.Open();
   TTextureMaterial& simple = *editor->SimplePage();
   simple.Tabs()->Bar()->setCurrentIndex(tab);
   NotifyHeader header;
   simple.EvNotify(TTextureMaterial::kIdTabs, kTcnSelChange, header);
   host.told.clear();
-  return static_cast<P&>(*simple.TabPage(tab));
+  return *simple.TabPage(tab);
 }
+P& OpenTab(Host& host, TTexture*& editor) { return static_cast<P&>(ShowTab(host, editor, 3)); }
 
 int Slider(P& page, int id) { return gui::Find<THSlider>(page, id)->value(); }
 std::string Text(TWindow& page, int id) { return static_cast<QLineEdit*>(gui::Find(page, id))->text().toLatin1().toStdString(); }
@@ -385,6 +390,59 @@ TEST(MaterialTransparencyPage, ARepointedPageEditsTheNewMaterial) {
   editor->SetMaterial(&host.material);
   editor->UpdateControls();
   gui::Pump();
+}
+
+TEST(MaterialEffectsPages, AMaterialSetThroughBothTabsIsSavedAsSet) {
+  Host host;
+  Glass(host);
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  SetText(gui::Find(page, P::kIdAmountText), "40");
+  SetText(gui::Find(page, P::kIdBlurText), "30");
+  SetText(gui::Find(page, P::kIdRefractionText), "1.5");
+  SetText(gui::Find(page, P::kIdFlareText), "50");
+  SetText(gui::Find(page, P::kIdClearnessText), "0");
+  gui::Find<TBoutonCouleur>(page, P::kIdLight)->CmCopyColor();
+  gui::Find<TBoutonCouleur>(page, P::kIdFadeOut)->CmPasteColor();
+  gui::Click(gui::Find(page, P::kIdFuzzy));
+  gui::Click(gui::Find(page, P::kIdUnderlying));
+  SetText(gui::Find(page, P::kIdScale), "2.5");
+  auto& effects = static_cast<TDouceur&>(ShowTab(host, editor, 5));
+  SetText(gui::Find(effects, TDouceur::kIdDiffuseText), "150");
+  SetText(gui::Find(effects, TDouceur::kIdAmbientText), "20");
+  SetText(gui::Find(effects, TDouceur::kIdTransitionText), "50");
+  gui::Click(gui::Find(effects, TDouceur::kIdMetallic));
+  for (int id : {TDouceur::kIdTurbulence, TDouceur::kIdRotation, TDouceur::kIdCycling}) gui::Click(gui::Find(effects, id));
+  gui::Click(gui::Find(effects, TDouceur::kIdEditRotation));
+  SetText(gui::Find(*effects.RotationDialog(), TTransformation::kEdits[0]), "30");
+  gui::Click(gui::Find(effects, TDouceur::kIdEditTurbulence));
+  SetText(gui::Find(*effects.TurbulenceDialog(), TTurbulence::kIdScale), "3");
+  gui::Click(gui::Find(effects, TDouceur::kIdEditCycling));
+  SetText(gui::Find(*effects.CyclingDialog(), TCyclage::kIdAmount), "25");
+  SetText(gui::Find(*editor, TTexture::kIdName), "Frosted");
+  const std::string path = gui::HomeFile("frosted.mat");
+  gui::Answers().ExpectFile(path);
+  gui::Click(gui::Find(*editor, TTexture::kIdSave));
+  std::string lines;
+  ASSERT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path}, &lines, true),
+            0)
+      << lines;
+  // Fuzzy sets the index to 1 and the clearness of a shown 0 % to its own
+  // scale's left end.
+  int slider = 0;
+  const std::string clearness = FormatC("%.17g", static_cast<double>(ClearnessFromPercent(0, true, slider)));
+  const std::vector<std::string> expected = {
+      "name Frosted\n", "body.fuzzy 1\n", "body.oneSided 1\n", "body.transparency.globalTransparency 0.4000000059604645\n",
+      "body.transparency.blur 0.25\n", "body.transparency.refractionIndex 1.0\n",
+      "body.transparency.flareIntensity 10.199999809265137\n", "body.transparency.fadeOut.0 240\n",
+      "body.transparency.fadeOut.1 255\n", "body.transparency.fadeOut.2 190\n",
+      "body.transparency.clearness " + clearness + "\n", "body.transparency.underlying.scale 2.5\n",
+      "body.specular.metallic 1\n", "body.specular.intensity 0.4000000059604645\n", "body.diffuse 1.5\n",
+      "body.ambient 0.20000000298023224\n", "body.shadowThreshold 0.4000000059604645\n", "body.shadowSlope 2.5\n",
+      "body.rotationOn 1\n", "body.rotation.9 30.0\n", "body.turbulenceOn 1\n",
+      "body.turbulence.frequency 0.3333333432674408\n", "body.cyclingOn 1\n", "body.cyclingAmount 0.75\n"};
+  for (const std::string& line : expected) EXPECT_NE(lines.find(line), std::string::npos) << line << lines;
 }
 
 }  // namespace material_transparency_test
