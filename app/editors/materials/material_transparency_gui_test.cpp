@@ -165,7 +165,11 @@ TEST(MaterialTransparencyPage, TypedEndsFuzzyAdditiveAndTheEditorsBoxes) {
   EXPECT_EQ(Slider(page, P::kIdBlur), 100);
   // Fuzzy keeps the shown percentage, sets the index to 1, and the editor's
   // "One sided" is checked and locked.
+  // The turn-reflective pair follows the refraction index together.
+  EXPECT_FALSE(Enabled(page, P::kIdTurn));
   SetText(gui::Find(page, P::kIdRefractionText), "1.5");
+  EXPECT_TRUE(Enabled(page, P::kIdTurn));
+  EXPECT_TRUE(Enabled(page, P::kIdTurnText));
   SetText(gui::Find(page, P::kIdClearnessText), "50");
   const int before = host.Refreshes();
   gui::Click(gui::Find(page, P::kIdFuzzy));
@@ -326,6 +330,32 @@ TEST(MaterialTransparencyPage, TheUnderlyingMaterialFromCreationToDeletion) {
   EXPECT_EQ(host.Refreshes(), 1);
   EXPECT_TRUE(editor->NestedMaterialButtons().empty());
   EXPECT_TRUE(Visible(page, P::kIdClearness));
+  gui::Pump();
+}
+
+TEST(MaterialTransparencyPage, AWholeAssignmentLetsTheUnderlyingButtonGoFirst) {
+  Host host;
+  Glass(host);
+  host.material.transparency.globalTransparency = 0.5f;
+  ASSERT_TRUE(host.Create());
+  TTexture* editor = nullptr;
+  P& page = OpenTab(host, editor);
+  gui::Click(gui::Find(page, P::kIdUnderlying));
+  TBoutonTexture* button = page.UnderlyingButton();
+  button->SendCommand(1000);
+  ASSERT_TRUE(button->EditorOpen());
+  button->StartPreview();
+  // New: a default material, without an underlying one.
+  gui::Click(gui::Find(*editor, TTexture::kIdNew));
+  EXPECT_FALSE(host.material.transparency.underlyingMaterial);
+  EXPECT_FALSE(button->GetTexture());
+  EXPECT_FALSE(button->EditorOpen());
+  EXPECT_FALSE(Visible(page, P::kIdUnderlyingButton));
+  // Restoring the version New stored brings a copy of it back, shown.
+  editor->RestoreVersion(1);
+  ASSERT_TRUE(host.material.transparency.underlyingMaterial);
+  EXPECT_EQ(button->GetTexture(), host.material.transparency.underlyingMaterial);
+  EXPECT_TRUE(Visible(page, P::kIdUnderlyingButton));
   gui::Pump();
 }
 
