@@ -1,7 +1,10 @@
-// The material editor's Transparency tab, by id: a new material's readings
-// and enabling, the controls shown in the four states of underlying and
-// Fuzzy, the typed ends, the editor's boxes, the underlying material's
-// button from creation to deletion, the sub-pages, and a re-pointing.
+// The material editor's Transparency and Effects tabs, by id: a new
+// material's readings and enabling, the controls shown in the four states of
+// underlying and Fuzzy, the typed ends, the editor's boxes, the underlying
+// material's button from creation to deletion, the sub-pages; the transition
+// to shadow read back in double, the metallic box beside the highlights, the
+// three transformation dialogs and their notices; re-pointings, and a
+// material set on both tabs, saved and walked by the format's own reader.
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -9,9 +12,11 @@
 #include <QLabel>
 #include <QTabBar>
 #include <cmath>
+#include <memory>
 
 #include "app/browser/browser.h"
 #include "app/editors/functions/filter_picture.h"
+#include "app/editors/functions/layer_dialogs.h"
 #include "app/editors/materials/material_editor.h"
 #include "app/editors/materials/material_edits.h"
 #include "app/editors/materials/material_effects_edits.h"
@@ -19,7 +24,6 @@
 #include "app/editors/materials/material_gui_fixtures.h"
 #include "app/editors/materials/material_lighting_page.h"
 #include "app/editors/materials/material_transparency_page.h"
-#include "app/editors/functions/layer_dialogs.h"
 #include "app/picture_display/colour_button.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
@@ -30,42 +34,214 @@
 #include "app/test_support/test_files.h"
 #include "app/test_support/test_paths.h"
 
-namespace material_transparency_test {
+namespace material_effects_tabs_test {
 
 using material_gui::SetText;
 using Host = material_gui::EditorHost;
 using P = TTransparence;
 
-// The editor on host's material, on tab.
-TMaterialPage& ShowTab(Host& host, TTexture*& editor, int tab) {
-  editor = host.Open();
-  TTextureMaterial& simple = *editor->SimplePage();
-  simple.Tabs()->Bar()->setCurrentIndex(tab);
-  NotifyHeader header;
-  simple.EvNotify(TTextureMaterial::kIdTabs, kTcnSelChange, header);
-  host.told.clear();
-  return *simple.TabPage(tab);
-}
-P& OpenTab(Host& host, TTexture*& editor) { return static_cast<P&>(ShowTab(host, editor, 3)); }
+using L = TDouceur;
 
-int Slider(P& page, int id) { return gui::Find<THSlider>(page, id)->value(); }
-std::string Text(TWindow& page, int id) { return static_cast<QLineEdit*>(gui::Find(page, id))->text().toLatin1().toStdString(); }
-bool Visible(P& page, int id) { return !gui::Find(page, id)->isHidden(); }
-bool Enabled(TWindow& page, int id) { return gui::Find(page, id)->isEnabled(); }
-std::string Title(P& page, int id) { return gui::Find<QGroupBox>(page, id)->title().toStdString(); }
-std::string LabelText(P& page, int id) { return gui::Find<QLabel>(page, id)->text().toStdString(); }
-
-void Glass(Host& host) {
-  host.material = Texture();
-  host.material.SetName("Glass");
-}
-
-TEST(MaterialTransparencyPage, ANewMaterialShowsItsReadingsAndOnlyTheAmountIsLive) {
+// A default material named Glass in the harness host; the tests set it, then
+// open the editor on a tab.
+class EffectsTab : public ::testing::Test {
+ protected:
+  EffectsTab() {
+    host.material = Texture();
+    host.material.SetName("Glass");
+  }
+  TMaterialPage& Show(int tab) {
+    if (!host.HasWindow()) {
+      EXPECT_TRUE(host.Create());
+    }
+    editor = host.Open();
+    TTextureMaterial& simple = *editor->SimplePage();
+    simple.Tabs()->Bar()->setCurrentIndex(tab);
+    NotifyHeader header;
+    simple.EvNotify(TTextureMaterial::kIdTabs, kTcnSelChange, header);
+    host.told.clear();
+    return *simple.TabPage(tab);
+  }
+  P& Transparency() { return static_cast<P&>(Show(3)); }
+  L& Lighting() { return static_cast<L&>(Show(5)); }
   Host host;
-  Glass(host);
-  ASSERT_TRUE(host.Create());
   TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+};
+class MaterialTransparencyPage : public EffectsTab {};
+class MaterialLightingPage : public EffectsTab {};
+class MaterialEffectsPages : public EffectsTab {};
+
+int Slider(TWindow& page, int id) { return gui::Find<THSlider>(page, id)->value(); }
+std::string Text(TWindow& page, int id) { return static_cast<QLineEdit*>(gui::Find(page, id))->text().toLatin1().toStdString(); }
+bool Visible(TWindow& page, int id) { return !gui::Find(page, id)->isHidden(); }
+bool Enabled(TWindow& page, int id) { return gui::Find(page, id)->isEnabled(); }
+std::string Title(TWindow& page, int id) { return gui::Find<QGroupBox>(page, id)->title().toStdString(); }
+std::string LabelText(TWindow& page, int id) { return gui::Find<QLabel>(page, id)->text().toStdString(); }
+
+TEST_F(MaterialLightingPage, TheTransitionAndTheFactorsInDouble) {
+  L& page = Lighting();
+  ASSERT_TRUE(page.Shown());
+  Texture& m = host.material;
+  EXPECT_EQ(Slider(page, L::kIdTransition), 99);
+  EXPECT_EQ(Text(page, L::kIdTransitionText), "11%");
+  EXPECT_EQ(Slider(page, L::kIdDiffuse), 60);
+  EXPECT_EQ(Text(page, L::kIdDiffuseText), "60%");
+  EXPECT_EQ(Slider(page, L::kIdAmbient), 40);
+  EXPECT_EQ(Text(page, L::kIdAmbientText), "40%");
+  EXPECT_EQ(gui::Find<THSlider>(page, L::kIdTransition)->maximum(), 890);
+  EXPECT_EQ(gui::Find<THSlider>(page, L::kIdTransition)->tickPosition(), QSlider::NoTicks);
+  for (int id : {L::kIdEditTurbulence, L::kIdEditRotation, L::kIdEditCycling}) EXPECT_FALSE(Enabled(page, id)) << id;
+  // Typed 50: t 0.4, slider 500; the next fill 499 and 56 %.
+  SetText(gui::Find(page, L::kIdTransitionText), "50");
+  EXPECT_EQ(m.shadowThreshold, 0.4f);
+  EXPECT_EQ(m.shadowSlope, 1.0f / 0.4f);
+  EXPECT_EQ(Slider(page, L::kIdTransition), 500);
+  EXPECT_EQ(host.Refreshes(), 1);
+  page.UpdateControls();
+  EXPECT_EQ(Slider(page, L::kIdTransition), 499);
+  EXPECT_EQ(Text(page, L::kIdTransitionText), "56%");
+  // Typed 150: diffuse 1.5, the slider stops at 100.
+  SetText(gui::Find(page, L::kIdDiffuseText), "150");
+  EXPECT_EQ(m.diffuse, 1.5f);
+  EXPECT_EQ(Slider(page, L::kIdDiffuse), 100);
+  // Dragging stores at once; the preview restarts at the release.
+  auto* ambient = gui::Find<THSlider>(page, L::kIdAmbient);
+  ambient->setValue(70);
+  host.told.clear();
+  page.SendCommand(L::kIdAmbient, kTbThumbTrack, ambient);
+  EXPECT_FLOAT_EQ(m.ambient, 0.7f);
+  EXPECT_EQ(Text(page, L::kIdAmbientText), "70%");
+  EXPECT_EQ(host.Refreshes(), 0);
+  page.SendCommand(L::kIdAmbient, kTbThumbPosition, ambient);
+  EXPECT_EQ(host.Refreshes(), 1);
+  auto* transition = gui::Find<THSlider>(page, L::kIdTransition);
+  transition->setValue(890);
+  page.SendCommand(L::kIdTransition, kTbThumbPosition, transition);
+  EXPECT_EQ(m.shadowThreshold, 0.01f);
+  EXPECT_EQ(Text(page, L::kIdTransitionText), "100%");
+  // A threshold arriving as 0: slope 100 at the next change.
+  m.shadowThreshold = 0;
+  page.UpdateControls();
+  EXPECT_EQ(Slider(page, L::kIdTransition), 890);
+  gui::Click(gui::Find(page, L::kIdTransmitted));
+  EXPECT_EQ(m.colourTransmittedLight, 1);
+  EXPECT_EQ(m.shadowSlope, 100.0f);
+  EXPECT_TRUE(std::isfinite(m.shadowSlope));
+}
+
+TEST_F(MaterialLightingPage, MetallicLeavesTheHighlightsAsTheyAre) {
+  host.material.specular.SetSpecularParams(0.7f, 0.123f, false);
+  L& page = Lighting();
+  gui::Click(gui::Find(page, L::kIdMetallic));
+  float intensity = 0, size = 0;
+  bool metallic = false;
+  host.material.specular.GetSpecularParams(intensity, size, metallic);
+  EXPECT_TRUE(metallic);
+  EXPECT_EQ(intensity, 0.7f);
+  EXPECT_EQ(size, 0.123f);
+  EXPECT_EQ(host.Refreshes(), 1);
+  gui::Click(gui::Find(page, L::kIdMetallic));
+  EXPECT_EQ(host.material.specular.metallic, 0);
+  EXPECT_EQ(host.material.specular.intensity, 0.7f);
+}
+
+TEST_F(MaterialLightingPage, TheTransformationDialogsOneOfEachOnDemand) {
+  L& page = Lighting();
+  Texture& m = host.material;
+  struct Box {
+    int check, edit;
+    std::uint8_t* on;
+  };
+  for (const Box& b : {Box{L::kIdTurbulence, L::kIdEditTurbulence, &m.turbulenceOn},
+                       Box{L::kIdRotation, L::kIdEditRotation, &m.rotationOn},
+                       Box{L::kIdCycling, L::kIdEditCycling, &m.cyclingOn}}) {
+    host.told.clear();
+    gui::Click(gui::Find(page, b.check));
+    EXPECT_EQ(*b.on, 1) << b.check;
+    EXPECT_TRUE(Enabled(page, b.edit)) << b.check;
+    EXPECT_EQ(host.Refreshes(), 1) << b.check;
+  }
+  gui::Click(gui::Find(page, L::kIdEditTurbulence));
+  TTurbulence* turbulence = page.TurbulenceDialog();
+  ASSERT_TRUE(turbulence && turbulence->HasWindow());
+  gui::Click(gui::Find(page, L::kIdEditTurbulence));
+  EXPECT_EQ(page.TurbulenceDialog(), turbulence);
+  EXPECT_EQ(turbulence->Record(), &m.turbulence);
+  EXPECT_EQ(turbulence->Widget()->windowTitle().toStdString(), "Global material turbulence");
+  EXPECT_EQ(turbulence->Widget()->parentWidget(), page.Widget());
+  gui::Click(gui::Find(page, L::kIdEditRotation));
+  ASSERT_TRUE(page.RotationDialog() && page.RotationDialog()->HasWindow());
+  EXPECT_EQ(page.RotationDialog()->Record(), &m.rotation);
+  EXPECT_EQ(page.RotationDialog()->Widget()->windowTitle().toStdString(), "Global material rotation");
+  gui::Click(gui::Find(page, L::kIdEditCycling));
+  ASSERT_TRUE(page.CyclingDialog() && page.CyclingDialog()->HasWindow());
+  gui::Screenshot(editor->Widget(), "material_lighting_page");
+  gui::Screenshot(turbulence->Widget(), "material_lighting_turbulence");
+  gui::Screenshot(page.RotationDialog()->Widget(), "material_lighting_rotation");
+  gui::Screenshot(page.CyclingDialog()->Widget(), "material_lighting_cycling");
+  // A change in the cycling dialog climbs as a refresh; the fill reloads it.
+  host.told.clear();
+  SetText(gui::Find(*page.CyclingDialog(), TCyclage::kIdAmount), "25");
+  EXPECT_FLOAT_EQ(m.cycling.amount, 0.75f);  // the dialog shows 1 - amount
+  EXPECT_EQ(host.Refreshes(), 1);
+  m.cycling.amount = 0.5f;
+  page.UpdateControls();
+  EXPECT_EQ(ControlText(gui::Find(*page.CyclingDialog(), TCyclage::kIdAmount)).substr(0, 2), "50");
+  // Switching a transformation off leaves its open dialog open.
+  gui::Click(gui::Find(page, L::kIdRotation));
+  EXPECT_FALSE(Enabled(page, L::kIdEditRotation));
+  EXPECT_TRUE(page.RotationDialog()->HasWindow());
+  // Their closing notices change nothing: the editor stays open.
+  host.told.clear();
+  page.RotationDialog()->EvClose();
+  turbulence->EvClose();
+  gui::Pump();
+  EXPECT_TRUE(editor->HasWindow());
+  EXPECT_TRUE(host.Button()->EditorOpen());
+  EXPECT_EQ(host.Refreshes(), 0);
+  EXPECT_FALSE(turbulence->HasWindow());
+  // Edit after a close makes a new one.
+  gui::Click(gui::Find(page, L::kIdEditTurbulence));
+  ASSERT_TRUE(page.TurbulenceDialog()->HasWindow());
+}
+
+TEST_F(MaterialLightingPage, ARepointingRebindsOrClosesTheDialogs) {
+  host.material.turbulenceOn = host.material.cyclingOn = 1;
+  L& page = Lighting();
+  gui::Click(gui::Find(page, L::kIdEditTurbulence));
+  gui::Click(gui::Find(page, L::kIdEditCycling));
+  ASSERT_TRUE(page.CyclingDialog());
+  {
+    auto other = std::make_unique<Texture>();
+    other->turbulenceOn = 1;
+    editor->SetMaterial(other.get());
+    // The cycling dialog was made on the old material: it goes.
+    EXPECT_FALSE(page.CyclingDialog());
+    ASSERT_TRUE(page.TurbulenceDialog());
+    EXPECT_EQ(page.TurbulenceDialog()->Record(), &other->turbulence);
+    editor->UpdateControls();
+    EXPECT_FALSE(Enabled(page, L::kIdEditCycling));
+    editor->SetMaterial(&host.material);
+  }
+  EXPECT_EQ(page.TurbulenceDialog()->Record(), &host.material.turbulence);
+  editor->UpdateControls();
+  gui::Click(gui::Find(page, L::kIdEditCycling));
+  ASSERT_TRUE(page.CyclingDialog() && page.CyclingDialog()->HasWindow());
+  // Escape in a dialog closes the editor, keeping the edits.
+  SetText(gui::Find(*page.CyclingDialog(), TCyclage::kIdAmount), "30");
+  page.CyclingDialog()->SendCommand(2);
+  gui::Pump();
+  EXPECT_FALSE(host.Button()->EditorOpen());
+  EXPECT_FLOAT_EQ(host.material.cycling.amount, 0.7f);
+  // Opened again: a new window, what the old one left deleted.
+  host.Open();
+  EXPECT_FALSE(page.CyclingDialog());
+  EXPECT_FALSE(page.TurbulenceDialog());
+}
+
+
+TEST_F(MaterialTransparencyPage, ANewMaterialShowsItsReadingsAndOnlyTheAmountIsLive) {
+  P& page = Transparency();
   ASSERT_TRUE(page.Shown());
   struct Reading {
     int slider, edit;
@@ -101,13 +277,9 @@ TEST(MaterialTransparencyPage, ANewMaterialShowsItsReadingsAndOnlyTheAmountIsLiv
   gui::Screenshot(editor->Widget(), "material_transparency_uniform");
 }
 
-TEST(MaterialTransparencyPage, TheControlsShownInTheFourStates) {
-  Host host;
-  Glass(host);
+TEST_F(MaterialTransparencyPage, TheControlsShownInTheFourStates) {
   host.material.transparency.globalTransparency = 0.5f;
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+  P& page = Transparency();
   const int plain[] = {P::kIdRefractionGroup, P::kIdRefraction, P::kIdRefractionText, P::kIdFadeOutLabel,
                        P::kIdLightLabel, P::kIdFadeOut, P::kIdLight, P::kIdTurnGroup, P::kIdTurn, P::kIdTurnText};
   const int notUnder[] = {P::kIdClearnessGroup, P::kIdClearness, P::kIdClearnessText, P::kIdLeftLabel,
@@ -139,12 +311,8 @@ TEST(MaterialTransparencyPage, TheControlsShownInTheFourStates) {
   }
 }
 
-TEST(MaterialTransparencyPage, TypedEndsFuzzyAdditiveAndTheEditorsBoxes) {
-  Host host;
-  Glass(host);
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+TEST_F(MaterialTransparencyPage, TypedEndsFuzzyAdditiveAndTheEditorsBoxes) {
+  P& page = Transparency();
   Texture& m = host.material;
   TransparencyParams& t = m.transparency;
   SetText(gui::Find(page, P::kIdAmountText), "40");
@@ -211,17 +379,13 @@ TEST(MaterialTransparencyPage, TypedEndsFuzzyAdditiveAndTheEditorsBoxes) {
   EXPECT_EQ(m.oneSided, 1);
 }
 
-TEST(MaterialTransparencyPage, StoredValuesAreShownSafelyAndLeftUnrounded) {
-  Host host;
-  Glass(host);
+TEST_F(MaterialTransparencyPage, StoredValuesAreShownSafelyAndLeftUnrounded) {
   TransparencyParams& t = host.material.transparency;
   t.globalTransparency = 0.5f;
   t.blur = 0.7f;
   t.clearness = -2.0f;
   t.reflectiveWithAngle = 1e30f;
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+  P& page = Transparency();
   EXPECT_EQ(Text(page, P::kIdBlurText), "90.00\xb0");
   EXPECT_EQ(Slider(page, P::kIdBlur), 100);
   EXPECT_EQ(Slider(page, P::kIdClearness), 0);
@@ -248,12 +412,8 @@ TEST(MaterialTransparencyPage, StoredValuesAreShownSafelyAndLeftUnrounded) {
   EXPECT_EQ(t.underlyingMaterial->scale, 2.5f);
 }
 
-TEST(MaterialTransparencyPage, ColoursPastedOrEditedFromTheMenuRestartThePreview) {
-  Host host;
-  Glass(host);
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+TEST_F(MaterialTransparencyPage, ColoursPastedOrEditedFromTheMenuRestartThePreview) {
+  P& page = Transparency();
   auto* fade = gui::Find<TBoutonCouleur>(page, P::kIdFadeOut);
   auto* light = gui::Find<TBoutonCouleur>(page, P::kIdLight);
   ASSERT_TRUE(fade && light);
@@ -266,13 +426,9 @@ TEST(MaterialTransparencyPage, ColoursPastedOrEditedFromTheMenuRestartThePreview
   EXPECT_EQ(host.Refreshes(), 1);
 }
 
-TEST(MaterialTransparencyPage, TheUnderlyingMaterialFromCreationToDeletion) {
-  Host host;
-  Glass(host);
+TEST_F(MaterialTransparencyPage, TheUnderlyingMaterialFromCreationToDeletion) {
   host.material.transparency.globalTransparency = 0.5f;
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+  P& page = Transparency();
   Texture& m = host.material;
   EXPECT_TRUE(editor->NestedMaterialButtons().empty());
   gui::Click(gui::Find(page, P::kIdUnderlying));
@@ -333,13 +489,9 @@ TEST(MaterialTransparencyPage, TheUnderlyingMaterialFromCreationToDeletion) {
   gui::Pump();
 }
 
-TEST(MaterialTransparencyPage, AWholeAssignmentLetsTheUnderlyingButtonGoFirst) {
-  Host host;
-  Glass(host);
+TEST_F(MaterialTransparencyPage, AWholeAssignmentLetsTheUnderlyingButtonGoFirst) {
   host.material.transparency.globalTransparency = 0.5f;
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+  P& page = Transparency();
   gui::Click(gui::Find(page, P::kIdUnderlying));
   TBoutonTexture* button = page.UnderlyingButton();
   button->SendCommand(1000);
@@ -359,14 +511,10 @@ TEST(MaterialTransparencyPage, AWholeAssignmentLetsTheUnderlyingButtonGoFirst) {
   gui::Pump();
 }
 
-TEST(MaterialTransparencyPage, VariableTransparencySwapsTheSubPages) {
-  Host host;
-  Glass(host);
+TEST_F(MaterialTransparencyPage, VariableTransparencySwapsTheSubPages) {
   host.material.transparency.globalTransparency = 0.5f;
   host.material.transparency.functionScale = VECFLOAT{0.123f, 1, 1};
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+  P& page = Transparency();
   gui::Click(gui::Find(page, P::kIdVariable));
   EXPECT_EQ(host.material.transparency.variable, 1);
   TTransparenceVariable& variable = page.Variable();
@@ -394,12 +542,8 @@ TEST(MaterialTransparencyPage, VariableTransparencySwapsTheSubPages) {
   EXPECT_TRUE(page.Uniform().Shown());
 }
 
-TEST(MaterialTransparencyPage, ARepointedPageEditsTheNewMaterial) {
-  Host host;
-  Glass(host);
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+TEST_F(MaterialTransparencyPage, ARepointedPageEditsTheNewMaterial) {
+  P& page = Transparency();
   Texture other;
   other.transparency.globalTransparency = 0.25f;
   other.transparency.underlyingMaterial = new Texture();
@@ -422,12 +566,8 @@ TEST(MaterialTransparencyPage, ARepointedPageEditsTheNewMaterial) {
   gui::Pump();
 }
 
-TEST(MaterialEffectsPages, AMaterialSetThroughBothTabsIsSavedAsSet) {
-  Host host;
-  Glass(host);
-  ASSERT_TRUE(host.Create());
-  TTexture* editor = nullptr;
-  P& page = OpenTab(host, editor);
+TEST_F(MaterialEffectsPages, AMaterialSetThroughBothTabsIsSavedAsSet) {
+  P& page = Transparency();
   SetText(gui::Find(page, P::kIdAmountText), "40");
   SetText(gui::Find(page, P::kIdBlurText), "30");
   SetText(gui::Find(page, P::kIdRefractionText), "1.5");
@@ -438,7 +578,7 @@ TEST(MaterialEffectsPages, AMaterialSetThroughBothTabsIsSavedAsSet) {
   gui::Click(gui::Find(page, P::kIdFuzzy));
   gui::Click(gui::Find(page, P::kIdUnderlying));
   SetText(gui::Find(page, P::kIdScale), "2.5");
-  auto& effects = static_cast<TDouceur&>(ShowTab(host, editor, 5));
+  L& effects = Lighting();
   SetText(gui::Find(effects, TDouceur::kIdDiffuseText), "150");
   SetText(gui::Find(effects, TDouceur::kIdAmbientText), "20");
   SetText(gui::Find(effects, TDouceur::kIdTransitionText), "50");
@@ -475,4 +615,4 @@ TEST(MaterialEffectsPages, AMaterialSetThroughBothTabsIsSavedAsSet) {
   for (const std::string& line : expected) EXPECT_NE(lines.find(line), std::string::npos) << line << lines;
 }
 
-}  // namespace material_transparency_test
+}  // namespace material_effects_tabs_test
