@@ -6,6 +6,7 @@
 #include "app/editors/functions/layer_dialogs.h"
 #include "app/editors/materials/material_edits.h"
 #include "app/editors/materials/material_effects_edits.h"
+#include "app/editors/materials/material_sliders.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
 #include "engine/materials/texture.h"
@@ -15,24 +16,9 @@ namespace {
 using material_page::Edit;
 using material_page::Group;
 using material_page::Label;
+using material_page::SetSlider;
+using material_page::SliderPosition;
 
-THSlider* Slider(TWindow& page, QWidget* w, int id, QRect r, int maximum) {
-  auto* slider = new THSlider(w);
-  slider->setGeometry(r);
-  slider->setRange(0, maximum);
-  slider->setTickPosition(QSlider::NoTicks);
-  page.Bind(slider, id);
-  return slider;
-}
-
-THSlider* SliderAt(QWidget* control) { return dynamic_cast<THSlider*>(control); }
-void SetSlider(QWidget* control, int position) {
-  if (THSlider* slider = SliderAt(control)) slider->setValue(position);
-}
-int SliderPosition(QWidget* control) {
-  THSlider* slider = SliderAt(control);
-  return slider ? slider->Position() : 0;
-}
 double Typed(QWidget* control) { return ReadTypedNumber(ControlText(control), -1e9f, 1e9f); }
 std::string Whole(int percent) { return std::to_string(percent) + "%"; }
 
@@ -69,13 +55,13 @@ void TDouceur::MakeControls() {
   };
   Group(w, "Lighting", Units(4, 4, 164, 44));
   Label(w, "Diffuse", Units(12, 17, 30, 8));
-  Slider(*this, w, kIdDiffuse, Units(40, 16, 92, 12), 100);
+  material_page::Slider(*this, w, kIdDiffuse, Units(40, 16, 92, 12), 100, false);
   Edit(*this, w, kIdDiffuseText, Units(136, 16, 24, 12));
   Label(w, "Ambient", Units(12, 33, 28, 8));
-  Slider(*this, w, kIdAmbient, Units(40, 32, 92, 12), 100);
+  material_page::Slider(*this, w, kIdAmbient, Units(40, 32, 92, 12), 100, false);
   Edit(*this, w, kIdAmbientText, Units(136, 32, 24, 12));
   Group(w, "Transition to shadow", Units(4, 52, 164, 36));
-  THSlider* transition = Slider(*this, w, kIdTransition, Units(8, 64, 124, 12), kTransitionMax);
+  THSlider* transition = material_page::Slider(*this, w, kIdTransition, Units(8, 64, 124, 12), kTransitionMax, false);
   transition->setPageStep(100);
   transition->setSingleStep(10);
   Label(w, "Soft", Units(12, 76, 20, 8));

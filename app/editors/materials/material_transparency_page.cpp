@@ -12,6 +12,7 @@
 #include "app/editors/materials/material_edits.h"
 #include "app/editors/materials/material_effects_edits.h"
 #include "app/editors/materials/material_mix_pages.h"
+#include "app/editors/materials/material_sliders.h"
 #include "app/picture_display/colour_button.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
@@ -28,30 +29,44 @@ using material_page::Edit;
 using material_page::Group;
 using material_page::Label;
 using material_page::Placeholder;
+using material_page::SetSlider;
+using material_page::SliderPosition;
 
-THSlider* Slider(TWindow& page, QWidget* w, int id, QRect r, int maximum) {
-  auto* slider = new THSlider(w);
-  slider->setGeometry(r);
-  slider->setRange(0, maximum);
-  // A ruler of one tick per unit, no snapping.
-  slider->setTickPosition(QSlider::TicksBelow);
-  slider->setTickInterval(1);
-  page.Bind(slider, id);
-  return slider;
-}
-
-void SetSlider(QWidget* control, int position) {
-  if (auto* slider = dynamic_cast<THSlider*>(control)) slider->setValue(position);
-}
-int SliderPosition(QWidget* control) {
-  auto* slider = dynamic_cast<THSlider*>(control);
-  return slider ? slider->Position() : 0;
-}
 double Typed(QWidget* control, float limit) { return ReadTypedNumber(ControlText(control), -limit, limit); }
 std::string Percent(double value) { return FormatC("%.0f%%", value); }
 void SetTitle(QWidget* group, const char* title) {
   if (auto* box = qobject_cast<QGroupBox*>(group)) box->setTitle(QString::fromLatin1(title));
 }
+
+
+using P = TTransparence;
+
+// A slider and its edit over one float of the block, by the scales of
+// material_effects_edits.h; the edit shows what a fill would.
+struct Pair {
+  int slider, edit;
+  float TransparencyParams::*field;
+  int (*toSlider)(float);
+  std::string (*text)(float);
+  float (*fromSlider)(int);
+  float (*fromTyped)(double, int&);
+};
+
+const Pair kPairs[] = {
+    {P::kIdAmount, P::kIdAmountText, &TransparencyParams::globalTransparency, AmountSlider,
+     [](float v) { return Percent(v * 100.0); }, [](int p) { return static_cast<float>(p * 0.01); },
+     AmountFromPercent},
+    {P::kIdBlur, P::kIdBlurText, &TransparencyParams::blur, BlurSlider,
+     [](float v) { return FormatC("%.2f\xb0", BlurDegrees(v)); }, BlurFromSlider, BlurFromDegrees},
+    {P::kIdRefraction, P::kIdRefractionText, &TransparencyParams::refractionIndex, RefractionSlider,
+     [](float v) { return FormatC("%.2f", v); }, RefractionFromSlider, RefractionFromTyped},
+    {P::kIdFlare, P::kIdFlareText, &TransparencyParams::flareIntensity, FlareSlider,
+     [](float v) { return Percent(FlarePercent(v)); }, FlareFromSlider, FlareFromPercent},
+    {P::kIdSpan, P::kIdSpanText, &TransparencyParams::flareSpan, SpanSlider,
+     [](float v) { return Percent(SpanPercent(v)); }, SpanFromSlider, SpanFromPercent},
+    {P::kIdTurn, P::kIdTurnText, &TransparencyParams::reflectiveWithAngle, TurnReflectiveSlider,
+     [](float v) { return Percent(TurnReflectivePercent(v)); }, TurnReflectiveFromSlider, TurnReflectiveFromPercent},
+};
 
 }  // namespace
 
@@ -151,20 +166,20 @@ void TTransparence::MakeControls() {
     Bind(c, id);
   };
   group(0, "Global transparency", Units(4, 4, 124, 28));
-  Slider(*this, w, kIdAmount, Units(8, 16, 84, 12), 100);
+  material_page::Slider(*this, w, kIdAmount, Units(8, 16, 84, 12), 100, true);
   Edit(*this, w, kIdAmountText, Units(96, 15, 24, 12));
   group(kIdBlurGroup, "Blurred transparencies", Units(4, 36, 124, 28));
-  Slider(*this, w, kIdBlur, Units(8, 48, 84, 12), 100);
+  material_page::Slider(*this, w, kIdBlur, Units(8, 48, 84, 12), 100, true);
   Edit(*this, w, kIdBlurText, Units(96, 47, 24, 12));
   group(kIdRefractionGroup, "Refraction index", Units(4, 68, 124, 28));
-  Slider(*this, w, kIdRefraction, Units(8, 80, 84, 12), 150);
+  material_page::Slider(*this, w, kIdRefraction, Units(8, 80, 84, 12), 150, true);
   Edit(*this, w, kIdRefractionText, Units(96, 80, 24, 12));
   group(kIdFlareGroup, "Flare", Units(4, 100, 124, 44));
   label(kIdIntensityLabel, "Intensity", Units(12, 113, 30, 8));
-  Slider(*this, w, kIdFlare, Units(40, 112, 52, 12), 100);
+  material_page::Slider(*this, w, kIdFlare, Units(40, 112, 52, 12), 100, true);
   Edit(*this, w, kIdFlareText, Units(96, 111, 24, 12));
   label(kIdSpanLabel, "Span", Units(12, 129, 21, 8));
-  Slider(*this, w, kIdSpan, Units(40, 128, 52, 12), 100);
+  material_page::Slider(*this, w, kIdSpan, Units(40, 128, 52, 12), 100, true);
   Edit(*this, w, kIdSpanText, Units(96, 127, 24, 12));
   group(0, "Effects", Units(132, 4, 140, 40));
   check(kIdFuzzy, "Fuzzy", Units(140, 16, 34, 10).adjusted(0, 0, 10, 0));
@@ -172,7 +187,7 @@ void TTransparence::MakeControls() {
   check(kIdAdditive, "Additive", Units(140, 28, 40, 10));
   check(kIdVariable, "Variable transparency", Units(184, 28, 84, 10).adjusted(0, 0, 12, 0));
   group(kIdClearnessGroup, "Clearness", Units(132, 48, 140, 64));
-  Slider(*this, w, kIdClearness, Units(136, 60, 100, 12), 2000);
+  material_page::Slider(*this, w, kIdClearness, Units(136, 60, 100, 12), 2000, true);
   auto* clearness = static_cast<THSlider*>(Control(kIdClearness));
   clearness->setPageStep(200);
   clearness->setSingleStep(20);
@@ -186,7 +201,7 @@ void TTransparence::MakeControls() {
   group(kIdUnderlyingGroup, "Underlying material", Units(132, 48, 140, 96));
   Placeholder(*this, w, kIdUnderlyingButton, Units(168, 60, 68, 63));
   group(kIdTurnGroup, "Turn reflective with angle", Units(132, 116, 140, 28));
-  Slider(*this, w, kIdTurn, Units(136, 128, 100, 12), 100);
+  material_page::Slider(*this, w, kIdTurn, Units(136, 128, 100, 12), 100, true);
   Edit(*this, w, kIdTurnText, Units(240, 127, 24, 12));
   label(kIdScaleLabel, "Scale", Units(170, 128, 20, 8));
   QLineEdit* scale = Edit(*this, w, kIdScale, Units(190, 126, 32, 12));
@@ -276,18 +291,10 @@ void TTransparence::UpdateControls() {
   const bool f = m->fuzzy != 0;
   hasUnderlying_ = u;
   BindColours();
-  SetSlider(Control(kIdAmount), AmountSlider(t.globalTransparency));
-  SetControlText(Control(kIdAmountText), Percent(t.globalTransparency * 100.0));
-  SetSlider(Control(kIdBlur), BlurSlider(t.blur));
-  material_page::SetLatin1Text(Control(kIdBlurText), FormatC("%.2f\xb0", BlurDegrees(t.blur)));
-  SetSlider(Control(kIdRefraction), RefractionSlider(t.refractionIndex));
-  SetControlText(Control(kIdRefractionText), FormatC("%.2f", t.refractionIndex));
-  SetSlider(Control(kIdFlare), FlareSlider(t.flareIntensity));
-  SetControlText(Control(kIdFlareText), Percent(FlarePercent(t.flareIntensity)));
-  SetSlider(Control(kIdSpan), SpanSlider(t.flareSpan));
-  SetControlText(Control(kIdSpanText), Percent(SpanPercent(t.flareSpan)));
-  SetSlider(Control(kIdTurn), TurnReflectiveSlider(t.reflectiveWithAngle));
-  SetControlText(Control(kIdTurnText), Percent(TurnReflectivePercent(t.reflectiveWithAngle)));
+  for (const Pair& c : kPairs) {
+    SetSlider(Control(c.slider), c.toSlider(t.*c.field));
+    material_page::SetLatin1Text(Control(c.edit), c.text(t.*c.field));
+  }
   const int clearness = ClearnessSlider(t.clearness, f);
   SetSlider(Control(kIdClearness), clearness);
   SetControlText(Control(kIdClearnessText), Percent(ClearnessPercent(clearness)));
@@ -385,62 +392,16 @@ void TTransparence::Transfer(int id, int code, QWidget* control) {
   TransparencyParams& t = m->transparency;
   const bool typed = code == kEnChange;
   int slider = 0;
-  auto setSlider = [&](int sliderId) { SetSlider(Control(sliderId), slider); };
+  for (const Pair& c : kPairs) {
+    if (id == c.slider) {
+      t.*c.field = c.fromSlider(SliderPosition(control));
+      material_page::SetLatin1Text(Control(c.edit), c.text(t.*c.field));
+    } else if (id == c.edit && typed) {
+      t.*c.field = c.fromTyped(Typed(control, kTypedLimit), slider);
+      SetSlider(Control(c.slider), slider);
+    }
+  }
   switch (id) {
-    case kIdAmount:
-      t.globalTransparency = static_cast<float>(SliderPosition(control) * 0.01);
-      SetControlText(Control(kIdAmountText), Percent(SliderPosition(control)));
-      break;
-    case kIdAmountText:
-      if (!typed) break;
-      t.globalTransparency = AmountFromPercent(Typed(control, kTypedLimit), slider);
-      setSlider(kIdAmount);
-      break;
-    case kIdBlur:
-      t.blur = BlurFromSlider(SliderPosition(control));
-      material_page::SetLatin1Text(Control(kIdBlurText), FormatC("%.2f\xb0", BlurDegrees(t.blur)));
-      break;
-    case kIdBlurText:
-      if (!typed) break;
-      t.blur = BlurFromDegrees(Typed(control, kTypedLimit), slider);
-      setSlider(kIdBlur);
-      break;
-    case kIdRefraction:
-      t.refractionIndex = RefractionFromSlider(SliderPosition(control));
-      SetControlText(Control(kIdRefractionText), FormatC("%.2f", t.refractionIndex));
-      break;
-    case kIdRefractionText:
-      if (!typed) break;
-      t.refractionIndex = RefractionFromTyped(Typed(control, kTypedLimit), slider);
-      setSlider(kIdRefraction);
-      break;
-    case kIdFlare:
-      t.flareIntensity = FlareFromSlider(SliderPosition(control));
-      SetControlText(Control(kIdFlareText), Percent(SliderPosition(control)));
-      break;
-    case kIdFlareText:
-      if (!typed) break;
-      t.flareIntensity = FlareFromPercent(Typed(control, kTypedLimit), slider);
-      setSlider(kIdFlare);
-      break;
-    case kIdSpan:
-      t.flareSpan = SpanFromSlider(SliderPosition(control));
-      SetControlText(Control(kIdSpanText), Percent(SpanPercent(t.flareSpan)));
-      break;
-    case kIdSpanText:
-      if (!typed) break;
-      t.flareSpan = SpanFromPercent(Typed(control, kTypedLimit), slider);
-      setSlider(kIdSpan);
-      break;
-    case kIdTurn:
-      t.reflectiveWithAngle = TurnReflectiveFromSlider(SliderPosition(control));
-      SetControlText(Control(kIdTurnText), Percent(TurnReflectivePercent(t.reflectiveWithAngle)));
-      break;
-    case kIdTurnText:
-      if (!typed) break;
-      t.reflectiveWithAngle = TurnReflectiveFromPercent(Typed(control, kTypedLimit), slider);
-      setSlider(kIdTurn);
-      break;
     case kIdClearness:
       t.clearness = ClearnessFromSlider(SliderPosition(control), m->fuzzy != 0);
       SetControlText(Control(kIdClearnessText), Percent(ClearnessPercent(SliderPosition(control))));
@@ -448,7 +409,7 @@ void TTransparence::Transfer(int id, int code, QWidget* control) {
     case kIdClearnessText:
       if (!typed) break;
       t.clearness = ClearnessFromPercent(Typed(control, kTypedLimit), m->fuzzy != 0, slider);
-      setSlider(kIdClearness);
+      SetSlider(Control(kIdClearness), slider);
       break;
     case kIdScale:
       if (typed && t.underlyingMaterial) t.underlyingMaterial->scale = static_cast<float>(Typed(control, kTypedLimit));
