@@ -457,16 +457,7 @@ TEST_F(MaterialTransparencyPage, TheUnderlyingMaterialFromCreationToDeletion) {
   page.SendCommand(P::kIdUnderlyingButton, 5, button);
   EXPECT_EQ(host.Refreshes(), 1);
   // Load into it through the browser.
-  const std::string path = gui::HomeFile("sand.mat");
-  Texture sand = VeinedMaterial(2);
-  sand.SetName("Sand");
-  ASSERT_TRUE(SaveKindFile(path, [&](TDataStream& s) { return WriteMaterialFile(sand, s, nullptr, 20); }) ==
-              SaveResult::kSaved);
-  RegisterMaterialOpenDialog();
-  gui::OnNextModal([](QWidget* browser) {
-    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
-  });
-  gui::Answers().ExpectFile(path);
+  ASSERT_TRUE(material_gui::OfferMaterialFile(gui::HomeFile("sand.mat"), "Sand", 2));
   host.told.clear();
   gui::Click(gui::Find(page, P::kIdLoad));
   SetKindOpenDialog(2, nullptr);
