@@ -540,7 +540,10 @@ TEST_F(MaterialTransparencyPage, ARepointedPageEditsTheNewMaterial) {
   other.transparency.underlyingMaterial = new Texture();
   other.transparency.underlyingMaterial->owner = &other;
   other.transparency.underlyingMaterial->SetName("Below");
+  const QRect place = gui::Find(page, P::kIdFadeOut)->geometry();
   editor->SetMaterial(&other);
+  // New colour buttons, in the old ones' places.
+  EXPECT_EQ(gui::Find(page, P::kIdFadeOut)->geometry(), place);
   EXPECT_EQ(page.UnderlyingButton()->GetTexture(), other.transparency.underlyingMaterial);
   editor->UpdateControls();
   EXPECT_EQ(Text(page, P::kIdAmountText), "25%");

@@ -145,7 +145,7 @@ TTransparence::TTransparence(Texture* material, TWindow* parent, TTexture* edito
       variable_(material, this, editor) {}
 
 TTransparence::~TTransparence() {
-  // The underlying button and its editor before the material they show.
+  // The sub-pages' windows before the page's own.
   uniform_.DestroyWindow();
   variable_.DestroyWindow();
 }
