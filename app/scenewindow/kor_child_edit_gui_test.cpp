@@ -211,7 +211,7 @@ TEST_F(EditCommandsInTheProgram, TheMenuItemsAreLiveAndCarryTheirHints) {
   }
   ASSERT_TRUE(MessageText(10143));
   EXPECT_EQ(std::string(MessageText(10143)).rfind("Opens the terrain editor", 0), 0u);
-  // The summary of materials is live; Edit object's seam stays grey.
+  // The summary of materials is live; Edit object is grey for a sphere.
   for (auto [id, live] : {std::pair{10001, true}, std::pair{10143, false}}) {
     TMenu* menu = app_.MainFrame()->MenuWith(id);
     ASSERT_TRUE(menu && menu->Item(id)) << id;
@@ -220,8 +220,8 @@ TEST_F(EditCommandsInTheProgram, TheMenuItemsAreLiveAndCarryTheirHints) {
   }
 }
 
-// The views' and the object list's menus: the editing items live, the
-// seams grey.
+// The views' and the object list's menus: the editing items live, Edit
+// object grey for a sphere.
 TEST_F(EditCommandsInTheProgram, TheViewAndObjectListMenusOfferTheEditingCommands) {
   window_->SendCommand(101);
   window_->CopySelection();

@@ -20,7 +20,9 @@
 #include "app/animation/fly_over_button.h"
 #include "app/animation/time_line.h"
 #include "app/browser/browser_kinds.h"
+#include "app/editors/materials/fog_and_haze.h"
 #include "app/editors/materials/sky_and_clouds.h"
+#include "app/editors/materials/sun_and_light.h"
 #include "app/editors/materials/textures_service.h"
 #include "app/panels/attributes.h"
 #include "app/panels/list_of_objects.h"
@@ -192,6 +194,12 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
   SetSceneWindowHost(this);
   TKorChild::ToolWindowMakerFor(TSkyAndClouds::kCommand) = [](TKorChild& window) -> TWindow* {
     return new TSkyAndClouds(&window, window.Scene);
+  };
+  TKorChild::ToolWindowMakerFor(TLightAndSun::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TLightAndSun(&window, window);
+  };
+  TKorChild::ToolWindowMakerFor(TFogAndHaze::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TFogAndHaze(&window, window.Scene);
   };
   TKorChild::ToolWindowMakerFor(TTexturesService::kCommand) = [](TKorChild& window) -> TWindow* {
     return new TTexturesService(&window, window);

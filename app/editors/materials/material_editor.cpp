@@ -8,12 +8,15 @@
 #include "app/browser/browser.h"
 #include "app/editors/functions/filter_editor.h"
 #include "app/editors/functions/preview_options_dialog.h"
+#include "app/editors/materials/material_bumps_page.h"
 #include "app/editors/materials/material_button.h"
 #include "app/editors/materials/material_colour_page.h"
 #include "app/editors/materials/material_edits.h"
 #include "app/editors/materials/material_files.h"
+#include "app/editors/materials/material_highlights_page.h"
 #include "app/editors/materials/material_mix_pages.h"
 #include "app/editors/materials/material_lighting_page.h"
+#include "app/editors/materials/material_reflections_page.h"
 #include "app/editors/materials/material_transparency_page.h"
 #include "app/editors/materials/material_zoom.h"
 #include "app/platform/control_values.h"
@@ -48,9 +51,11 @@ std::unique_ptr<TMaterialPage> MakeMaterialTabPage(int tab, TTextureMaterial* pa
                                                    Texture* material) {
   switch (tab) {
     case 0: return std::make_unique<TTextureCouleur>(material, parent, editor);
+    case 1: return std::make_unique<TTextureBosses>(material, parent, editor);
+    case 2: return std::make_unique<TSpeculaire>(material, parent, editor);
     case 3: return std::make_unique<TTransparence>(material, parent, editor);
+    case 4: return std::make_unique<TReflexion>(material, parent, editor);
     case 5: return std::make_unique<TDouceur>(material, parent, editor);
-    // 1 bumps, 2 highlights, 4 reflections.
     default: return std::make_unique<EmptyTabPage>(parent, editor, material);
   }
 }

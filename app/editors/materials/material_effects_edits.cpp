@@ -62,11 +62,11 @@ float AmountFromPercent(double t, int& slider) {
   return static_cast<float>(t * 0.01);
 }
 
-double BlurDegrees(float blur) { return BlurAngle(blur) * kRadian; }
-int BlurSlider(float blur) { return TruncToInt(BlurAngle(blur) * kBlurSlider); }
-float BlurFromSlider(int p) { return static_cast<float>(std::sin(p * kBlurStep) * 0.5); }
+double TransparencyBlurDegrees(float blur) { return BlurAngle(blur) * kRadian; }
+int TransparencyBlurSlider(float blur) { return TruncToInt(BlurAngle(blur) * kBlurSlider); }
+float TransparencyBlurFromSlider(int p) { return static_cast<float>(std::sin(p * kBlurStep) * 0.5); }
 
-float BlurFromDegrees(double t, int& slider) {
+float TransparencyBlurFromDegrees(double t, int& slider) {
   t = Clamp(t, 0, 90);
   slider = ClampSlider(t * 50, 100);
   return static_cast<float>(std::sin(t * kDegree) * 0.5);

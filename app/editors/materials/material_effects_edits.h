@@ -28,10 +28,10 @@ float AmountFromPercent(double typed, int& sliderOut);
 // Blur, half the sine of the angle: 0..0.5 as 0..90 degrees; the slider
 // counts 50 per degree, so 0..100 spans the first 2. Above 0.5 shows 90
 // degrees, below 0 or NaN 0.
-double BlurDegrees(float blur);
-int BlurSlider(float blur);
-float BlurFromSlider(int slider);
-float BlurFromDegrees(double typed, int& sliderOut);
+double TransparencyBlurDegrees(float blur);
+int TransparencyBlurSlider(float blur);
+float TransparencyBlurFromSlider(int slider);
+float TransparencyBlurFromDegrees(double typed, int& sliderOut);
 
 // Refraction index: slider (p + 50) / 100, 0..150.
 int RefractionSlider(float index);

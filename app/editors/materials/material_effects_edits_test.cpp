@@ -27,7 +27,7 @@ TEST(TransparencyScales, ANewMaterialReadsAsTheTabShowsIt) {
   };
   const Case cases[] = {
       {"amount", AmountSlider(t.globalTransparency), FormatC("%.0f%%", t.globalTransparency * 100.0), 0, "0%"},
-      {"blur", BlurSlider(t.blur), FormatC("%.2f", BlurDegrees(t.blur)), 0, "0.00"},
+      {"blur", TransparencyBlurSlider(t.blur), FormatC("%.2f", TransparencyBlurDegrees(t.blur)), 0, "0.00"},
       {"refraction", RefractionSlider(t.refractionIndex), FormatC("%.2f", t.refractionIndex), 50, "1.00"},
       {"flare", FlareSlider(t.flareIntensity), FormatC("%.0f%%", FlarePercent(t.flareIntensity)), 39, "39%"},
       {"span", SpanSlider(t.flareSpan), FormatC("%.0f%%", SpanPercent(t.flareSpan)), 10, "10%"},
@@ -96,11 +96,11 @@ TEST(TransparencyScales, StoredValuesTheMathsCannotTakeShowAtTheEnds) {
   for (const Blur& c : {Blur{0.7f, true, "90.00"}, Blur{0.5f, true, "90.00"}, Blur{-0.1f, false, "0.00"},
                         Blur{nan, false, "0.00"}}) {
     if (c.rightEnd) {
-      EXPECT_GE(BlurSlider(c.stored), 100) << c.stored;
+      EXPECT_GE(TransparencyBlurSlider(c.stored), 100) << c.stored;
     } else {
-      EXPECT_EQ(BlurSlider(c.stored), 0) << c.stored;
+      EXPECT_EQ(TransparencyBlurSlider(c.stored), 0) << c.stored;
     }
-    EXPECT_EQ(FormatC("%.2f", BlurDegrees(c.stored)), c.degrees) << c.stored;
+    EXPECT_EQ(FormatC("%.2f", TransparencyBlurDegrees(c.stored)), c.degrees) << c.stored;
   }
   // A clearness <= 0 or NaN takes position 2000, as 0 does.
   for (float v : {0.0f, -1.0f, nan}) {
@@ -118,14 +118,14 @@ TEST(TransparencyScales, StoredValuesTheMathsCannotTakeShowAtTheEnds) {
 
 TEST(TransparencyScales, TypedBlurAndTheOtherEdits) {
   int slider = -1;
-  EXPECT_FLOAT_EQ(BlurFromDegrees(45, slider), static_cast<float>(std::sin(kPi / 4) * 0.5));
+  EXPECT_FLOAT_EQ(TransparencyBlurFromDegrees(45, slider), static_cast<float>(std::sin(kPi / 4) * 0.5));
   EXPECT_EQ(slider, 100);
-  EXPECT_FLOAT_EQ(BlurFromDegrees(1, slider), static_cast<float>(std::sin(kPi / 180) * 0.5));
+  EXPECT_FLOAT_EQ(TransparencyBlurFromDegrees(1, slider), static_cast<float>(std::sin(kPi / 180) * 0.5));
   EXPECT_EQ(slider, 50);
-  EXPECT_EQ(BlurFromDegrees(200, slider), 0.5f);
+  EXPECT_EQ(TransparencyBlurFromDegrees(200, slider), 0.5f);
   // A slider position is an angle of p / 50 degrees.
-  EXPECT_NEAR(BlurDegrees(BlurFromSlider(100)), 2.0, 1e-4);
-  EXPECT_EQ(BlurSlider(BlurFromSlider(60)), 59);  // truncated
+  EXPECT_NEAR(TransparencyBlurDegrees(TransparencyBlurFromSlider(100)), 2.0, 1e-4);
+  EXPECT_EQ(TransparencyBlurSlider(TransparencyBlurFromSlider(60)), 59);  // truncated
   struct Typed {
     const char* what;
     float (*read)(double, int&);

@@ -72,7 +72,9 @@ class MaterialLightingPage : public EffectsTab {};
 class MaterialEffectsPages : public EffectsTab {};
 
 int Slider(TWindow& page, int id) { return gui::Find<THSlider>(page, id)->value(); }
-std::string Text(TWindow& page, int id) { return static_cast<QLineEdit*>(gui::Find(page, id))->text().toLatin1().toStdString(); }
+std::string Text(TWindow& page, int id) {
+  return static_cast<QLineEdit*>(gui::Find(page, id))->text().toLatin1().toStdString();
+}
 bool Visible(TWindow& page, int id) { return !gui::Find(page, id)->isHidden(); }
 bool Enabled(TWindow& page, int id) { return gui::Find(page, id)->isEnabled(); }
 std::string Title(TWindow& page, int id) { return gui::Find<QGroupBox>(page, id)->title().toStdString(); }
@@ -577,7 +579,8 @@ TEST_F(MaterialEffectsPages, AMaterialSetThroughBothTabsIsSavedAsSet) {
   SetText(gui::Find(effects, TDouceur::kIdAmbientText), "20");
   SetText(gui::Find(effects, TDouceur::kIdTransitionText), "50");
   gui::Click(gui::Find(effects, TDouceur::kIdMetallic));
-  for (int id : {TDouceur::kIdTurbulence, TDouceur::kIdRotation, TDouceur::kIdCycling}) gui::Click(gui::Find(effects, id));
+  for (int id : {TDouceur::kIdTurbulence, TDouceur::kIdRotation, TDouceur::kIdCycling})
+    gui::Click(gui::Find(effects, id));
   gui::Click(gui::Find(effects, TDouceur::kIdEditRotation));
   SetText(gui::Find(*effects.RotationDialog(), TTransformation::kEdits[0]), "30");
   gui::Click(gui::Find(effects, TDouceur::kIdEditTurbulence));
@@ -589,15 +592,16 @@ TEST_F(MaterialEffectsPages, AMaterialSetThroughBothTabsIsSavedAsSet) {
   gui::Answers().ExpectFile(path);
   gui::Click(gui::Find(*editor, TTexture::kIdSave));
   std::string lines;
-  ASSERT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path}, &lines, true),
-            0)
+  ASSERT_EQ(
+      RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path}, &lines, true), 0)
       << lines;
   // Fuzzy sets the index to 1 and the clearness of a shown 0 % to its own
   // scale's left end.
   int slider = 0;
   const std::string clearness = FormatC("%.17g", static_cast<double>(ClearnessFromPercent(0, true, slider)));
   const std::vector<std::string> expected = {
-      "name Frosted\n", "body.fuzzy 1\n", "body.oneSided 1\n", "body.transparency.globalTransparency 0.4000000059604645\n",
+      "name Frosted\n", "body.fuzzy 1\n", "body.oneSided 1\n",
+      "body.transparency.globalTransparency 0.4000000059604645\n",
       "body.transparency.blur 0.25\n", "body.transparency.refractionIndex 1.0\n",
       "body.transparency.flareIntensity 10.199999809265137\n", "body.transparency.fadeOut.0 240\n",
       "body.transparency.fadeOut.1 255\n", "body.transparency.fadeOut.2 190\n",

@@ -7,6 +7,7 @@
 #include "app/editors/materials/material_edits.h"
 #include "app/editors/materials/material_effects_edits.h"
 #include "app/editors/materials/material_sliders.h"
+#include "app/editors/materials/material_variable_pages.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
 #include "engine/materials/texture.h"

@@ -15,13 +15,4 @@ THSlider* Slider(TWindow& page, QWidget* w, int id, QRect r, int maximum, bool t
   return slider;
 }
 
-void SetSlider(QWidget* control, int position) {
-  if (auto* slider = dynamic_cast<THSlider*>(control)) slider->setValue(position);
-}
-
-int SliderPosition(const QWidget* control) {
-  const auto* slider = dynamic_cast<const THSlider*>(control);
-  return slider ? slider->Position() : 0;
-}
-
 }  // namespace material_page

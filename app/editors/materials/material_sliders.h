@@ -1,7 +1,7 @@
 #pragma once
-// The horizontal sliders of the material pages that take a slider and an
-// edit per value: made at a resource rectangle with their range, and read
-// and set by their control.
+// A horizontal slider of the transparency and lighting tabs, made at a
+// resource rectangle with its range (the other pages' percent sliders and
+// the reading and setting of a slider are in material_variable_pages.h).
 #include <QRect>
 
 class QWidget;
@@ -11,6 +11,4 @@ class TWindow;
 namespace material_page {
 // ticks: a ruler of one tick per unit; no snapping either way.
 THSlider* Slider(TWindow& page, QWidget* w, int id, QRect r, int maximum, bool ticks);
-void SetSlider(QWidget* control, int position);
-int SliderPosition(const QWidget* control);
 }  // namespace material_page

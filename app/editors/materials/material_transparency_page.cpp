@@ -13,6 +13,7 @@
 #include "app/editors/materials/material_effects_edits.h"
 #include "app/editors/materials/material_mix_pages.h"
 #include "app/editors/materials/material_sliders.h"
+#include "app/editors/materials/material_variable_pages.h"
 #include "app/picture_display/colour_button.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
@@ -56,8 +57,9 @@ const Pair kPairs[] = {
     {P::kIdAmount, P::kIdAmountText, &TransparencyParams::globalTransparency, AmountSlider,
      [](float v) { return Percent(v * 100.0); }, [](int p) { return static_cast<float>(p * 0.01); },
      AmountFromPercent},
-    {P::kIdBlur, P::kIdBlurText, &TransparencyParams::blur, BlurSlider,
-     [](float v) { return FormatC("%.2f\xb0", BlurDegrees(v)); }, BlurFromSlider, BlurFromDegrees},
+    {P::kIdBlur, P::kIdBlurText, &TransparencyParams::blur, TransparencyBlurSlider,
+     [](float v) { return FormatC("%.2f\xb0", TransparencyBlurDegrees(v)); }, TransparencyBlurFromSlider,
+     TransparencyBlurFromDegrees},
     {P::kIdRefraction, P::kIdRefractionText, &TransparencyParams::refractionIndex, RefractionSlider,
      [](float v) { return FormatC("%.2f", v); }, RefractionFromSlider, RefractionFromTyped},
     {P::kIdFlare, P::kIdFlareText, &TransparencyParams::flareIntensity, FlareSlider,
