@@ -6,7 +6,6 @@
 #include <QPushButton>
 
 #include "app/editors/functions/filter_picture.h"
-#include "app/editors/functions/function_button.h"
 #include "app/editors/materials/material_button.h"
 #include "app/editors/materials/material_editor.h"
 #include "app/editors/materials/material_edits.h"
@@ -70,75 +69,27 @@ const Pair kPairs[] = {
      [](float v) { return Percent(TurnReflectivePercent(v)); }, TurnReflectiveFromSlider, TurnReflectiveFromPercent},
 };
 
+
+VariableFields TransparencyFields(Texture& m) {
+  TransparencyParams& t = m.transparency;
+  return {{&t.transparencyFilter, &t.blurFilter}, &t.function, &t.functionScale};
+}
+
+const VariableLayout kTransparencyLayout{
+    "TransparenceVariable", TransparencyFields, 131, 146, "Function scale", "Transparency production", 125,
+    TTransparenceVariable::kIdFunction, "Transparency amount & softness function",
+    {{TTransparenceVariable::kIdAmountFilter, "Transparency amount filter", "Transparency", 16, 28},
+     {TTransparenceVariable::kIdBlurFilter, "Transparency softness filter", "Blurring", 60, 72}}};
+
 }  // namespace
 
-// The uniform sub-page.
+// The sub-pages.
 
 TTransparenceUniforme::TTransparenceUniforme(Texture* material, TWindow* parent, TTexture* editor)
-    : TMaterialPage(parent, "TransparenceUniforme", 0, editor, material) {}
-
-// The variable sub-page.
+    : TUniformSubPage("TransparenceUniforme", 120, 0, material, parent, editor) {}
 
 TTransparenceVariable::TTransparenceVariable(Texture* material, TWindow* parent, TTexture* editor)
-    : TMaterialPage(parent, "TransparenceVariable", 0, editor, material) {}
-
-void TTransparenceVariable::MakeControls() {
-  QWidget* w = Widget();
-  SizeToUnits(131, 146);
-  Group(w, "Transparency production", Units(4, 4, 124, 104));
-  Placeholder(*this, w, kIdFunction, Units(8, 28, 68, 63));
-  Label(w, "Transparency", Units(80, 16, 46, 8));
-  Placeholder(*this, w, kIdAmountFilter, Units(80, 28, 44, 28));
-  Label(w, "Blurring", Units(80, 60, 40, 8));
-  Placeholder(*this, w, kIdBlurFilter, Units(80, 72, 44, 28));
-  Group(w, "Function scale", Units(4, 112, 124, 32));
-  const char* axes[] = {"X", "Y", "Z"};
-  for (int k = 0; k < 3; ++k) {
-    Label(w, axes[k], Units(12 + 38 * k, 127, 7, 8));
-    Edit(*this, w, kIdScaleX + k, Units(20 + 38 * k, 125, 24, 12));
-  }
-  TransparencyParams& t = Material()->transparency;
-  function_ = new TBoutonFonction3D(&t.function, kIdFunction, "Transparency amount & softness function", this);
-  amountFilter_ = new TBoutonFiltreNumerique(&t.transparencyFilter, kIdAmountFilter, "Transparency amount filter",
-                                             this, kFilterFlag);
-  blurFilter_ =
-      new TBoutonFiltreNumerique(&t.blurFilter, kIdBlurFilter, "Transparency softness filter", this, kFilterFlag);
-  t.function.previewRows = Texture::kPreviewSize;
-}
-
-TBoutonFiltreNumerique* TTransparenceVariable::BlurFilter() const { return blurFilter_; }
-
-void TTransparenceVariable::SetMaterial(Texture* material) {
-  TMaterialPage::SetMaterial(material);
-  if (!material) return;
-  TransparencyParams& t = material->transparency;
-  if (amountFilter_) amountFilter_->SetFiltre(&t.transparencyFilter);
-  if (blurFilter_) blurFilter_->SetFiltre(&t.blurFilter);
-  if (function_) function_->SetFonction(&t.function);
-}
-
-void TTransparenceVariable::UpdateControls() {
-  Texture* m = Material();
-  if (!m || !HasWindow()) return;
-  Ready = 0;
-  TransparencyParams& t = m->transparency;
-  amountFilter_->SetFiltre(&t.transparencyFilter);
-  amountFilter_->Refresh();
-  blurFilter_->SetFiltre(&t.blurFilter);
-  blurFilter_->Refresh();
-  function_->SetFonction(&t.function);
-  const float scale[3] = {t.functionScale.x, t.functionScale.y, t.functionScale.z};
-  for (int k = 0; k < 3; ++k) SetControlText(Control(kIdScaleX + k), FormatC("%.2f", scale[k]));
-  Ready = 1;
-}
-
-void TTransparenceVariable::Transfer(int id, int code, QWidget* control) {
-  // Only the edit typed in, read before the refresh starts the preview.
-  if (code != kEnChange || id < kIdScaleX || id >= kIdScaleX + 3) return;
-  VECFLOAT& s = Material()->transparency.functionScale;
-  float* axes[3] = {&s.x, &s.y, &s.z};
-  *axes[id - kIdScaleX] = static_cast<float>(Typed(control, kTypedLimit));
-}
+    : TVariableSubPage(kTransparencyLayout, material, parent, editor) {}
 
 // The transparency page.
 
@@ -331,27 +282,10 @@ void TTransparence::UpdateControls() {
       underlying_->StartPreview();
     }
   }
-  ShowSubPage();
+  material_page::ShowSubPage(SetupRect(), t.variable != 0, variable_, uniform_, m);
   // After the sub-page, whose blurring filter follows the amount too.
   ApplyEnabling();
   Ready = 1;
-}
-
-void TTransparence::ShowSubPage() {
-  const QRect kept = SetupRect();
-  TMaterialPage& shown = Material()->transparency.variable ? static_cast<TMaterialPage&>(variable_) : uniform_;
-  TMaterialPage& hidden = &shown == &variable_ ? static_cast<TMaterialPage&>(uniform_) : variable_;
-  shown.SetMaterial(Material());
-  if (!shown.CreatePage() && !shown.HasWindow()) return;
-  const QSize own = shown.Widget()->size();
-  if (&shown == &variable_) {
-    const int height = std::max(kept.bottom(), own.height() - 1) + 1 - kept.top();
-    shown.ShowPageIn(QRect(kept.right() + 1, kept.top(), own.width(), height));
-  } else {
-    shown.ShowPageAt(kept.left() + (kept.width() - own.width()) / 2, kept.bottom() + 1);
-  }
-  shown.UpdateControls();
-  hidden.HidePage();
 }
 
 void TTransparence::ApplyEnabling() {
@@ -367,7 +301,7 @@ void TTransparence::ApplyEnabling() {
     EnableControl(Control(id), t);
   for (int id : {kIdClearness, kIdClearnessText, kIdFlare, kIdSpan, kIdFlareText, kIdSpanText})
     EnableControl(Control(id), t || f);
-  if (TBoutonFiltreNumerique* blur = variable_.BlurFilter()) blur->setEnabled(t);
+  if (TBoutonFiltreNumerique* blur = variable_.FilterButton(1)) blur->setEnabled(t);
 }
 
 void TTransparence::EvCommand(int id, int code, QWidget* control) {

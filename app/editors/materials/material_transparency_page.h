@@ -9,37 +9,22 @@
 #include <QPointer>
 
 #include "app/editors/materials/material_page.h"
+#include "app/editors/materials/material_variable_pages.h"
 
 class TBoutonCouleur;
-class TBoutonFiltreNumerique;
-class TBoutonFonction3D;
 struct CLR;
 
 // Transparency is uniform: nothing to edit.
-class TTransparenceUniforme : public TMaterialPage {
+class TTransparenceUniforme final : public TUniformSubPage {
  public:
   TTransparenceUniforme(Texture* material, TWindow* parent, TTexture* editor);
-
- protected:
-  void MakeControls() override { SizeToUnits(120, 0); }
 };
 
-class TTransparenceVariable : public TMaterialPage {
+// The function and the two filters that make amount and blur vary.
+class TTransparenceVariable final : public TVariableSubPage {
  public:
-  enum : int { kIdFunction = 10206, kIdAmountFilter = 10189, kIdBlurFilter = 10057, kIdScaleX = 10139 };
-  static constexpr int kFilterFlag = 13;
+  enum : int { kIdFunction = 10206, kIdAmountFilter = 10189, kIdBlurFilter = 10057 };
   TTransparenceVariable(Texture* material, TWindow* parent, TTexture* editor);
-  void SetMaterial(Texture* material) override;
-  void UpdateControls() override;
-  TBoutonFiltreNumerique* BlurFilter() const;
-
- protected:
-  void MakeControls() override;
-  void Transfer(int id, int code, QWidget* control) override;
-
- private:
-  QPointer<TBoutonFonction3D> function_;
-  QPointer<TBoutonFiltreNumerique> amountFilter_, blurFilter_;
 };
 
 class TTransparence : public TMaterialPage {
@@ -80,7 +65,6 @@ class TTransparence : public TMaterialPage {
   // Lets the underlying button go of its material: its closing editor's
   // notice is not a change then.
   void DetachUnderlying();
-  void ShowSubPage();
 
   QPointer<TBoutonTexture> underlying_;
   QPointer<TBoutonCouleur> fadeOut_, light_;
