@@ -15,7 +15,9 @@
 #include "app/editors/materials/material_files.h"
 #include "app/editors/materials/material_highlights_page.h"
 #include "app/editors/materials/material_mix_pages.h"
+#include "app/editors/materials/material_lighting_page.h"
 #include "app/editors/materials/material_reflections_page.h"
+#include "app/editors/materials/material_transparency_page.h"
 #include "app/editors/materials/material_zoom.h"
 #include "app/platform/control_values.h"
 #include "app/platform/message_box.h"
@@ -51,8 +53,9 @@ std::unique_ptr<TMaterialPage> MakeMaterialTabPage(int tab, TTextureMaterial* pa
     case 0: return std::make_unique<TTextureCouleur>(material, parent, editor);
     case 1: return std::make_unique<TTextureBosses>(material, parent, editor);
     case 2: return std::make_unique<TSpeculaire>(material, parent, editor);
+    case 3: return std::make_unique<TTransparence>(material, parent, editor);
     case 4: return std::make_unique<TReflexion>(material, parent, editor);
-    // 1 bumps, 2 highlights, 4 reflections; 3 transparency, 5 lighting.
+    case 5: return std::make_unique<TDouceur>(material, parent, editor);
     default: return std::make_unique<EmptyTabPage>(parent, editor, material);
   }
 }

@@ -1,6 +1,7 @@
 #pragma once
 // What the material controls' GUI tests share: the notices a dialog hears,
 // a labelled place for a control, drops as the window system delivers them.
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
@@ -9,10 +10,14 @@
 #include <QMimeData>
 #include <ostream>
 
+#include "app/browser/browser.h"
 #include "app/editors/materials/material_button.h"
+#include "app/editors/materials/material_files.h"
 #include "app/editors/materials/material_picture.h"
 #include "app/editors/materials/material_test_fixtures.h"
 #include "app/platform/dialog.h"
+#include "app/scene/kind_file_paths.h"
+#include "app/scene/kind_files.h"
 #include "app/test_support/gui_harness.h"
 
 namespace material_gui {
@@ -84,6 +89,23 @@ class EditorHost final : public TDialog {
 
 inline void SetText(QWidget* edit, const std::string& text) {
   static_cast<QLineEdit*>(edit)->setText(QString::fromLatin1(text.c_str()));
+}
+
+// A material file at path (VeinedMaterial(seed) named name) that the next
+// material browser chooses; true when written. SetKindOpenDialog(2,
+// nullptr) after the load.
+inline bool OfferMaterialFile(const std::string& path, const char* name, int seed) {
+  Texture material = VeinedMaterial(seed);
+  material.SetName(name);
+  if (SaveKindFile(path, [&](TDataStream& s) { return WriteMaterialFile(material, s, nullptr, 20); }) !=
+      SaveResult::kSaved)
+    return false;
+  RegisterMaterialOpenDialog();
+  gui::OnNextModal([](QWidget* browser) {
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+  });
+  gui::Answers().ExpectFile(path);
+  return true;
 }
 
 }  // namespace material_gui

@@ -268,16 +268,7 @@ TEST(MaterialMixedPages, SwapLoadAndAMissingSubMaterial) {
   EXPECT_EQ(host.material.material2->owner, &host.material);
   EXPECT_EQ(textures.Button(2)->GetTexture(), host.material.material2);
   // Load through the sub-material's button.
-  const std::string path = gui::HomeFile("sand.mat");
-  Texture sand = VeinedMaterial(2);
-  sand.SetName("Sand");
-  ASSERT_TRUE(SaveKindFile(path, [&](TDataStream& s) { return WriteMaterialFile(sand, s, nullptr, 20); }) ==
-              SaveResult::kSaved);
-  RegisterMaterialOpenDialog();
-  gui::OnNextModal([](QWidget* browser) {
-    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
-  });
-  gui::Answers().ExpectFile(path);
+  ASSERT_TRUE(material_gui::OfferMaterialFile(gui::HomeFile("sand.mat"), "Sand", 2));
   host.told.clear();
   gui::Click(gui::Find(textures, TTextureMapTextures::kIdLoad2));
   SetKindOpenDialog(2, nullptr);
