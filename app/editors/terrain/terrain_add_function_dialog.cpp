@@ -52,12 +52,17 @@ void TAjouterFonctionRelief::SetupWindow() {
   functionLayout->addWidget(functionPlace);
   auto* filterColumn = new QVBoxLayout;
   functionLayout->addLayout(filterColumn);
+  auto* filterBox = new QVBoxLayout;
+  filterColumn->addLayout(filterBox);
   auto* scaleRow = new QHBoxLayout;
+  filterColumn->addLayout(scaleRow);
   scaleRow->addWidget(new QLabel("Scale :", function));
   auto* scale = new QLineEdit(function);
   scale->setMaxLength(kTypedLength);
+  scale->setMaximumWidth(scale->fontMetrics().averageCharWidth() * 10);
   Bind(scale, kIdScale);
   scaleRow->addWidget(scale);
+  filterColumn->addStretch();
   top->addWidget(function);
   auto* amplitude = new QGroupBox("Amplitude", w);
   auto* amplitudeLayout = new QHBoxLayout(amplitude);
@@ -73,13 +78,17 @@ void TAjouterFonctionRelief::SetupWindow() {
   AddOkCancelHelp(*this, top);
   top->activate();
   // The buttons take the places the layout gave them.
-  filter_ = PlaceFilterButton(*this, filterColumn, &AddedFunctionFilter(), kIdFilter,
-                              "Filter of function added to terrain", QSize(106, 70));
-  filterColumn->addLayout(scaleRow);
+  filter_ = PlaceFilterButton(*this, filterBox, &AddedFunctionFilter(), kIdFilter, "Filter of function added to terrain",
+                              QSize(120, 70));
   top->activate();
   function_ = new TBoutonFonction3D(&AddedFunction(), kIdFunction, "Function to be added to terrain", this);
   function_->setToolTip("Function to be added to terrain");
+  // The place goes: the button holds it in the layout.
+  function_->setFixedSize(function_->size());
+  delete functionLayout->replaceWidget(functionPlace, function_);
+  top->activate();
 
+  w->setFixedSize(top->sizeHint());
   slider_->setRange(0, 100);
   slider_->setTickInterval(1);
   slider_->setTickPosition(QSlider::TicksBelow);
