@@ -3,6 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QCheckBox>
+#include <QMainWindow>
+#include <fcntl.h>
+#include <unistd.h>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
@@ -25,7 +29,16 @@
 #include "app/platform/window_handle.h"
 #include "app/scene/picture_by_path.h"
 #include "app/scenewindow/scene_document.h"
+#include "app/scene/data_stream.h"
+#include "app/scene/scene_file.h"
+#include "app/scenewindow/kor_child.h"
+#include "app/scenewindow/scene_save.h"
+#include "app/shell/kor_app.h"
+#include "app/shell/sdi_frame.h"
+#include "app/shell/testdata/opened_scene.h"
 #include "app/shell/testdata/settings_files.h"
+#include "engine/foundation/objects_list.h"
+#include "engine/foundation/paysage.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/scripted_answerer.h"
 #include "app/test_support/test_clock.h"
@@ -415,6 +428,91 @@ TEST_F(TerrainPresetsEditor, AddFunctionAddsOnOkAndCancelGivesTheFunctionBack) {
     gui::Click(gui::Find(editor, 108));
     EXPECT_EQ(InnerAltitudes(t), before);
   });
+}
+
+// From the frame: every new button of the editor, then Mountain, a resize
+// to 40 x 20 and OK; the saved scene walks and reads back with the cells.
+TEST(TerrainPresetsProgram, EveryButtonFromTheFrameAndAResizedMountainSaved) {
+  const TEnvironment saved = EngineEnvironment();
+  ForgetEarlierRuns();
+  TKorApp app{CommandLine()};
+  ASSERT_TRUE(app.Start());
+  OpenEmptyScene(app);
+  TKorChild& window = *app.SceneWindowOf();
+  for (const char* file : {"Environment/canyon.prv", "Environment/iceberg.prv", "Environment/dune.prv"})
+    EXPECT_TRUE(fs::exists(gui::HomeFile(file))) << file;
+  EngineEnvironment().NewTerrainWidth = 33;
+  EngineEnvironment().NewTerrainHeight = 17;
+  EngineEnvironment().TerrainResampleOption = 1;
+  std::vector<int> edited;
+  gui::OnNextModal([&](QWidget* size) {
+    static_cast<QCheckBox*>(In(size, 1002))->setChecked(false);
+    gui::OnNextModal([&](QWidget* editorWidget) {
+      EXPECT_EQ(editorWidget->windowTitle().toStdString(), "Terrain editor");
+      const auto click = [&](int id) {
+        QWidget* button = In(editorWidget, id);
+        ASSERT_TRUE(button) << id;
+        EXPECT_TRUE(button->isEnabled()) << id;
+        gui::Click(button);
+      };
+      for (int id : {112, 101, 111, 2100, 2101, 2102, 2106}) click(id);
+      click(TDialogPrinc::kIdHalve);
+      click(TDialogPrinc::kIdDouble);
+      click(TDialogPrinc::kIdCopyPicture);
+      click(TDialogPrinc::kIdPastePicture);  // the copy has the terrain's size
+      EXPECT_TRUE(gui::Answers().Boxes().empty());
+      gui::Answers().ExpectFile(std::nullopt);
+      click(TDialogPrinc::kIdPicture);
+      gui::OnNextModal([&](QWidget* modal) { gui::Click(In(modal, 2)); });
+      click(TDialogPrinc::kIdAddFunction);
+      gui::OnNextModal([&](QWidget* modal) { gui::Click(In(modal, 2)); });
+      click(TDialogPrinc::kIdResize);
+      click(10489);  // Reset
+      click(112);
+      gui::OnNextModal([&](QWidget* modal) {
+        static_cast<QLineEdit*>(In(modal, TResizeTerrain::kIdWidth))->setText("40");
+        static_cast<QLineEdit*>(In(modal, TResizeTerrain::kIdHeight))->setText("20");
+        gui::Click(In(modal, 1));
+      });
+      click(TDialogPrinc::kIdResize);
+      EXPECT_EQ(In(editorWidget, 103)->property("text").toString().toStdString(), "40x20");
+      gui::Click(In(editorWidget, 1));
+    });
+    gui::Click(In(size, 1));
+  });
+  window.SendCommand(10279);
+  Terrain* made = nullptr;
+  for (BasicObject* object : *window.Scene.objects)
+    if (auto* t = dynamic_cast<Terrain*>(object)) made = t;
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->width, 40);
+  EXPECT_EQ(made->height, 20);
+  edited = InnerAltitudes(*made);
+  EXPECT_GT(*std::max_element(edited.begin(), edited.end()), 0);
+
+  const std::string path = gui::HomeFile("mountain.kor");
+  ASSERT_TRUE(SaveScene(window.Scene, path, "", "mountain", nullptr));
+  std::string output;
+  EXPECT_EQ(RunProgram({"/usr/bin/python3", SourcePath("app/scene/testdata/kind_files.py"), "walk", path}, &output, true),
+            0)
+      << output;
+  TPaysage read;
+  TDataStream stream;
+  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  ASSERT_GE(fd, 0);
+  stream.AttachFile(fd);
+  ASSERT_TRUE(ReadSceneFile(read, stream, nullptr, nullptr));
+  close(fd);
+  Terrain* back = nullptr;
+  for (BasicObject* object : *read.objects)
+    if (auto* t = dynamic_cast<Terrain*>(object)) back = t;
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->width, 40);
+  EXPECT_EQ(back->height, 20);
+  EXPECT_EQ(InnerAltitudes(*back), edited);
+  window.Scene.modified = 0;
+  EXPECT_TRUE(app.CanClose());
+  EngineEnvironment() = saved;
 }
 
 }  // namespace terrain_presets_test
