@@ -11,16 +11,6 @@
 
 namespace {
 
-FiltreNumerique Constant(float c) {
-  FiltreNumerique f;
-  const auto y = static_cast<std::int16_t>(c * 10000);
-  f[0].point = {0, y};
-  FILTRE last;
-  last.point = {10000, y};
-  f.Add(last);
-  return f;
-}
-
 int Base(int x, int y) { return x == 0 ? 100 : x == 1 ? 32700 : 5000 + 10 * x + y; }
 
 std::unique_ptr<Terrain> Sample() {
@@ -42,7 +32,7 @@ TEST_F(AddFunction, ConstantFiltersMoveEveryCellByTheirOffsetClamped) {
     SCOPED_TRACE(k.c * 1000 + k.amplitude);
     std::unique_ptr<Terrain> t = Sample();
     Fonction3D function;
-    FiltreNumerique filter = Constant(k.c);
+    FiltreNumerique filter = ConstantFilter(k.c);
     EXPECT_EQ(AddFunctionToTerrain(*t, function, filter, k.amplitude, 20, [] { return false; }), 33);
     const float steps = (k.c - 0.5f) * (k.amplitude / 0.04f);
     t->Lock();
@@ -61,7 +51,7 @@ TEST_F(AddFunction, EscapeBeforeAColumnLeavesTheRestAsItWas) {
   for (int stopAt : {0, 1, 20, 32}) {
     std::unique_ptr<Terrain> t = Sample();
     Fonction3D function;
-    FiltreNumerique filter = Constant(1);
+    FiltreNumerique filter = ConstantFilter(1);
     int polls = 0;
     EXPECT_EQ(AddFunctionToTerrain(*t, function, filter, 30, 20, [&] { return polls++ == stopAt; }), stopAt);
     t->Lock();

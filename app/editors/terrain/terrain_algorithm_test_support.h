@@ -84,3 +84,15 @@ inline std::unique_ptr<Terrain> FractalTestTerrain(int w, int h, short seed) {
   GenerateFractalTerrain(t.get(), nullptr, seed);
   return t;
 }
+
+// A filter whose value is c everywhere (keys at 0 and 10000).
+inline FiltreNumerique ConstantFilter(float c) {
+  FiltreNumerique f;
+  const auto y = static_cast<std::int16_t>(c * 10000);
+  f[0].point = {0, y};
+  FILTRE last;
+  last.point = {10000, y};
+  f.Add(last);
+  f.identity = 0;
+  return f;
+}

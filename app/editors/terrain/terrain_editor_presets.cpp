@@ -11,9 +11,9 @@
 #include "app/platform/clipboard.h"
 #include "app/platform/message_box.h"
 #include "app/platform/program_folder.h"
-#include "app/platform/ui_context.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
+#include "app/scene/wait_cursor.h"
 #include "app/scenewindow/scene_document.h"
 #include "engine/foundation/dib24.h"
 #include "engine/foundation/engine_link.h"
@@ -44,14 +44,6 @@ PresetShapes ReadPresetShapes(TerrainPreset preset) {
   }
   return shapes;
 }
-
-class WaitCursor {
- public:
-  WaitCursor() { CurrentUiContext().ShowWaitCursor(true); }
-  ~WaitCursor() { CurrentUiContext().ShowWaitCursor(false); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 }  // namespace
 

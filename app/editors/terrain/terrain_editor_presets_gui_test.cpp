@@ -5,8 +5,6 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QMainWindow>
-#include <fcntl.h>
-#include <unistd.h>
 #include <QClipboard>
 #include <QImage>
 #include <QLabel>
@@ -29,7 +27,7 @@
 #include "app/platform/window_handle.h"
 #include "app/scene/picture_by_path.h"
 #include "app/scenewindow/scene_document.h"
-#include "app/scene/data_stream.h"
+#include "app/scene/kind_file_paths.h"
 #include "app/scene/scene_file.h"
 #include "app/scenewindow/kor_child.h"
 #include "app/scenewindow/scene_save.h"
@@ -364,18 +362,6 @@ TEST_F(TerrainPresetsEditor, EveryPresetChangesTheTerrainAndUndoGivesItBack) {
   }
 }
 
-// A filter whose value is c everywhere.
-FiltreNumerique Constant(float c) {
-  FiltreNumerique f;
-  const auto y = static_cast<std::int16_t>(c * 10000);
-  f[0].point = {0, y};
-  FILTRE last;
-  last.point = {10000, y};
-  f.Add(last);
-  f.identity = 0;
-  return f;
-}
-
 TEST_F(TerrainPresetsEditor, AddFunctionAddsOnOkAndCancelGivesTheFunctionBack) {
   Edit(33, 17, Slope, [&](TDialogPrinc& editor) {
     Terrain& t = *editor.Working();
@@ -412,7 +398,7 @@ TEST_F(TerrainPresetsEditor, AddFunctionAddsOnOkAndCancelGivesTheFunctionBack) {
 
     // OK with a filter of 1 everywhere and the slider at 10: each cell up by
     // 0.5 x 10 / 0.04 = 125.
-    AddedFunctionFilter() = Constant(1);
+    AddedFunctionFilter() = ConstantFilter(1);
     gui::OnNextModal([&](QWidget* modal) {
       auto* slider = static_cast<THSlider*>(In(modal, TAjouterFonctionRelief::kIdSlider));
       slider->setSliderPosition(10);
@@ -497,12 +483,7 @@ TEST(TerrainPresetsProgram, EveryButtonFromTheFrameAndAResizedMountainSaved) {
             0)
       << output;
   TPaysage read;
-  TDataStream stream;
-  const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  ASSERT_GE(fd, 0);
-  stream.AttachFile(fd);
-  ASSERT_TRUE(ReadSceneFile(read, stream, nullptr, nullptr));
-  close(fd);
+  ASSERT_TRUE(ReadKindFile(path, [&](TDataStream& stream) { return ReadSceneFile(read, stream, nullptr, nullptr); }));
   Terrain* back = nullptr;
   for (BasicObject* object : *read.objects)
     if (auto* t = dynamic_cast<Terrain*>(object)) back = t;
