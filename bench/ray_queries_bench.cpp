@@ -1,4 +1,5 @@
-// Rays per second against each primitive and through a tree of 1,000 objects
+// Rays per second against each primitive (a fan aimed at it, and one passing
+// it by, as most rays of a scene pass a small solid) and through a tree of 1,000 objects
 // in nested volumes; nanoseconds per interval query, inside test and ray copy.
 #include <benchmark/benchmark.h>
 
@@ -38,13 +39,23 @@ std::vector<Ray> Fan(int n) {
   return rays;
 }
 
-template <class Solid>
+// The same fan turned aside to pass 2 to 6 units from the solid's centre.
+std::vector<Ray> FanPassingBy(int n) {
+  std::vector<Ray> rays = Fan(n);
+  for (Ray& r : rays) {
+    const VECTEUR aside = Normalized(Cross(r.direction, VECTEUR{Uniform(), Uniform(), 1}));
+    r.direction = Normalized(-1.0 * r.origin + (4 + 2 * Uniform()) * aside);
+  }
+  return rays;
+}
+
+template <class Solid, bool kPassingBy = false>
 void BM_NearestHit(benchmark::State& state) {
   Solid solid(0);
   solid.Rotate(20, 30, 40, nullptr, true);
   TDrawInfo info;
   info.rendering = true;
-  std::vector<Ray> rays = Fan(256);
+  std::vector<Ray> rays = kPassingBy ? FanPassingBy(256) : Fan(256);
   std::size_t i = 0;
   for (auto _ : state) {
     double t = kFarDistance;
@@ -59,6 +70,10 @@ BENCHMARK(BM_NearestHit<TCube>);
 BENCHMARK(BM_NearestHit<TCone>);
 BENCHMARK(BM_NearestHit<TPyramide>);
 BENCHMARK(BM_NearestHit<TPlane>);
+BENCHMARK(BM_NearestHit<Sph, true>);
+BENCHMARK(BM_NearestHit<Cyl, true>);
+BENCHMARK(BM_NearestHit<TCube, true>);
+BENCHMARK(BM_NearestHit<TCone, true>);
 
 // 10 clusters of 10 groups of 10 spheres, each level a volume.
 struct Forest {

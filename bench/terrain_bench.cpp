@@ -1,5 +1,6 @@
 // Rays per second against terrains made from the engine's noise: flat and
-// cubic cells, rays from above, grazing ones and ones passing over; a whole
+// cubic cells, rays from above, grazing ones, ones passing over and shadow
+// rays rising from the ground towards a sun 25 degrees up; a whole
 // frame seen from low over a 1024 x 1024 terrain, the walk's worst case; and
 // the intervals of one ray.
 #include <benchmark/benchmark.h>
@@ -40,7 +41,7 @@ Terrain& NoiseTerrain(int size, bool cubic) {
   return *t;
 }
 
-enum RayKind { FromAbove, Grazing, PassingOver };
+enum RayKind { FromAbove, Grazing, PassingOver, TowardsTheSun };
 
 double Uniform() { return KorRand() * (1.0 / 32767.0); }
 
@@ -57,6 +58,13 @@ std::vector<Ray> RaysOver(const Terrain& t, RayKind kind) {
     if (kind == PassingOver) from = {-half - 10, (Uniform() - 0.5) * t.height, top + 1};
     VECTEUR d = Normalized(target - from);
     if (kind == PassingOver) d = Normalized({1, Uniform() - 0.5, -0.002});
+    if (kind == TowardsTheSun) {
+      // Just over the ground (grid space runs from the terrain's corner).
+      const double gx = half + target.x, gy = t.height / 2.0 + target.y;
+      from = {target.x, target.y, SurfaceAltitudeAt(const_cast<Terrain*>(&t), gx, gy) + 0.001};
+      const double azimuth = 0.6 + 0.4 * Uniform(), elevation = 25 * 3.14159265358979 / 180;
+      d = {std::cos(elevation) * std::cos(azimuth), std::cos(elevation) * std::sin(azimuth), std::sin(elevation)};
+    }
     r.origin = from;
     r.direction = d;
   }
@@ -76,8 +84,9 @@ void BM_TerrainNearestHit(benchmark::State& state) {
   }
   bench::ReportRays(state);
 }
-// Arguments: size, cubic, ray kind (0 from above, 1 grazing, 2 passing over).
-BENCHMARK(BM_TerrainNearestHit)->ArgsProduct({{256, 1024}, {0, 1}, {FromAbove, Grazing, PassingOver}});
+// Arguments: size, cubic, ray kind (0 from above, 1 grazing, 2 passing over,
+// 3 towards the sun).
+BENCHMARK(BM_TerrainNearestHit)->ArgsProduct({{256, 1024}, {0, 1}, {FromAbove, Grazing, PassingOver, TowardsTheSun}});
 
 // A 160 x 120 frame from a camera just off one edge of the terrain, at three
 // quarters of its top height, looking across it between 3 degrees down and 1

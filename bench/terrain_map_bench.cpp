@@ -6,28 +6,16 @@
 
 #include <memory>
 
-#include "app/editors/terrain/fractal_terrain.h"
 #include "app/editors/terrain/terrain_brush.h"
 #include "app/editors/terrain/terrain_map_core.h"
 #include "app/editors/terrain/terrain_settings.h"
+#include "bench/fractal_bench_terrain.h"
 #include "engine/geometry/terrain.h"
-#include "engine/materials/noise_tables.h"
 
 namespace {
 
-Terrain& FixedTerrain(int size) {
-  static std::unique_ptr<Terrain> made[2];
-  std::unique_ptr<Terrain>& t = made[size > 1024 ? 1 : 0];
-  if (!t) {
-    InitNoise();
-    t = std::make_unique<Terrain>(size, size, 0);
-    GenerateFractalTerrain(t.get(), nullptr, 1998);
-  }
-  return *t;
-}
-
 void BM_BrushMoveRadius51(benchmark::State& state) {
-  Terrain& terrain = FixedTerrain(2048);
+  Terrain& terrain = FractalBenchTerrain(2048);
   Terrain start(0, 0, 0), undo(0, 0, 0);
   start = terrain;
   undo = terrain;
@@ -45,7 +33,7 @@ void BM_BrushMoveRadius51(benchmark::State& state) {
 BENCHMARK(BM_BrushMoveRadius51)->Unit(benchmark::kMicrosecond);
 
 void Redraw(benchmark::State& state, bool shaded) {
-  Terrain& terrain = FixedTerrain(2048);
+  Terrain& terrain = FractalBenchTerrain(2048);
   ResetMapAltitudeColors();
   TerrainMapPicture picture;
   picture.Resize(1000, 1000);
@@ -59,7 +47,7 @@ BENCHMARK(BM_RedrawShaded)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_RedrawAltitude)->Unit(benchmark::kMillisecond);
 
 void BM_Scroll50(benchmark::State& state) {
-  Terrain& terrain = FixedTerrain(2048);
+  Terrain& terrain = FractalBenchTerrain(2048);
   TerrainMapPicture picture;
   picture.Resize(1000, 1000);
   picture.DrawRegion(terrain, {100, 100, 1}, true, 0.04f, 0, 1000, 0, 1000);

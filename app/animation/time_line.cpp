@@ -11,6 +11,7 @@
 #include <cmath>
 
 #include "app/animation/animation_length.h"
+#include "app/animation/animation_tool_box.h"
 #include "app/animation/fly_over_button.h"
 #include "app/animation/render_animation_options.h"
 #include "app/animation/time_bars.h"
@@ -90,9 +91,7 @@ TTimeLine::~TTimeLine() {
 TPaysage& TTimeLine::Scene() const { return window_.Scene; }
 
 std::function<void(TTimeLine&)>& TTimeLine::ToolBoxDialog() {
-  static std::function<void(TTimeLine&)> dialog = [](TTimeLine&) {
-    ShowMessage(ProgramTitle(), "The animation tool box is not built yet.", kMbOk | kMbIconInformation);
-  };
+  static std::function<void(TTimeLine&)> dialog = [](TTimeLine& panel) { RunAnimationToolBox(panel.SceneWindow()); };
   return dialog;
 }
 

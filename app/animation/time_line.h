@@ -77,8 +77,7 @@ class TTimeLine : public TDialogKorChildAModal {
   // The outer height of the state (the client has the caption and frame less).
   int OuterHeight() const;
 
-  // The animation tool box of Options (21023), run modally; a box saying it
-  // is not built yet until one is installed.
+  // The animation tool box of Options (21023), run modally (replaceable).
   static std::function<void(TTimeLine&)>& ToolBoxDialog();
 
   CommandCall Find(int id, int code) override;

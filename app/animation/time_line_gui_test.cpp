@@ -515,11 +515,16 @@ TEST_F(TimeLinePanel, ThePropertyBarEditsOneRowsKeysAndTheListMirrorsTheSelectio
   camera_->GetAnimPropertyKeyFrames(TCamera::PropertyFocal, after);
   EXPECT_EQ(after.GetItemsInContainer(), 2);
   EXPECT_EQ(CameraKeys(window_->Scene).back(), 3);  // the other properties keep theirs
-  // Options: a snapshot of the camera, and the stand-in box of the tool box.
+  // Options: a snapshot of the camera, then the animation tool box.
   window_->DiscardUndo();
-  gui::Answers().ExpectBox(kIdOk);
+  std::string toolBox;
+  gui::OnNextModal([&](QWidget* modal) {
+    toolBox = modal->windowTitle().toStdString();
+    EXPECT_TRUE(window_->UndoAvailable);
+    gui::Click(modal->findChild<QWidget*>("2"));
+  });
   gui::Click(Control(TTimeLine::kIdOptions));
-  EXPECT_EQ(gui::Answers().Boxes().back().text, "The animation tool box is not built yet.");
+  EXPECT_EQ(toolBox, "Animation Toolbox");
   EXPECT_TRUE(window_->UndoAvailable);
 }
 

@@ -55,9 +55,11 @@ class RecordingScene final : public TKorChild {
  public:
   std::vector<int> commands;
   std::set<int> recorded = {10131, 10124, 10224, 10324};
+  // Off: the window refuses Edit object, as a route without it would.
   bool editObject = false;
   CommandCall Find(int id, int code) override {
-    if (recorded.count(id) || (editObject && id == 10143)) return [this, id] { commands.push_back(id); };
+    if (id == 10143 && !editObject) return {};
+    if (recorded.count(id) || id == 10143) return [this, id] { commands.push_back(id); };
     return TKorChild::Find(id, code);
   }
 };
@@ -153,7 +155,7 @@ TEST(AttributesPanel, TheBandNamesTypesAndOffersEditObject) {
   p.Select({terrain});
   EXPECT_TRUE(edit->isVisible());
   EXPECT_EQ(type->width(), wide - 18);
-  EXPECT_FALSE(edit->isEnabled()) << "nothing carries the scene window's Edit object out yet";
+  EXPECT_FALSE(edit->isEnabled()) << "greyed while nothing on its route carries Edit object";
   p.scene.editObject = true;
   p.Select({terrain});
   ASSERT_TRUE(edit->isEnabled());

@@ -41,6 +41,12 @@ void TFen::mouseDoubleClickEvent(QMouseEvent* event) {
   if (parent_) parent_->SendCommand(id_, 5, this);
 }
 
+void TFen::mouseReleaseEvent(QMouseEvent* event) {
+  QWidget::mouseReleaseEvent(event);
+  if (clickNotify_ && parent_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    parent_->SendCommand(id_, 0, this);
+}
+
 QColor TAffichageImage::ButtonFace() { return QColor(192, 192, 192); }
 
 TAffichageImage::TAffichageImage(int left, int top, int right, int bottom, TWindow* parent, int style)

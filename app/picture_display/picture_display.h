@@ -30,15 +30,20 @@ class TFen : public QWidget {
 
   int Id() const { return id_; }
   TWindow* ParentWindow() const { return parent_; }
+  // A click also tells the parent (code 0), as an owner-drawn button does;
+  // off unless asked.
+  void SetClickNotify(bool on) { clickNotify_ = on; }
 
  protected:
   // A double click tells the parent, as an owner-drawn button does (code 5).
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
 
  private:
   void Place(int x, int y, int width, int height);
   TWindow* parent_;
   int id_;
+  bool clickNotify_ = false;
 };
 
 class TAffichageImage : public TFen {

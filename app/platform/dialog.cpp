@@ -11,10 +11,12 @@
 
 namespace {
 
-// The Qt side of a dialog: every event of interest goes to the object.
+// The Qt side of a dialog: every event of interest goes to the object while
+// it lives (a window closed and deleted later may outlive it).
 class DialogWidget final : public QDialog {
  public:
-  DialogWidget(TDialog& dialog, QWidget* parent) : QDialog(parent), dialog_(dialog), page_(dialog.IsPage()) {
+  DialogWidget(TDialog& dialog, std::weak_ptr<int> life, QWidget* parent)
+      : QDialog(parent), dialog_(dialog), life_(std::move(life)), page_(dialog.IsPage()) {
     setWindowTitle(QString::fromLatin1(dialog.ResourceName().c_str()));
     if (page_) {
       setWindowFlags(Qt::Widget);
@@ -25,11 +27,18 @@ class DialogWidget final : public QDialog {
   void End(int result) { QDialog::done(result); }
 
   // Qt's own ways of ending go through the commands.
-  void accept() override { dialog_.SendCommand(1); }
-  void reject() override { dialog_.SendCommand(2); }
+  void accept() override {
+    if (Alive()) dialog_.SendCommand(1);
+  }
+  void reject() override {
+    if (Alive()) dialog_.SendCommand(2);
+  }
 
  protected:
+  bool Alive() const { return !life_.expired(); }
+
   void keyPressEvent(QKeyEvent* event) override {
+    if (!Alive()) return QDialog::keyPressEvent(event);
     const VirtualKeyPress press = VirtualKeyOf(*event);
     QWidget* focus = focusWidget();
     const bool ownFocus = !focus || focus == this;
@@ -43,18 +52,19 @@ class DialogWidget final : public QDialog {
   void closeEvent(QCloseEvent* event) override {
     // The object decides; DestroyWindow or EndDialog take the window away.
     event->ignore();
-    dialog_.EvSysCommand(TDialog::kScClose);
+    if (Alive()) dialog_.EvSysCommand(TDialog::kScClose);
   }
   void moveEvent(QMoveEvent* event) override {
     QDialog::moveEvent(event);
-    dialog_.EvWindowPosChanging(geometry());
+    if (Alive()) dialog_.EvWindowPosChanging(geometry());
   }
   void resizeEvent(QResizeEvent* event) override {
     QDialog::resizeEvent(event);
-    dialog_.EvWindowPosChanging(geometry());
+    if (Alive()) dialog_.EvWindowPosChanging(geometry());
   }
   void paintEvent(QPaintEvent* event) override {
     QDialog::paintEvent(event);
+    if (!Alive()) return;
     QPainter painter(this);
     dialog_.EvPaint(painter);
   }
@@ -62,7 +72,7 @@ class DialogWidget final : public QDialog {
     // Qt tells every widget of a window of its activation; a page is never
     // activated itself. Read from the widget: events still come while the
     // object is being destroyed.
-    if (page_) return QDialog::event(event);
+    if (!Alive() || page_) return QDialog::event(event);
     if (event->type() == QEvent::WindowActivate) dialog_.EvActivate(true);
     else if (event->type() == QEvent::WindowDeactivate) dialog_.EvActivate(false);
     return QDialog::event(event);
@@ -70,6 +80,7 @@ class DialogWidget final : public QDialog {
 
  private:
   TDialog& dialog_;
+  std::weak_ptr<int> life_;
   const bool page_;
 };
 
@@ -79,7 +90,7 @@ TDialog::TDialog(TWindow* parent, const char* resourceName)
     : TWindow(parent), resourceName_(resourceName ? resourceName : "") {}
 
 QWidget* TDialog::MakeWidget(QWidget* parentWidget) {
-  auto* widget = new DialogWidget(*this, parentWidget);
+  auto* widget = new DialogWidget(*this, life_, parentWidget);
   widget->setAttribute(Qt::WA_DeleteOnClose, false);
   return widget;
 }

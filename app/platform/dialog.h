@@ -10,6 +10,7 @@
 // window's, made hidden and placed and shown by that host; it is never
 // activated. Its library OK and Cancel go to the host as commands 1 and 2,
 // and no key leaves it: neither the host nor the frame sees a page's keys.
+#include <memory>
 #include <string>
 
 #include "app/platform/window.h"
@@ -64,6 +65,8 @@ class TDialog : public TWindow {
   void EndOrPass(int result);
 
   std::string resourceName_;
+  // Its windows hear of the object's end through it.
+  std::shared_ptr<int> life_ = std::make_shared<int>(0);
   bool modal_ = false;
   bool page_ = false;
 };

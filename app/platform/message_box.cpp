@@ -16,6 +16,7 @@ struct Message {
 // File-type lists: label and pattern pairs, each part ended by '|' where
 // the system's table ends it by a NUL (filter_texts.h splits them).
 constexpr Message kMessages[] = {
+    {2, "None"},  // the sun and light window's exposure of 0
     {15000, "Material (*.mat)|*.mat|All files (*.*)|*.*|"},
     {15001, "Function (*.fnc)|*.fnc|All files (*.*)|*.*|"},
     {15002, "Filter (*.flt)|*.flt|All files (*.*)|*.*|"},

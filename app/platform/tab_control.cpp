@@ -67,6 +67,10 @@ void TTabControl::SetSel(int index) {
   if (index >= 0 && index < bar_->count()) bar_->setCurrentIndex(index);
 }
 
+void TTabControl::Delete(int index) {
+  if (index >= 0 && index < bar_->count()) bar_->removeTab(index);
+}
+
 bool TTabControl::UserSelect(int index) {
   NotifyHeader changing{kNoWindow, id_, kTcnSelChanging};
   if (owner_.EvNotify(id_, kTcnSelChanging, changing) != 0) return false;

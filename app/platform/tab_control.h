@@ -32,6 +32,8 @@ class TTabControl : public QWidget {
   int GetSel() const;
   // Selects index (ignored out of range) without notifying.
   void SetSel(int index);
+  // Removes tab index (ignored out of range) without notifying.
+  void Delete(int index);
 
   // larger false: the display area of a window rectangle (given in the
   // coordinates of the control's parent); true: the window rectangle whose

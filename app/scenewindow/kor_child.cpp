@@ -303,6 +303,7 @@ CommandCall TKorChild::Find(int id, int code) {
   }
   if (!call && code == 0) call = FindCreateCommand(id);
   if (!call && code == 0) call = FindObjectCommand(id);
+  if (!call && code == 0) call = FindEditObjectCommand(id);
   if (!call && code == 0) call = FindEditCommand(id);
   if (!call && code == 0) call = FindWorldCommand(id);
   if (!call && code == 0) call = FindPanelCommand(id);

@@ -132,6 +132,12 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   void CmImportObject();
   void CmSaveObject();
   CommandCall FindObjectCommand(int id);
+  // Edit object (10143, 13465) and Scatter objects (139), in
+  // kor_child_edit_object.cpp: the editor of the first selected object, the
+  // scatter dialog.
+  void CmEditObject();
+  void CmScatterObjects();
+  CommandCall FindEditObjectCommand(int id);
   // Atmosphere files, stored cameras, key deletion, the wizard, terrains.
   void CmLoadAtmosphere();
   void CmSaveAtmosphere();
@@ -272,3 +278,7 @@ class TKorChild : public TWindow, public SceneDocument, public ViewOwner, public
   std::unique_ptr<PointerWarp> pointerWarp_;
   std::unique_ptr<ViewTools> tools_;
 };
+
+// Opens the editor of the first selected object: the terrain editor, the
+// mesh options or the time line (the camera), after the undo snapshot.
+void EditObject(TKorChild& window);

@@ -190,14 +190,15 @@ TEST(SceneWindowArrange, EachCommandByIdAndByItsKeyOnAFocusedView) {
     }
   }
   // The views' and the object list's menus grey only what no one handles.
-  for (int id : {13462, 5010, 5011}) EXPECT_TRUE(window.RouteHandles(id)) << id;
-  EXPECT_FALSE(window.RouteHandles(139));
-  // Scatter stays unbound until its dialog exists: grey with a selection.
-  FreshShapes(window, "s", 1);
+  for (int id : {13462, 5010, 5011, 139}) EXPECT_TRUE(window.RouteHandles(id)) << id;
+  // Scatter wants a selection.
   TMenu* scatter = app.MainFrame()->MenuWith(139);
   ASSERT_TRUE(scatter);
-  scatter->EnableItems();
-  EXPECT_FALSE(scatter->Item(139)->isEnabled());
+  for (int selected : {0, 1}) {
+    FreshShapes(window, "s", selected);
+    scatter->EnableItems();
+    EXPECT_EQ(scatter->Item(139)->isEnabled(), selected == 1);
+  }
   // One selected by SelectOnly: Tab's item is grey, the command by id selects it again.
   std::vector<BasicObject*> shapes = FreshShapes(window, "ss", 0);
   window.SelectOnly(shapes[1]);

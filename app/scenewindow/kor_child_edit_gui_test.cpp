@@ -211,7 +211,7 @@ TEST_F(EditCommandsInTheProgram, TheMenuItemsAreLiveAndCarryTheirHints) {
   }
   ASSERT_TRUE(MessageText(10143));
   EXPECT_EQ(std::string(MessageText(10143)).rfind("Opens the terrain editor", 0), 0u);
-  // The summary of materials is live; Edit object's seam stays grey.
+  // The summary of materials is live; Edit object is grey for a sphere.
   for (auto [id, live] : {std::pair{10001, true}, std::pair{10143, false}}) {
     TMenu* menu = app_.MainFrame()->MenuWith(id);
     ASSERT_TRUE(menu && menu->Item(id)) << id;
@@ -220,8 +220,8 @@ TEST_F(EditCommandsInTheProgram, TheMenuItemsAreLiveAndCarryTheirHints) {
   }
 }
 
-// The views' and the object list's menus: the editing items live, the
-// seams grey.
+// The views' and the object list's menus: the editing items live, Edit
+// object grey for a sphere.
 TEST_F(EditCommandsInTheProgram, TheViewAndObjectListMenusOfferTheEditingCommands) {
   window_->SendCommand(101);
   window_->CopySelection();
@@ -336,7 +336,13 @@ TEST_F(ChangeMaterialInTheProgram, CancelAndAnUnreadableFileChangeNothing) {
 
   gui::OnNextModal([](QWidget* browser) { gui::Click(browser->findChild<QAbstractButton*>(QString::number(kIdCancel))); });
   window_->SendCommand(13464);
-  BrowseByFile(cut);
+  // "Open a material" refuses the damaged file: the browser stays open
+  // for another choice, and Cancel ends it.
+  gui::OnNextModal([](QWidget* browser) {
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(TBrowser::kIdFile)));
+    gui::Click(browser->findChild<QAbstractButton*>(QString::number(kIdCancel)));
+  });
+  gui::Answers().ExpectFile(cut);
   gui::Answers().ExpectBox(kIdOk);
   window_->SendCommand(13464);
   ASSERT_EQ(gui::Answers().Boxes().size(), 1u);

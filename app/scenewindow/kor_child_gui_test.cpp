@@ -313,8 +313,8 @@ TEST_F(SceneWindowTest, CommandsAreAskedBeforeTheMenuOpensAndBeforeAKeySends) {
 
   // An enabler row counts only for a command that something on the route
   // carries out: without a handler the item is grey whatever the row says.
-  // The seams' ids, Display material summary and Edit object, have rows
-  // that would enable them here (the views shown, one mesh selected).
+  // Display timeline has a row that would enable it here (the views
+  // shown), but no handler until the time line's maker is set.
   auto* mesh = new TMesh(0);
   ASSERT_TRUE(W().AddObject(mesh, -1, -1));
   W().SelectOnly(mesh);
@@ -329,8 +329,9 @@ TEST_F(SceneWindowTest, CommandsAreAskedBeforeTheMenuOpensAndBeforeAKeySends) {
       {5000, 0, true},                             // Cut: likewise
       {108, 0, false},                             // Undo: a handler, but no snapshot yet
       {10001, 0, true},                            // Display material summary: a handler and its row
-      {10143, 0, false},                           // Edit object: a row, no handler
-      {13465, 0, false},                           // no row, no handler
+      {10143, 0, true},                            // Edit object: a handler, its row wants one mesh
+      {13465, 0, true},                            // Edit object too: a handler, no row
+      {2121, 0, false},                            // Display timeline: a row, no maker, no handler
   };
   for (const auto& c : cases) {
     TCommandEnabler enabler(c.id, c.flags);

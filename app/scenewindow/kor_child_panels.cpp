@@ -126,6 +126,8 @@ CommandCall TKorChild::FindPanelCommand(int id) {
     case kInfoPanels: return [this] { CmInfoPanels(); };
     case kMainViewOnly: return [this] { CmToggleMainViewOnly(); };
     case kSkyAndClouds: return [this] { CmSkyAndClouds(); };
+    case kSunAndLight: return [this] { CmSunAndLight(); };
+    case kFogAndHaze: return [this] { CmFogAndHaze(); };
     case kMaterialSummary: return [this] { CmMaterialSummary(); };
     default: return {};
   }

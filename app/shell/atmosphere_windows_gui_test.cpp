@@ -17,11 +17,14 @@
 #include <numbers>
 #include <optional>
 
+#include "app/editors/materials/material_button.h"
+#include "app/editors/materials/material_editor.h"
 #include "app/editors/materials/sky_and_clouds.h"
 #include "app/editors/materials/textures_service.h"
 #include "app/platform/controls.h"
 #include "app/platform/tab_control.h"
 #include "app/scenewindow/object_creation.h"
+#include "app/shell/atmosphere_gui_fixture.h"
 #include "app/shell/default_content.h"
 #include "app/shell/kor_app.h"
 #include "app/shell/sdi_frame.h"
@@ -40,41 +43,6 @@
 #include "engine/materials/texture.h"
 
 namespace {
-
-std::string Text(const TWindow& page, int id) {
-  auto* edit = qobject_cast<QLineEdit*>(page.Control(id));
-  return edit ? edit->text().toLatin1().toStdString() : std::string("<none>");
-}
-int Slider(const TWindow& page, int id) {
-  auto* slider = dynamic_cast<THSlider*>(page.Control(id));
-  return slider ? slider->value() : -1;
-}
-// A user's move of a slider, as the trackbar reports it.
-void Slide(const TWindow& page, int id, QAbstractSlider::SliderAction action) {
-  if (auto* slider = dynamic_cast<THSlider*>(page.Control(id))) slider->triggerAction(action);
-}
-std::string Title(const TWindow& page, int id) {
-  auto* box = qobject_cast<QGroupBox*>(page.Control(id));
-  return box ? box->title().toStdString() : std::string("<none>");
-}
-// The user selects an edit's text and types over it.
-void TypeOver(QWidget* control, const std::string& text) {
-  auto* edit = qobject_cast<QLineEdit*>(control);
-  ASSERT_TRUE(edit);
-  edit->setFocus();
-  edit->selectAll();
-  gui::Type(edit, text);
-}
-bool Enabled(const TWindow& page, int id) { return page.Control(id) && page.Control(id)->isEnabled(); }
-
-void ClickTab(TTabControl& tabs, int index) {
-  const QPointF at(tabs.Bar()->tabRect(index).center());
-  QMouseEvent press(QEvent::MouseButtonPress, at, tabs.Bar()->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-  QCoreApplication::sendEvent(tabs.Bar(), &press);
-  QMouseEvent release(QEvent::MouseButtonRelease, at, tabs.Bar()->mapToGlobal(at), Qt::LeftButton, Qt::NoButton,
-                      Qt::NoModifier);
-  QCoreApplication::sendEvent(tabs.Bar(), &release);
-}
 
 // The running render ends and its blocks arrive; a restart that waited
 // for an old render to stop runs at its poll, and ends too.
@@ -95,45 +63,14 @@ Texture* NamedMaterial(const char* name, float scale = 1) {
   return material;
 }
 
-class AtmosphereWindows : public testing::Test {
+class AtmosphereWindows : public AtmosphereWindowTest {
  public:
-  void SetUp() override {
-    ForgetEarlierRuns();
-    app_.emplace(CommandLine());
-    ASSERT_TRUE(app_->Start());
-    OpenEmptyScene(*app_);
-    gui::Pump();
-  }
-  void TearDown() override {
-    if (!app_) return;
-    for (TWindow* window : {app_->SkyAndCloudsWindow, app_->MaterialSummary})
-      if (window && window->HasWindow()) window->DestroyWindow();
-    gui::Pump();
-    Scene().modified = 0;
-    EXPECT_TRUE(app_->CanClose());
-  }
-  TKorChild& Window() { return *app_->SceneWindowOf(); }
-  TPaysage& Scene() { return Window().Scene; }
-  QMainWindow* Frame() { return app_->MainFrame()->Frame(); }
-  // A key where the user's keys go: the focused window (an open tool window
-  // passes it on to the frame's accelerators), else the frame.
-  void PressF(Qt::Key key) {
-    QWidget* focus = QApplication::focusWidget();
-    gui::Key(focus ? focus : Frame(), key);
-    gui::Pump();
-  }
   TSkyAndClouds& Sky() { return *app_->SkyAndClouds(); }
   TClouds& Clouds() {
     ClickTab(*Sky().Tabs(), 1);
     return Sky().Clouds();
   }
   TTexturesService& Summary() { return *app_->Summary(); }
-  void Refresh() {
-    Window().NotifyChange(1);
-    Window().RefreshToolWindows();
-  }
-
-  std::optional<TKorApp> app_;
 };
 
 TEST_F(AtmosphereWindows, F3OpensTheSkyPageAndASecondPressRaisesIt) {
@@ -191,12 +128,7 @@ TEST_F(AtmosphereWindows, F3OpensTheSkyPageAndASecondPressRaisesIt) {
   const WindowHandle summaryHandle = Summary().Handle();
   PressF(Qt::Key_F6);
   EXPECT_EQ(Summary().Handle(), summaryHandle);
-  const WindowHandle handle = Sky().Handle();
-  Window().UndoScene.SkyMapHeight = 1;
-  PressF(Qt::Key_F3);
-  EXPECT_EQ(Sky().Handle(), handle);
-  EXPECT_EQ(Window().UndoScene.SkyMapHeight, 1);
-  Window().UndoScene.SkyMapHeight = 4.5e7f;
+  ExpectRaisedWithoutSnapshot(Sky(), Qt::Key_F3, &TPaysage::SkyMapHeight);
 
   // OK keeps the edits; Undo gives back the sky of the opening.
   gui::Click(Sky().Control(1));
@@ -546,6 +478,32 @@ TEST_F(AtmosphereWindows, TheButtonsLetGoBeforeTheSceneFreesTheirMaterials) {
     Sky().DestroyWindow();
     gui::Pump();
   }
+}
+
+// The summary's Edit opens the material editor in the program: the scene
+// snapshot first, the edits live in the scene's material, Cancel gives it back.
+TEST_F(AtmosphereWindows, TheSummaryOpensTheMaterialEditor) {
+  auto* sphere = new Sph(0);
+  ASSERT_TRUE(Window().AddObject(sphere, -1, -1));
+  Window().SendCommand(10001);
+  TTexturesService& summary = Summary();
+  Window().NotifyChange(18);
+  Window().RefreshToolWindows();
+  Window().DiscardUndo();
+  TBoutonTexture* button = summary.Button(0);
+  Texture* material = Scene().materials->At(0);
+  const Texture before = *material;
+  button->SendCommand(1000);
+  ASSERT_TRUE(button->EditorOpen());
+  TTexture* editor = button->Editor();
+  EXPECT_EQ(editor->Edited(), material);
+  EXPECT_TRUE(Window().UndoAvailable);
+  gui::Click(gui::Find(*editor, TTexture::kIdOneSided));
+  EXPECT_NE(material->oneSided, before.oneSided);
+  gui::Click(gui::Find(*editor, 2));
+  gui::Pump();
+  EXPECT_FALSE(button->EditorOpen());
+  EXPECT_TRUE(*material == before);
 }
 
 }  // namespace

@@ -465,10 +465,10 @@ TEST_F(InfoPanels, AToolWindowIsMadeOnceAndEachOpeningOfAnAtmosphereWindowSnapsh
       ++made;
       return new HarnessToolWindow(&owner);
     };
-    // Bound once its window exists (the sky and clouds window's); grey before.
+    // Bound: the application sets the three atmosphere windows' makers.
     TCommandEnabler enabler(c.id);
     window.EnableCommand(enabler);
-    EXPECT_EQ(enabler.Enabled(), c.id == 10283);
+    EXPECT_EQ(enabler.Enabled(), c.id == 10283 || c.id == 10376 || c.id == 10080);
 
     window.DiscardUndo();
     window.Scene.viewScale = 3;

@@ -20,7 +20,9 @@
 #include "app/animation/fly_over_button.h"
 #include "app/animation/time_line.h"
 #include "app/browser/browser_kinds.h"
+#include "app/editors/materials/fog_and_haze.h"
 #include "app/editors/materials/sky_and_clouds.h"
+#include "app/editors/materials/sun_and_light.h"
 #include "app/editors/materials/textures_service.h"
 #include "app/panels/attributes.h"
 #include "app/panels/list_of_objects.h"
@@ -65,8 +67,11 @@
 #include "app/views/draw_thread.h"
 #include "app/views/kor_wireframe.h"
 #include "app/editors/functions/colour_map_files.h"
+#include "app/browser/browser.h"
 #include "app/editors/functions/filter_files.h"
 #include "app/editors/functions/function_files.h"
+#include "app/editors/materials/material_button.h"
+#include "app/editors/materials/material_files.h"
 #include "app/platform/status_hint.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "engine/foundation/engine_link.h"
@@ -190,6 +195,12 @@ TKorApp::TKorApp(CommandLine line, std::unique_ptr<TKorChild> client)
   TKorChild::ToolWindowMakerFor(TSkyAndClouds::kCommand) = [](TKorChild& window) -> TWindow* {
     return new TSkyAndClouds(&window, window.Scene);
   };
+  TKorChild::ToolWindowMakerFor(TLightAndSun::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TLightAndSun(&window, window);
+  };
+  TKorChild::ToolWindowMakerFor(TFogAndHaze::kCommand) = [](TKorChild& window) -> TWindow* {
+    return new TFogAndHaze(&window, window.Scene);
+  };
   TKorChild::ToolWindowMakerFor(TTexturesService::kCommand) = [](TKorChild& window) -> TWindow* {
     return new TTexturesService(&window, window);
   };
@@ -221,6 +232,9 @@ TKorApp::~TKorApp() {
   TKorChild::ToolWindowMakerFor(2121) = nullptr;
   SetIdleHandler(nullptr);
   SetStatusHintHandler(nullptr);
+  SetMaterialEditUndo(nullptr);
+  // The browser's File for materials is the program's only while it runs.
+  SetKindOpenDialog(2, nullptr);
   StopDrawing();
   if (Splash) delete Splash.data();
   // The engine must not keep the window or the flag of a run that is over.
@@ -294,6 +308,9 @@ bool TKorApp::InitMainWindow() {
   RegisterFunctionOpenDialog();
   RegisterFilterOpenDialog();
   RegisterColorMapOpenDialog();
+  RegisterMaterialOpenDialog();
+  // Opening a material editor snapshots the scene for undo.
+  SetMaterialEditUndo([this] { frame_->Client().SaveUndo(nullptr); });
   SetStatusHintHandler([this](const std::string& hint) {
     if (StatusBar) StatusBar->showMessage(QString::fromLatin1(hint.c_str()));
   });

@@ -21,7 +21,9 @@ class TimedWaiter : public TDrawThread::Waiter {
 
 TDrawThread::Waiter::~Waiter() = default;
 
-TDrawThread::TDrawThread() : TDrawThread(std::make_unique<TimedWaiter>()) {}
+std::unique_ptr<TDrawThread::Waiter> TDrawThread::MakeTimedWaiter() { return std::make_unique<TimedWaiter>(); }
+
+TDrawThread::TDrawThread() : TDrawThread(MakeTimedWaiter()) {}
 
 TDrawThread::TDrawThread(std::unique_ptr<Waiter> waiter) : waiter_(std::move(waiter)) {}
 

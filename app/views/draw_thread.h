@@ -36,6 +36,8 @@ class TDrawThread {
     virtual void Pause(std::unique_lock<std::mutex>& hold, std::condition_variable& wake,
                        std::chrono::milliseconds time, const std::function<bool()>& woken) = 0;
   };
+  // The real pauses (also the preview threads'): a timed wait on the condition.
+  static std::unique_ptr<Waiter> MakeTimedWaiter();
 
   // The real pauses: a timed wait on the condition.
   TDrawThread();

@@ -133,14 +133,7 @@ std::unique_ptr<TDib24> ViewCore::PaintPicture(TPaysage& scene) const {
     RasterSurface surface(pixels);
     TDrawInfo info;
     PreparePicture(info, &surface, pixels, scene, kind_, instantQuality_);
-    const int count = ObjectCount(scene);
-    for (int layer = 0; layer < TPaysage::kLayers; ++layer) {
-      if (scene.GetLayerStatus(static_cast<unsigned>(layer)) == TPaysage::kLayerHidden) continue;
-      const int from = std::clamp(scene.layerStart[layer], 0, count);
-      const int to = std::clamp(scene.layerStart[layer + 1], from, count);
-      for (int i = from; i < to; ++i)
-        if (BasicObject* object = (*scene.objects)[i]) DrawObjectByLayer(*object, info, scene);
-    }
+    DrawObjectsByLayer(info, scene);
   }
   DrawOverlays(*picture, scene);
   return picture;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/foundation/basic_object.h"
+#include "engine/foundation/objects_list.h"
 #include "engine/foundation/paysage.h"
 
 namespace {
@@ -76,4 +77,15 @@ bool DrawObjectByLayer(BasicObject& object, TDrawInfo& info, const TPaysage& sce
   if (status == TPaysage::kLayerHidden) return false;
   object.DrawWireFrame(&info, status == TPaysage::kLayerLocked);
   return true;
+}
+
+void DrawObjectsByLayer(TDrawInfo& info, const TPaysage& scene) {
+  const int count = scene.objects ? scene.objects->GetItemsInContainer() : 0;
+  for (int layer = 0; layer < TPaysage::kLayers; ++layer) {
+    if (scene.GetLayerStatus(static_cast<unsigned>(layer)) == TPaysage::kLayerHidden) continue;
+    const int from = std::clamp(scene.layerStart[layer], 0, count);
+    const int to = std::clamp(scene.layerStart[layer + 1], from, count);
+    for (int i = from; i < to; ++i)
+      if (BasicObject* object = (*scene.objects)[i]) DrawObjectByLayer(*object, info, scene);
+  }
 }

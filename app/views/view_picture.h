@@ -25,3 +25,5 @@ void DrawRenderArea(const PixelBuffer24& picture, TRect area);
 // Draws the object unless its layer is hidden, locked-looking on a locked
 // layer. False when its layer is hidden.
 bool DrawObjectByLayer(BasicObject& object, TDrawInfo& info, const TPaysage& scene);
+// Every object of the layers that are not hidden, layer by layer.
+void DrawObjectsByLayer(TDrawInfo& info, const TPaysage& scene);

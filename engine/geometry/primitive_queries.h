@@ -24,6 +24,28 @@ struct UnitHit {
   }
 };
 
+// Whether the line o + s d (d of unit length) passes the origin farther than
+// sqrt(radius2), by more than rounding in a candidate's point could close: a
+// solid inside that ball has no hit on it, so its candidates need not run.
+// The margin grows with |o|^2, which the cancellation in |o|^2 - (o.d)^2 and
+// the candidates' own rounding scale with.
+inline bool PassesOutsideBall(const VECTEUR& o, const VECTEUR& d, double radius2) {
+  const double oo = Dot(o, o), b = Dot(o, d);
+  return oo - b * b > radius2 * (1 + 1e-6) + 1e-7 * oo;
+}
+
+// The unit-space candidates of the solids whose queries first ask
+// PassesOutsideBall: the cube (inside radius^2 3), the cylinder and the cone
+// (radius^2 2).
+void CubeCandidates(const VECTEUR& o, const VECTEUR& d, UnitHit& hit);
+void CylinderCandidates(const VECTEUR& o, const VECTEUR& d, UnitHit& hit);
+void ConeCandidates(const VECTEUR& o, const VECTEUR& d, UnitHit& hit);
+// The cone's quadratic loses its accuracy as the ray turns parallel to a
+// generator line (its leading coefficient a goes to 0, and a root computed
+// with a tiny a can land anywhere): below this |a| the ball is not asked.
+inline constexpr double kConeBallMinLeading = 1e-3;
+inline double ConeLeading(const VECTEUR& d) { return d.x * d.x + d.y * d.y - 0.25 * d.z * d.z; }
+
 // Whether the skip list or the shadow flag rejects a hit on object.
 bool RejectedByMaterial(BasicObject* object, const Ray* ray, const TDrawInfo* info);
 

@@ -12,6 +12,7 @@
 #include "engine/geometry/cube.h"
 #include "engine/geometry/cylinder.h"
 #include "engine/geometry/plane.h"
+#include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/pyramid.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/sphere.h"
@@ -388,6 +389,73 @@ TEST(Primitives, BoxesFollowTheMatrixAndCentre) {
   plane.IncludeObjectInBox(slab, true, true);
   EXPECT_EQ(flat.max, (VECTEUR{22.5, 22.5, 0}));
   EXPECT_EQ(slab.min, (VECTEUR{-22.5, -22.5, -3}));
+}
+
+// The ball test before the candidates only skips rays the candidates would
+// miss: rays passing each solid's farthest points (cube corners, the rims of
+// the cylinder and the cone, the apex) just outside, from near and far, and
+// random rays, each run through the candidates whenever the ball skips them.
+TEST(Primitives, BallSkipsOnlyRaysTheCandidatesMiss) {
+  struct Solid {
+    const char* name;
+    void (*candidates)(const VECTEUR&, const VECTEUR&, UnitHit&);
+    double radius2;
+    bool cone;
+    std::vector<VECTEUR> extremes;
+  };
+  std::vector<VECTEUR> corners, cylinderRim, coneRim{{0, 0, 1}};
+  for (double x : {-1.0, 1.0})
+    for (double y : {-1.0, 1.0})
+      for (double z : {-1.0, 1.0}) corners.push_back({x, y, z});
+  for (int k = 0; k < 16; ++k) {
+    const double a = k * 0.392699081698724155;
+    cylinderRim.push_back({std::cos(a), std::sin(a), -1});
+    cylinderRim.push_back({std::cos(a), std::sin(a), 1});
+    coneRim.push_back({std::cos(a), std::sin(a), -1});
+  }
+  const Solid solids[] = {{"cube", CubeCandidates, 3, false, corners},
+                          {"cylinder", CylinderCandidates, 2, false, cylinderRim},
+                          {"cone", ConeCandidates, 2, true, coneRim}};
+  std::mt19937_64 rng(59);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  auto normalised = [](const VECTEUR& v) { return v * (1.0 / Length(v)); };  // as the queries normalise
+  auto randomUnit = [&] {
+    VECTEUR v;
+    do v = {unit(rng), unit(rng), unit(rng)};
+    while (Length(v) < 0.1);
+    return normalised(v);
+  };
+  for (const Solid& solid : solids) {
+    int skipped = 0, grazingHits = 0;
+    auto check = [&](const VECTEUR& o, const VECTEUR& d, bool grazing) {
+      const bool guarded = !solid.cone || std::fabs(ConeLeading(d)) > kConeBallMinLeading;
+      UnitHit hit{1e300, {}, {}};
+      solid.candidates(o, d, hit);
+      if (guarded && PassesOutsideBall(o, d, solid.radius2)) {
+        ++skipped;
+        EXPECT_EQ(hit.best, 1e300) << solid.name << " o " << o.x << ' ' << o.y << ' ' << o.z << " d " << d.x << ' '
+                                   << d.y << ' ' << d.z;
+      } else if (grazing && hit.best < 1e300) {
+        ++grazingHits;
+      }
+    };
+    for (const VECTEUR& e : solid.extremes) {
+      const VECTEUR out = normalised(e);
+      for (double gap : {-1e-3, -1e-9, 0.0, 1e-12, 1e-9, 1e-7, 3e-7, 1e-6, 1e-5, 1e-3, 0.1}) {
+        const VECTEUR foot = e + out * (gap * Length(e));
+        for (int n = 0; n < 12; ++n) {
+          const VECTEUR across = normalised(Cross(out, randomUnit()));
+          for (double back : {0.5, 3.0, 40.0, 2000.0, 1e5}) check(foot - across * back, across, true);
+        }
+      }
+    }
+    for (int n = 0; n < 20000; ++n) {
+      const double scale = n % 4 == 0 ? 1000 : 6;
+      check(VECTEUR{unit(rng), unit(rng), unit(rng)} * scale, randomUnit(), false);
+    }
+    EXPECT_GT(skipped, 8000) << solid.name;
+    EXPECT_GT(grazingHits, 100) << solid.name;  // the near misses inside the margin still reach the candidates
+  }
 }
 
 }  // namespace

@@ -44,7 +44,10 @@ void CopyFields(Ray& dst, const Ray& src) {
 }  // namespace scratch_ray_detail
 
 void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
-  CopyRayKeepingStorage(dst, src, [](const TObject3D*, std::int32_t) { return true; });
+  // Every entry is kept: no pass over the list.
+  if (&dst == &src) return;
+  scratch_ray_detail::CopyFields(dst, src);
+  dst.skipList.CopyFrom(src.skipList);  // keeps dst's room
 }
 
 bool InsideListHas(const Ray& ray, const TObject3D* object) {

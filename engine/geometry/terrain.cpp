@@ -208,12 +208,13 @@ void Terrain::ComputeObjectSize() {
 TerrainView::TerrainView(const Terrain& terrain, const std::int16_t* g, const TerrainCluster* c)
     : grid(g), clusters(c), width(terrain.width), height(terrain.height), stride(terrain.width + 3),
       clip(terrain.clipAltitude), maxAltitude(terrain.maxAltitude), cubic(terrain.cubicSurface != 0) {
-  const TerrainClusterLayout layout(terrain.width, terrain.height);
-  columns1 = layout.columns[0];
-  rows1 = layout.rows[0];
-  columns2 = layout.columns[1];
-  rows2 = layout.rows[1];
-  start2 = static_cast<std::ptrdiff_t>(layout.start[1]);
+  // The first two levels of TerrainClusterLayout, worked alone: a view is
+  // made for every query.
+  columns1 = static_cast<int>(terrain.width / 4 + 1);
+  rows1 = static_cast<int>(terrain.height / 4 + 1);
+  columns2 = columns1 / 4 + 1;
+  rows2 = rows1 / 4 + 1;
+  start2 = static_cast<std::ptrdiff_t>(columns1) * rows1;
 }
 
 TerrainAccess::TerrainAccess(Terrain& terrain)

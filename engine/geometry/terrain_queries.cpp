@@ -65,9 +65,14 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
   double zFloor = clipZ;
   const double zTop = static_cast<float>(maxAltitude + 1) * 0.08f;
   const bool fromTerrain = StartsInside(ray, this);
-  const bool rejected = RejectedByMaterial(this, ray, info);
+  // Asked only once there is a hit (most queries find none); a pure lookup.
+  int rejection = -1;
+  auto rejected = [&] {
+    if (rejection < 0) rejection = RejectedByMaterial(this, ray, info) ? 1 : 0;
+    return rejection == 1;
+  };
   auto hit = [&](double distance, const VECTEUR& p, const VECTEUR& n) -> BasicObject* {
-    if (rejected) return nullptr;
+    if (rejected()) return nullptr;
     t = distance / len;
     point = p;
     normal = n;
@@ -155,7 +160,7 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
     return hit(w + tEnter, p, n);
   }
   if (WalkFromInside(v, P, D, p, n, w, limit - tEnter)) {
-    if (rejected) return nullptr;
+    if (rejected()) return nullptr;
     if (p.z + 0.00001 >= clipZ) return hit(w + tEnter, p, n);
   }
   // Leaving through the floor.

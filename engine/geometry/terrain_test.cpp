@@ -13,6 +13,7 @@
 #include "engine/foundation/ray.h"
 #include "engine/geometry/bounding_box.h"
 #include "engine/geometry/span.h"
+#include "engine/geometry/terrain_grid.h"
 #include "engine/test_support/geometry_test_support.h"
 #include "engine/test_support/recording_surface.h"
 #include "engine/test_support/terrain_test_support.h"
@@ -124,6 +125,12 @@ TEST(TerrainGrid, ClusterRecordsBoundWhatAScanOfTheirPointsFinds) {
     const TerrainClusterLayout layout(w, h);
     t->Lock();
     int highest = -32768;
+    const TerrainView view(*t, nullptr, t->clusters);
+    EXPECT_EQ(view.columns1, layout.columns[0]);
+    EXPECT_EQ(view.rows1, layout.rows[0]);
+    EXPECT_EQ(view.columns2, layout.columns[1]);
+    EXPECT_EQ(view.rows2, layout.rows[1]);
+    EXPECT_EQ(view.start2, layout.start[1]);
     for (int level = 0; level < 3; ++level) {
       const int span = level == 0 ? 4 : level == 1 ? 16 : 64;
       ASSERT_EQ(layout.columns[level], RecordsOf(w, level + 1));

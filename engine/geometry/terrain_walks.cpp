@@ -87,17 +87,73 @@ void ClusterExits(const WalkSetup<Real>& w, const Real* step, const Vec<Real>& p
 // ran out of clusters before its end distance.
 enum class CellResult { Next, Found, Missed, Exhausted };
 
+// Where a ray that does not descend has risen over the terrain for good. No
+// cluster's bound exceeds top (maxAltitude is the table's highest point), and
+// the point r where the ray reached top lies in a 16-cell column (iTop) or
+// row (jTop) behind the walk's. Positions, the bound's distance and the
+// cluster index are all monotone in t and in the bound, so from there on each
+// cluster's skip test holds: the ray is above its bound, and where it reached
+// that bound lies behind r, outside the cluster. The walk would only step on
+// to its end without a hit and without touching t, so it may stop there.
+template <class Real>
+struct RisenOver {
+  bool armed = false;
+  Real top = 0;
+  int iTop = 0, jTop = 0;
+  bool ascendingX = true, ascendingY = true;
+
+  RisenOver() = default;
+  RisenOver(const TerrainView& view, const WalkSetup<Real>& w) {
+    auto finite = [](Real v) { return v - v == 0; };
+    // Rising or level, and with every position and distance finite, so that
+    // no NaN breaks the ordering.
+    if (!(w.d.z >= 0 && w.inv.z < static_cast<Real>(1e30)) || !finite(w.o.x) || !finite(w.o.y) || !finite(w.o.z) ||
+        !finite(w.d.x) || !finite(w.d.y))
+      return;
+    top = static_cast<Real>(view.maxAltitude * kScale);
+    const Vec<Real> r = At(w.o, w.d, (top - w.o.z) * w.inv.z);
+    iTop = TruncInt(r.x) / 16;
+    jTop = TruncInt(r.y) / 16;
+    ascendingX = w.d.x >= 0;
+    ascendingY = w.d.y >= 0;
+    armed = true;
+  }
+  bool Reached(const Vec<Real>& p, int i, int j) const {
+    return armed && p.z > top && ((ascendingX ? i > iTop : i < iTop) || (ascendingY ? j > jTop : j < jTop));
+  }
+};
+
+// One level of the cluster table, read as TerrainView::Level1/Level2 read it
+// (outside the table, the empty record), with its size and start held where
+// the walk's own calls cannot make the compiler read them again.
+class ClusterLevel {
+ public:
+  ClusterLevel(const TerrainCluster* first, int columns, int rows)
+      : first_(first), columns_(static_cast<unsigned>(columns)), rows_(static_cast<unsigned>(rows)) {}
+  const TerrainCluster& At(int column, int row) const {
+    // Negative indices wrap past any size.
+    if (static_cast<unsigned>(column) >= columns_ || static_cast<unsigned>(row) >= rows_) return kEmptyTerrainCluster;
+    return first_[static_cast<std::ptrdiff_t>(row) * columns_ + column];
+  }
+
+ private:
+  const TerrainCluster* first_;
+  unsigned columns_, rows_;
+};
+
 // The nested walk; cell(p, X, Y, t) handles one cell.
 template <class Real, class Cell>
 CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, Real end16, Real margin, double& t,
-          double tmax, Cell&& cell) {
+          double tmax, const RisenOver<Real>& risen, Cell&& cell) {
+  const ClusterLevel level1(view.clusters, view.columns1, view.rows1);
+  const ClusterLevel level2(view.clusters + view.start2, view.columns2, view.rows2);
   Real t16 = static_cast<Real>(t);
   Vec<Real> p16 = At(w.o, w.d, t16);
   do {
     const int i = TruncInt(p16.x) / 16, j = TruncInt(p16.y) / 16;
+    if (risen.Reached(p16, i, j)) return CellResult::Exhausted;
     // Past the table's last column or row the walk crosses nothing.
-    const TerrainCluster* c16 = view.Level2(i, j);
-    if (!c16) c16 = &kEmptyTerrainCluster;
+    const TerrainCluster* c16 = &level2.At(i, j);
     Real sx, sy;
     ClusterExits(w, w.step16, p16, 16, i, j, sx, sy);
     const Real bound16 = static_cast<Real>((above ? c16->max : c16->min) * kScale);
@@ -109,8 +165,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
       Vec<Real> p4 = p16;
       do {
         const int i4 = TruncInt(p4.x) / 4, j4 = TruncInt(p4.y) / 4;
-        const TerrainCluster* c4 = view.Level1(i4, j4);
-        if (!c4) c4 = &kEmptyTerrainCluster;
+        const TerrainCluster* c4 = &level1.At(i4, j4);
         Real sx4, sy4;
         ClusterExits(w, w.step4, p4, 4, i4, j4, sx4, sy4);
         const Real bound4 = static_cast<Real>((above ? c4->max : c4->min) * kScale);
@@ -205,7 +260,7 @@ bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, 
   WalkSetup<float> w;
   if (!Setup(view, O, D, w)) return false;
   const FlatCellClearance clearance(O, D);
-  return Walk(view, w, true, w.tEnd * 0.99999f, 0.01f, t, tmax,
+  return Walk(view, w, true, w.tEnd * 0.99999f, 0.01f, t, tmax, RisenOver<float>(view, w),
               [&](const Vec<float>& p, int X, int Y, double& tc) {
                 double x = X, y = Y, z = 0;
                 // A cell the ray passes well above needs no cell test.
@@ -235,7 +290,7 @@ bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
   // ahead of it.
   WalkSetup<double> w;
   Setup(view, O, D, w);
-  const CellResult end = Walk(view, w, false, w.tEnd, 0.01, t, tmax, [&](const Vec<double>& p, int X, int Y, double& tc) {
+  const CellResult end = Walk(view, w, false, w.tEnd, 0.01, t, tmax, RisenOver<double>(), [&](const Vec<double>& p, int X, int Y, double& tc) {
     double x = X, y = Y, z = 0;
     VECTEUR n;
     if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, n)) {

@@ -11,6 +11,7 @@
 #include "engine/foundation/ray.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/terrain.h"
+#include "engine/geometry/terrain_grid.h"
 #include "engine/test_support/geometry_test_support.h"
 #include "engine/test_support/terrain_test_support.h"
 
@@ -240,6 +241,78 @@ TEST(TerrainWalks, RaysFromInsideLeaveWhereTheCellsTheWallsOrTheFloorSay) {
   }
   EXPECT_EQ(outside, 0) << disagreements.str();
   EXPECT_GT(farWalls, rays / 5);
+}
+
+// A walk from above stops once the rising ray is over the terrain's highest
+// point with that point reached in a cluster behind; every answer (hit or not,
+// distance, point, normal) is the one of the same walk with the highest point
+// out of reach, which never stops early. Rays rise from the ground, from just
+// over peaks and from outside the footprint, at every slope, level ones
+// included, on both surface models; wide terrains give many clusters to skip.
+TEST(TerrainWalks, RisingRaysStopOverTheHighestPointWithTheSameAnswer) {
+  struct Case {
+    const char* name;
+    int width, height, plain, peak;
+    bool cubic;
+  };
+  const Case cases[] = {{"wide, flat model", 300, 90, 100, 600, false},
+                        {"wide, cubic model", 90, 300, 100, 600, true},
+                        {"low plain, tall peaks", 160, 160, 20, 500, false},
+                        {"rough", 70, 70, 300, 350, true}};
+  std::mt19937 rng(5959);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::uniform_int_distribution<int> plain(0, c.plain), chance(0, 999);
+    const auto terrain = MakeTerrain(c.width, c.height, [&](int, int) {
+      return chance(rng) == 0 ? c.peak : plain(rng);
+    }, 0, c.cubic);
+    TerrainAccess access(*terrain);
+    const TerrainView& view = access.View();
+    TerrainView unreachable = view;
+    unreachable.maxAltitude = 1 << 28;
+    const double top = view.maxAltitude * Terrain::kAltitudeScale;
+    // The highest points, where a ray reaching the top can still meet the surface.
+    std::vector<VECTEUR> summits;
+    for (int y = 0; y < c.height; ++y)
+      for (int x = 0; x < c.width; ++x)
+        if (view.A(x, y) == view.maxAltitude) summits.push_back({double(x), double(y), top});
+    ASSERT_FALSE(summits.empty());
+    std::uniform_real_distribution<double> ux(-5, c.width + 5), uy(-5, c.height + 5), unit(0, 1);
+    std::uniform_int_distribution<std::size_t> summit(0, summits.size() - 1);
+    int risen = 0, hits = 0;
+    for (int k = 0; k < 8000; ++k) {
+      const double a = 6.2831853 * unit(rng);
+      VECTEUR D{std::cos(a), std::sin(a), k % 13 == 0 ? 0.0 : std::pow(10.0, -3 + 3.5 * unit(rng))};
+      if (k % 17 == 0) D.z = -0.01 * unit(rng);
+      if (k % 7 == 0) D.x = 0;
+      if (k % 11 == 0) D.y = 0;
+      D = Normalized(D);
+      VECTEUR O{ux(rng), uy(rng), 0};
+      if (k % 2 == 0) {
+        // Up past a summit, a hair under, at or over it.
+        const VECTEUR past = summits[summit(rng)] + VECTEUR{0.6 * unit(rng) - 0.3, 0.6 * unit(rng) - 0.3,
+                                                            std::pow(10.0, -7 + 6 * unit(rng)) * (k % 4 ? 1 : -1)};
+        O = past - D * (1 + 30 * unit(rng));
+      } else {
+        const bool inside = O.x >= 0 && O.x < c.width && O.y >= 0 && O.y < c.height;
+        const double ground = inside ? SurfaceHeightAt(view, O.x, O.y) : 0;
+        O.z = k % 5 == 0 ? top * unit(rng) : ground + std::pow(10.0, -6 + 6 * unit(rng));
+      }
+      if (D.z > 0 && O.z + D.z * (c.width + c.height) / 4 > top) ++risen;
+      VECTEUR p1, n1, p2, n2;
+      double t1 = 0, t2 = 0;
+      const bool hit1 = WalkFromAbove(view, O, D, p1, n1, t1, 1e6);
+      const bool hit2 = WalkFromAbove(unreachable, O, D, p2, n2, t2, 1e6);
+      ASSERT_EQ(hit1, hit2) << "ray " << k;
+      EXPECT_EQ(t1, t2) << "ray " << k;
+      if (!hit1) continue;
+      ++hits;
+      EXPECT_EQ(p1, p2) << "ray " << k;
+      EXPECT_EQ(n1, n2) << "ray " << k;
+    }
+    EXPECT_GT(risen, 800);
+    EXPECT_GT(hits, 300);
+  }
 }
 
 }  // namespace

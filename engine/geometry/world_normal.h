@@ -12,6 +12,10 @@ VECTEUR WorldNormalOf(const Obj& object, const VECTEUR& n);
 
 class BasicObject;
 
+// dynamic_cast<Obj*>(object), answered without the cast when the thread's
+// previous call was about an object of the same dynamic type.
+Obj* AsObj(BasicObject* object);
+
 // The shading vectors of a hit from what the object's intersection routine
 // gives (point p and normal n in its own axes): the world normal as above,
 // and the object point and normal scaled by the lengths of the object's axes

@@ -5,7 +5,6 @@
 
 #include "engine/materials/noise_kernels.h"
 
-int ClampOctaves(int count) { return std::clamp(count, 0, kMaxOctaves); }
 
 float FractalNoiseSum(double x, double y, double z, double frequency, double harmonics, int octaves) {
   float f = static_cast<float>(frequency), h = static_cast<float>(harmonics);

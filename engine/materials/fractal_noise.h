@@ -8,7 +8,7 @@
 // The highest octave count evaluated; the editors offer 1..5.
 constexpr int kMaxOctaves = 32;
 // Negative counts evaluate as 0; counts above kMaxOctaves as kMaxOctaves.
-int ClampOctaves(int count);
+inline int ClampOctaves(int count) { return count < 0 ? 0 : count > kMaxOctaves ? kMaxOctaves : count; }
 
 // Gradient noise at frequency x p weighted 1 / frequency, then octaves whose
 // point is divided and weight multiplied by the harmonics. A frequency of 0

@@ -12,21 +12,6 @@
 #include "engine/materials/perturbation.h"
 #include "engine/materials/picture_mapping.h"
 
-float UsableScale(float scale) { return std::fabs(scale) < 1e-8f ? 1e19f : scale; }
-
-float CombineOctave(int mode, float v, float t) {
-  switch (mode) {
-    case 2: return (t + 1) * v;  // v carries the +1 of "Multiply" inside the loop
-    case 4: return v > t ? v : t;
-    case 5: return v < t ? v : t;
-    case 6: return std::fabs(v) < std::fabs(t) ? t : v;
-    case 7: return std::fabs(v) > std::fabs(t) ? t : v;
-    case 8: return static_cast<float>(v + ((v + 1) * 0.15 + 0.7) * t);
-    case 9: return static_cast<float>(v + ((1 - std::fabs(v)) * 0.3 + 0.7) * t);
-    default: return v + t;
-  }
-}
-
 float ClampAndFilter(float v, const FNCT& layer) {
   if (layer.filter.identity) return v;
   // Written out because std::clamp lets NaN through.

@@ -40,6 +40,7 @@ float CellPosition(unsigned i) { return static_cast<float>(static_cast<int>(i));
 struct Tables {
   const std::int16_t* p = NoisePermutation();
   const float* r = NoiseRTable();
+  const float* halfR = NoiseHalfRTable();
   unsigned Hash(unsigned i, unsigned j, unsigned k) const { return LatticeHash(p, i, j, k); }
   float Value(unsigned i, unsigned j, unsigned k) const { return r[Hash(i, j, k)]; }
 };
@@ -114,8 +115,9 @@ float GradientNoise(float x, float y, float z) {
       const float wxy = wx[cx] * wy[cy];
 #pragma GCC unroll 2
       for (int cz = 0; cz <= 1; ++cz) {
-        const float* r = t.r + (static_cast<unsigned>(t.p[pxy ^ k[cz]]) & 255u);
-        const float c = 0.5f * r[0] + r[1] * dx[cx] + r[2] * dy[cy] + r[3] * dz[cz];
+        const unsigned h = static_cast<unsigned>(t.p[pxy ^ k[cz]]) & 255u;
+        const float* r = t.r + h;
+        const float c = t.halfR[h] + r[1] * dx[cx] + r[2] * dy[cy] + r[3] * dz[cz];
         sum += c * (wxy * wz[cz]);
       }
     }
@@ -132,11 +134,11 @@ void GradientVectorNoise(VECTEUR& out, float x, float y, float z) {
   for (int cx = 0; cx <= 1; ++cx)
     for (int cy = 0; cy <= 1; ++cy)
       for (int cz = 0; cz <= 1; ++cz) {
-        const float* r = t.r + t.Hash(Cell(ax.cell, cx), Cell(ay.cell, cy), Cell(az.cell, cz));
+        const unsigned h = t.Hash(Cell(ax.cell, cx), Cell(ay.cell, cy), Cell(az.cell, cz));
         const float w = (cx ? s[0] : 1 - s[0]) * (cy ? s[1] : 1 - s[1]) * (cz ? s[2] : 1 - s[2]);
         for (int n = 0; n < 3; ++n) {
-          const float* q = r + 4 * n;
-          sum[n] += w * (0.5f * q[0] + q[1] * (fx - cx) + q[2] * (fy - cy) + q[3] * (fz - cz));
+          const float* q = t.r + h + 4 * n;
+          sum[n] += w * (t.halfR[h + 4 * n] + q[1] * (fx - cx) + q[2] * (fy - cy) + q[3] * (fz - cz));
         }
       }
   out = {sum[0], sum[1], sum[2]};

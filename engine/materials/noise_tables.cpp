@@ -42,6 +42,7 @@ constexpr std::uint16_t HashScaled(double& x, double& y, double& z) {
 struct NoiseData {
   std::int16_t permutation[kPermutationSize] = {};
   float rTable[kRTableSize] = {};
+  float halfRTable[kRTableSize] = {};
   float patch[kFractalPatchSize][kFractalPatchSize] = {};
 };
 
@@ -64,6 +65,7 @@ constexpr void BuildRTable(NoiseData& d) {
   for (int i = 0; i < kRTableSize; ++i) {
     double x = i, y = i, z = i;
     d.rTable[i] = static_cast<float>(HashScaled(x, y, z) * 3.0518043793392844e-05 - 1);
+    d.halfRTable[i] = 0.5f * d.rTable[i];
   }
 }
 
@@ -140,8 +142,7 @@ bool InitNoise() {
 
 void FreeNoiseData() {}
 
-const std::int16_t* NoisePermutation() { return kNoise.permutation; }
-const float* NoiseRTable() { return kNoise.rTable; }
+constinit const NoiseTableViews kNoiseTableViews{kNoise.permutation, kNoise.rTable, kNoise.halfRTable};
 
 namespace {
 // Masks the index, reads its entry and leaves the index one past it.

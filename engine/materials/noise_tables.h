@@ -41,8 +41,17 @@ constexpr int kRTableSize = 267;
 constexpr int kFractalPatchSize = 65;
 
 // Read-only views of the tables, valid as long as the library is loaded.
-const std::int16_t* NoisePermutation();
-const float* NoiseRTable();
+// The pointers are constants set before any code runs, read inline by the
+// kernels (a call for each table on every sample cost more than the read).
+struct NoiseTableViews {
+  const std::int16_t* permutation;
+  const float* r;
+  const float* halfR;  // 0.5f times each entry of r: the gradient kernels' first term
+};
+extern const NoiseTableViews kNoiseTableViews;
+inline const std::int16_t* NoisePermutation() { return kNoiseTableViews.permutation; }
+inline const float* NoiseRTable() { return kNoiseTableViews.r; }
+inline const float* NoiseHalfRTable() { return kNoiseTableViews.halfR; }
 
 // 8-bit hash of a lattice point, period 4096 on each axis. Unsigned so that
 // neighbours of extreme cells wrap instead of overflowing.

@@ -167,8 +167,9 @@ void TFiltre::MakeControls() {
     c->setGeometry(r);
     Bind(c, id);
   };
-  check(kIdSmoothFilter, "Smooth filter", u(124, 120, 51, 8));
-  check(kIdSmoothJoint, "Smooth joint", u(121, 172, 52, 8));
+  // Wider than the resource's boxes, which cut the texts in our font.
+  check(kIdSmoothFilter, "Smooth filter", u(124, 120, 58, 8));
+  check(kIdSmoothJoint, "Smooth joint", u(121, 172, 58, 8));
   auto edit = [&](int id, QRect r) {
     auto* e = new QLineEdit(w);
     e->setGeometry(r);

@@ -5,7 +5,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-#include "app/platform/gui_thread.h"
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
 #include "app/platform/timers.h"
@@ -30,16 +29,9 @@ class TImageFonction3D::Drop final : public TDragDrop {
 TImageFonction3D::TImageFonction3D(Fonction3D* function, int resourceId, const char* title, TWindow* parent,
                                    int trial)
     : TAffichageImageBordure(resourceId, parent), drop_(std::make_unique<Drop>(*this)),
-      alive_(std::make_shared<TImageFonction3D*>(this)), title_(title), trial_(trial), handle_(NewWindowHandle()) {
-  // Blocks come from the thread; a control gone by the time one is handled
-  // hears nothing of it.
-  std::weak_ptr<TImageFonction3D*> alive = alive_;
-  preview_ = std::make_unique<FunctionPreview>([alive](FunctionPreviewBlock&& block) {
-    auto posted = std::make_shared<FunctionPreviewBlock>(std::move(block));
-    PostToGui([alive, posted] {
-      if (const auto self = alive.lock()) (*self)->BlockRendered(*posted);
-    });
-  });
+      poster_([this](const PreviewBlock& block) { BlockRendered(block); }), title_(title), trial_(trial),
+      handle_(NewWindowHandle()) {
+  preview_ = std::make_unique<FunctionPreview>(poster_.Post());
   preview_->SetFunction(function);
   setContextMenuPolicy(Qt::PreventContextMenu);
   Place();
@@ -50,7 +42,7 @@ TImageFonction3D::TImageFonction3D(Fonction3D* function, int resourceId, const c
 TImageFonction3D::~TImageFonction3D() {
   KillTimers(handle_);
   preview_->StopAndWait();
-  alive_.reset();
+  poster_.Revoke();
   drop_->RevokeDragDrop();
 }
 

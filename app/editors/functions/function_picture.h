@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "app/editors/functions/function_preview.h"
+#include "app/editors/functions/preview_poster.h"
 #include "app/editors/functions/trial_host.h"
 #include "app/picture_display/picture_display.h"
 #include "app/platform/window_handle.h"
@@ -97,7 +98,7 @@ class TImageFonction3D : public TAffichageImageBordure {
   void Place();
   std::unique_ptr<Drop> drop_;
   std::unique_ptr<FunctionPreview> preview_;
-  std::shared_ptr<TImageFonction3D*> alive_;
+  PreviewPoster poster_;
   const char* title_;
   int trial_;
   WindowHandle handle_;

@@ -1,76 +1,56 @@
 #include "app/editors/functions/function_preview_thread.h"
 
-#include <algorithm>
-#include <cstring>
+#include <optional>
 
 #include "app/editors/functions/function_sampling.h"
 #include "app/editors/functions/preview_object.h"
-#include "app/platform/thread_priority.h"
 
 namespace {
-std::atomic<std::uint64_t> nextSerial{1};
-}
+
+// The function on the shape of its options, through the function sampling.
+class FunctionRender final : public PreviewRender {
+ public:
+  FunctionRender(const Fonction3D& function, const TDib24& picture) : function_(function), picture_(picture) {}
+
+  std::int16_t& Rows() override { return function_.previewRows; }
+  TDib24& Picture() override { return picture_; }
+  bool Prepare() override {
+    // The copy dies with the thread: it is never unprepared.
+    function_.Preparer(VECFLOAT{1, 1, 1}, 1.0f);
+    shapes_ = MakePreviewShapeSet();
+    sampler_.emplace(function_, SelectPreviewObject(function_.previewOptions, shapes_), TPreviewThread::kSize,
+                     TPreviewThread::kSize);
+    return true;
+  }
+  bool RenderRow(int rows, std::uint8_t* row, const std::function<bool(int column)>& proceed) override {
+    for (int j = 0; j < TPreviewThread::kSize; ++j) {
+      if (!proceed(j)) return false;
+      const CLRINT c = sampler_->At(j, TPreviewThread::kSize - rows);
+      row[j * 3] = static_cast<std::uint8_t>(c.b);
+      row[j * 3 + 1] = static_cast<std::uint8_t>(c.g);
+      row[j * 3 + 2] = static_cast<std::uint8_t>(c.r);
+    }
+    return true;
+  }
+  const Fonction3D& Function() const { return function_; }
+  const TDib24& Shown() const { return picture_; }
+
+ private:
+  Fonction3D function_;
+  TDib24 picture_;
+  // Made on the preview thread, as every render has its own shapes.
+  PreviewShapeSet shapes_;
+  std::optional<FunctionSampler> sampler_;
+};
+
+}  // namespace
 
 TUpdateFunctionThread::TUpdateFunctionThread(const Fonction3D& function, const TDib24& picture, Post post,
                                              int niceLevel)
-    : function_(function), picture_(picture), post_(std::move(post)), niceLevel_(niceLevel),
-      serial_(nextSerial.fetch_add(1)) {}
+    : TPreviewThread(std::make_unique<FunctionRender>(function, picture), std::move(post), niceLevel) {}
 
-TUpdateFunctionThread::~TUpdateFunctionThread() { TerminateAndWait(); }
-
-void TUpdateFunctionThread::Start() {
-  if (thread_.joinable()) return;
-  running_.store(true);
-  thread_ = std::thread([this] {
-    Run();
-    running_.store(false);
-  });
+const Fonction3D& TUpdateFunctionThread::Function() const {
+  return static_cast<const FunctionRender&>(Render()).Function();
 }
 
-void TUpdateFunctionThread::TerminateAndWait() {
-  Terminate();
-  Wait();
-}
-
-void TUpdateFunctionThread::Wait() {
-  if (thread_.joinable()) thread_.join();
-}
-
-void TUpdateFunctionThread::Run() {
-  LowerThisThreadsPriority(niceLevel_);
-  std::int16_t& r = function_.previewRows;
-  r = std::clamp<std::int16_t>(r, 0, kSize);
-  if (r == 0) return;
-  if (picture_.Width() != kSize || picture_.Height() != kSize || !picture_.HasPixels()) return;
-
-  PreviewShapeSet shapes = MakePreviewShapeSet();
-  function_.Preparer(VECFLOAT{1, 1, 1}, 1.0f);
-  FunctionSampler sampler(function_, SelectPreviewObject(function_.previewOptions, shapes), kSize, kSize);
-  {
-    AccesDib24 pixels(picture_);
-    std::uint8_t* bits = pixels.GetBits();
-    const int stride = picture_.Stride();
-    while (r > 0 && !StopRequested()) {
-      // A white line marks where the render goes on.
-      if (r > kBlockRows) std::memset(bits + static_cast<std::size_t>(r - 11) * stride, 255, kSize * 3);
-      for (int n = 0; n < kBlockRows && r > 0 && !StopRequested(); ++n) {
-        const int stored = r - 1;
-        std::uint8_t* row = bits + static_cast<std::size_t>(stored) * stride;
-        int j = 0;
-        for (; j < kSize; ++j) {
-          if (probe_) probe_(stored, j);
-          if (StopRequested()) break;
-          const CLRINT c = sampler.At(j, kSize - r);
-          row[j * 3] = static_cast<std::uint8_t>(c.b);
-          row[j * 3 + 1] = static_cast<std::uint8_t>(c.g);
-          row[j * 3 + 2] = static_cast<std::uint8_t>(c.r);
-        }
-        if (j < kSize) break;
-        --r;
-      }
-      if (StopRequested()) break;
-      if (post_) post_(FunctionPreviewBlock{serial_, r, picture_});
-      std::this_thread::yield();
-    }
-  }
-}
+const TDib24& TUpdateFunctionThread::Picture() const { return static_cast<const FunctionRender&>(Render()).Shown(); }

@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <system_error>
 #include <vector>
 
 #include "app/editors/functions/function_preview.h"
@@ -223,7 +224,7 @@ Delivered Deliver(FunctionPreview& preview, std::vector<FunctionPreviewBlock> bl
 TEST(FunctionPreviewTest, StartingFollowsTheFunctionAndTheThread) {
   Inbox inbox;
   FunctionPreview preview(inbox.Post());
-  EXPECT_EQ(preview.StartPreview(), FunctionPreview::Outcome::kNoFunction);
+  EXPECT_EQ(preview.StartPreview(), FunctionPreview::Outcome::kNothingShown);
   Fonction3D function = ThreeLayerFractalFunction(1, 3);
   function.previewRows = 0;
   preview.SetFunction(&function);
@@ -283,6 +284,50 @@ TEST(FunctionPreviewTest, StaleBlocksAreRefused) {
   EXPECT_EQ(Deliver(preview, inbox.Take()).taken, 10);
   EXPECT_EQ(function.previewRows, 0);
   EXPECT_FALSE(BytesOf(preview.Picture()) == before);
+}
+
+// Showing another function asks the running thread to stop: its rows are
+// the old function's and never land on the new one.
+TEST(FunctionPreviewTest, AnotherFunctionStopsTheRunningThread) {
+  Inbox inbox;
+  Gate gate;
+  FunctionPreview preview(inbox.Post());
+  Fonction3D first = ThreeLayerFractalFunction(1, 3), second = ThreeLayerFractalFunction(0, 0);
+  preview.SetFunction(&first);
+  const std::vector<std::uint8_t> before = BytesOf(preview.Picture());
+  preview.SetPixelProbe([&](int row, int column) {
+    if (row == 89 && column == 0) gate.Arrive();
+  });
+  ASSERT_EQ(preview.StartPreview(), FunctionPreview::Outcome::kStarted);
+  gate.WaitReached();
+  preview.SetFunction(&first);
+  EXPECT_FALSE(preview.Thread()->StopRequested());
+  preview.SetFunction(&second);
+  EXPECT_TRUE(preview.Thread()->StopRequested());
+  gate.Open();
+  preview.WaitForThread();
+  EXPECT_EQ(Deliver(preview, inbox.Take()).taken, 0);
+  EXPECT_EQ(second.previewRows, 100);
+  EXPECT_TRUE(BytesOf(preview.Picture()) == before);
+}
+
+// A thread the system refuses leaves no thread; the next start renders.
+TEST(FunctionPreviewTest, AFailedThreadLeavesNoThread) {
+  TPreviewThread::SetSpawnerForTests([](std::function<void()>) -> std::thread {
+    throw std::system_error(std::make_error_code(std::errc::resource_unavailable_try_again));
+  });
+  Inbox inbox;
+  FunctionPreview preview(inbox.Post());
+  Fonction3D function = ThreeLayerFractalFunction(2, 0);
+  preview.SetFunction(&function);
+  EXPECT_EQ(preview.StartPreview(), FunctionPreview::Outcome::kFailed);
+  EXPECT_EQ(preview.Thread(), nullptr);
+  EXPECT_EQ(function.previewRows, 100);
+  TPreviewThread::SetSpawnerForTests({});
+  ASSERT_EQ(preview.StartPreview(), FunctionPreview::Outcome::kStarted);
+  preview.WaitForThread();
+  EXPECT_EQ(Deliver(preview, inbox.Take()).taken, 10);
+  EXPECT_TRUE(BytesOf(preview.Picture()) == ReferencePicture(function));
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
   Thing* Edited() const { return edited_; }
   int TrialCount() const { return count_; }
   const Thing& Trial(int k) const { return trials_[k - 1]; }
+  Thing& Trial(int k) { return trials_[k - 1]; }
   Picture* MainPicture() const { return main_; }
   Picture* Thumbnail(int k) const { return thumbnails_[k - 1]; }
   bool StoreEnabled() const { return storeEnabled_; }
@@ -143,6 +144,13 @@ class MultiplesEssais : public TDialogKorAModal, public TrialHost {
       thumbnail->PaintPreview();
       thumbnail->setEnabled(false);
     }
+  }
+
+  // Another edited thing, the trials kept (a material editor re-pointed);
+  // the main preview, when the window exists, shows it.
+  void RepointEdited(Thing* thing) {
+    edited_ = thing;
+    if (main_ && HasWindow()) main_->SetThing(thing);
   }
 
   void SetStoreEnabled(bool enabled) {

@@ -183,13 +183,13 @@ TEST(AtmosphereSnapshot, CancelRestoresTheSkyAndCopiesOfTheLayers) {
   scene.SkyColorMap.Flush();
   CloudLayerAt(scene, 0)->material->scale = 7;
   AddCloudLayer(scene, "");
-  Texture* edited = CloudLayerAt(scene, 0)->material;
   snapshot.Restore(scene);
   EXPECT_EQ(scene.SkyMapHeight, 123);
   EXPECT_EQ(scene.SkyFogThickness, 0.5f);
   EXPECT_EQ(scene.SkyColorMap.GetItemsInContainer(), map.GetItemsInContainer());
   ASSERT_EQ(CloudLayerCount(scene), 1);
-  EXPECT_NE(CloudLayerAt(scene, 0)->material, edited);  // a copy, the edited one freed
+  // A copy of the held layer; the edited one is freed (its address may come
+  // back for the copy, so the scale tells them apart).
   EXPECT_EQ(CloudLayerAt(scene, 0)->material->scale, 4);
 
   // The snapshot stays: also into a scene that replaced this one.

@@ -22,8 +22,9 @@ AtmospherePage::AtmospherePage(AtmosphereWindow& window, const char* resourceNam
 void AtmospherePage::UpdateControls() {
   if (!HasWindow()) return;
   Ready = 0;
+  unready_ = false;
   Fill();
-  Ready = 1;
+  Ready = unready_ ? 0 : 1;
 }
 
 void AtmospherePage::CmOk() {
@@ -46,7 +47,9 @@ void AtmospherePage::EvCommand(int id, int code, QWidget* control) {
   }
   // The page's own table only: nothing of a page goes on to the window.
   if (CommandCall call = Find(id, code)) call();
-  if (!Ready || !TakesCode(code)) return;
+  if (!Ready) return;
+  Reached(id, code);
+  if (!TakesCode(code)) return;
   scene_.modified = 1;
   Transfer(id, code);
 }
@@ -135,6 +138,11 @@ void AtmosphereWindow::ShowSelectedPage() {
     AtmospherePage& page = Page(s);
     if (!page.HasWindow() && page.CreatePage()) page.Widget()->setGeometry(area);
     page.UpdateControls();
+    // A fill may close the window (the sun page's question).
+    if (!HasWindow()) {
+      SelectedTab = s;
+      return;
+    }
   }
   for (int i = 0; i < 2; ++i)
     if (Page(i).HasWindow()) Page(i).Widget()->setVisible(i == s);

@@ -18,10 +18,13 @@
 #include <QSize>
 
 #include "app/editors/materials/atmosphere_core.h"
+#include "app/editors/materials/atmosphere_layout.h"
 #include "app/platform/dialog_kor.h"
 #include "app/platform/tab_control.h"
 
+class QGridLayout;
 class QLineEdit;
+class QVBoxLayout;
 class THSlider;
 struct TPaysage;
 class AtmosphereWindow;
@@ -47,12 +50,21 @@ class AtmospherePage : public TDialogKorAModal {
   virtual void Fill() = 0;
   // After the scene's Modified is set: the change of control id into the scene.
   virtual void Transfer(int id, int code) = 0;
+  // Every command that reaches the filled page, whatever its code, before
+  // the codes are narrowed.
+  virtual void Reached(int id, int code) {
+    (void)id;
+    (void)code;
+  }
   // Whether command 2 closes the window keeping the edits (sky and fog
   // pages) rather than reaching Cancel.
   virtual bool EscapeCloses() const { return true; }
   // The notification codes that are changes: 0 to 8 and EN_CHANGE.
   virtual bool TakesCode(int code) const;
 
+  // Called by a Fill that could not fill: the page stays unready, its
+  // commands ignored until the next fill.
+  void LeaveUnready() { unready_ = true; }
   // Writes that the page's own handlers ignore (Ready clear meanwhile).
   void WriteText(int id, const std::string& latin1);
   std::string ReadText(int id) const;
@@ -62,6 +74,15 @@ class AtmospherePage : public TDialogKorAModal {
   THSlider* MakeSlider(int id, int maximum);
   // An edit bound to id, characters wide.
   QLineEdit* MakeEdit(int id, int characters = 8);
+  // A titled group at the end of column holding a row's slider and edit
+  // over the texts of the slider's ends.
+  template <class Holder>
+  void AddRowGroup(QVBoxLayout* column, const char* title, const ValueRow<Holder>& row, const char* low,
+                   const char* high, int characters = 8) {
+    QGridLayout* group = AddGridGroup(title, column);
+    AddValueRow(group, 0, nullptr, MakeSlider(row.slider, row.maximum), MakeEdit(row.edit, characters));
+    AddEndLabels(group, 1, low, high);
+  }
   // Each row's edit and slider from holder, in the rows' order.
   template <class Holder>
   void FillRows(const std::vector<ValueRow<Holder>>& rows, const Holder& holder) {
@@ -85,6 +106,7 @@ class AtmospherePage : public TDialogKorAModal {
  private:
   AtmosphereWindow& window_;
   TPaysage& scene_;
+  bool unready_ = false;
 };
 
 class AtmosphereWindow : public TDialogKorChildAModal {

@@ -7,6 +7,7 @@
 
 #include "app/browser/browser.h"
 #include "app/editors/materials/material_button_parent.h"
+#include "app/editors/materials/material_editor.h"
 #include "app/editors/materials/material_files.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/menu.h"
@@ -40,10 +41,86 @@ void AddItems(QMenu& menu, const std::vector<MaterialMenuItem>& items, const std
   }
 }
 
+std::function<void()>& UndoHook() {
+  static std::function<void()> hook;
+  return hook;
+}
+
+std::function<bool(const Texture*)>& InSceneTest() {
+  static std::function<bool(const Texture*)> test;
+  return test;
+}
+
 }  // namespace
+
+void SetMaterialEditUndo(std::function<void()> hook) { UndoHook() = std::move(hook); }
+void SetMaterialInScene(std::function<bool(const Texture*)> test) { InSceneTest() = std::move(test); }
 
 TBoutonTexture::TBoutonTexture(Texture* material, int resourceId, const char* title, TWindow* parent)
     : TImageTexture(material, resourceId, title, parent, kButton) {}
+
+// The editor's window goes with the editor, nobody told.
+TBoutonTexture::~TBoutonTexture() { editorOpen_ = false; }
+
+void TBoutonTexture::CloseEditor() {
+  if (editorOpen_ && editor_) editor_->EvClose();
+  editorOpen_ = false;
+}
+
+void TBoutonTexture::SetTexture(Texture* material) {
+  if (!material) {
+    // The old material may be going: the render stops and nothing paints it.
+    TImageTexture::SetTexture(nullptr);
+    CloseEditor();
+    return;
+  }
+  const bool follow = editorOpen_ && editor_ && material != GetTexture();
+  TImageTexture::SetTexture(material);
+  if (!follow) return;
+  if (Texture* node = FindSubMaterial(subIndex_, 0, material, false)) {
+    editor_->SetMaterial(node);
+    editor_->UpdateControls();
+  } else {
+    CloseEditor();
+  }
+}
+
+void TBoutonTexture::EditorClosed() {
+  editorOpen_ = false;
+  PaintPreview();
+  StartPreview();
+  NotifyParent(Id(), kChangeNotice, this);
+}
+
+void TBoutonTexture::EditorChanged() {
+  if (Texture* material = GetTexture()) material->previewRows = Texture::kPreviewSize;
+  StartPreview();
+  NotifyParent(0, 0, nullptr);
+}
+
+bool TBoutonTexture::OwnsWindow(const QWidget* widget) const {
+  if (!widget) return false;
+  if (widget == this) return true;
+  return editorOpen_ && editor_ && editor_->OwnsWindow(widget);
+}
+
+bool TBoutonTexture::DataDropped(MemoryBlock& block) {
+  const bool taken = TImageTexture::DataDropped(block);
+  CloseEditor();
+  return taken;
+}
+
+void RefreshMaterialPreviews(TBoutonTexture* button, const Texture* changed) {
+  if (!button || !changed || !button->GetTexture()) return;
+  if (InSceneTest() && !InSceneTest()(button->GetTexture())) return;
+  if (*changed == *button->GetTexture()) button->PaintPreview();
+  TTexture* editor = button->Editor();
+  if (!button->EditorOpen() || !editor || !editor->HasWindow()) return;
+  if (*changed == *editor->Edited()) editor->MainPicture()->PaintPreview();
+  for (int k = 1; k <= editor->TrialCount(); ++k)
+    if (*changed == editor->Trial(k)) editor->Thumbnail(k)->PaintPreview();
+  for (TBoutonTexture* nested : editor->NestedMaterialButtons()) RefreshMaterialPreviews(nested, changed);
+}
 
 std::unique_ptr<QMenu> TBoutonTexture::MakeMaterialMenu() {
   Texture* material = GetTexture();
@@ -56,8 +133,7 @@ std::unique_ptr<QMenu> TBoutonTexture::MakeMaterialMenu() {
 
 bool TBoutonTexture::SendCommand(int id) {
   if (id == 0) {
-    Refresh();
-    NotifyParent(0, 0, nullptr);
+    EditorChanged();
     return true;
   }
   int node = 0, command = 0;
@@ -95,6 +171,7 @@ bool TBoutonTexture::LoadFile(int node, const std::string& chosen) {
   Texture read;
   const bool done =
       ReadKindFile(chosen, [&](TDataStream& stream) { return ReadMaterialFile(read, stream, nullptr, nullptr); });
+  CloseEditor();
   if (done) {
     *target = read;
     PaintPreview();
@@ -126,13 +203,26 @@ void TBoutonTexture::EditMaterial(Texture* target) {
     host->BeforeEdit(*this);
     if (!host->ButtonInUse(*this)) return;
   }
+  if (editorOpen_) {
+    CloseEditor();
+    if (TWindow* parent = ParentWindow(); parent && parent->HasWindow()) parent->Widget()->repaint();
+  }
   const int index = SubMaterialIndex(0, target, GetTexture());
-  if (index >= 0) subIndex_ = index;
+  if (!target || index < 0) return;
+  subIndex_ = index;
+  if (editor_) {
+    editor_->SetMaterial(FindSubMaterial(subIndex_, 0, GetTexture(), false));
+  } else {
+    editor_ = std::make_unique<TTexture>(target, Title(), this);
+  }
+  if (UndoHook()) UndoHook()();
+  if (editor_->Create()) editorOpen_ = true;
 }
 
 void TBoutonTexture::Refresh() {
   if (Texture* material = GetTexture()) material->previewRows = Texture::kPreviewSize;
   StartPreview();
+  if (editorOpen_ && editor_) editor_->UpdateControls();
 }
 
 void TBoutonTexture::CmCopy(int node) {
@@ -160,6 +250,7 @@ void TBoutonTexture::CmPaste(int node) {
   TDataStream stream;
   stream.AttachMemory(block.get());
   if (!ReadMaterialFile(read, stream, nullptr, nullptr)) return;
+  CloseEditor();
   Texture* target = FindSubMaterial(node, 0, material, true);
   *target = read;
   target->previewRows = Texture::kPreviewSize;
@@ -171,6 +262,10 @@ void TBoutonTexture::CmPaste(int node) {
 
 bool TBoutonTexture::BlockRendered(const MaterialPreviewBlock& block) {
   if (!TImageTexture::BlockRendered(block)) return false;
+  if (editorOpen_ && editor_ && editor_->HasWindow() && editor_->MainPicture()) {
+    editor_->MainPicture()->PaintPreview();
+    editor_->MainPicture()->repaint();
+  }
   NotifyParent(0, kBlockNotice, this);
   return true;
 }

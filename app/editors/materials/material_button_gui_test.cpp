@@ -10,6 +10,9 @@
 #include <QLabel>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
+#include <QPixmap>
+#include <QScreen>
 #include <filesystem>
 #include <fstream>
 
@@ -18,6 +21,8 @@
 #include "app/editors/materials/material_test_fixtures.h"
 #include "app/platform/clipboard.h"
 #include "app/platform/dialog.h"
+#include "app/platform/screen_metrics.h"
+#include "app/platform/status_hint.h"
 #include "app/platform/ui_context.h"
 #include "app/scene/data_stream.h"
 #include "app/scene/kind_file_paths.h"
@@ -40,6 +45,7 @@ class ButtonsDialog final : public TDialog {
 
   Texture first, second;
   std::vector<Told> told;
+  QRect resource{10, 30, 100, 100};  // the first button's place
 
   void EvCommand(int id, int code, QWidget* control) override {
     told.push_back({id, code});
@@ -53,7 +59,7 @@ class ButtonsDialog final : public TDialog {
     w->setWindowTitle("Material buttons");
     w->resize(250, 150);
     auto place = [&](int id, const char* label, QRect at) { material_gui::Place(*this, w, id, label, at); };
-    place(kButton, "Object material", {10, 30, 100, 100});
+    place(kButton, "Object material", resource);
     place(kOther, "Other material", {130, 30, 100, 100});
     new TBoutonTexture(&first, kButton, "Object material", this);
     new TBoutonTexture(&second, kOther, "Other material", this);
@@ -64,6 +70,22 @@ void ClipboardText() {
   auto* text = new QMimeData;
   text->setText("not a material");
   QGuiApplication::clipboard()->setMimeData(text);
+}
+
+// Open menus drawn where they stand on the screen, in one picture.
+void ScreenshotOfCascade(const std::vector<QMenu*>& menus, const std::string& name) {
+  QRect area;
+  for (const QMenu* m : menus) area |= m->geometry();
+  QPixmap shot(area.size());
+  shot.fill(Qt::darkCyan);
+  {
+    QPainter painter(&shot);
+    for (QMenu* m : menus) painter.drawPixmap(m->geometry().topLeft() - area.topLeft(), m->grab());
+  }
+  QLabel picture;
+  picture.setPixmap(shot);
+  picture.resize(shot.size());
+  gui::Screenshot(&picture, name);
 }
 
 TEST(MaterialButton, MenuOfANestedMixAndPasteOnlyWithAMaterial) {
@@ -89,6 +111,17 @@ TEST(MaterialButton, MenuOfANestedMixAndPasteOnlyWithAMaterial) {
   menu->popup(dialog.Widget()->mapToGlobal(QPoint(60, 60)));
   gui::Pump();
   gui::Screenshot(menu.get(), "material_button_popup");
+  // Down to the nested mix's own items, as the cascade shows.
+  QMenu* shown = menu->actions()[5]->menu();
+  menu->move(menu->screen()->availableGeometry().topLeft());
+  menu->setActiveAction(menu->actions()[5]);
+  ASSERT_TRUE(shown->isVisible());
+  gui::Pump();
+  shown->setActiveAction(shown->actions()[5]);
+  QMenu* nested = shown->actions()[5]->menu();
+  ASSERT_TRUE(nested->isVisible());
+  gui::Pump();
+  ScreenshotOfCascade({menu.get(), shown, nested}, "material_button_nested_popup");
   menu->hide();
   Finish(*dialog.Button());
   Finish(*dialog.Button(ButtonsDialog::kOther));
@@ -230,6 +263,58 @@ TEST(MaterialButton, SaveWaitsForTheRenderThenWritesTheWholePreview) {
   EXPECT_TRUE(PictureBytes(read.preview) == PictureBytes(again.preview));
   EXPECT_TRUE(PictureBytes(dialog.first.preview) == PictureBytes(reference.preview));
   Finish(*dialog.Button(ButtonsDialog::kOther));
+}
+
+// The right button's menu shows the hints of Load, Save and Help while they
+// are highlighted, and clears the status line when it closes.
+TEST(MaterialButton, MenuHintsReachTheStatusLine) {
+  ButtonsDialog dialog;
+  ASSERT_TRUE(dialog.Create());
+  std::vector<std::string> hints;
+  SetStatusHintHandler([&](const std::string& hint) { hints.push_back(hint); });
+  TBoutonTexture* button = dialog.Button();
+  QMouseEvent press(QEvent::MouseButtonPress, QPointF(20, 20), button->mapToGlobal(QPointF(20, 20)), Qt::RightButton,
+                    Qt::RightButton, Qt::NoModifier);
+  QApplication::sendEvent(button, &press);
+  auto* menu = button->findChild<QMenu*>();
+  ASSERT_NE(menu, nullptr);
+  for (const int id : {int{kLoadMaterial}, int{kCopyMaterial}, int{kSaveMaterial}, int{kMaterialHelp}})
+    gui::MenuItem(*menu, id)->hover();
+  menu->hide();
+  SetStatusHintHandler(nullptr);
+  EXPECT_EQ(hints, (std::vector<std::string>{"Loads an existing material from disk", "",
+                                             "Saves this material onto disk, under the filename you will indicate",
+                                             "Displays help on the material editor", ""}));
+  gui::Pump();
+  Finish(*button);
+  Finish(*dialog.Button(ButtonsDialog::kOther));
+}
+
+// With large fonts the picture stays 100 x 100, centred in its place; else
+// it stands at the place's corner.
+TEST(MaterialButton, LargeFontsCentreTheHundredPixelsInTheirPlace) {
+  const struct {
+    int dpi;
+    QRect want;
+  } cases[] = {{96, {5 - 3, 30 - 3, 106, 106}}, {120, {5 + 10 - 3, 30 + 5 - 3, 106, 106}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dpi);
+    ScreenMetrics metrics;
+    metrics.logicalDpi = c.dpi;
+    OverrideScreenMetrics(&metrics);
+    ButtonsDialog dialog;
+    dialog.resource = QRect(5, 30, 120, 110);
+    const bool made = dialog.Create();
+    OverrideScreenMetrics(nullptr);
+    ASSERT_TRUE(made);
+    EXPECT_EQ(dialog.Button()->geometry(), c.want);
+    EXPECT_EQ(dialog.Button()->PictureDib().Width(), 100);
+    gui::Clock().Advance(TImageTexture::kFirstRenderMs);
+    Finish(*dialog.Button());
+    Finish(*dialog.Button(ButtonsDialog::kOther));
+    EXPECT_EQ(dialog.first.previewRows, 0);
+    if (c.dpi > 96) gui::Screenshot(dialog.Widget(), "material_button_large_fonts");
+  }
 }
 
 }  // namespace material_button_test

@@ -6,6 +6,8 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -157,6 +159,43 @@ TEST(MaterialFiles, SaveAsksBeforeReplacingAndKeepsTheOldFileOnRefusal) {
   EXPECT_FALSE(SaveMaterialDialog(nullptr, material));
   EXPECT_NE(gui::Answers().Boxes().back().text.find(blocked), std::string::npos);
   EXPECT_FALSE(std::filesystem::exists(blocked));
+}
+
+// The dialog itself: its caption, the name as the title's start; a title
+// typed there names both the file's material and the shown one.
+TEST(MaterialFiles, TheSaveDialogStartsWithTheNameAndTakesTheTypedTitle) {
+  const std::string path = gui::HomeFile("Materials/ledge.mat");
+  std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+  std::filesystem::remove(path);
+  Texture material = VeinedMaterial(2);
+  material.SetName("Cliff face");
+  ASSERT_TRUE(RenderMaterialPicture(material));
+  Answerer* scripted = InstallAnswerer(nullptr);
+  std::string caption, startTitle;
+  gui::OnNextModal([&](QWidget* modal) {
+    auto* dialog = dynamic_cast<DescriptionFileDialog*>(modal);
+    InstallAnswerer(scripted);
+    ASSERT_NE(dialog, nullptr);
+    caption = dialog->windowTitle().toStdString();
+    startTitle = dialog->TitleEdit()->text().toStdString();
+    dialog->DescriptionEdit()->setPlainText("Grey rock in layers");
+    gui::Screenshot(dialog, "save_material_dialog");
+    dialog->TitleEdit()->setText("Cliff");
+    dialog->selectFile(QString::fromStdString(path));
+    dialog->accept();
+  });
+  const bool saved = SaveMaterialDialog(nullptr, material);
+  InstallAnswerer(scripted);
+  EXPECT_TRUE(saved);
+  EXPECT_EQ(caption, "Save material");
+  EXPECT_EQ(startTitle, "Cliff face");
+  EXPECT_EQ(std::string(material.name), "Cliff");
+  Texture read;
+  std::string description;
+  ASSERT_TRUE(
+      ReadKindFile(path, [&](TDataStream& s) { return ReadMaterialFile(read, s, &description, nullptr); }));
+  EXPECT_EQ(std::string(read.name), "Cliff");
+  EXPECT_EQ(description, "Grey rock in layers");
 }
 
 TEST(MaterialFiles, TheBrowsersFileOpensMaterialsThroughTheirOwnDialog) {

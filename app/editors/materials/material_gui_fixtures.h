@@ -4,10 +4,14 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QLabel>
+#include <QLineEdit>
+#include <algorithm>
 #include <QMimeData>
 #include <ostream>
 
+#include "app/editors/materials/material_button.h"
 #include "app/editors/materials/material_picture.h"
+#include "app/editors/materials/material_test_fixtures.h"
 #include "app/platform/dialog.h"
 #include "app/test_support/gui_harness.h"
 
@@ -44,6 +48,42 @@ inline bool DropOn(QWidget* target, const QMimeData* data) {
   QDropEvent drop(at, Qt::CopyAction, data, Qt::LeftButton, Qt::NoModifier);
   QApplication::sendEvent(target, &drop);
   return drop.isAccepted();
+}
+
+// The harness host of a material button (the first window that opens an
+// editor until the summary of materials exists): it counts what reaches the
+// button's parent.
+class EditorHost final : public TDialog {
+ public:
+  static constexpr int kButton = 10601;
+  EditorHost() : TDialog(nullptr, "MaterialEditorHost") {
+    material = VeinedMaterial(1);
+    material.SetName("Granite");
+  }
+  Texture material;
+  std::vector<Told> told;
+  void EvCommand(int id, int code, QWidget* control) override {
+    if (code != TImageTexture::kBlockNotice) told.push_back({id, code});
+    TDialog::EvCommand(id, code, control);
+  }
+  int Refreshes() const { return static_cast<int>(std::count(told.begin(), told.end(), Told{0, 0})); }
+  TBoutonTexture* Button() const { return gui::Find<TBoutonTexture>(*this, kButton); }
+  TTexture* Open(int command = 1000) {
+    Button()->SendCommand(command);
+    told.clear();
+    return Button()->Editor();
+  }
+
+ protected:
+  void SetupWindow() override {
+    Widget()->resize(130, 140);
+    material_gui::Place(*this, Widget(), kButton, "Object material", {10, 30, 106, 106});
+    new TBoutonTexture(&material, kButton, "Object material", this);
+  }
+};
+
+inline void SetText(QWidget* edit, const std::string& text) {
+  static_cast<QLineEdit*>(edit)->setText(QString::fromLatin1(text.c_str()));
 }
 
 }  // namespace material_gui

@@ -3,7 +3,6 @@
 #include <QMenu>
 #include <QMouseEvent>
 
-#include "app/platform/gui_thread.h"
 #include "app/platform/help.h"
 #include "app/platform/menu.h"
 #include "app/platform/timers.h"
@@ -27,18 +26,9 @@ class TImageTexture::Drop final : public TDragDrop {
 
 TImageTexture::TImageTexture(Texture* material, int resourceId, const char* title, TWindow* parent, int mode)
     : TAffichageImageBordure(resourceId, parent), drop_(std::make_unique<Drop>(*this)),
-      alive_(std::make_shared<TImageTexture*>(this)), title_(title), mode_(mode), handle_(NewWindowHandle()) {
-  // Blocks come from the thread; a control gone by the time one is handled
-  // hears nothing of it.
-  std::weak_ptr<TImageTexture*> alive = alive_;
-  preview_ = std::make_unique<MaterialPreview>(
-      [alive](MaterialPreviewBlock&& block) {
-        auto posted = std::make_shared<MaterialPreviewBlock>(std::move(block));
-        PostToGui([alive, posted] {
-          if (const auto self = alive.lock()) (*self)->BlockRendered(*posted);
-        });
-      },
-      [] { return RenderInProgress.load(); });
+      poster_([this](const PreviewBlock& block) { BlockRendered(block); }), title_(title), mode_(mode),
+      handle_(NewWindowHandle()) {
+  preview_ = std::make_unique<MaterialPreview>(poster_.Post(), [] { return RenderInProgress.load(); });
   preview_->SetMaterial(material);
   setContextMenuPolicy(Qt::PreventContextMenu);
   Place();
@@ -49,7 +39,7 @@ TImageTexture::TImageTexture(Texture* material, int resourceId, const char* titl
 TImageTexture::~TImageTexture() {
   KillTimers(handle_);
   preview_->StopAndWait();
-  alive_.reset();
+  poster_.Revoke();
   drop_->RevokeDragDrop();
 }
 
@@ -87,6 +77,16 @@ void TImageTexture::TimerTick() {
   }
 }
 
+TDib24& TImageTexture::PictureDib() {
+  if (Texture* material = GetTexture()) return material->preview;
+  return grey_;
+}
+
+void TImageTexture::ClearToGrey() {
+  PictureDib().Gris();
+  ShowPicture(PictureDib());
+}
+
 void TImageTexture::PaintPreview() {
   if (Texture* material = GetTexture()) ShowPicture(material->preview);
 }
@@ -111,7 +111,12 @@ bool TImageTexture::ReadInto(MemoryBlock& block) {
   TDataStream stream;
   stream.AttachMemory(&block);
   if (!ReadMaterialFile(read, stream, nullptr, nullptr)) return false;
-  *material = read;
+  auto* replacer = mode_ == kMainPreview ? dynamic_cast<MaterialReplacer*>(ParentWindow()) : nullptr;
+  if (replacer) {
+    replacer->ReplaceEdited(read);
+  } else {
+    *material = read;
+  }
   return true;
 }
 

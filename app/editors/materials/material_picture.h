@@ -12,13 +12,24 @@
 #include <memory>
 #include <vector>
 
+#include "app/editors/functions/preview_poster.h"
 #include "app/editors/materials/material_preview.h"
 #include "app/picture_display/picture_display.h"
 #include "app/platform/window_handle.h"
 #include "app/views/drag_drop.h"
+#include "engine/foundation/dib24.h"
 
 class QMenu;
 class Texture;
+
+// Who takes a material dropped on an editor's main preview in place of the
+// edited one (the editor: its nested buttons must let go of the old
+// sub-materials first).
+class MaterialReplacer {
+ public:
+  virtual ~MaterialReplacer() = default;
+  virtual void ReplaceEdited(const Texture& source) = 0;
+};
 
 class TImageTexture : public TAffichageImageBordure {
  public:
@@ -42,6 +53,12 @@ class TImageTexture : public TAffichageImageBordure {
   Texture* GetTexture() const { return preview_->Material(); }
   // Another material stops the old one's render: its rows are not this one's.
   void SetTexture(Texture* material) { preview_->SetMaterial(material); }
+  // The editors' trial pictures (trials.h): a material carries its own
+  // picture, so a moved trial brings it along; an empty slot shows grey.
+  void SetThing(Texture* material) { SetTexture(material); }
+  void CopyFrom(TImageTexture&) {}
+  TDib24& PictureDib();
+  void ClearToGrey();
   const char* Title() const { return title_; }
   int Mode() const { return mode_; }
   void StartPreview();
@@ -82,10 +99,11 @@ class TImageTexture : public TAffichageImageBordure {
   void Place();
   std::unique_ptr<Drop> drop_;
   std::unique_ptr<MaterialPreview> preview_;
-  std::shared_ptr<TImageTexture*> alive_;
+  PreviewPoster poster_;
   const char* title_;
   int mode_;
   WindowHandle handle_;
+  TDib24 grey_{TUpdateMaterialThread::kSize, TUpdateMaterialThread::kSize};
   bool restartArmed_ = false;
   DragPress press_;
 };

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "app/editors/functions/colour_map_picture.h"
+#include "app/editors/materials/atmosphere_layout.h"
 #include "app/editors/materials/material_button.h"
 #include "app/platform/control_values.h"
 #include "app/platform/controls.h"
@@ -25,47 +26,6 @@ namespace {
 
 constexpr int kColorMapStyle = 13;
 constexpr int kPictureSide = 106;  // the 100 x 100 picture in its frame
-
-// A row of a group: its label, the slider and the companion edit.
-void AddValueRow(QGridLayout* grid, int row, const char* label, QWidget* slider, QWidget* edit) {
-  if (label) grid->addWidget(new QLabel(label), row, 0);
-  grid->addWidget(slider, row, 1);
-  grid->addWidget(edit, row, 2);
-}
-
-// The texts under a slider's two ends.
-void AddEndLabels(QGridLayout* grid, int row, const char* low, const char* high) {
-  auto* ends = new QHBoxLayout;
-  ends->addWidget(new QLabel(low));
-  ends->addStretch();
-  ends->addWidget(new QLabel(high));
-  grid->addLayout(ends, row, 1, 1, 2);
-}
-
-QGridLayout* AddGridGroup(const char* title, QVBoxLayout* column) {
-  auto* group = new QGroupBox(title);
-  column->addWidget(group);
-  return new QGridLayout(group);
-}
-
-// The hidden default button of a page: Enter is its OK.
-void AddHiddenOk(TWindow& page, QWidget* parent) {
-  auto* ok = new QPushButton("OK", parent);
-  ok->setDefault(true);
-  ok->hide();
-  page.Bind(ok, 1);
-}
-
-// A place for a picture control: a framed square's container with the
-// placeholder the control takes over.
-QWidget* PicturePlace(TWindow& page, int id, int width, int height) {
-  auto* box = new QWidget;
-  box->setFixedSize(width, height);
-  auto* placeholder = new QWidget(box);
-  placeholder->setGeometry(3, 3, width - 6, height - 6);
-  page.Bind(placeholder, id);
-  return box;
-}
 
 }  // namespace
 
@@ -137,12 +97,8 @@ void TClouds::SetupWindow() {
   inner->addLayout(left, 3);
   inner->addLayout(right, 2);
   const auto& rows = CloudRows();  // altitude, global, near sun, horizon, exposure
-  QGridLayout* altitude = AddGridGroup("Altitude", left);
-  AddValueRow(altitude, 0, nullptr, MakeSlider(rows[0].slider, rows[0].maximum), MakeEdit(rows[0].edit));
-  AddEndLabels(altitude, 1, "Low", "High");
-  QGridLayout* horizon = AddGridGroup("Thickness near horizon", left);
-  AddValueRow(horizon, 0, nullptr, MakeSlider(rows[3].slider, rows[3].maximum), MakeEdit(rows[3].edit));
-  AddEndLabels(horizon, 1, "No clouds", "Thick clouds");
+  AddRowGroup(left, "Altitude", rows[0], "Low", "High");
+  AddRowGroup(left, "Thickness near horizon", rows[3], "No clouds", "Thick clouds");
   QGridLayout* boost = AddGridGroup("Illumination boost", left);
   AddValueRow(boost, 0, "Global", MakeSlider(rows[1].slider, rows[1].maximum), MakeEdit(rows[1].edit));
   AddValueRow(boost, 1, "Near sun", MakeSlider(rows[2].slider, rows[2].maximum), MakeEdit(rows[2].edit));
@@ -158,9 +114,7 @@ void TClouds::SetupWindow() {
   load->setFixedSize(24, 20);
   Bind(load, kIdLoad);
   materialGrid->addWidget(load, 2, 1, Qt::AlignLeft | Qt::AlignTop);
-  QGridLayout* exposure = AddGridGroup("Global exposure", right);
-  AddValueRow(exposure, 0, nullptr, MakeSlider(rows[4].slider, rows[4].maximum), MakeEdit(rows[4].edit, 12));
-  AddEndLabels(exposure, 1, "Dark", "Bright");
+  AddRowGroup(right, "Global exposure", rows[4], "Dark", "Bright", 12);
   if (auto* altitudeSlider = dynamic_cast<THSlider*>(Control(rows[0].slider))) {
     altitudeSlider->setPageStep(1000);
     altitudeSlider->setSingleStep(100);

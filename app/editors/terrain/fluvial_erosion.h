@@ -29,6 +29,10 @@ class TRuissellement {
   void Run(unsigned strength);
 
   bool Valid() const { return path_ != nullptr; }
+  // Made for a terrain of this size.
+  bool Fits(const Terrain& terrain) const {
+    return static_cast<int>(terrain.width) == w_ && static_cast<int>(terrain.height) == h_;
+  }
   int DropDensity() const { return dropDensity_; }
   int FlowWeight() const { return flowWeight_; }
   int FlowCount(int x, int y) const { return flow_[Index(x, y)]; }

@@ -3,6 +3,7 @@
 // library's message boxes counted, and altitudes read out for comparison.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -82,6 +83,22 @@ inline std::uint32_t AltitudeHash(Terrain& t) {
 inline std::unique_ptr<Terrain> FractalTestTerrain(int w, int h, short seed) {
   auto t = std::make_unique<Terrain>(w, h, 0);
   GenerateFractalTerrain(t.get(), nullptr, seed);
+  return t;
+}
+
+// A rugged relief of w x h: rolling hills with a spike on every few cells,
+// steep enough for the hardest rock's thermal pass; maximum 4700.
+inline std::unique_ptr<Terrain> RuggedRelief(int w, int h) {
+  auto t = std::make_unique<Terrain>(static_cast<unsigned>(w), static_cast<unsigned>(h), 0);
+  t->Lock();
+  for (int y = -1; y <= h + 1; ++y)
+    for (int x = -1; x <= w + 1; ++x) {
+      const int hills = static_cast<int>(2000 + 1500 * std::sin(x * 0.3) * std::cos(y * 0.23));
+      const int spike = ((x + 1) * 7919 + (y + 1) * 104729) % 97 * 12;
+      t->SetAltitude(x, y, hills + spike);
+    }
+  t->Unlock();
+  t->maxAltitude = 4700;
   return t;
 }
 

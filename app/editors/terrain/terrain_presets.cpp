@@ -1,17 +1,15 @@
 #include "app/editors/terrain/terrain_presets.h"
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 
 #include "app/editors/terrain/altitude_store.h"
 #include "app/editors/terrain/erosion.h"
-#include "app/editors/terrain/fluvial_erosion.h"
 #include "app/editors/terrain/fractal_terrain.h"
 #include "app/editors/terrain/terrain_resize.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "app/editors/terrain/terrain_snapshot.h"
-#include "app/editors/terrain/terrain_spot_effects.h"
+#include "app/editors/terrain/terrain_tool_actions.h"
 #include "app/platform/message_box.h"
 #include "app/platform/progress.h"
 #include "engine/foundation/engine_link.h"
@@ -191,31 +189,10 @@ void Iceberg(TerrainEditorState& state, const PresetShapes& shapes) {
 }  // namespace
 
 PresetTools StatePresetTools(TerrainEditorState& state) {
-  const auto repeated = [&state](void (*pass)(Terrain*)) {
-    return [&state, pass](int n, float repetitions) {
-      if (!state.Working() || !state.Working()->HasGrid()) return;
-      if (n == 0) state.EnableUndo(true);
-      for (int i = 0; i <= repetitions; ++i) pass(state.Working());
-      state.RefreshMap();
-    };
+  const auto bind = [&state](TerrainToolAction action) {
+    return [&state, action](int n, float repetitions) { action(&state, n, repetitions); };
   };
-  PresetTools tools;
-  tools.thermal = repeated(ErodeThermal);
-  tools.diffusive = repeated(ErodeDiffusive);
-  tools.craters = repeated(TerrainCraters);
-  tools.fluvial = [&state](int n, float repetitions) {
-    if (!state.Working() || !state.Working()->HasGrid()) return;
-    std::unique_ptr<TRuissellement>& active = ActiveRuissellement();
-    if (n == 0 || !active) {
-      state.EnableUndo(true);
-      active.reset();
-      active = std::make_unique<TRuissellement>(state.Working());
-    }
-    active->Run(static_cast<unsigned>(std::max(0.0f, std::trunc(repetitions))));
-    if (RockSoftness() != 0) ErodeThermal(state.Working());
-    state.RefreshMap();
-  };
-  return tools;
+  return {bind(ToolFluvial), bind(ToolThermal), bind(ToolDiffusive), bind(ToolCraters)};
 }
 
 bool PresetUsesCanyon(TerrainPreset preset) { return preset == TerrainPreset::Canyon; }

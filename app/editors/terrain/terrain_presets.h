@@ -26,9 +26,7 @@ struct PresetShapes {
 struct PresetTools {
   std::function<void(int n, float repetitions)> fluvial, thermal, diffusive, craters;
 };
-// The tools over state's working copy: the thermal, diffusive and craters
-// passes, and the fluvial run-off (a new ActiveRuissellement at step 0,
-// then one thermal pass unless the rock softness is 0).
+// The editor's own tool actions over state (terrain_tool_actions.h).
 PresetTools StatePresetTools(TerrainEditorState& state);
 
 // Which presets read which shape file.
