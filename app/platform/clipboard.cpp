@@ -2,6 +2,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QImage>
 #include <QMimeData>
 #include <cstring>
 
@@ -80,3 +81,7 @@ std::unique_ptr<MemoryBlock> ReadMimeData(const QMimeData* data, KorFormat forma
 std::unique_ptr<MemoryBlock> ReadClipboard(KorFormat format) {
   return ReadMimeData(QGuiApplication::clipboard()->mimeData(), format);
 }
+
+void PutImageOnClipboard(const QImage& image) { QGuiApplication::clipboard()->setImage(image); }
+
+QImage ClipboardImage() { return QGuiApplication::clipboard()->image(); }

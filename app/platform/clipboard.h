@@ -9,6 +9,7 @@
 
 #include "engine/foundation/memory_block.h"
 
+class QImage;
 class QMimeData;
 
 enum class KorFormat : int { Color, ColorGradation, Filter, Function, Material, ObjectsList };
@@ -34,3 +35,10 @@ bool MimeDataHas(const QMimeData* data, KorFormat format);
 // that format (a block of size 0 when the data is empty).
 std::unique_ptr<MemoryBlock> ReadClipboard(KorFormat format);
 std::unique_ptr<MemoryBlock> ReadMimeData(const QMimeData* data, KorFormat format);
+
+// A picture for other programs: the clipboard is emptied and holds the
+// image alone (Qt offers it as PNG, BMP and the rest).
+void PutImageOnClipboard(const QImage& image);
+// The clipboard's picture as Qt's decoders read it; a null image when there
+// is none.
+QImage ClipboardImage();

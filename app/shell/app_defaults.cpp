@@ -24,13 +24,11 @@ AppDefaultsRecord& AppDefaults() {
 const std::string& HelpFilePath() { return HelpPath(); }
 
 void SetTerrainDefaults() {
-  AppDefaultsRecord& d = AppDefaults();
   ResetMapAltitudeColors();
   ResetFractalAmplitudes();
-  d.terrainFunction = Fonction3D();
+  ResetAddedFunction();
   NoiseDistributionFilter() = FiltreNumerique();
   TerrainAltitudeFilter() = FiltreNumerique();
-  d.terrainFunctionFilter = FiltreNumerique();
 }
 
 void SetAppDefaults(SceneWindow* window, bool* flag, const std::string& programFolder, unsigned seed) {

@@ -15,8 +15,6 @@ class SceneWindow;
 struct AppDefaultsRecord {
   TEnvironment* environment = nullptr;
   PanelPlacement properties, worldBrowser;  // where the panels first appear
-  Fonction3D terrainFunction;               // "Function to be added to terrain"
-  FiltreNumerique terrainFunctionFilter;    // the add-a-function dialog's filter
 };
 
 AppDefaultsRecord& AppDefaults();

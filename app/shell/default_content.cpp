@@ -1,8 +1,11 @@
 #include "app/shell/default_content.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <initializer_list>
 #include <system_error>
 
+#include "app/editors/functions/filter_curve_edit.h"
 #include "app/scene/atmosphere_file.h"
 #include "app/scene/kind_file_paths.h"
 #include "app/scene/kind_files.h"
@@ -18,6 +21,7 @@
 #include "engine/geometry/light_directional.h"
 #include "engine/geometry/terrain.h"
 #include "engine/materials/colour_map_lookup.h"
+#include "engine/materials/fonction3d.h"
 #include "engine/materials/texture.h"
 
 namespace {
@@ -47,6 +51,60 @@ TDib24 SkyGradient(TPaysage& scene) {
 }
 
 }  // namespace
+
+namespace {
+
+// Keys after the curve's start (0, 0).
+FiltreNumerique CurveThrough(std::initializer_list<FLTR> keys, bool smooth) {
+  FiltreNumerique filter;
+  filter.Flush();
+  for (const FLTR& key : keys) {
+    FILTRE k;
+    k.point = key;
+    filter.Add(k);
+  }
+  filter.smooth = smooth ? 1 : 0;
+  InitSegments(filter);
+  UpdateIdentity(filter);
+  return filter;
+}
+
+// The function seen from above over 0..4 x 0..4, grey by value.
+TDib24 FunctionTopView(const Fonction3D& function) {
+  TDib24 picture(100, 100);
+  AccesDib24 access(picture);
+  std::uint8_t* bits = access.GetBits();
+  const int stride = picture.Stride();
+  for (int y = 0; y < 100; ++y)
+    for (int x = 0; x < 100; ++x) {
+      const float v = function.ExtraireFonction(0.04f * x, 0.04f * y, 0.0f, 0.0f, 0.0f, 1.0f, nullptr, true);
+      const auto grey = static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255);
+      std::uint8_t* p = bits + static_cast<std::ptrdiff_t>(y) * stride + 3 * x;
+      p[0] = p[1] = p[2] = grey;
+    }
+  return picture;
+}
+
+bool WriteShapeFilter(const std::string& path, const FiltreNumerique& filter, const char* text) {
+  std::string description = text;
+  return SaveKindFile(path, [&](TDataStream& stream) { return WriteFilterFile(filter, stream, &description, nullptr); }) ==
+         SaveResult::kSaved;
+}
+
+}  // namespace
+
+FiltreNumerique CanyonShapeFilter() { return CurveThrough({{4000, 600}, {4800, 6000}, {10000, 7000}}, false); }
+
+FiltreNumerique IcebergShapeFilter() { return CurveThrough({{3000, 0}, {7000, 9500}, {10000, 10000}}, true); }
+
+Fonction3D DuneShapeFunction() {
+  Fonction3D dune;
+  FNCT& ridges = dune[0];
+  ridges.noiseCode = 3;  // sine wave
+  ridges.scale = {0.35f, 4.0f, 4.0f};
+  ridges.turbulenceOn = 1;
+  return dune;
+}
 
 bool WriteDefaultAtmosphere(const std::string& path, const std::string& programFolder) {
   TPaysage scene;
@@ -120,6 +178,27 @@ bool EnsureDefaultContent(const std::string& programFolder) {
   if (NoFileInAnyCase(preview)) {
     std::filesystem::create_directories(std::filesystem::path(preview).parent_path(), error);
     written = WriteAtmospherePreviewObject(preview) && written;
+  }
+  const std::string canyon = programFolder + "/" + kCanyonShapeFile;
+  if (NoFileInAnyCase(canyon)) {
+    std::filesystem::create_directories(std::filesystem::path(canyon).parent_path(), error);
+    written = WriteShapeFilter(canyon, CanyonShapeFilter(), "Canyon: a floor, a cliff and a plateau.") && written;
+  }
+  const std::string iceberg = programFolder + "/" + kIcebergShapeFile;
+  if (NoFileInAnyCase(iceberg)) {
+    std::filesystem::create_directories(std::filesystem::path(iceberg).parent_path(), error);
+    written = WriteShapeFilter(iceberg, IcebergShapeFilter(), "Iceberg: flat, then rising smoothly.") && written;
+  }
+  const std::string dune = programFolder + "/" + kDuneShapeFile;
+  if (NoFileInAnyCase(dune)) {
+    std::filesystem::create_directories(std::filesystem::path(dune).parent_path(), error);
+    Fonction3D function = DuneShapeFunction();
+    const TDib24 picture = FunctionTopView(function);
+    std::string description = "Dunes: parallel ridges.";
+    written = SaveKindFile(dune, [&](TDataStream& stream) {
+                return WriteFunctionFile(function, stream, picture, &description, nullptr);
+              }) == SaveResult::kSaved &&
+              written;
   }
   return written;
 }

@@ -10,6 +10,21 @@
 inline constexpr const char* kDefaultAtmosphereFile = "Atmospheres/Default.atm";
 inline constexpr const char* kDefaultRockFile = "Materials/rocks/01_Default rock.mat";
 
+// The terrain editor's shape files: the Canyon and Iceberg presets' filter
+// curves and the Dunes preset's function.
+inline constexpr const char* kCanyonShapeFile = "Environment/canyon.prv";
+inline constexpr const char* kIcebergShapeFile = "Environment/iceberg.prv";
+inline constexpr const char* kDuneShapeFile = "Environment/dune.prv";
+
+class FiltreNumerique;
+class Fonction3D;
+// A floor, a cliff and a plateau.
+FiltreNumerique CanyonShapeFilter();
+// Flat below 3000, rising smoothly to the top.
+FiltreNumerique IcebergShapeFilter();
+// One layer of parallel ridges, a little wavy.
+Fonction3D DuneShapeFunction();
+
 bool WriteDefaultAtmosphere(const std::string& path, const std::string& programFolder);
 bool WriteDefaultRockMaterial(const std::string& path);
 // The atmosphere previews' object: low fractal hills of a fixed seed, their

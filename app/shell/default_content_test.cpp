@@ -16,7 +16,10 @@
 #include "engine/foundation/paysage.h"
 #include "engine/geometry/light_directional.h"
 #include "engine/geometry/terrain.h"
+#include "engine/materials/filter_evaluation.h"
+#include "engine/materials/fonction3d.h"
 #include "engine/materials/texture.h"
+#include "engine/foundation/filter.h"
 #include "app/test_support/test_paths.h"
 
 namespace {
@@ -110,6 +113,46 @@ TEST(DefaultContent, TheUsersFilesAreNeverReplaced) {
   EXPECT_EQ(ReadFileBytes(rock), (std::vector<std::uint8_t>{4, 5}));
   EXPECT_FALSE(fs::exists(folder.File(kDefaultAtmosphereFile)));
   EXPECT_FALSE(fs::exists(folder.File(kDefaultRockFile)));
+}
+
+}  // namespace
+
+namespace {
+
+// The terrain presets' shape files: walked by the script, read back equal,
+// and each curve passes through its keys.
+TEST(DefaultContent, TheTerrainShapeFilesAreWrittenWhereMissing) {
+  ASSERT_TRUE(ToolPresent("/usr/bin/python3"));
+  TempFolder folder;
+  ASSERT_TRUE(EnsureDefaultContent(folder.Path()));
+  for (const char* file : {kCanyonShapeFile, kIcebergShapeFile, kDuneShapeFile}) {
+    std::string output;
+    EXPECT_EQ(RunProgram({"/usr/bin/python3", kKindFilesScript, "walk", folder.File(file)}, &output, true), 0)
+        << output;
+  }
+  struct Case {
+    const char* file;
+    FiltreNumerique expected;
+    float x, y;
+  };
+  for (const Case& c : {Case{kCanyonShapeFile, CanyonShapeFilter(), 4800, 0.6f},
+                        Case{kIcebergShapeFile, IcebergShapeFilter(), 3000, 0}}) {
+    FiltreNumerique read;
+    ASSERT_TRUE(ReadKindFile(folder.File(c.file),
+                             [&](TDataStream& stream) { return ReadFilterFile(read, stream, nullptr, nullptr); }));
+    EXPECT_TRUE(read == c.expected) << c.file;
+    EXPECT_NEAR(ExtraireFiltre(c.x, &read), c.y, 1e-3) << c.file;
+  }
+  EXPECT_EQ(IcebergShapeFilter().smooth, 1);
+  Fonction3D dune;
+  ASSERT_TRUE(ReadKindFile(folder.File(kDuneShapeFile),
+                           [&](TDataStream& stream) { return ReadFunctionFile(dune, stream, nullptr, nullptr, nullptr); }));
+  EXPECT_TRUE(dune == DuneShapeFunction());
+  // A file the user has is kept.
+  const std::string canyon = folder.File(kCanyonShapeFile);
+  fs::resize_file(canyon, 10);
+  ASSERT_TRUE(EnsureDefaultContent(folder.Path()));
+  EXPECT_EQ(fs::file_size(canyon), 10u);
 }
 
 }  // namespace

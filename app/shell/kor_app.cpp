@@ -426,8 +426,8 @@ void TKorApp::LoadEnvironment() {
   r.terrainMapColours = MapAltitudeColors();
   r.noiseDistributionFilter = NoiseDistributionFilter();
   r.altitudeDistributionFilter = TerrainAltitudeFilter();
-  r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
-  r.terrainFunction = AppDefaults().terrainFunction;
+  r.terrainFunctionFilter = AddedFunctionFilter();
+  r.terrainFunction = AddedFunction();
   r.environment = EngineEnvironment();
   const int last =
       ReadSettings(file, r, ProgramSettingsCodecs(), objectToolbar_ ? objectToolbar_->Gadgets().Count() : 0);
@@ -445,8 +445,8 @@ void TKorApp::LoadEnvironment() {
   if (last >= 10) MapAltitudeColors() = r.terrainMapColours;
   if (last >= 11) NoiseDistributionFilter() = r.noiseDistributionFilter;
   if (last >= 12) TerrainAltitudeFilter() = r.altitudeDistributionFilter;
-  if (last >= 13) AppDefaults().terrainFunctionFilter = r.terrainFunctionFilter;
-  if (last >= 14) AppDefaults().terrainFunction = r.terrainFunction;
+  if (last >= 13) AddedFunctionFilter() = r.terrainFunctionFilter;
+  if (last >= 14) AddedFunction() = r.terrainFunction;
   if (last >= 15) {
     const QRect normal = QRectOf(r.frame.normal);
     if (OnSomeScreen(normal)) {
@@ -490,8 +490,8 @@ void TKorApp::SaveEnvironment() {
   r.terrainMapColours = MapAltitudeColors();
   r.noiseDistributionFilter = NoiseDistributionFilter();
   r.altitudeDistributionFilter = TerrainAltitudeFilter();
-  r.terrainFunctionFilter = AppDefaults().terrainFunctionFilter;
-  r.terrainFunction = AppDefaults().terrainFunction;
+  r.terrainFunctionFilter = AddedFunctionFilter();
+  r.terrainFunction = AddedFunction();
   r.frame.showCommand = frame->isMaximized()   ? FramePlacement::kShowMaximized
                         : frame->isMinimized() ? FramePlacement::kShowMinimized
                                                : FramePlacement::kShowNormal;

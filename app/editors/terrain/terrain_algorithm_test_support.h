@@ -101,3 +101,15 @@ inline std::unique_ptr<Terrain> RuggedRelief(int w, int h) {
   t->maxAltitude = 4700;
   return t;
 }
+
+// A filter whose value is c everywhere (keys at 0 and 10000).
+inline FiltreNumerique ConstantFilter(float c) {
+  FiltreNumerique f;
+  const auto y = static_cast<std::int16_t>(c * 10000);
+  f[0].point = {0, y};
+  FILTRE last;
+  last.point = {10000, y};
+  f.Add(last);
+  f.identity = 0;
+  return f;
+}

@@ -19,7 +19,10 @@
 #include "app/editors/terrain/erosion.h"
 #include "app/editors/terrain/fluvial_erosion.h"
 #include "app/editors/terrain/fractal_options_dialog.h"
+#include "app/editors/terrain/terrain_add_function_dialog.h"
 #include "app/editors/terrain/terrain_editor_pages.h"
+#include "app/editors/terrain/terrain_presets.h"
+#include "app/editors/terrain/terrain_resize.h"
 #include "app/editors/terrain/terrain_export_dialog.h"
 #include "app/editors/terrain/terrain_settings.h"
 #include "app/platform/control_values.h"
@@ -46,20 +49,19 @@ struct PictureButton {
   const char* label;
   // The relief of its picture: heights 0..1 across it.
   float heights[9];
-  bool ready;  // built now; the others wait for their commands
 };
 
 constexpr PictureButton kPictureButtons[] = {
-    {10489, "Reset", {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, true},
-    {112, "Mountain", {0.1f, 0.3f, 0.5f, 0.8f, 0.95f, 0.7f, 0.45f, 0.25f, 0.1f}, false},
-    {101, "Eroded", {0.15f, 0.35f, 0.3f, 0.6f, 0.55f, 0.75f, 0.4f, 0.3f, 0.15f}, false},
-    {111, "Canyon", {0.7f, 0.7f, 0.68f, 0.1f, 0.1f, 0.68f, 0.7f, 0.72f, 0.7f}, false},
-    {2100, "Mounds", {0.1f, 0.4f, 0.1f, 0.5f, 0.15f, 0.45f, 0.1f, 0.35f, 0.1f}, false},
-    {2101, "Dunes", {0.2f, 0.35f, 0.5f, 0.3f, 0.45f, 0.6f, 0.35f, 0.5f, 0.3f}, false},
-    {2102, "Iceberg", {0.1f, 0.1f, 0.6f, 0.9f, 0.9f, 0.85f, 0.55f, 0.1f, 0.1f}, false},
-    {2106, "Lunar", {0.3f, 0.25f, 0.35f, 0.2f, 0.3f, 0.35f, 0.2f, 0.3f, 0.3f}, false},
-    {10005, "Picture", {0.2f, 0.4f, 0.3f, 0.5f, 0.4f, 0.6f, 0.5f, 0.7f, 0.6f}, false},
-    {10089, "Options", {0.2f, 0.45f, 0.3f, 0.7f, 0.4f, 0.55f, 0.35f, 0.5f, 0.2f}, true},
+    {10489, "Reset", {0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f, 0.1f}},
+    {112, "Mountain", {0.1f, 0.3f, 0.5f, 0.8f, 0.95f, 0.7f, 0.45f, 0.25f, 0.1f}},
+    {101, "Eroded", {0.15f, 0.35f, 0.3f, 0.6f, 0.55f, 0.75f, 0.4f, 0.3f, 0.15f}},
+    {111, "Canyon", {0.7f, 0.7f, 0.68f, 0.1f, 0.1f, 0.68f, 0.7f, 0.72f, 0.7f}},
+    {2100, "Mounds", {0.1f, 0.4f, 0.1f, 0.5f, 0.15f, 0.45f, 0.1f, 0.35f, 0.1f}},
+    {2101, "Dunes", {0.2f, 0.35f, 0.5f, 0.3f, 0.45f, 0.6f, 0.35f, 0.5f, 0.3f}},
+    {2102, "Iceberg", {0.1f, 0.1f, 0.6f, 0.9f, 0.9f, 0.85f, 0.55f, 0.1f, 0.1f}},
+    {2106, "Lunar", {0.3f, 0.25f, 0.35f, 0.2f, 0.3f, 0.35f, 0.2f, 0.3f, 0.3f}},
+    {10005, "Picture", {0.2f, 0.4f, 0.3f, 0.5f, 0.4f, 0.6f, 0.5f, 0.7f, 0.6f}},
+    {10089, "Options", {0.2f, 0.45f, 0.3f, 0.7f, 0.4f, 0.55f, 0.35f, 0.5f, 0.2f}},
 };
 
 // A little landscape: sky, ground of the button's relief.
@@ -98,6 +100,7 @@ TDialogPrinc::TDialogPrinc(Terrain* terrain, int mapId, SceneDocument& document,
 }
 
 TDialogPrinc::~TDialogPrinc() {
+  addFunction_.reset();
   // The pages' windows are children of this one: they go first.
   for (auto& page : pages_) page.reset();
 }
@@ -126,6 +129,20 @@ CommandCall TDialogPrinc::Find(int id, int code) {
     case kIdFilterAltitudes: return [this] { CmFilterAltitudes(); };
     case kIdLowerEdges: return [this] { CmLowerEdges(); };
     case kIdExportTerrain: return [this] { CmExportTerrain(); };
+    case 112: return [this] { CmPreset(TerrainPreset::Mountain); };
+    case 101: return [this] { CmPreset(TerrainPreset::Eroded); };
+    case 111: return [this] { CmPreset(TerrainPreset::Canyon); };
+    case 2100: return [this] { CmPreset(TerrainPreset::Mounds); };
+    case 2101: return [this] { CmPreset(TerrainPreset::Dunes); };
+    case 2102: return [this] { CmPreset(TerrainPreset::Iceberg); };
+    case 2106: return [this] { CmPreset(TerrainPreset::Lunar); };
+    case kIdPicture: return [this] { CmConvertPicture(); };
+    case kIdHalve: return [this] { CmSize(SizeCommand::Halve); };
+    case kIdDouble: return [this] { CmSize(SizeCommand::Double); };
+    case kIdResize: return [this] { CmSize(SizeCommand::Resize); };
+    case kIdCopyPicture: return [this] { CmCopyBitmap(); };
+    case kIdPastePicture: return [this] { CmPasteBitmap(); };
+    case kIdAddFunction: return [this] { CmAddFunction(); };
     default: break;
   }
   if (CommandCall call = TDialogAvecCarte::Find(id, code)) return call;
@@ -161,8 +178,8 @@ void TDialogPrinc::BuildControls() {
   Bind(sizeLabel, kIdSizeLabel);
   sizeLayout->addWidget(sizeLabel, 0, 0, 1, 3);
   int column = 0;
-  for (auto [id, text] : {std::pair{121, "/2"}, std::pair{126, "x2"}, std::pair{105, "Resize"}})
-    sizeLayout->addWidget(AddButton(*this, size, id, text, false), 1, column++);
+  for (auto [id, text] : {std::pair{kIdHalve, "/2"}, std::pair{kIdDouble, "x2"}, std::pair{kIdResize, "Resize"}})
+    sizeLayout->addWidget(AddButton(*this, size, id, text, true), 1, column++);
   under->addStretch();
   left->addWidget(size);
   left->addStretch();
@@ -179,7 +196,6 @@ void TDialogPrinc::BuildControls() {
     button->setIcon(ReliefIcon(b.heights));
     button->setIconSize(QSize(40, 26));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    button->setEnabled(b.ready);
     Bind(button, b.id);
     presets->addWidget(button, k / 5, k % 5);
     ++k;
@@ -188,8 +204,8 @@ void TDialogPrinc::BuildControls() {
   right->addLayout(edits);
   edits->addWidget(AddButton(*this, w, kIdUndo, "Undo", false));
   edits->addWidget(AddButton(*this, w, kIdInvert, "Invert", true));
-  edits->addWidget(AddButton(*this, w, 10481, "Copy", false));
-  edits->addWidget(AddButton(*this, w, 10480, "Paste", false));
+  edits->addWidget(AddButton(*this, w, kIdCopyPicture, "Copy", true));
+  edits->addWidget(AddButton(*this, w, kIdPastePicture, "Paste", true));
 
   auto* middle = new QHBoxLayout;
   right->addLayout(middle);
@@ -235,7 +251,7 @@ void TDialogPrinc::BuildControls() {
   scale->addWidget(high);
   side->addWidget(altitudes);
   side->addWidget(AddButton(*this, w, kIdFilterAltitudes, "Filter altitudes", true));
-  side->addWidget(AddButton(*this, w, kIdAddFunction, "Add function", false));
+  side->addWidget(AddButton(*this, w, kIdAddFunction, "Add function", true));
   side->addWidget(AddButton(*this, w, kIdLowerEdges, "Lower edges", true));
   side->addWidget(AddButton(*this, w, kIdExportTerrain, "Export terrain", true));
   side->addStretch();

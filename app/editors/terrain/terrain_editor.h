@@ -11,6 +11,9 @@
 #include "app/editors/terrain/terrain_map.h"
 
 class SceneDocument;
+class TAjouterFonctionRelief;
+enum class SizeCommand;
+enum class TerrainPreset;
 class TBoutonTableDeCouleurs;
 class TRegleHorizontale;
 class TTabControl;
@@ -25,6 +28,8 @@ class TDialogPrinc : public TDialogAvecCarte {
   static constexpr int kIdRulerLow = 10037, kIdRulerHigh = 10036;
   static constexpr int kIdFilterAltitudes = 1112, kIdAddFunction = 10003, kIdLowerEdges = 10342;
   static constexpr int kIdExportTerrain = 10479;
+  static constexpr int kIdPicture = 10005, kIdHalve = 121, kIdDouble = 126, kIdResize = 105;
+  static constexpr int kIdCopyPicture = 10481, kIdPastePicture = 10480;
   static constexpr int kPageCount = 3;
 
   // Both callers pass map 10388 and "TerrainEditor"; owner is the scene
@@ -48,6 +53,14 @@ class TDialogPrinc : public TDialogAvecCarte {
   void CmFilterAltitudes();
   void CmLowerEdges();
   void CmExportTerrain();
+  // Presets, sizes, pictures and the added function (terrain_editor_presets.cpp).
+  void CmPreset(TerrainPreset preset);
+  void CmSize(SizeCommand command);
+  void CmCopyBitmap();
+  void CmPasteBitmap();
+  void CmConvertPicture();
+  void CmAddFunction();
+  TAjouterFonctionRelief* AddFunctionDialog() const { return addFunction_.get(); }
   void PaintAltitudeBar();
   void ShowSelectedPage();
 
@@ -69,4 +82,5 @@ class TDialogPrinc : public TDialogAvecCarte {
   TRegleHorizontale* ruler_ = nullptr;
   TBoutonTableDeCouleurs* colours_ = nullptr;
   TTabControl* tabs_ = nullptr;
+  std::unique_ptr<TAjouterFonctionRelief> addFunction_;
 };

@@ -3,6 +3,7 @@
 #include "engine/foundation/colour_map.h"
 #include "engine/foundation/engine_link.h"
 #include "engine/foundation/environment.h"
+#include "engine/materials/fonction3d.h"
 
 namespace {
 constexpr std::int16_t kBaseAmplitudes[8] = {1280, 1280, 1600, 800, 400, 200, 100, 25};
@@ -35,6 +36,21 @@ FiltreNumerique& NoiseDistributionFilter() {
 FiltreNumerique& TerrainAltitudeFilter() {
   static FiltreNumerique filter;
   return filter;
+}
+
+Fonction3D& AddedFunction() {
+  static Fonction3D function;
+  return function;
+}
+
+FiltreNumerique& AddedFunctionFilter() {
+  static FiltreNumerique filter;
+  return filter;
+}
+
+void ResetAddedFunction() {
+  AddedFunction() = Fonction3D();
+  AddedFunctionFilter() = FiltreNumerique();
 }
 
 float TerrainAltitudeUnit() { return altitudeUnit; }

@@ -6,6 +6,7 @@
 
 #include "engine/foundation/filter.h"
 
+class Fonction3D;
 class TableDeCouleurs;
 struct TEnvironment;
 
@@ -33,6 +34,13 @@ bool IsIdentityFilter(const FiltreNumerique& filter);
 // ResetMapAltitudeColors puts back the five default keys.
 TableDeCouleurs& MapAltitudeColors();
 void ResetMapAltitudeColors();
+
+// What "Add function" adds to a terrain and its filter, kept in the
+// settings file; ResetAddedFunction puts back the default function and the
+// identity filter.
+Fonction3D& AddedFunction();
+FiltreNumerique& AddedFunctionFilter();
+void ResetAddedFunction();
 
 // The filter the altitude filter dialog edits; it starts each opening as the
 // identity.
