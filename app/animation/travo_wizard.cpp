@@ -475,9 +475,10 @@ void TWizard4::MakeBody(QVBoxLayout* body) {
   Bind(finished, kIdFinished);
   QVBoxLayout* plot = AddGroup("Plot of camera altitudes", body);
   plot->addWidget(Text("The plot shows the camera altitude as a solid white line over the ground."));
+  // Beside the group, not in it: the group's margins leave no room for 540.
   auto* holder = new QWidget;
   holder->setFixedSize(540, 110);
-  plot->addWidget(holder, 0, Qt::AlignHCenter);
+  body->addWidget(holder, 0, Qt::AlignHCenter);
   plot_ = new TAffichageImage(0, 0, 540, 110, kIdPlot, this, 0);
   plot_->setParent(holder);
   plot_->move(0, 0);
