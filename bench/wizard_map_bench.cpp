@@ -14,20 +14,25 @@ namespace {
 
 constexpr int kW = 540, kH = 330;
 
-void PathOfTwentyWaypoints(TCamera& camera) {
-  camera.positionKeys.Keys().Flush();
-  for (int k = 0; k < 20; ++k) {
-    const double a = k * 0.33;
-    camera.positionKeys.SetValue(k * 60.0f / 19, TPositionFrame(VECTEUR{400 * std::cos(a), 300 * std::sin(a), 200}));
+// The demo scene at half a pixel per unit and the path.
+struct MapScene {
+  MapScene() {
+    landscape.scene.viewScale = 0.5f;
+    camera.positionKeys.Keys().Flush();
+    for (int k = 0; k < 20; ++k) {
+      const double a = k * 0.33;
+      camera.positionKeys.SetValue(k * 60.0f / 19, TPositionFrame(VECTEUR{400 * std::cos(a), 300 * std::sin(a), 200}));
+    }
   }
-}
-
-void WizardMapPicture(benchmark::State& state) {
   LandscapeScene landscape;
   TPaysage& scene = landscape.scene;
-  scene.viewScale = 0.5f;
-  TCamera camera(nullptr);
-  PathOfTwentyWaypoints(camera);
+  TCamera camera{nullptr};
+};
+
+void WizardMapPicture(benchmark::State& state) {
+  MapScene map;
+  TPaysage& scene = map.scene;
+  const TCamera& camera = map.camera;
   TDib24 picture(kW, kH);
   for (auto _ : state) {
     {
@@ -43,11 +48,9 @@ void WizardMapPicture(benchmark::State& state) {
 BENCHMARK(WizardMapPicture)->Unit(benchmark::kMillisecond);
 
 void WizardMapInsertSearch(benchmark::State& state) {
-  LandscapeScene landscape;
-  TPaysage& scene = landscape.scene;
-  scene.viewScale = 0.5f;
-  TCamera camera(nullptr);
-  PathOfTwentyWaypoints(camera);
+  MapScene map;
+  TPaysage& scene = map.scene;
+  const TCamera& camera = map.camera;
   TDrawInfo info;
   PrepareMapContext(info, scene, kW, kH, 4);
   int px = 0;

@@ -155,6 +155,18 @@ const QCursor& ToolCursor(int index) {
                                                                          : arrow;
 }
 
+// A picture control of a fixed size, centred in the column.
+TAffichageImage* AddPicture(TWindow& page, QVBoxLayout* column, int width, int height, int id) {
+  auto* holder = new QWidget;
+  holder->setFixedSize(width, height);
+  column->addWidget(holder, 0, Qt::AlignHCenter);
+  auto* picture = new TAffichageImage(0, 0, width, height, id, &page, 0);
+  picture->setParent(holder);
+  picture->move(0, 0);
+  picture->show();
+  return picture;
+}
+
 std::string Format(const char* format, double value) {
   CNumericScope point;
   char text[64];
@@ -476,13 +488,7 @@ void TWizard4::MakeBody(QVBoxLayout* body) {
   QVBoxLayout* plot = AddGroup("Plot of camera altitudes", body);
   plot->addWidget(Text("The plot shows the camera altitude as a solid white line over the ground."));
   // Beside the group, not in it: the group's margins leave no room for 540.
-  auto* holder = new QWidget;
-  holder->setFixedSize(540, 110);
-  body->addWidget(holder, 0, Qt::AlignHCenter);
-  plot_ = new TAffichageImage(0, 0, 540, 110, kIdPlot, this, 0);
-  plot_->setParent(holder);
-  plot_->move(0, 0);
-  plot_->show();
+  plot_ = AddPicture(*this, body, 540, 110, kIdPlot);
   QVBoxLayout* duration = AddGroup("Duration of animation", body);
   auto* row = new QHBoxLayout;
   row->addWidget(Text("Please indicate how many seconds you want the animation to run for:"), 1);
@@ -516,13 +522,7 @@ void TWizard4::Apply() {
 }
 
 void TWizard5::MakeBody(QVBoxLayout* body) {
-  auto* holder = new QWidget;
-  holder->setFixedSize(480, 360);
-  body->addWidget(holder, 0, Qt::AlignHCenter);
-  preview_ = new TAffichageImage(0, 0, 480, 360, kIdPreview, this, 0);
-  preview_->setParent(holder);
-  preview_->move(0, 0);
-  preview_->show();
+  preview_ = AddPicture(*this, body, 480, 360, kIdPreview);
   preview_->setAttribute(Qt::WA_OpaquePaintEvent);  // not erased before painting
   body->addWidget(Text("This is a wireframe preview of the animation. It plays repeatedly until you leave this "
                        "page."));

@@ -20,6 +20,7 @@
 #include "app/platform/key_state.h"
 #include "app/platform/pointer_screen.h"
 #include "app/scenewindow/kor_child.h"
+#include "app/test_support/comma_locale.h"
 #include "app/test_support/gui_harness.h"
 #include "app/test_support/record_bytes.h"
 #include "engine/foundation/engine_link.h"
@@ -143,6 +144,7 @@ TEST_F(TravoWizard, SevenPagesWithTheirButtonsAndFinishKeepsTheCamera) {
     };
   };
   window_.Scene.modified = 0;
+  const record_bytes::Bytes light = record_bytes::Record(light_, false);
   Run({look("travo_wizard_0"), look("travo_wizard_1"), look("travo_wizard_2"), look("travo_wizard_3"),
        [&](QWidget* page) {
          gui::Clock().Advance(10);  // the processing, once
@@ -171,7 +173,10 @@ TEST_F(TravoWizard, SevenPagesWithTheirButtonsAndFinishKeepsTheCamera) {
   EXPECT_EQ(window_.Scene.modified, 1);
   EXPECT_TRUE(window_.UndoAvailable);
   EXPECT_EQ(window_.Scene.currentTime, 1.25f);
+  EXPECT_EQ(window_.Scene.sequenceEndTime, 6);
+  EXPECT_EQ(window_.Scene.animationFlag, 1);
   EXPECT_EQ(window_.Scene.viewScale, 2);
+  EXPECT_EQ(record_bytes::Record(light_, false), light);
 }
 
 TEST_F(TravoWizard, CancelOnEachPageGivesBackTheCameraAndTheScene) {
@@ -329,8 +334,19 @@ TEST_F(TravoWizard, TheProcessingPageAppliesOnBackAndProcessesOnEachVisit) {
   EXPECT_FLOAT_EQ(afterZero, 0.0001f);  // never every key at 0
 }
 
+TEST_F(TravoWizard, TheDurationKeepsItsPointInAnyLocale) {
+  const CommaLocale comma;
+  if (!comma.Ok()) GTEST_SKIP() << "no de_DE locale";
+  std::string shown;
+  Run({Next(), Next(), Next(), Next(), [&](QWidget* page) {
+         shown = static_cast<QLineEdit*>(Child(page, TWizard4::kIdDuration))->text().toStdString();
+         Press(page, TWizardPage::kIdCancel);
+       }});
+  EXPECT_EQ(shown, "7.50");
+}
+
 TEST_F(TravoWizard, TheMapAddsLiftsInsertsAndDeletesWaypoints) {
-  std::vector<float> added, afterDrag, afterDelete;
+  std::vector<float> added, afterDrag, afterDelete, afterInsert;
   double liftedZ = 0;
   float zoomed = 0, afterPlain = 0;
   int beeps = 0;
@@ -367,6 +383,12 @@ TEST_F(TravoWizard, TheMapAddsLiftsInsertsAndDeletesWaypoints) {
          gui::Key(map, Qt::Key_Delete);
          afterDelete = KeyTimes();
          EXPECT_TRUE(Checked(page, TWizard3::kIdAdd));
+         // Insert at the pointer, on the path between the keys at 5 and 7.
+         MapProjectPath(info, *camera_, 6, sx, sy);
+         pointer_.at = map->mapToGlobal(QPoint(sx, sy));
+         gui::Key(map, Qt::Key_Insert);
+         afterInsert = KeyTimes();
+         EXPECT_EQ(map->Mode(), kMapAdd);
          // Control: edit mode while held.
          QTest::keyPress(map, Qt::Key_Control, Qt::ControlModifier);
          modes.push_back(map->Mode());
@@ -389,6 +411,9 @@ TEST_F(TravoWizard, TheMapAddsLiftsInsertsAndDeletesWaypoints) {
   EXPECT_EQ(added, (std::vector<float>{0, 2, 4, 5, 6, 7}));
   EXPECT_EQ(afterDrag, added);
   EXPECT_EQ(afterDelete, (std::vector<float>{0, 2, 4, 5, 7}));
+  ASSERT_EQ(afterInsert.size(), 6u);
+  EXPECT_GT(afterInsert[4], 5);
+  EXPECT_LT(afterInsert[4], 7);
   EXPECT_EQ(modes, (std::vector<int>{kMapEdit, 1, kMapAdd, 1}));
   EXPECT_FLOAT_EQ(zoomed, 1.5f);
   EXPECT_FLOAT_EQ(afterPlain, 1.5f);
