@@ -64,16 +64,6 @@ QRadioButton* Radio(const char* text) {
   return radio;
 }
 
-// A radio and its description beside it.
-void AddChoice(TWizardPage& page, QGridLayout* grid, int row, int id, const char* name, const char* description,
-               std::function<void(QBoxLayout*, QWidget*, int)> add) {
-  auto* cell = new QHBoxLayout;
-  add(cell, Radio(name), id);
-  grid->addLayout(cell, row, 0);
-  grid->addWidget(Text(description), row, 1);
-  (void)page;
-}
-
 // The pictures of the first and last page, drawn here.
 QPixmap IntroPicture() {
   QPixmap picture(150, 300);
@@ -224,6 +214,20 @@ void TWizardPage::Add(QBoxLayout* layout, QWidget* control, int id) {
   Bind(control, id);
 }
 
+void TWizardPage::AddChoices(QVBoxLayout* body, const char* title, std::initializer_list<Choice> choices) {
+  QVBoxLayout* group = AddGroup(title, body);
+  auto* grid = new QGridLayout;
+  grid->setColumnStretch(1, 1);
+  group->addLayout(grid);
+  int row = 0;
+  for (const Choice& choice : choices) {
+    auto* cell = new QHBoxLayout;
+    Add(cell, Radio(choice.name), choice.id);
+    grid->addLayout(cell, row, 0);
+    grid->addWidget(Text(choice.description), row++, 1);
+  }
+}
+
 void TWizardPage::SetupWindow() {
   QWidget* w = Widget();
   w->setWindowTitle(Caption());
@@ -310,15 +314,12 @@ CommandCall TWizard1::Find(int id, int code) {
 }
 
 void TWizard1::MakeBody(QVBoxLayout* body) {
-  auto add = [this](QBoxLayout* l, QWidget* c, int id) { Add(l, c, id); };
-  for (auto [title, choices] : {std::pair{"Airborne vehicles", kAirborne}, std::pair{"Grounded vehicles", kGrounded}}) {
-    QVBoxLayout* group = AddGroup(title, body);
-    auto* grid = new QGridLayout;
-    grid->setColumnStretch(1, 1);
-    group->addLayout(grid);
-    for (int i = 0; i < 4; ++i)
-      AddChoice(*this, grid, i, choices[i].id, choices[i].name, choices[i].description, add);
-  }
+  for (auto [title, list] : {std::pair{"Airborne vehicles", kAirborne}, std::pair{"Grounded vehicles", kGrounded}})
+    AddChoices(body, title,
+               {{list[0].id, list[0].name, list[0].description},
+                {list[1].id, list[1].name, list[1].description},
+                {list[2].id, list[2].name, list[2].description},
+                {list[3].id, list[3].name, list[3].description}});
   auto* row = new QHBoxLayout;
   row->addWidget(Text("Press this button to customize how the vehicle reacts to motion:"), 1);
   Add(row, new QPushButton("Options"), kIdOptions);
@@ -374,35 +375,24 @@ constexpr int kRepeatIds[3] = {TWizard2::kIdOnce, TWizard2::kIdLoop, TWizard2::k
 }  // namespace
 
 void TWizard2::MakeBody(QVBoxLayout* body) {
-  auto add = [this](QBoxLayout* l, QWidget* c, int id) { Add(l, c, id); };
   body->addWidget(Text("Please indicate the behavior of the camera after the end of the animation sequence:"));
-  QVBoxLayout* repeat = AddGroup("Repeat mode", body);
-  auto* grid = new QGridLayout;
-  grid->setColumnStretch(1, 1);
-  repeat->addLayout(grid);
-  AddChoice(*this, grid, 0, kIdOnce, "Once", "Play animation once: the camera stops when the sequence is complete.",
-            add);
-  AddChoice(*this, grid, 1, kIdLoop, "Loop",
-            "Loop animation: Travo will make sure that all camera features are set so that the animation will loop "
-            "(the resulting last frame will be identical to the first, so that the animation loops seamelessly).",
-            add);
-  AddChoice(*this, grid, 2, kIdPendular, "Pendular",
-            "Play pendular animation: when the animation sequence is complete, the camera turns round and travels "
-            "in the opposite direction.",
-            add);
+  AddChoices(body, "Repeat mode",
+             {{kIdOnce, "Once", "Play animation once: the camera stops when the sequence is complete."},
+              {kIdLoop, "Loop",
+               "Loop animation: Travo will make sure that all camera features are set so that the animation will "
+               "loop (the resulting last frame will be identical to the first, so that the animation loops "
+               "seamelessly)."},
+              {kIdPendular, "Pendular",
+               "Play pendular animation: when the animation sequence is complete, the camera turns round and "
+               "travels in the opposite direction."}});
   body->addWidget(Text("Please select the desired speed mode:"));
-  QVBoxLayout* speed = AddGroup("Speed mode", body);
-  auto* speedGrid = new QGridLayout;
-  speedGrid->setColumnStretch(1, 1);
-  speed->addLayout(speedGrid);
-  AddChoice(*this, speedGrid, 0, kIdConstant, "Constant velocity",
-            "Travo will ensure that the camera travels along its path at a near constant velocity, giving the "
-            "impression that the sequence was taken from a larger one.",
-            add);
-  AddChoice(*this, speedGrid, 1, kIdEased, "Ease in - ease out",
-            "Travo will make sure that the animation sequence begins with a still camera, gradually gains speed and "
-            "then slows down to a stop at the end of the sequence.",
-            add);
+  AddChoices(body, "Speed mode",
+             {{kIdConstant, "Constant velocity",
+               "Travo will ensure that the camera travels along its path at a near constant velocity, giving the "
+               "impression that the sequence was taken from a larger one."},
+              {kIdEased, "Ease in - ease out",
+               "Travo will make sure that the animation sequence begins with a still camera, gradually gains speed "
+               "and then slows down to a stop at the end of the sequence."}});
   body->addStretch();
   for (int id : kRepeatIds) qobject_cast<QRadioButton*>(Control(id))->setAutoExclusive(true);
   for (int id : {kIdConstant, kIdEased}) qobject_cast<QRadioButton*>(Control(id))->setAutoExclusive(true);

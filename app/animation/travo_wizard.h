@@ -6,6 +6,7 @@
 // settings, times and directional lights come back when the wizard ends,
 // and Cancel gives the whole camera back.
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
 #include <string>
 
@@ -60,6 +61,13 @@ class TWizardPage : public TDialog {
   TDrawInfo& Context();
   // Binds control id and adds it to layout.
   void Add(QBoxLayout* layout, QWidget* control, int id);
+  // A titled group of radios, each with its description beside it.
+  struct Choice {
+    int id;
+    const char* name;
+    const char* description;
+  };
+  void AddChoices(QVBoxLayout* body, const char* title, std::initializer_list<Choice> choices);
 
  private:
   void CmNext();
