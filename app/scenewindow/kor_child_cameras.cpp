@@ -8,16 +8,9 @@
 #include "app/views/view_tools.h"
 #include "engine/foundation/paysage.h"
 
-namespace {
-
-constexpr const char* kNoWizardText = "The Travo animation wizard is not built yet.";
-
-}  // namespace
-
+// The application installs the wizard (scenewindow cannot see animation).
 std::function<void(TKorChild&)>& TKorChild::RunTravoWizard() {
-  static std::function<void(TKorChild&)> wizard = [](TKorChild&) {
-    ShowMessage(ProgramTitle(), kNoWizardText, kMbOk | kMbIconInformation);
-  };
+  static std::function<void(TKorChild&)> wizard = [](TKorChild&) {};
   return wizard;
 }
 

@@ -193,13 +193,17 @@ TEST_F(WorldCommands, StoreAndActivateCamerasDeleteKeysAndTheWizard) {
   EXPECT_DOUBLE_EQ(camera->positionKeys.Keys()[1].value.position.x, 2);
   EXPECT_TRUE(window.UndoAvailable);
 
-  // The wizard is not built yet: a box says so, by id and by Ctrl+F11.
-  gui::Answers().ExpectBox(kIdOk);
+  // The wizard opens by id and by Ctrl+F11; Cancel on its first page.
+  std::vector<std::string> captions;
+  auto cancelFirstPage = [&](QWidget* modal) {
+    captions.push_back(modal->windowTitle().toStdString());
+    ClickButton(modal, 2);
+  };
+  gui::OnNextModal(cancelFirstPage);
   window.SendCommand(2124);
-  gui::Answers().ExpectBox(kIdOk);
+  gui::OnNextModal(cancelFirstPage);
   gui::Key(Frame(), Qt::Key_F11, Qt::ControlModifier);
-  ASSERT_EQ(gui::Answers().Boxes().size(), 2u);
-  EXPECT_NE(gui::Answers().Boxes()[1].text.find("not built yet"), std::string::npos);
+  EXPECT_EQ(captions, std::vector<std::string>(2, "Travo Animation Setup Wizard - Introduction"));
 }
 
 TEST_F(WorldCommands, TheStoreDialogDeletesAndCancelKeepsTheDeletion) {

@@ -511,7 +511,8 @@ TEST_F(InfoPanels, DisplayTimelineOpensTheTimeLineThatTheTimeLineBitRefreshes) {
   TCommandEnabler enabler(2121);
   window.EnableCommand(enabler);
   EXPECT_TRUE(enabler.Enabled());
-  gui::Answers().ExpectBox(1);  // no camera key: the wizard's stand-in
+  // No camera key: the time line opens the wizard first; Cancel ends it.
+  gui::OnNextModal([](QWidget* page) { gui::Click(page->findChild<QWidget*>("2")); });
   window.SendCommand(2121);
   ASSERT_TRUE(app_->TimeLine);
   ASSERT_TRUE(app_->TimeLine->HasWindow());

@@ -19,6 +19,7 @@
 
 #include "app/animation/fly_over_button.h"
 #include "app/animation/time_line.h"
+#include "app/animation/travo_wizard.h"
 #include "app/browser/browser_kinds.h"
 #include "app/editors/materials/fog_and_haze.h"
 #include "app/editors/materials/sky_and_clouds.h"
@@ -260,6 +261,7 @@ void TKorApp::Stop(int code) {
 }
 
 bool TKorApp::Start() {
+  TKorChild::RunTravoWizard() = RunCameraPathWizard;
   if (!InitMainWindow()) return false;
   InitInstance();
   return !quitPosted_;
