@@ -38,7 +38,16 @@ class MemoryBlock {
   void* Lock();
   // One use fewer; never below zero.
   void Unlock();
-  int LockCount() const { return locks_.load(); }
+  // Lock and Unlock for readers on many threads at once. After
+  // SpreadReadLocks (false: memory short, they stay Lock and Unlock), each
+  // thread counts on a cache line of its own instead of the one shared
+  // counter that every reader would write; the block is held all the same.
+  // The same thread unlocks what it locked.
+  bool SpreadReadLocks();
+  void* LockRead();
+  void UnlockRead();
+  // Locks of both kinds.
+  int LockCount() const;
 
   bool IsEmpty() const { return data_ == nullptr; }
   std::size_t Size() const { return size_; }
@@ -46,7 +55,9 @@ class MemoryBlock {
  private:
   unsigned char* data_ = nullptr;
   std::size_t size_ = 0;
+  struct ReadLocks;
   std::atomic<int> locks_{0};
+  ReadLocks* readLocks_ = nullptr;
 };
 
 // Locks a block for the lifetime of the scope.
