@@ -4,43 +4,21 @@
 #include <cstring>
 #include <new>
 
-// One counter per cache line; a thread counts on the line of its slot (two
-// threads may share one: the counters stay atomic).
-struct MemoryBlock::ReadLocks {
-  static constexpr unsigned kSlots = 16;
-  struct alignas(64) Slot {
-    std::atomic<int> count{0};
-  };
-  Slot slots[kSlots];
+constinit thread_local unsigned memory_block_detail::readSlot __attribute__((tls_model("initial-exec"))) = 0;
 
-  static std::atomic<int>& Mine(ReadLocks& r);
-  int Sum() const {
-    int n = 0;
-    for (const Slot& s : slots) n += s.count.load();
-    return n;
-  }
-  void Clear() {
-    for (Slot& s : slots) s.count = 0;
-  }
-};
+unsigned memory_block_detail::GiveReadSlot() {
+  static std::atomic<unsigned> next{0};
+  readSlot = next.fetch_add(1, std::memory_order_relaxed) % MemoryBlock::kReadSlots + 1;
+  return readSlot;
+}
 
 namespace {
-std::atomic<unsigned> nextReadSlot{0};
-// 0: not yet given. Initial-exec: the engine is linked at start-up, and the
-// general model's lookup call would cost more than the count.
-thread_local unsigned readSlot __attribute__((tls_model("initial-exec"))) = 0;
-
-void Release(std::atomic<int>& locks) {
-  int n = locks.load();
-  while (n > 0 && !locks.compare_exchange_weak(n, n - 1)) {
-  }
+int Sum(const auto& slots) {
+  int n = 0;
+  for (const auto& s : slots) n += s.count.load();
+  return n;
 }
 }  // namespace
-
-std::atomic<int>& MemoryBlock::ReadLocks::Mine(ReadLocks& r) {
-  if (readSlot == 0) readSlot = nextReadSlot.fetch_add(1, std::memory_order_relaxed) % kSlots + 1;
-  return r.slots[readSlot - 1].count;
-}
 
 MemoryBlock::~MemoryBlock() {
   std::free(data_);
@@ -70,23 +48,13 @@ MemoryBlock& MemoryBlock::operator=(MemoryBlock&& o) noexcept {
   return *this;
 }
 
-int MemoryBlock::LockCount() const { return locks_.load() + (readLocks_ ? readLocks_->Sum() : 0); }
+int MemoryBlock::LockCount() const { return locks_.load() + (readLocks_ ? Sum(readLocks_->slots) : 0); }
 
 bool MemoryBlock::SpreadReadLocks() {
   if (!readLocks_) readLocks_ = new (std::nothrow) ReadLocks;
   return readLocks_ != nullptr;
 }
 
-void* MemoryBlock::LockRead() {
-  if (!readLocks_) return Lock();
-  ReadLocks::Mine(*readLocks_).fetch_add(1);
-  return data_;
-}
-
-void MemoryBlock::UnlockRead() {
-  if (!readLocks_) return Unlock();
-  Release(ReadLocks::Mine(*readLocks_));
-}
 
 bool MemoryBlock::Allocate(std::size_t size) {
   if (LockCount() > 0) return false;
@@ -135,7 +103,8 @@ void MemoryBlock::Free() {
   data_ = nullptr;
   size_ = 0;
   locks_ = 0;
-  if (readLocks_) readLocks_->Clear();
+  if (readLocks_)
+    for (auto& slot : readLocks_->slots) slot.count = 0;
 }
 
 void* MemoryBlock::Lock() {
@@ -143,4 +112,4 @@ void* MemoryBlock::Lock() {
   return data_;
 }
 
-void MemoryBlock::Unlock() { Release(locks_); }
+void MemoryBlock::Unlock() { memory_block_detail::Release(locks_); }
