@@ -88,6 +88,25 @@ void BM_TerrainNearestHit(benchmark::State& state) {
 // 3 towards the sun).
 BENCHMARK(BM_TerrainNearestHit)->ArgsProduct({{256, 1024}, {0, 1}, {FromAbove, Grazing, PassingOver, TowardsTheSun}});
 
+// The same queries on several threads sharing one terrain, as the render
+// threads of previews do: rays per second in wall-clock time, which shows
+// what the threads' queries cost one another.
+void BM_TerrainNearestHitThreads(benchmark::State& state) {
+  static Terrain& t = NoiseTerrain(256, false);
+  static const std::vector<Ray> rays = RaysOver(t, TowardsTheSun);
+  TestScene scene;
+  std::vector<Ray> own = rays;
+  std::size_t i = static_cast<std::size_t>(state.thread_index()) * 97;
+  for (auto _ : state) {
+    Ray& r = own[i++ & 1023];
+    double d = kFarDistance;
+    VECTEUR p, n;
+    benchmark::DoNotOptimize(t.FindNearestIntersection(&r, &scene.info, d, p, n));
+  }
+  bench::ReportRays(state);
+}
+BENCHMARK(BM_TerrainNearestHitThreads)->ThreadRange(1, 8)->UseRealTime();
+
 // A 160 x 120 frame from a camera just off one edge of the terrain, at three
 // quarters of its top height, looking across it between 3 degrees down and 1
 // degree up: most rays walk hundreds of cells close over the hills.

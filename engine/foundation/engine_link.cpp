@@ -5,12 +5,15 @@
 #include "engine/foundation/basic_object.h"
 #include "engine/foundation/environment.h"
 #include "engine/foundation/objects_list.h"
+#include "engine/foundation/render_settings.h"
 #include "engine/foundation/scene_window.h"
 
-namespace {
 // Built by the static constructors of the library, before Connect; it takes
 // one draw of the shared random sequence for its fractal seed.
-TEnvironment environment;
+TEnvironment engine_link_detail::environment;
+using engine_link_detail::environment;
+
+namespace {
 
 SceneWindow* window = nullptr;
 bool* flag = nullptr;

@@ -2,29 +2,62 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <new>
 
-MemoryBlock::~MemoryBlock() { std::free(data_); }
+constinit thread_local unsigned memory_block_detail::readSlot __attribute__((tls_model("initial-exec"))) = 0;
 
-MemoryBlock::MemoryBlock(MemoryBlock&& o) noexcept : data_(o.data_), size_(o.size_), locks_(o.locks_.load()) {
+unsigned memory_block_detail::GiveReadSlot() {
+  static std::atomic<unsigned> next{0};
+  readSlot = next.fetch_add(1, std::memory_order_relaxed) % MemoryBlock::kReadSlots + 1;
+  return readSlot;
+}
+
+namespace {
+int Sum(const auto& slots) {
+  int n = 0;
+  for (const auto& s : slots) n += s.count.load();
+  return n;
+}
+}  // namespace
+
+MemoryBlock::~MemoryBlock() {
+  std::free(data_);
+  delete readLocks_;
+}
+
+MemoryBlock::MemoryBlock(MemoryBlock&& o) noexcept
+    : data_(o.data_), size_(o.size_), locks_(o.locks_.load()), readLocks_(o.readLocks_) {
   o.data_ = nullptr;
   o.size_ = 0;
   o.locks_ = 0;
+  o.readLocks_ = nullptr;
 }
 
 MemoryBlock& MemoryBlock::operator=(MemoryBlock&& o) noexcept {
   if (this == &o) return *this;
   std::free(data_);
+  delete readLocks_;
   data_ = o.data_;
   size_ = o.size_;
   locks_ = o.locks_.load();
+  readLocks_ = o.readLocks_;
   o.data_ = nullptr;
   o.size_ = 0;
   o.locks_ = 0;
+  o.readLocks_ = nullptr;
   return *this;
 }
 
+int MemoryBlock::LockCount() const { return locks_.load() + (readLocks_ ? Sum(readLocks_->slots) : 0); }
+
+bool MemoryBlock::SpreadReadLocks() {
+  if (!readLocks_) readLocks_ = new (std::nothrow) ReadLocks;
+  return readLocks_ != nullptr;
+}
+
+
 bool MemoryBlock::Allocate(std::size_t size) {
-  if (locks_.load() > 0) return false;
+  if (LockCount() > 0) return false;
   Free();
   if (size == 0 || size > kMaxSize) return size == 0;
   data_ = static_cast<unsigned char*>(std::calloc(size, 1));
@@ -34,7 +67,7 @@ bool MemoryBlock::Allocate(std::size_t size) {
 }
 
 bool MemoryBlock::Resize(std::size_t size) {
-  if (locks_.load() > 0) return false;
+  if (LockCount() > 0) return false;
   if (size == size_) return true;
   if (size == 0) {
     Free();
@@ -51,7 +84,7 @@ bool MemoryBlock::Resize(std::size_t size) {
 
 bool MemoryBlock::CopyFrom(const MemoryBlock& other) {
   if (this == &other) return true;
-  if (locks_.load() > 0) return false;
+  if (LockCount() > 0) return false;
   if (other.IsEmpty()) {
     Free();
     return true;
@@ -70,6 +103,8 @@ void MemoryBlock::Free() {
   data_ = nullptr;
   size_ = 0;
   locks_ = 0;
+  if (readLocks_)
+    for (auto& slot : readLocks_->slots) slot.count = 0;
 }
 
 void* MemoryBlock::Lock() {
@@ -77,8 +112,4 @@ void* MemoryBlock::Lock() {
   return data_;
 }
 
-void MemoryBlock::Unlock() {
-  int n = locks_.load();
-  while (n > 0 && !locks_.compare_exchange_weak(n, n - 1)) {
-  }
-}
+void MemoryBlock::Unlock() { memory_block_detail::Release(locks_); }

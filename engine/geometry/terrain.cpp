@@ -52,6 +52,9 @@ Terrain::Terrain(unsigned w, unsigned h, unsigned material)
     : Obj(material), width(static_cast<std::uint16_t>(w)), height(static_cast<std::uint16_t>(h)) {
   type = TypeTerrain;
   SetName(ObjectNames(type));
+  // Every render thread's queries lock both blocks.
+  block.SpreadReadLocks();
+  clusterBlock.SpreadReadLocks();
   AllocateBlocks(true, nullptr);
 }
 
@@ -219,10 +222,10 @@ TerrainView::TerrainView(const Terrain& terrain, const std::int16_t* g, const Te
 
 TerrainAccess::TerrainAccess(Terrain& terrain)
     : terrain_(terrain),
-      view_(terrain, static_cast<const std::int16_t*>(terrain.block.Lock()),
-            static_cast<const TerrainCluster*>(terrain.clusterBlock.Lock())) {}
+      view_(terrain, static_cast<const std::int16_t*>(terrain.block.LockRead()),
+            static_cast<const TerrainCluster*>(terrain.clusterBlock.LockRead())) {}
 
 TerrainAccess::~TerrainAccess() {
-  terrain_.block.Unlock();
-  terrain_.clusterBlock.Unlock();
+  terrain_.block.UnlockRead();
+  terrain_.clusterBlock.UnlockRead();
 }

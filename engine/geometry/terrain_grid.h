@@ -39,7 +39,8 @@ struct TerrainView {
   bool Traceable() const { return grid && clusters && width > 0 && height > 0; }
 };
 
-// Locks both blocks of a terrain for a scope.
+// Read-locks both blocks of a terrain for a scope, on the thread's own
+// counters (queries run on every render thread at once).
 class TerrainAccess {
  public:
   explicit TerrainAccess(Terrain& terrain);

@@ -337,11 +337,6 @@ Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry, std::int32_t
   return SceneTexture(di, FirstPartMaterial(o));
 }
 
-TPaysage* ShadingScene(const TGlobalInfo* gi, const TDrawInfo* di) {
-  if (gi && gi->scene) return gi->scene;
-  return di ? di->scene : nullptr;
-}
-
 float UsableRefractionIndex(float n) {
   if (std::isnan(n)) return 1;
   return n < 0.01f ? 0.01f : n > 1000.0f ? 1000.0f : n;

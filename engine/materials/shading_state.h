@@ -4,7 +4,9 @@
 #include <cstdint>
 
 #include "engine/foundation/colour.h"
+#include "engine/foundation/draw_info.h"
 #include "engine/foundation/environment.h"
+#include "engine/foundation/global_info.h"
 #include "engine/foundation/impact_info.h"
 #include "engine/foundation/ray_skip_list.h"
 #include "engine/foundation/vecteur.h"
@@ -77,7 +79,10 @@ TObject3D* TopObject(TObject3D* object);
 Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry, std::int32_t part,
                              const TObject3D* hitObject = nullptr, std::int32_t hitPart = RaySkipList::kNoPart);
 // The scene that lights the shading: the render-wide state's, else the context's.
-TPaysage* ShadingScene(const TGlobalInfo* gi, const TDrawInfo* di);
+inline TPaysage* ShadingScene(const TGlobalInfo* gi, const TDrawInfo* di) {
+  if (gi && gi->scene) return gi->scene;
+  return di ? di->scene : nullptr;
+}
 // A refraction index held to the editor's 0.01..1000 (NaN gives 1).
 float UsableRefractionIndex(float n);
 // The bump function's first layer is the null noise (or it has no layer).

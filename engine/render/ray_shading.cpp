@@ -57,7 +57,16 @@ RaySlot::~RaySlot() {
 }
 
 // Initial-exec: the engine is linked at start-up, so no call per access.
-thread_local RaySlot threadRays __attribute__((tls_model("initial-exec")));
+// The slot itself is built on the thread's first ray; the pointer to it is
+// constant-initialised, so reading it needs no guard (a guarded thread_local
+// went through the run-time's general lookup on every ray).
+thread_local RaySlot* threadSlot __attribute__((tls_model("initial-exec"))) = nullptr;
+
+[[gnu::noinline]] RaySlot& MakeThreadSlot() {
+  thread_local RaySlot slot;
+  threadSlot = &slot;
+  return slot;
+}
 
 std::uint32_t TotalRays() {
   std::lock_guard<std::mutex> lock(SlotsMutex());
@@ -79,7 +88,8 @@ std::uint32_t TracedRayCount() { return TotalRays() - countOrigin.load(std::memo
 void ResetTracedRayCount() { countOrigin.store(TotalRays(), std::memory_order_relaxed); }
 void CountTracedRay() {
   // Only this thread writes its slot: no read-modify-write needed.
-  std::atomic<std::uint32_t>& rays = threadRays.rays;
+  RaySlot* slot = threadSlot;
+  std::atomic<std::uint32_t>& rays = (slot ? *slot : MakeThreadSlot()).rays;
   rays.store(rays.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 

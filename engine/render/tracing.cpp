@@ -8,9 +8,9 @@
 #include "engine/render/preview_tracing.h"
 #include "engine/render/ray_shading.h"
 
-namespace {
+const TracingTable tracing_detail::engineTable{TraceSceneRay, ExtraireRay, ExtraireRayObject, SampleBlurredRay};
 
-const TracingTable kEngineTable{TraceSceneRay, ExtraireRay, ExtraireRayObject, SampleBlurredRay};
+namespace {
 
 [[noreturn]] void EmptyEntry(const char* name) {
   std::fprintf(stderr, "Korvandelmir engine: the tracing function %s is missing\n", name);
@@ -20,11 +20,7 @@ const TracingTable kEngineTable{TraceSceneRay, ExtraireRay, ExtraireRayObject, S
 
 }  // namespace
 
-const TracingTable& EngineTracingTable() { return kEngineTable; }
-
-const TracingTable& TracingTableOf(const TGlobalInfo* global) {
-  return global && global->tracing ? *global->tracing : kEngineTable;
-}
+const TracingTable& EngineTracingTable() { return tracing_detail::engineTable; }
 
 void TraceRayByMode(Ray* ray, TDrawInfo* info, float maxDistance, CLRINT& colour, TGlobalInfo* global) {
   const TracingTable& table = TracingTableOf(global);

@@ -3,6 +3,7 @@
 // and how a blurred ray is sampled. A renderer points its TGlobalInfo at a
 // table of its own, or leaves the pointer null for the engine's own entries.
 // The shading below this layer reaches the table through tracing_calls.h.
+#include "engine/foundation/global_info.h"
 #include "engine/foundation/tracing_calls.h"
 
 using TraceFunction = void (*)(Ray* ray, TDrawInfo* info, float maxDistance, CLRINT& colour, TGlobalInfo* global);
@@ -21,5 +22,11 @@ struct TracingTable {
 // stops the process with a message (in every build): a ray silently left
 // black would hide the fault.
 const TracingTable& EngineTracingTable();
-// The table global designates: its own, or the engine's.
-const TracingTable& TracingTableOf(const TGlobalInfo* global);
+namespace tracing_detail {
+extern const TracingTable engineTable;  // what EngineTracingTable returns
+}  // namespace tracing_detail
+// The table global designates: its own, or the engine's (inline: asked for
+// every traced ray).
+inline const TracingTable& TracingTableOf(const TGlobalInfo* global) {
+  return global && global->tracing ? *global->tracing : tracing_detail::engineTable;
+}
