@@ -141,7 +141,7 @@ class TimeLinePanel : public testing::Test {
     gui::Pump();
     return *panel_;
   }
-  // The ruler as the Part's case: 400 pixels wide, from time 0.
+  // A ruler 400 pixels wide, from time 0.
   TTimeBar& WideRuler(double span) {
     TTimeBar& ruler = *panel_->Ruler();
     ruler.resize(406, ruler.height());

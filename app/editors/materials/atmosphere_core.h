@@ -214,7 +214,7 @@ int AddCloudLayer(TPaysage& scene, const std::string& materialPath);
 // Deletes layer index (its material with it); the index of the layer to
 // show then (the last one when index was past it, 0 on an empty list).
 int DeleteCloudLayer(TPaysage& scene, int index);
-// Previous and Next: false (a beep, the index as the Part leaves it) at an
+// Previous and Next: false (a beep, the index left as it was) at an
 // end. Signed, so an empty list has no layer to step to.
 bool PreviousLayer(int& index);
 bool NextLayer(int& index, int count);

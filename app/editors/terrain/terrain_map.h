@@ -140,7 +140,7 @@ class TDialogAvecCarte : public TDialogKor, public TerrainEditorState {
   QWidget* MakeMapArea();
   QWidget* MakeZoomButtons();
   THSlider* MakeClipSlider();
-  // The Part's set-up once the controls exist.
+  // The map's set-up once the controls exist.
   void SetupMap();
   void EnableUndoButton(bool enable) override;
   void ShowZoom();
