@@ -88,12 +88,28 @@ void AddPopupItems(QMenu& menu, std::span<const PopupItem> items, QObject* conte
   }
 }
 
+namespace {
+
+constexpr char kHintProperty[] = "korHintId";
+
+void ShowHintOf(QAction* action) {
+  const QVariant hint = action->property(kHintProperty);
+  const int id = hint.isValid() ? hint.toInt() : action->data().toInt();
+  SetStatusHint(id ? CommandHint(id) : std::string());
+}
+
+}  // namespace
+
+void SetItemHint(QAction* action, int hintId) { action->setProperty(kHintProperty, hintId); }
+
 void ShowPopupWithHints(QWidget* owner, std::unique_ptr<QMenu> menu, QPoint global) {
   if (!menu) return;
   QMenu* shown = menu.release();
   shown->setParent(owner, shown->windowFlags());
-  QObject::connect(shown, &QMenu::hovered, shown,
-                   [](QAction* action) { SetStatusHint(CommandHint(action->data().toInt())); });
+  // A submenu reports its own highlighted items.
+  QList<QMenu*> menus = shown->findChildren<QMenu*>();
+  menus.prepend(shown);
+  for (QMenu* m : menus) QObject::connect(m, &QMenu::hovered, shown, &ShowHintOf);
   QObject::connect(shown, &QMenu::aboutToHide, shown, [] { SetStatusHint({}); });
   QObject::connect(shown, &QMenu::aboutToHide, shown, &QObject::deleteLater);
   shown->popup(global);

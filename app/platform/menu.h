@@ -26,8 +26,12 @@ struct PopupItem {
 void AddPopupItems(QMenu& menu, std::span<const PopupItem> items, QObject* context,
                    const std::function<bool(int)>& enabled, std::function<void(int)> send);
 // Pops menu up at global, owned by owner, without waiting for it: the
-// highlighted item's hint goes to the status bar, cleared as the menu goes.
+// highlighted item's hint, in the menu or any of its submenus, goes to the
+// status bar, cleared as the menu goes.
 void ShowPopupWithHints(QWidget* owner, std::unique_ptr<QMenu> menu, QPoint global);
+// The hint of an item whose id's string is another command's: the string
+// hintId instead, none for 0.
+void SetItemHint(QAction* action, int hintId);
 
 class TMenu {
  public:

@@ -34,6 +34,7 @@ void AddItems(QMenu& menu, const std::vector<MaterialMenuItem>& items, const std
     } else {
       QAction* action = menu.addAction(MenuText(item.text.c_str()));
       action->setData(item.id);
+      SetItemHint(action, MaterialHintId(item.id));
       action->setEnabled(item.enabled);
       const int id = item.id;
       QObject::connect(action, &QAction::triggered, &menu, [send, id] { send(id); });

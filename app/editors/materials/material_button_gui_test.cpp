@@ -266,7 +266,9 @@ TEST(MaterialButton, SaveWaitsForTheRenderThenWritesTheWholePreview) {
 }
 
 // The right button's menu shows the hints of Load, Save and Help while they
-// are highlighted, and clears the status line when it closes.
+// are highlighted, in the sub-materials' menus too, and clears the status
+// line when it closes. Edit shares its id with a main-menu command whose
+// hint it must not show.
 TEST(MaterialButton, MenuHintsReachTheStatusLine) {
   ButtonsDialog dialog;
   ASSERT_TRUE(dialog.Create());
@@ -278,13 +280,19 @@ TEST(MaterialButton, MenuHintsReachTheStatusLine) {
   QApplication::sendEvent(button, &press);
   auto* menu = button->findChild<QMenu*>();
   ASSERT_NE(menu, nullptr);
-  for (const int id : {int{kLoadMaterial}, int{kCopyMaterial}, int{kSaveMaterial}, int{kMaterialHelp}})
+  for (const int id :
+       {int{kLoadMaterial}, int{kCopyMaterial}, int{kSaveMaterial}, int{kMaterialHelp}, int{kEditMaterial}})
     gui::MenuItem(*menu, id)->hover();
+  QMenu* sub = menu->actions()[5]->menu();
+  ASSERT_NE(sub, nullptr);
+  gui::MenuItem(*sub, kLoadMaterial + kMaterialNodeStep)->hover();
+  gui::MenuItem(*sub, kEditMaterial + kMaterialNodeStep)->hover();
   menu->hide();
   SetStatusHintHandler(nullptr);
-  EXPECT_EQ(hints, (std::vector<std::string>{"Loads an existing material from disk", "",
+  const std::string load = "Loads an existing material from disk";
+  EXPECT_EQ(hints, (std::vector<std::string>{load, "",
                                              "Saves this material onto disk, under the filename you will indicate",
-                                             "Displays help on the material editor", ""}));
+                                             "Displays help on the material editor", "", load, "", ""}));
   gui::Pump();
   Finish(*button);
   Finish(*dialog.Button(ButtonsDialog::kOther));

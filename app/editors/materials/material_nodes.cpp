@@ -92,6 +92,12 @@ bool DecodeMaterialCommand(int id, int& node, int& command) {
   return true;
 }
 
+int MaterialHintId(int id) {
+  int node = 0, command = 0;
+  if (!DecodeMaterialCommand(id, node, command)) return 0;
+  return command == kSaveMaterial || command == kLoadMaterial || command == kMaterialHelp ? command : 0;
+}
+
 std::vector<MaterialMenuItem> BuildMaterialMenu(const Texture& m, bool clipboardHasMaterial) {
   std::vector<MaterialMenuItem> items = NodeMenu(m, 0, clipboardHasMaterial);
   items.push_back({kSaveMaterial, "&Save material", true, {}});

@@ -34,6 +34,10 @@ inline constexpr int kUnreadableMaterialFile = 50100;
 // The node and the command of an id the button answers (1000 .. 4204 and
 // 1005); false for any other.
 bool DecodeMaterialCommand(int id, int& node, int& command);
+// The string that hints a menu id: its command's own (Save, Load, Help, at any
+// node); 0 for Edit, Copy, Paste and ids the button does not answer, whose
+// strings belong to other commands of the program.
+int MaterialHintId(int id);
 
 struct MaterialMenuItem {
   int id = 0;  // 0: a separator or a submenu

@@ -91,11 +91,15 @@ TEST(MaterialNodesTest, CommandIds) {
     int id;
     bool known;
     int node, command;
+    int hint;  // only Save, Load and Help have strings of their own
   } cases[] = {
-      {1000, true, 0, kEditMaterial},  {1001, true, 0, kSaveMaterial},  {1002, true, 0, kLoadMaterial},
-      {1005, true, 0, kMaterialHelp},  {1204, true, 2, kPasteMaterial}, {1303, true, 3, kCopyMaterial},
-      {4200, true, 32, kEditMaterial}, {4204, true, 32, kPasteMaterial}, {1101, false, 0, 0},
-      {1105, false, 0, 0},             {4300, false, 0, 0},             {999, false, 0, 0},
+      {1000, true, 0, kEditMaterial, 0},     {1001, true, 0, kSaveMaterial, 1001},
+      {1002, true, 0, kLoadMaterial, 1002},  {1005, true, 0, kMaterialHelp, 1005},
+      {1204, true, 2, kPasteMaterial, 0},    {1303, true, 3, kCopyMaterial, 0},
+      {2202, true, 12, kLoadMaterial, 1002}, {2203, true, 12, kCopyMaterial, 0},
+      {4200, true, 32, kEditMaterial, 0},    {4204, true, 32, kPasteMaterial, 0},
+      {1101, false, 0, 0, 0},                {1105, false, 0, 0, 0},
+      {4300, false, 0, 0, 0},                {999, false, 0, 0, 0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.id);
@@ -105,6 +109,7 @@ TEST(MaterialNodesTest, CommandIds) {
       EXPECT_EQ(node, c.node);
       EXPECT_EQ(command, c.command);
     }
+    EXPECT_EQ(MaterialHintId(c.id), c.hint);
   }
 }
 
