@@ -231,7 +231,8 @@ void TTextureCouleur::MakeControls() {
   QWidget* w = Widget();
   SizeToUnits(157, 33);
   QWidget* group = material_page::Group(w, "Coloring mode", Units(4, 4, 152, 28));
-  Radio(*this, group, kIdPicture, "Mapped picture", Units(11, 16, 64, 10));
+  // DejaVu runs wider than the dialog font the units were set for: up to the next radio.
+  Radio(*this, group, kIdPicture, "Mapped picture", Units(11, 16, 68, 10));
   Radio(*this, group, kIdProcedural, "Procedural colors", Units(80, 16, 68, 10).adjusted(0, 0, 10, 0));
 }
 
