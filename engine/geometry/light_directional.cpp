@@ -11,6 +11,7 @@
 #include "engine/foundation/view_projection.h"
 #include "engine/geometry/camera.h"
 #include "engine/geometry/geometry_utils.h"
+#include "engine/geometry/sky_layer_light.h"
 #include "engine/geometry/wireframe_pen.h"
 
 TDirectionLight::TDirectionLight() : pointsAtCamera(EngineEnvironment().pointsAtCamera) {
@@ -80,7 +81,7 @@ void TDirectionLight::Rotate(float a, float b, float c, TDrawInfo* info, bool ab
 VECTEUR TDirectionLight::GetCenter() { return center; }
 
 bool TDirectionLight::GetLightColour(Ray*, float, VECFLOAT& out) {
-  out = colour;
+  out = ShiningColourOf(*this);
   return true;
 }
 

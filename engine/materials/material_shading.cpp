@@ -17,6 +17,7 @@
 #include "engine/geometry/mesh.h"
 #include "engine/geometry/plant.h"
 #include "engine/geometry/scratch_ray.h"
+#include "engine/geometry/sky_layer_light.h"
 #include "engine/materials/colour_map_lookup.h"
 #include "engine/materials/filter_evaluation.h"
 #include "engine/materials/noise_kernels.h"
@@ -262,7 +263,7 @@ void ShadeAmbient(const ShadingState& s, CLRINT& out) {
   if (!scene) return;
   const float balance = scene->ambientLightBalance;
   const double a = (1.5f - balance) * s.ambient + (s.N.z > 0 ? (2.0 / 3.0) * s.N.z * balance * s.diffuse : 0.0);
-  const VECFLOAT& c = scene->ambientLightColour;
+  const VECFLOAT& c = AmbientColourOf(*scene);
   AddTo(out, s.O * c.x * a * s.S.r, s.O * c.y * a * s.S.g, s.O * c.z * a * s.S.b);
 }
 

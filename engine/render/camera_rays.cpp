@@ -55,7 +55,8 @@ void optique(float x, float y, float width, Ray* ray, TDrawInfo* draw) {
 }
 
 void LaunchARay(Ray* ray, float px, float py, TDrawInfo* draw) {
-  draw->rendering = true;
+  // A prepared context is already rendering: threads sharing it only read.
+  if (!draw->rendering) draw->rendering = true;
   const TEnvironment& env = EngineEnvironment();
   const int w = env.OutputWidth, h = env.OutputHeight;
   optique(px - static_cast<float>(w / 2) - 1, py - static_cast<float>(h / 2) - 1, static_cast<float>(w), ray,

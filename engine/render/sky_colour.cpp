@@ -12,6 +12,7 @@
 #include "engine/foundation/paysage.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/light.h"
+#include "engine/geometry/sky_layer_light.h"
 #include "engine/materials/colour_map_lookup.h"
 #include "engine/materials/shading_state.h"
 #include "engine/materials/texture.h"
@@ -144,22 +145,19 @@ void SkyColour(Ray* ray, CLRINT& colour, TGlobalInfo* info, TDrawInfo* draw) {
       rho = rho >= 1 ? 1 : rho * rho;
       const float E = std::exp2(layer->exposure);
 
-      // Set from the render's copies, not scaled in place: a reflective
-      // cloud shades its reflection, and a reflected ray that leaves the
-      // scene comes back here with this layer's light still set.
-      VECFLOAT sunFound{}, ambientFound = scene.ambientLightColour;
-      if (sun) {
-        sunFound = sun->colour;
-        const float k = boost * E;
-        sun->colour = VECFLOAT{draw->sunColour.x * k, draw->sunColour.y * k, draw->sunColour.z * k};
-      }
-      scene.ambientLightColour =
-          VECFLOAT{draw->ambientColour.x * E, draw->ambientColour.y * E, draw->ambientColour.z * E};
+      // Made from the render's copies, not by scaling the light found: a
+      // reflective cloud shades its reflection, and a reflected ray that
+      // leaves the scene comes back here with this layer's light still set.
+      const float k = boost * E;
       CLRINT cloud;
-      const float a = layer->material->ExtraireAspect(impact, static_cast<float>(kFarPoint), ray, cloud, info, draw,
-                                                      nullptr, 0.01f * draw->pixelFootprint * t);
-      if (sun) sun->colour = sunFound;
-      scene.ambientLightColour = ambientFound;
+      float a;
+      {
+        const SkyLayerLightScope layerLight(
+            sun, VECFLOAT{draw->sunColour.x * k, draw->sunColour.y * k, draw->sunColour.z * k}, scene,
+            VECFLOAT{draw->ambientColour.x * E, draw->ambientColour.y * E, draw->ambientColour.z * E});
+        a = layer->material->ExtraireAspect(impact, static_cast<float>(kFarPoint), ray, cloud, info, draw, nullptr,
+                                            0.01f * draw->pixelFootprint * t);
+      }
 
       const float w = T * rho;
       colour.r = ChannelOf(colour.r + cloud.r * w);
