@@ -14,6 +14,15 @@ struct KayKajiyaNode {
   float distance;  // where the ray enters the volume's box; 0 from inside
 };
 
+// A node of the box tree over a volume's leaves (BoundLeaves), stored in
+// the order of the search: a node, then the nodes below it.
+struct LeafBoxNode {
+  double lo[3], hi[3];
+  int leaf;   // the leaf's index among the children; -1 over a run of leaves
+  int next;   // the first node after this one and the nodes below it
+  bool open;  // a leaf without a box: every ray asks it
+};
+
 class TBoundingVolume : public Group, public TBoundingBox {
  public:
   int unboundedCount = 0;
@@ -37,10 +46,41 @@ class TBoundingVolume : public Group, public TBoundingBox {
   // nearest distance; hit is only ever set, never cleared.
   void FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
                                       TObject3D*& hit);
+  // After SeparateUnboundeds, here and in every nested volume: boxes around
+  // the leaves that a ray must meet for the leaf to have a hit, which the
+  // search then tests first, asking the leaves still in their order. For the
+  // render's tree: its leaves must not move until the tree is rebuilt.
+  void BoundLeaves();
+  const std::vector<LeafBoxNode>& LeafBoxes() const { return leafBoxes_; }
 
  private:
   void ReleaseNestedVolumes();
+  void AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal, TObject3D*& hit);
+
+  std::vector<LeafBoxNode> leafBoxes_;
+  int boxedLeaves_ = 0;  // the leaves when BoundLeaves ran
 };
+
+// The box (in scene axes) that every hit of object's nearest-hit query lies
+// in, the search's margins included, for a ray starting within
+// kLeafBoxReach of the scene's origin on every axis; false for an object
+// whose query gives no such bound.
+bool LeafBoxOf(BasicObject* object, LeafBoxNode& box);
+inline constexpr double kLeafBoxReach = 100000;
+// Whether the ray o + s d, 0 <= s <= limit, may meet the box (inverse: 1 / d
+// by axis). Never false for a ray that meets it.
+inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double inverse[3], double limit) {
+  double near = 0, far = limit;
+  for (int a = 0; a < 3; ++a) {
+    const double s1 = (b.lo[a] - o[a]) * inverse[a], s2 = (b.hi[a] - o[a]) * inverse[a];
+    // Parallel to an axis the distances are infinite; on a face's plane one
+    // is NaN, and the other face alone decides (that plane lies in the margin).
+    const double in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1;
+    near = in > near ? in : near;
+    far = out < far ? out : far;
+  }
+  return near <= far;
+}
 
 // The nodes on the calling thread's search stack: 0 whenever no search runs.
 std::size_t SearchStackSize();
