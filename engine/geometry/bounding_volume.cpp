@@ -85,6 +85,7 @@ void TBoundingVolume::FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, 
       if (BasicObject* r = child[i]->FindNearestIntersection(ray, info, t, point, normal))
         hit = static_cast<TObject3D*>(r);
   }
+  if (leaves == count) return;
 
   // Every box of this node is tested before any child volume is searched.
   std::vector<KayKajiyaNode>& stack = SearchStack();
