@@ -6,9 +6,11 @@
 
 #include "engine/foundation/objects_list.h"
 #include "engine/foundation/ray.h"
+#include "engine/geometry/cone.h"
 #include "engine/geometry/cube.h"
 #include "engine/geometry/cylinder.h"
 #include "engine/geometry/plant.h"
+#include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/sphere.h"
 
 namespace {
@@ -140,7 +142,8 @@ void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTE
   const int count = static_cast<int>(leafBoxes_.size());
   for (int k = 0; k < count;) {
     const LeafBoxNode& node = nodes[k];
-    if (boxed && !node.open && !RayMayMeetBox(node, origin, inverse, t)) {
+    if (boxed && !node.open && !RayMayMeetBox(node, origin, inverse, t) &&
+        (node.guard < 0 || leafGuards_[static_cast<std::size_t>(node.guard)].Holds(d))) {
       k = node.next;
       continue;
     }
@@ -165,6 +168,7 @@ LeafBoxNode Union(const LeafBoxNode& a, const LeafBoxNode& b) {
     u.hi[k] = std::max(a.hi[k], b.hi[k]);
   }
   u.leaf = -1;
+  u.guard = -1;
   return u;
 }
 
@@ -202,7 +206,8 @@ void AppendRun(const std::vector<LeafBoxNode>& boxes, int first, int last, std::
 // reach in object space, the quadratics' cancellation with its square), and
 // the box grows again by more than the rounding of A, of the box itself and
 // of RayMayMeetBox.
-bool ObjectSpaceBox(const Obj& object, const VECTEUR& lo, const VECTEUR& hi, LeafBoxNode& box) {
+bool ObjectSpaceBox(const Obj& object, const VECTEUR& lo, const VECTEUR& hi, double squared, double maxCondition,
+                    LeafBoxNode& box, LeafGuard* guard) {
   double m[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) m[i][j] = object.inverse.m[i][j];
@@ -222,14 +227,14 @@ bool ObjectSpaceBox(const Obj& object, const VECTEUR& lo, const VECTEUR& hi, Lea
   normM = std::sqrt(normM);
   normA = std::sqrt(normA);
   const double condition = normM * normA;
-  if (!(condition < 1e6)) return false;
+  if (!(condition < maxCondition)) return false;
   const VECTEUR& c = object.center;
   const double centre = std::sqrt(Dot(c, c));
   const double l[3] = {lo.x, lo.y, lo.z}, h[3] = {hi.x, hi.y, hi.z};
   double extent = 1;
   for (int j = 0; j < 3; ++j) extent = std::max({extent, std::fabs(l[j]), std::fabs(h[j])});
   const double reach = normM * (std::sqrt(3.0) * kLeafBoxReach + centre) + extent;
-  const double e = 1e-8 * reach + 1e-14 * reach * reach;
+  const double e = 1e-8 * reach + squared * reach * reach;
   const double cw[3] = {c.x, c.y, c.z};
   for (int i = 0; i < 3; ++i) {
     double middle = cw[i], half = 0, spread = 0;
@@ -244,14 +249,51 @@ bool ObjectSpaceBox(const Obj& object, const VECTEUR& lo, const VECTEUR& hi, Lea
     box.hi[i] = middle + half;
     if (!std::isfinite(box.lo[i]) || !std::isfinite(box.hi[i])) return false;
   }
+  if (guard) {
+    // The forms of (M d)^T diag(1, 1, -1/4) (M d) and |M d|^2.
+    const double w[3] = {1, 1, -0.25};
+    double q[3][3], g[3][3];
+    for (int i = 0; i < 3; ++i)
+      for (int j = 0; j < 3; ++j) {
+        q[i][j] = g[i][j] = 0;
+        for (int k = 0; k < 3; ++k) {
+          q[i][j] += w[k] * m[k][i] * m[k][j];
+          g[i][j] += m[k][i] * m[k][j];
+        }
+      }
+    const double lq[6] = {q[0][0], q[1][1], q[2][2], 2 * q[0][1], 2 * q[0][2], 2 * q[1][2]};
+    const double lg[6] = {g[0][0], g[1][1], g[2][2], 2 * g[0][1], 2 * g[0][2], 2 * g[1][2]};
+    std::copy(lq, lq + 6, guard->leading);
+    std::copy(lg, lg + 6, guard->length);
+    box.guard = 0;
+  }
   return true;
 }
 
 }  // namespace
 
-bool LeafBoxOf(BasicObject* object, LeafBoxNode& box) {
+// Twice the query's own bound, far above the rounding of both forms (the
+// cone's condition is kept below 1e3): where it holds, the query's leading
+// coefficient is over kConeBallMinLeading and its roots' rounding is within
+// the box's margin.
+bool LeafGuard::Holds(const VECTEUR& d) const {
+  const double p[6] = {d.x * d.x, d.y * d.y, d.z * d.z, d.x * d.y, d.x * d.z, d.y * d.z};
+  double a = 0, l = 0;
+  for (int k = 0; k < 6; ++k) {
+    a += leading[k] * p[k];
+    l += length[k] * p[k];
+  }
+  return std::fabs(a) > 2 * kConeBallMinLeading * l;
+}
+
+namespace {
+
+}  // namespace
+
+bool LeafBoxOf(BasicObject* object, LeafBoxNode& box, LeafGuard& guard) {
   box = LeafBoxNode{};
   box.leaf = -1;
+  box.guard = -1;
   if (!object) return false;
   // Exactly these classes: a class derived from them may answer otherwise.
   const std::type_info& type = typeid(*object);
@@ -262,15 +304,19 @@ bool LeafBoxOf(BasicObject* object, LeafBoxNode& box) {
     if (!(b.min.x <= b.max.x && b.min.y <= b.max.y && b.min.z <= b.max.z)) return false;
     lo = b.min;
     hi = b.max;
+  } else if (type == typeid(TCone)) {
+    // Near a generator line the cone's roots can land anywhere: a guard.
+    // Elsewhere its roots' rounding grows as |o|^2 / |a|, |a| > 1e-3.
+    return ObjectSpaceBox(*static_cast<Obj*>(object), lo, hi, 1e-11, 1e3, box, &guard);
   } else if (type != typeid(Sph) && type != typeid(TCube) && type != typeid(Cyl)) {
-    // The cone is left out: along a generator line its roots can land anywhere.
     return false;
   }
-  return ObjectSpaceBox(*static_cast<Obj*>(object), lo, hi, box);
+  return ObjectSpaceBox(*static_cast<Obj*>(object), lo, hi, 1e-14, 1e6, box, nullptr);
 }
 
 void TBoundingVolume::BoundLeaves() {
   leafBoxes_.clear();
+  leafGuards_.clear();
   boxedLeaves_ = 0;
   if (!children) return;
   const int count = children->GetItemsInContainer();
@@ -282,7 +328,14 @@ void TBoundingVolume::BoundLeaves() {
   std::vector<char> bounded(leaves);
   bool any = false;
   for (int i = 0; i < leaves; ++i) {
-    bounded[i] = LeafBoxOf(child[i], boxes[i]);
+    LeafGuard guard;
+    bounded[i] = LeafBoxOf(child[i], boxes[i], guard);
+    if (bounded[i] && boxes[i].guard >= 0) {
+      // A guarded leaf stands alone: a run's box would need every guard.
+      bounded[i] = 2;
+      boxes[i].guard = static_cast<int>(leafGuards_.size());
+      leafGuards_.push_back(guard);
+    }
     boxes[i].leaf = i;
     boxes[i].open = !bounded[i];
     any = any || bounded[i];
@@ -290,8 +343,8 @@ void TBoundingVolume::BoundLeaves() {
   if (!any) return;
   for (int i = 0; i < leaves;) {
     int j = i + 1;
-    if (bounded[i])
-      while (j < leaves && bounded[j]) ++j;
+    if (bounded[i] == 1)
+      while (j < leaves && bounded[j] == 1) ++j;
     AppendRun(boxes, i, j, leafBoxes_);
     i = j;
   }

@@ -21,6 +21,15 @@ struct LeafBoxNode {
   int leaf;   // the leaf's index among the children; -1 over a run of leaves
   int next;   // the first node after this one and the nodes below it
   bool open;  // a leaf without a box: every ray asks it
+  int guard;  // a leaf boxed only for the directions its LeafGuard holds; -1 none
+};
+
+// For a cone: the directions for which its query's roots lie near the line
+// (its leading coefficient well away from 0), as quadratic forms in scene
+// axes on (dx^2, dy^2, dz^2, dx dy, dx dz, dy dz).
+struct LeafGuard {
+  double leading[6], length[6];
+  bool Holds(const VECTEUR& d) const;
 };
 
 class TBoundingVolume : public Group, public TBoundingBox {
@@ -58,14 +67,16 @@ class TBoundingVolume : public Group, public TBoundingBox {
   void AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal, TObject3D*& hit);
 
   std::vector<LeafBoxNode> leafBoxes_;
+  std::vector<LeafGuard> leafGuards_;
   int boxedLeaves_ = 0;  // the leaves when BoundLeaves ran
 };
 
 // The box (in scene axes) that every hit of object's nearest-hit query lies
 // in, the search's margins included, for a ray starting within
 // kLeafBoxReach of the scene's origin on every axis; false for an object
-// whose query gives no such bound.
-bool LeafBoxOf(BasicObject* object, LeafBoxNode& box);
+// whose query gives no such bound. A box with box.guard 0 holds only for
+// the directions guard holds for.
+bool LeafBoxOf(BasicObject* object, LeafBoxNode& box, LeafGuard& guard);
 inline constexpr double kLeafBoxReach = 100000;
 // Whether the ray o + s d, 0 <= s <= limit, may meet the box (inverse: 1 / d
 // by axis). Never false for a ray that meets it.

@@ -250,7 +250,7 @@ TEST(BoundingVolume, DestructionFreesNestedVolumesButNotSceneObjects) {
 }
 
 // The solids whose queries the leaf boxes vouch for, stretched, turned,
-// shrunk and blown up; a plant of two segments and a leaf among them.
+// shrunk and blown up; a plant of two segments and a leaf, and the cone.
 std::vector<std::unique_ptr<Obj>> BoxedSolids() {
   std::vector<std::unique_ptr<Obj>> solids;
   struct Frame {
@@ -260,7 +260,7 @@ std::vector<std::unique_ptr<Obj>> BoxedSolids() {
   const Frame frames[] = {{1, 1, 1, 0, 0, 0, 0, 0, 0},         {1.6f, 1.6f, 8, 0, 0, 0, 2, -30, 5},
                           {5, 2, 0.5f, 33, -71, 12, -18, -48, 4}, {0.001f, 0.002f, 0.001f, 10, 20, 30, 0.5, 0, 0},
                           {300, 40, 90, 45, 45, 0, 900, -4000, 70}};
-  for (int kind = 0; kind < 4; ++kind)
+  for (int kind = 0; kind < 5; ++kind)
     for (const Frame& f : frames) {
       std::unique_ptr<Obj> o;
       if (kind == 0) o = std::make_unique<Sph>(0);
@@ -274,6 +274,7 @@ std::vector<std::unique_ptr<Obj>> BoxedSolids() {
         plant->BuildBox();
         o = std::move(plant);
       }
+      if (kind == 4) o = std::make_unique<TCone>(0);
       // A plant's parts have a floor of their own (the pull-back off a surface).
       const float shrink = kind == 3 && f.sx < 0.01f ? 50 : 1;
       o->Scale(f.sx * shrink, f.sy * shrink, f.sz * shrink, nullptr, false);
@@ -287,8 +288,8 @@ std::vector<std::unique_ptr<Obj>> BoxedSolids() {
 // A leaf box is only ever passed by rays the leaf's own query finds no hit
 // for, nearer than the limit: rays grazing the solid's surface from near and
 // very far, rays along the box's faces and edges just outside and inside
-// it, parallel to the axes and not, and limits just short of and past the
-// leaf's hit.
+// it, parallel to the axes and not, along the cone's generator lines, and
+// limits just short of and past the leaf's hit.
 TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
   TestScene scene;
   std::mt19937_64 rng(83);
@@ -303,7 +304,12 @@ TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
   for (auto& solid : BoxedSolids()) {
     ++solidIndex;
     LeafBoxNode box;
-    ASSERT_TRUE(LeafBoxOf(solid.get(), box));
+    LeafGuard guard;
+    ASSERT_TRUE(LeafBoxOf(solid.get(), box, guard));
+    auto passes = [&](const VECTEUR& o, const VECTEUR& d, double limit) {
+      const double origin[3] = {o.x, o.y, o.z}, inverse[3] = {1 / d.x, 1 / d.y, 1 / d.z};
+      return !RayMayMeetBox(box, origin, inverse, limit) && (box.guard < 0 || guard.Holds(d));
+    };
     const VECTEUR lo{box.lo[0], box.lo[1], box.lo[2]}, hi{box.hi[0], box.hi[1], box.hi[2]};
     const VECTEUR mid = (lo + hi) * 0.5, size = hi - lo;
     const double extent = Length(size);
@@ -321,8 +327,7 @@ TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
             Ray again = MakeRay(o, d);
             double u = near;
             const bool found = solid->FindNearestIntersection(&again, &scene.info, u, p, n) != nullptr;
-            const double origin[3] = {o.x, o.y, o.z}, inverse[3] = {1 / d.x, 1 / d.y, 1 / d.z};
-            if (!RayMayMeetBox(box, origin, inverse, near)) {
+            if (passes(o, d, near)) {
               ++passed;
               EXPECT_FALSE(found) << solid->name << solidIndex << " limit " << near;
             }
@@ -330,10 +335,9 @@ TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
           continue;
         }
         const bool found = solid->FindNearestIntersection(&ray, &scene.info, t, p, n) != nullptr;
-        const double origin[3] = {o.x, o.y, o.z}, inverse[3] = {1 / d.x, 1 / d.y, 1 / d.z};
         const bool reach = std::fabs(o.x) <= kLeafBoxReach && std::fabs(o.y) <= kLeafBoxReach &&
                            std::fabs(o.z) <= kLeafBoxReach;
-        if (reach && !RayMayMeetBox(box, origin, inverse, limit)) {
+        if (reach && passes(o, d, limit)) {
           ++passed;
           EXPECT_FALSE(found) << solid->name << solidIndex << " o " << o.x << ' ' << o.y << ' ' << o.z << " d " << d.x
                               << ' ' << d.y << ' ' << d.z;
@@ -377,6 +381,24 @@ TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
           check(e, d);
           check(e, Normalized(d + randomUnit() * 1e-7));
         }
+    // Along and near the cone's generator lines (in object space (c, s, -2)),
+    // through the box and just past it.
+    if (box.guard >= 0) {
+      for (int k = 0; k < 24; ++k) {
+        const double a = k * 0.2617993877991494;
+        for (double tilt : {0.0, 4e-16, 1e-15, 1e-14, 1e-12, 1e-9, 1e-4, 3e-3, 0.05}) {
+          VECTEUR g{std::cos(a), std::sin(a), -2 + tilt};
+          VECTEUR rim{std::cos(a), std::sin(a), -1};
+          solid->AppliquerTransformation(&g);
+          solid->AppliquerTransformation(&rim);
+          const VECTEUR d = Normalized(g);
+          for (double gap : {-1e-3, 0.0, 1e-6, 1e-3, 0.05, 0.2, 0.5}) {
+            const VECTEUR off = Normalized(Cross(d, randomUnit())) * (gap * extent);
+            for (double back : {0.5, 40.0, 2000.0}) check(solid->center + rim + off - d * (back * extent), d);
+          }
+        }
+      }
+    }
     // Random rays through and around the box, from near and far.
     for (int n = 0; n < 3000; ++n) {
       const double back = n % 3 == 0 ? 1000 : 3;
@@ -413,9 +435,8 @@ TEST(BoundingVolume, BoxedLeavesGiveTheSameAnswersToTheBit) {
   Obj* second = keep(At(new Sph(0), 4, 1, 2, 3));
   leaves.Add(first);
   leaves.Add(second);
-  leaves.Add(keep(At(new TCone(0), -3, 2, 0, 2)));  // without a box between boxed leaves
-  for (int i = 10; i < 20; ++i)
-    if (i != 13 && i != 19) leaves.Add(solids[static_cast<std::size_t>(i)].get());
+  leaves.Add(keep(At(new TCone(0), -3, 2, 0, 2)));  // a guarded leaf between runs
+  for (int i = 10; i < 25; ++i) leaves.Add(solids[static_cast<std::size_t>(i)].get());
   ObjectsList group;
   group.Add(keep(At(new Sph(0), -6, -6, 1, 1.5)));
   group.Add(keep(At(new TCube(0), -8, -6, 1, 1)));
@@ -437,7 +458,8 @@ TEST(BoundingVolume, BoxedLeavesGiveTheSameAnswersToTheBit) {
   }
   for (const auto& solid : solids) {
     LeafBoxNode b;
-    LeafBoxOf(solid.get(), b);
+    LeafGuard guard;
+    LeafBoxOf(solid.get(), b, guard);
     for (double x : {b.lo[0], b.hi[0]})
       for (double z : {b.lo[2], b.hi[2]}) rays.push_back(MakeRay({x, b.lo[1] - 50, z}, {0, 1, 0}));
   }
