@@ -10,10 +10,17 @@
 #include "engine/geometry/cube.h"
 #include "engine/geometry/cylinder.h"
 #include "engine/geometry/plant.h"
-#include "engine/geometry/primitive_queries.h"
 #include "engine/geometry/sphere.h"
 
 namespace {
+// Inlined in both callers: out of line it costs the twin scene's search.
+[[gnu::always_inline]] inline void AskEveryLeaf(BasicObject** child, int leaves, Ray* ray, TDrawInfo* info,
+                                                double& t, VECTEUR& point, VECTEUR& normal, TObject3D*& hit) {
+  for (int i = 0; i < leaves; ++i)
+    if (BasicObject* r = child[i]->FindNearestIntersection(ray, info, t, point, normal))
+      hit = static_cast<TObject3D*>(r);
+}
+
 // The ordered lists of every level of one search share this stack, so a
 // search allocates only while the stack grows past its largest size so far.
 std::vector<KayKajiyaNode>& SearchStack() {
@@ -80,13 +87,10 @@ void TBoundingVolume::FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, 
   const int count = children->GetItemsInContainer();
   const int leaves = std::min(unboundedCount, count);
   BasicObject** child = children->Data();
-  if (!leafBoxes_.empty() && boxedLeaves_ == leaves) {
+  if (!leafBoxes_.empty() && boxedLeaves_ == leaves)
     AskBoxedLeaves(ray, info, t, point, normal, hit);
-  } else {
-    for (int i = 0; i < leaves; ++i)
-      if (BasicObject* r = child[i]->FindNearestIntersection(ray, info, t, point, normal))
-        hit = static_cast<TObject3D*>(r);
-  }
+  else
+    AskEveryLeaf(child, leaves, ray, info, t, point, normal, hit);
   if (leaves == count) return;
 
   // Every box of this node is tested before any child volume is searched.
@@ -136,13 +140,13 @@ void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTE
   const double origin[3] = {o.x, o.y, o.z};
   const double inverse[3] = {1 / d.x, 1 / d.y, 1 / d.z};
   // The boxes' margins hold for rays starting within the reach only.
-  const bool boxed = std::fabs(o.x) <= kLeafBoxReach && std::fabs(o.y) <= kLeafBoxReach &&
-                     std::fabs(o.z) <= kLeafBoxReach;
+  if (!(std::fabs(o.x) <= kLeafBoxReach && std::fabs(o.y) <= kLeafBoxReach && std::fabs(o.z) <= kLeafBoxReach))
+    return AskEveryLeaf(child, boxedLeaves_, ray, info, t, point, normal, hit);
   const LeafBoxNode* nodes = leafBoxes_.data();
   const int count = static_cast<int>(leafBoxes_.size());
   for (int k = 0; k < count;) {
     const LeafBoxNode& node = nodes[k];
-    if (boxed && !node.open && !RayMayMeetBox(node, origin, inverse, t) &&
+    if (!node.open && !RayMayMeetBox(node, origin, inverse, t) &&
         (node.guard < 0 || leafGuards_[static_cast<std::size_t>(node.guard)].Holds(d))) {
       k = node.next;
       continue;
@@ -271,20 +275,6 @@ bool ObjectSpaceBox(const Obj& object, const VECTEUR& lo, const VECTEUR& hi, dou
 }
 
 }  // namespace
-
-// Twice the query's own bound, far above the rounding of both forms (the
-// cone's condition is kept below 1e3): where it holds, the query's leading
-// coefficient is over kConeBallMinLeading and its roots' rounding is within
-// the box's margin.
-bool LeafGuard::Holds(const VECTEUR& d) const {
-  const double p[6] = {d.x * d.x, d.y * d.y, d.z * d.z, d.x * d.y, d.x * d.z, d.y * d.z};
-  double a = 0, l = 0;
-  for (int k = 0; k < 6; ++k) {
-    a += leading[k] * p[k];
-    l += length[k] * p[k];
-  }
-  return std::fabs(a) > 2 * kConeBallMinLeading * l;
-}
 
 namespace {
 

@@ -2,10 +2,12 @@
 // The node of the tree through which a render finds the nearest hit: its
 // children are the scene's own objects (not owned) and nested volumes
 // (owned). After SeparateUnboundeds the leaf children come first.
+#include <cmath>
 #include <vector>
 
 #include "engine/geometry/bounding_box.h"
 #include "engine/geometry/group.h"
+#include "engine/geometry/primitive_queries.h"
 
 class TBoundingVolume;
 
@@ -29,7 +31,18 @@ struct LeafBoxNode {
 // axes on (dx^2, dy^2, dz^2, dx dy, dx dz, dy dz).
 struct LeafGuard {
   double leading[6], length[6];
-  bool Holds(const VECTEUR& d) const;
+  // Twice the query's own bound, far above the rounding of both forms (the
+  // cone's condition is kept below 1e3): where it holds, the query's leading
+  // coefficient is over kConeBallMinLeading and its roots' rounding lies
+  // within the box's margin. Inline: asked of every ray missing the box.
+  bool Holds(const VECTEUR& d) const {
+    const double p[6] = {d.x * d.x, d.y * d.y, d.z * d.z, d.x * d.y, d.x * d.z, d.y * d.z};
+    const double a = leading[0] * p[0] + leading[1] * p[1] + leading[2] * p[2] + leading[3] * p[3] +
+                     leading[4] * p[4] + leading[5] * p[5];
+    const double l = length[0] * p[0] + length[1] * p[1] + length[2] * p[2] + length[3] * p[3] +
+                     length[4] * p[4] + length[5] * p[5];
+    return std::fabs(a) > 2 * kConeBallMinLeading * l;
+  }
 };
 
 class TBoundingVolume : public Group, public TBoundingBox {
@@ -82,14 +95,17 @@ inline constexpr double kLeafBoxReach = 100000;
 // by axis). Never false for a ray that meets it.
 inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double inverse[3], double limit) {
   double near = 0, far = limit;
-  for (int a = 0; a < 3; ++a) {
+  // Parallel to an axis the distances are infinite; on a face's plane one is
+  // NaN, and the other face alone decides (that plane lies in the margin).
+  auto axis = [&](int a) {
     const double s1 = (b.lo[a] - o[a]) * inverse[a], s2 = (b.hi[a] - o[a]) * inverse[a];
-    // Parallel to an axis the distances are infinite; on a face's plane one
-    // is NaN, and the other face alone decides (that plane lies in the margin).
     const double in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1;
     near = in > near ? in : near;
     far = out < far ? out : far;
-  }
+  };
+  axis(0);
+  axis(1);
+  axis(2);
   return near <= far;
 }
 
