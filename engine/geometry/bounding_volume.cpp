@@ -132,6 +132,12 @@ std::size_t SearchStackSize() { return SearchStack().size(); }
 // is passed by only when no hit of the leaves below it could be nearer than
 // t: whichever leaf wins, and whichever wins a tie (the first asked, as
 // every query takes only strictly nearer hits), stays the same.
+bool TBoundingVolume::GuardsHold(const LeafBoxNode& node, const VECTEUR& d) const {
+  for (int g = node.guardFirst; g < node.guardLast; ++g)
+    if (!leafGuards_[static_cast<std::size_t>(g)].Holds(d)) return false;
+  return true;
+}
+
 void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
                                      TObject3D*& hit) {
   BasicObject** child = children->Data();
@@ -146,8 +152,7 @@ void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTE
   const int count = static_cast<int>(leafBoxes_.size());
   for (int k = 0; k < count;) {
     const LeafBoxNode& node = nodes[k];
-    if (!node.open && !RayMayMeetBox(node, origin, inverse, t) &&
-        (node.guard < 0 || leafGuards_[static_cast<std::size_t>(node.guard)].Holds(d))) {
+    if (!node.open && !RayMayMeetBox(node, origin, inverse, t) && GuardsHold(node, d)) {
       k = node.next;
       continue;
     }
@@ -172,7 +177,11 @@ LeafBoxNode Union(const LeafBoxNode& a, const LeafBoxNode& b) {
     u.hi[k] = std::max(a.hi[k], b.hi[k]);
   }
   u.leaf = -1;
-  u.guard = -1;
+  // The guards are numbered in the leaves' order: a run's are consecutive.
+  const bool aGuarded = a.guardFirst < a.guardLast, bGuarded = b.guardFirst < b.guardLast;
+  u.guardFirst = aGuarded ? a.guardFirst : b.guardFirst;
+  u.guardLast = bGuarded ? b.guardLast : a.guardLast;
+  if (!aGuarded && !bGuarded) u.guardFirst = u.guardLast = 0;
   return u;
 }
 
@@ -269,7 +278,8 @@ bool ObjectSpaceBox(const Obj& object, const VECTEUR& lo, const VECTEUR& hi, dou
     const double lg[6] = {g[0][0], g[1][1], g[2][2], 2 * g[0][1], 2 * g[0][2], 2 * g[1][2]};
     std::copy(lq, lq + 6, guard->leading);
     std::copy(lg, lg + 6, guard->length);
-    box.guard = 0;
+    box.guardFirst = 0;
+    box.guardLast = 1;
   }
   return true;
 }
@@ -283,7 +293,6 @@ namespace {
 bool LeafBoxOf(BasicObject* object, LeafBoxNode& box, LeafGuard& guard) {
   box = LeafBoxNode{};
   box.leaf = -1;
-  box.guard = -1;
   if (!object) return false;
   // Exactly these classes: a class derived from them may answer otherwise.
   const std::type_info& type = typeid(*object);
@@ -320,10 +329,9 @@ void TBoundingVolume::BoundLeaves() {
   for (int i = 0; i < leaves; ++i) {
     LeafGuard guard;
     bounded[i] = LeafBoxOf(child[i], boxes[i], guard);
-    if (bounded[i] && boxes[i].guard >= 0) {
-      // A guarded leaf stands alone: a run's box would need every guard.
-      bounded[i] = 2;
-      boxes[i].guard = static_cast<int>(leafGuards_.size());
+    if (bounded[i] && boxes[i].guardLast > 0) {
+      boxes[i].guardFirst = static_cast<int>(leafGuards_.size());
+      boxes[i].guardLast = boxes[i].guardFirst + 1;
       leafGuards_.push_back(guard);
     }
     boxes[i].leaf = i;
@@ -333,8 +341,8 @@ void TBoundingVolume::BoundLeaves() {
   if (!any) return;
   for (int i = 0; i < leaves;) {
     int j = i + 1;
-    if (bounded[i] == 1)
-      while (j < leaves && bounded[j] == 1) ++j;
+    if (bounded[i])
+      while (j < leaves && bounded[j]) ++j;
     AppendRun(boxes, i, j, leafBoxes_);
     i = j;
   }

@@ -23,7 +23,9 @@ struct LeafBoxNode {
   int leaf;   // the leaf's index among the children; -1 over a run of leaves
   int next;   // the first node after this one and the nodes below it
   bool open;  // a leaf without a box: every ray asks it
-  int guard;  // a leaf boxed only for the directions its LeafGuard holds; -1 none
+  // The guards (LeafGuard) of the leaves below that are boxed only for the
+  // directions their guard holds: they are the volume's [guardFirst, guardLast).
+  int guardFirst, guardLast;
 };
 
 // For a cone: the directions for which its query's roots lie near the line
@@ -78,6 +80,8 @@ class TBoundingVolume : public Group, public TBoundingBox {
  private:
   void ReleaseNestedVolumes();
   void AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal, TObject3D*& hit);
+  // Whether every guard of the leaves below node holds for direction d.
+  bool GuardsHold(const LeafBoxNode& node, const VECTEUR& d) const;
 
   std::vector<LeafBoxNode> leafBoxes_;
   std::vector<LeafGuard> leafGuards_;
@@ -87,8 +91,8 @@ class TBoundingVolume : public Group, public TBoundingBox {
 // The box (in scene axes) that every hit of object's nearest-hit query lies
 // in, the search's margins included, for a ray starting within
 // kLeafBoxReach of the scene's origin on every axis; false for an object
-// whose query gives no such bound. A box with box.guard 0 holds only for
-// the directions guard holds for.
+// whose query gives no such bound. A box with a guard (guardLast 1) holds
+// only for the directions guard holds for.
 bool LeafBoxOf(BasicObject* object, LeafBoxNode& box, LeafGuard& guard);
 inline constexpr double kLeafBoxReach = 100000;
 // Whether the ray o + s d, 0 <= s <= limit, may meet the box (inverse: 1 / d

@@ -308,7 +308,7 @@ TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
     ASSERT_TRUE(LeafBoxOf(solid.get(), box, guard));
     auto passes = [&](const VECTEUR& o, const VECTEUR& d, double limit) {
       const double origin[3] = {o.x, o.y, o.z}, inverse[3] = {1 / d.x, 1 / d.y, 1 / d.z};
-      return !RayMayMeetBox(box, origin, inverse, limit) && (box.guard < 0 || guard.Holds(d));
+      return !RayMayMeetBox(box, origin, inverse, limit) && (box.guardLast == 0 || guard.Holds(d));
     };
     const VECTEUR lo{box.lo[0], box.lo[1], box.lo[2]}, hi{box.hi[0], box.hi[1], box.hi[2]};
     const VECTEUR mid = (lo + hi) * 0.5, size = hi - lo;
@@ -383,7 +383,7 @@ TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
         }
     // Along and near the cone's generator lines (in object space (c, s, -2)),
     // through the box and just past it.
-    if (box.guard >= 0) {
+    if (box.guardLast > 0) {
       for (int k = 0; k < 24; ++k) {
         const double a = k * 0.2617993877991494;
         for (double tilt : {0.0, 4e-16, 1e-15, 1e-14, 1e-12, 1e-9, 1e-4, 3e-3, 0.05}) {
@@ -435,7 +435,7 @@ TEST(BoundingVolume, BoxedLeavesGiveTheSameAnswersToTheBit) {
   Obj* second = keep(At(new Sph(0), 4, 1, 2, 3));
   leaves.Add(first);
   leaves.Add(second);
-  leaves.Add(keep(At(new TCone(0), -3, 2, 0, 2)));  // a guarded leaf between runs
+  leaves.Add(keep(At(new TCone(0), -3, 2, 0, 2)));  // a guarded leaf inside a run
   for (int i = 10; i < 25; ++i) leaves.Add(solids[static_cast<std::size_t>(i)].get());
   ObjectsList group;
   group.Add(keep(At(new Sph(0), -6, -6, 1, 1.5)));
