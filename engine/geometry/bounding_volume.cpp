@@ -132,12 +132,6 @@ std::size_t SearchStackSize() { return SearchStack().size(); }
 // is passed by only when no hit of the leaves below it could be nearer than
 // t: whichever leaf wins, and whichever wins a tie (the first asked, as
 // every query takes only strictly nearer hits), stays the same.
-bool TBoundingVolume::GuardsHold(const LeafBoxNode& node, const VECTEUR& d) const {
-  for (int g = node.guardFirst; g < node.guardLast; ++g)
-    if (!leafGuards_[static_cast<std::size_t>(g)].Holds(d)) return false;
-  return true;
-}
-
 void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
                                      TObject3D*& hit) {
   BasicObject** child = children->Data();
@@ -150,9 +144,20 @@ void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTE
     return AskEveryLeaf(child, boxedLeaves_, ray, info, t, point, normal, hit);
   const LeafBoxNode* nodes = leafBoxes_.data();
   const int count = static_cast<int>(leafBoxes_.size());
+  // A run's nodes share their guards: the last range's answer is kept.
+  int heldFirst = 0, heldLast = 0;
+  bool held = true;
+  auto guardsHold = [&](const LeafBoxNode& node) {
+    if (node.guardFirst != heldFirst || node.guardLast != heldLast) {
+      heldFirst = node.guardFirst;
+      heldLast = node.guardLast;
+      held = GuardsHold(node, d);
+    }
+    return held;
+  };
   for (int k = 0; k < count;) {
     const LeafBoxNode& node = nodes[k];
-    if (!node.open && !RayMayMeetBox(node, origin, inverse, t) && GuardsHold(node, d)) {
+    if (!node.open && !RayMayMeetBox(node, origin, inverse, t) && guardsHold(node)) {
       k = node.next;
       continue;
     }

@@ -81,7 +81,11 @@ class TBoundingVolume : public Group, public TBoundingBox {
   void ReleaseNestedVolumes();
   void AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal, TObject3D*& hit);
   // Whether every guard of the leaves below node holds for direction d.
-  bool GuardsHold(const LeafBoxNode& node, const VECTEUR& d) const;
+  bool GuardsHold(const LeafBoxNode& node, const VECTEUR& d) const {
+    for (int g = node.guardFirst; g < node.guardLast; ++g)
+      if (!leafGuards_[static_cast<std::size_t>(g)].Holds(d)) return false;
+    return true;
+  }
 
   std::vector<LeafBoxNode> leafBoxes_;
   std::vector<LeafGuard> leafGuards_;
