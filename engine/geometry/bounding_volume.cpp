@@ -219,11 +219,12 @@ void AppendRun(const std::vector<LeafBoxNode>& boxes, int first, int last, std::
 // The box, in scene axes, around c + A [lo - e, hi + e] (A the inverse of the
 // object's world-to-object matrix, worked out in double), for a query that
 // maps the ray with ToObjectPoint and ToObjectDirection and finds no hit on
-// a line that passes [lo, hi] by more than e. e is wider than any rounding
-// in that query for the rays the box serves (|o| up to 1e-8 of the origin's
-// reach in object space, the quadratics' cancellation with its square), and
-// the box grows again by more than the rounding of A, of the box itself and
-// of RayMayMeetBox.
+// a line that passes [lo, hi] by more than e. With r the largest object-space
+// origin of a ray from within kLeafBoxReach, e = 1e-8 r + squared r^2 is wider
+// than any rounding in that query (the points' rounding grows with r, the
+// quadratics' cancellation with r^2), and the box grows again by more than
+// the rounding of A, of the box itself and of RayMayMeetBox. A guard, when
+// asked for, gets the cone's two quadratic forms of the direction.
 bool ObjectSpaceBox(const Obj& object, const VECTEUR& lo, const VECTEUR& hi, double squared, double maxCondition,
                     LeafBoxNode& box, LeafGuard* guard) {
   double m[3][3];
