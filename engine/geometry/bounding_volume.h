@@ -102,18 +102,27 @@ inline constexpr double kLeafBoxReach = 100000;
 // Whether the ray o + s d, 0 <= s <= limit, may meet the box (inverse: 1 / d
 // by axis). Never false for a ray that meets it.
 inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double inverse[3], double limit) {
+  // x and y side by side in one register, z alone; each lane as the scalar
+  // form: s1 < s2 ? s1 : s2 and so on. Parallel to an axis the distances are
+  // infinite; on a face's plane one is NaN, and the other face alone decides
+  // (that plane lies in the margin).
+  using Pair = double __attribute__((vector_size(16)));
+  Pair lo, hi, po, pi;
+  __builtin_memcpy(&lo, b.lo, sizeof lo);
+  __builtin_memcpy(&hi, b.hi, sizeof hi);
+  __builtin_memcpy(&po, o, sizeof po);
+  __builtin_memcpy(&pi, inverse, sizeof pi);
+  const Pair s1 = (lo - po) * pi, s2 = (hi - po) * pi;
+  const Pair in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1;
+  const double z1 = (b.lo[2] - o[2]) * inverse[2], z2 = (b.hi[2] - o[2]) * inverse[2];
+  const double zin = z1 < z2 ? z1 : z2, zout = z1 < z2 ? z2 : z1;
   double near = 0, far = limit;
-  // Parallel to an axis the distances are infinite; on a face's plane one is
-  // NaN, and the other face alone decides (that plane lies in the margin).
-  auto axis = [&](int a) {
-    const double s1 = (b.lo[a] - o[a]) * inverse[a], s2 = (b.hi[a] - o[a]) * inverse[a];
-    const double in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1;
-    near = in > near ? in : near;
-    far = out < far ? out : far;
-  };
-  axis(0);
-  axis(1);
-  axis(2);
+  near = in[0] > near ? in[0] : near;
+  far = out[0] < far ? out[0] : far;
+  near = in[1] > near ? in[1] : near;
+  far = out[1] < far ? out[1] : far;
+  near = zin > near ? zin : near;
+  far = zout < far ? zout : far;
   return near <= far;
 }
 
