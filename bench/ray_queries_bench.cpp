@@ -105,8 +105,10 @@ struct Forest {
   }
 };
 
+// Argument 1: with the render's boxes over the leaves (BoundLeaves).
 void BM_TreeOfThousandObjects(benchmark::State& state) {
   Forest forest;
+  if (state.range(0)) forest.root->BoundLeaves();
   TDrawInfo info;
   info.rendering = true;
   KorSrand(9);
@@ -125,7 +127,50 @@ void BM_TreeOfThousandObjects(benchmark::State& state) {
   }
   state.SetItemsProcessed(state.iterations());
 }
-BENCHMARK(BM_TreeOfThousandObjects);
+BENCHMARK(BM_TreeOfThousandObjects)->Arg(0)->Arg(1);
+
+// The render's root as a scene of loose objects leaves it: 48 spheres,
+// cubes, cylinders and cones in a row of the list, looked at from a camera
+// above; argument 1 with the boxes over the leaves.
+void BM_LooseObjects(benchmark::State& state) {
+  KorSrand(21);
+  std::vector<std::unique_ptr<Obj>> objects;
+  ObjectsList list;
+  for (int k = 0; k < 48; ++k) {
+    std::unique_ptr<Obj> o;
+    switch (k % 4) {
+      case 0: o = std::make_unique<Sph>(0); break;
+      case 1: o = std::make_unique<TCube>(0); break;
+      case 2: o = std::make_unique<Cyl>(0); break;
+      default: o = std::make_unique<TCone>(0); break;
+    }
+    o->Scale(static_cast<float>(1.5 + 0.5 * Uniform()), static_cast<float>(1.5 + 0.5 * Uniform()),
+             static_cast<float>(2 + Uniform()), nullptr, false);
+    o->MoveTo(static_cast<float>(60 * Uniform()), static_cast<float>(60 * Uniform()), 0, nullptr);
+    list.Add(o.get());
+    objects.push_back(std::move(o));
+  }
+  TBoundingVolume root(&list);
+  root.SeparateUnboundeds();
+  if (state.range(0)) root.BoundLeaves();
+  TDrawInfo info;
+  info.rendering = true;
+  std::vector<Ray> rays(1024);
+  for (Ray& r : rays) {
+    r.origin = {30, -40, 50};
+    r.direction = Normalized(VECTEUR{60 * Uniform() - 30, 60 * Uniform() + 40, -50});
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double t = kFarDistance;
+    VECTEUR p, n;
+    TObject3D* hit = nullptr;
+    root.FindNearestBoundedIntersection(&rays[i++ & 1023], &info, t, p, n, hit);
+    benchmark::DoNotOptimize(hit);
+  }
+  bench::ReportRays(state);
+}
+BENCHMARK(BM_LooseObjects)->Arg(0)->Arg(1);
 
 // The queries of CSG, shadow and transparency rays: a sphere, a group of a
 // sphere and a cube, a sphere carved by another, along the fan of rays; each

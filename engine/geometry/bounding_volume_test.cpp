@@ -11,9 +11,11 @@
 #include "engine/geometry/cube.h"
 #include "engine/geometry/cylinder.h"
 #include "engine/geometry/infinite_plane.h"
+#include "engine/geometry/plant.h"
 #include "engine/geometry/span.h"
 #include "engine/geometry/sphere.h"
 #include "engine/test_support/geometry_test_support.h"
+#include "engine/test_support/plant_test_support.h"
 
 namespace {
 
@@ -245,6 +247,255 @@ TEST(BoundingVolume, DestructionFreesNestedVolumesButNotSceneObjects) {
   EXPECT_EQ(a->parent, nullptr);  // a volume does not adopt the scene's objects
   delete root;                    // the nested volumes go with it (the leak checker watches)
   EXPECT_EQ(deaths, 0);
+}
+
+// The solids whose queries the leaf boxes vouch for, stretched, turned,
+// shrunk and blown up; a plant of two segments and a leaf, and the cone.
+std::vector<std::unique_ptr<Obj>> BoxedSolids() {
+  std::vector<std::unique_ptr<Obj>> solids;
+  struct Frame {
+    float sx, sy, sz, rx, ry, rz;
+    double x, y, z;
+  };
+  const Frame frames[] = {{1, 1, 1, 0, 0, 0, 0, 0, 0},         {1.6f, 1.6f, 8, 0, 0, 0, 2, -30, 5},
+                          {5, 2, 0.5f, 33, -71, 12, -18, -48, 4}, {0.001f, 0.002f, 0.001f, 10, 20, 30, 0.5, 0, 0},
+                          {300, 40, 90, 45, 45, 0, 900, -4000, 70}};
+  for (int kind = 0; kind < 5; ++kind)
+    for (const Frame& f : frames) {
+      std::unique_ptr<Obj> o;
+      if (kind == 0) o = std::make_unique<Sph>(0);
+      if (kind == 1) o = std::make_unique<TCube>(0);
+      if (kind == 2) o = std::make_unique<Cyl>(0);
+      if (kind == 3) {
+        auto plant = std::make_unique<TPlant>(0);
+        plant->AddCylinder(MakeSegment(PlantVec(0, 0, 0), PlantVec(0, 0, 1), 2, 0.3f));
+        plant->AddCylinder(MakeSegment(PlantVec(0, 0, 2), PlantVec(0.6, 0, 0.8), 1.5f, 0.1f));
+        plant->AddParaboloid(MakeLeaf(PlantVec(0.9, 0, 3.2), 0.4f, 0.2f, -0.5f, 0.5f, -0.3f, 0.3f, 0.7));
+        plant->BuildBox();
+        o = std::move(plant);
+      }
+      if (kind == 4) o = std::make_unique<TCone>(0);
+      // A plant's parts have a floor of their own (the pull-back off a surface).
+      const float shrink = kind == 3 && f.sx < 0.01f ? 50 : 1;
+      o->Scale(f.sx * shrink, f.sy * shrink, f.sz * shrink, nullptr, false);
+      o->Rotate(f.rx, f.ry, f.rz, nullptr, true);
+      o->center = {f.x, f.y, f.z};
+      solids.push_back(std::move(o));
+    }
+  return solids;
+}
+
+// A leaf box is only ever passed by rays the leaf's own query finds no hit
+// for, nearer than the limit: rays grazing the solid's surface from near and
+// very far, rays along the box's faces and edges just outside and inside
+// it, parallel to the axes and not, along the cone's generator lines, and
+// limits just short of and past the leaf's hit.
+TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
+  TestScene scene;
+  std::mt19937_64 rng(83);
+  std::uniform_real_distribution<double> unit(-1, 1);
+  auto randomUnit = [&] {
+    VECTEUR v;
+    do v = {unit(rng), unit(rng), unit(rng)};
+    while (Length(v) < 0.1);
+    return Normalized(v);
+  };
+  int solidIndex = 0;
+  for (auto& solid : BoxedSolids()) {
+    ++solidIndex;
+    LeafBoxNode box;
+    LeafGuard guard;
+    ASSERT_TRUE(LeafBoxOf(solid.get(), box, guard));
+    auto passes = [&](const VECTEUR& o, const VECTEUR& d, double limit) {
+      const double origin[3] = {o.x, o.y, o.z}, inverse[3] = {1 / d.x, 1 / d.y, 1 / d.z};
+      return !RayMayMeetBox(box, origin, inverse, limit) && (box.guardLast == 0 || guard.Holds(d));
+    };
+    const VECTEUR lo{box.lo[0], box.lo[1], box.lo[2]}, hi{box.hi[0], box.hi[1], box.hi[2]};
+    const VECTEUR mid = (lo + hi) * 0.5, size = hi - lo;
+    const double extent = Length(size);
+    int passed = 0, hits = 0;
+    auto check = [&](const VECTEUR& o, const VECTEUR& d) {
+      for (double limit : {kFarDistance, -1.0}) {
+        Ray ray = MakeRay(o, d);
+        double t = kFarDistance;
+        VECTEUR p, n;
+        if (limit < 0) {
+          // Just short of the leaf's own hit, and just past it.
+          if (!solid->FindNearestIntersection(&ray, &scene.info, t, p, n)) return;
+          ++hits;
+          for (double near : {std::nextafter(t, 0.0), t, std::nextafter(t, kFarDistance), t * (1 + 1e-9)}) {
+            Ray again = MakeRay(o, d);
+            double u = near;
+            const bool found = solid->FindNearestIntersection(&again, &scene.info, u, p, n) != nullptr;
+            if (passes(o, d, near)) {
+              ++passed;
+              EXPECT_FALSE(found) << solid->name << solidIndex << " limit " << near;
+            }
+          }
+          continue;
+        }
+        const bool found = solid->FindNearestIntersection(&ray, &scene.info, t, p, n) != nullptr;
+        const bool reach = std::fabs(o.x) <= kLeafBoxReach && std::fabs(o.y) <= kLeafBoxReach &&
+                           std::fabs(o.z) <= kLeafBoxReach;
+        if (reach && passes(o, d, limit)) {
+          ++passed;
+          EXPECT_FALSE(found) << solid->name << solidIndex << " o " << o.x << ' ' << o.y << ' ' << o.z << " d " << d.x
+                              << ' ' << d.y << ' ' << d.z;
+        }
+      }
+    };
+    // Tangent rays at points of the solid's surface: found by bisection
+    // along rays from inside the box, each grazed from several distances.
+    for (int n = 0; n < 60; ++n) {
+      const VECTEUR out = randomUnit();
+      Ray probe = MakeRay(mid + out * (2 * extent), out * -1.0);
+      double t = kFarDistance;
+      VECTEUR p, nn;
+      if (!solid->FindNearestIntersection(&probe, &scene.info, t, p, nn)) continue;
+      const VECTEUR surface = probe.origin + t * probe.direction;
+      const VECTEUR across = Normalized(Cross(out, randomUnit()));
+      for (double gap : {-1e-6, 0.0, 1e-9, 1e-6, 1e-3})
+        for (double back : {0.5, 40.0, 2000.0, 9e4, 3e5}) {
+          const VECTEUR foot = surface + out * (gap * extent);
+          check(foot - across * (back * extent), across);
+        }
+    }
+    // Along the box's faces and edges, just outside and just inside.
+    for (int axis = 0; axis < 3; ++axis)
+      for (double side : {-1.0, 1.0})
+        for (double gap : {-1e-3, -1e-9, 0.0, 1e-12, 1e-9, 1e-3}) {
+          VECTEUR o = mid, d{0, 0, 0};
+          const double face = (side < 0 ? (axis == 0 ? lo.x : axis == 1 ? lo.y : lo.z)
+                                        : (axis == 0 ? hi.x : axis == 1 ? hi.y : hi.z)) +
+                              side * gap * extent;
+          const int along = (axis + 1) % 3;
+          (axis == 0 ? o.x : axis == 1 ? o.y : o.z) = face;
+          (along == 0 ? o.x : along == 1 ? o.y : o.z) -= 3 * extent;
+          (along == 0 ? d.x : along == 1 ? d.y : d.z) = 1;
+          check(o, d);
+          // And along the edge that face shares with the next axis' face.
+          const int other = (axis + 2) % 3;
+          VECTEUR e = o;
+          (other == 0 ? e.x : other == 1 ? e.y : e.z) =
+              (other == 0 ? hi.x : other == 1 ? hi.y : hi.z) + gap * extent;
+          check(e, d);
+          check(e, Normalized(d + randomUnit() * 1e-7));
+        }
+    // Along and near the cone's generator lines (in object space (c, s, -2)),
+    // through the box and just past it.
+    if (box.guardLast > 0) {
+      for (int k = 0; k < 24; ++k) {
+        const double a = k * 0.2617993877991494;
+        for (double tilt : {0.0, 4e-16, 1e-15, 1e-14, 1e-12, 1e-9, 1e-4, 3e-3, 0.05}) {
+          VECTEUR g{std::cos(a), std::sin(a), -2 + tilt};
+          VECTEUR rim{std::cos(a), std::sin(a), -1};
+          solid->AppliquerTransformation(&g);
+          solid->AppliquerTransformation(&rim);
+          const VECTEUR d = Normalized(g);
+          for (double gap : {-1e-3, 0.0, 1e-6, 1e-3, 0.05, 0.2, 0.5}) {
+            const VECTEUR off = Normalized(Cross(d, randomUnit())) * (gap * extent);
+            for (double back : {0.5, 40.0, 2000.0}) check(solid->center + rim + off - d * (back * extent), d);
+          }
+        }
+      }
+    }
+    // Random rays through and around the box, from near and far.
+    for (int n = 0; n < 3000; ++n) {
+      const double back = n % 3 == 0 ? 1000 : 3;
+      const VECTEUR aim = mid + VECTEUR{unit(rng) * size.x, unit(rng) * size.y, unit(rng) * size.z};
+      const VECTEUR d = randomUnit();
+      check(aim - d * (back * extent), d);
+    }
+    EXPECT_GT(passed, 500) << solid->name << solidIndex;
+    EXPECT_GT(hits, 50) << solid->name << solidIndex;
+  }
+}
+
+// The render's tree with its leaf boxes gives every search the answer the
+// same tree gives without them, to the bit: the hit, its distance, point,
+// normal and part, coincident solids included (which one wins is up to
+// rounding, the same either way), for camera and shadow rays from all around.
+TEST(BoundingVolume, BoxedLeavesGiveTheSameAnswersToTheBit) {
+  TestScene scene;
+  std::mt19937 gen(7);
+  std::uniform_real_distribution<double> u(-1, 1);
+  std::vector<std::unique_ptr<Obj>> owned;
+  std::vector<std::unique_ptr<Obj>> solids = BoxedSolids();
+  auto keep = [&](Obj* o) {
+    owned.emplace_back(o);
+    return o;
+  };
+  ObjectsList leaves;
+  auto* ground = static_cast<InfinitePlane*>(keep(new InfinitePlane(0)));
+  ground->MoveTo(0, 0, -30, nullptr);
+  leaves.Add(ground);
+  for (int i = 0; i < 3; ++i) leaves.Add(solids[static_cast<std::size_t>(i) + 5].get());  // cubes
+  // Two coincident spheres: a tie at every hit, the first listed must win.
+  Obj* first = keep(At(new Sph(0), 4, 1, 2, 3));
+  Obj* second = keep(At(new Sph(0), 4, 1, 2, 3));
+  leaves.Add(first);
+  leaves.Add(second);
+  leaves.Add(keep(At(new TCone(0), -3, 2, 0, 2)));  // a guarded leaf inside a run
+  for (int i = 10; i < 25; ++i) leaves.Add(solids[static_cast<std::size_t>(i)].get());
+  ObjectsList group;
+  group.Add(keep(At(new Sph(0), -6, -6, 1, 1.5)));
+  group.Add(keep(At(new TCube(0), -8, -6, 1, 1)));
+  leaves.Add(new TBoundingVolume(&group));
+  TBoundingVolume root(&leaves);
+  root.SeparateUnboundeds();
+
+  std::vector<Ray> rays;
+  for (int i = 0; i < 3000; ++i) {
+    const double reach = i % 4 == 0 ? 60 : 12;
+    Ray ray = MakeRay({reach * u(gen), reach * u(gen), reach * u(gen)}, Normalized({u(gen), u(gen), u(gen)}));
+    ray.shadowRay = i % 3 == 0;
+    rays.push_back(ray);
+  }
+  // Aimed at the tied spheres and along the axes through the cubes' edges.
+  for (int i = 0; i < 300; ++i) {
+    const VECTEUR from{30 * u(gen), 30 * u(gen), 30 * u(gen)};
+    rays.push_back(MakeRay(from, Normalized(VECTEUR{4 + 3 * u(gen), 1 + 3 * u(gen), 2 + 3 * u(gen)} - from)));
+  }
+  for (const auto& solid : solids) {
+    LeafBoxNode b;
+    LeafGuard guard;
+    LeafBoxOf(solid.get(), b, guard);
+    for (double x : {b.lo[0], b.hi[0]})
+      for (double z : {b.lo[2], b.hi[2]}) rays.push_back(MakeRay({x, b.lo[1] - 50, z}, {0, 1, 0}));
+  }
+  struct Answer {
+    double t;
+    VECTEUR p, n;
+    TObject3D* hit;
+    RayHitPart part;
+  };
+  auto answers = [&] {
+    std::vector<Answer> all;
+    for (Ray ray : rays) {
+      Answer a{kFarDistance, {}, {}, nullptr, {}};
+      root.FindNearestBoundedIntersection(&ray, &scene.info, a.t, a.p, a.n, a.hit);
+      a.part = ray.hitPart;
+      all.push_back(a);
+    }
+    return all;
+  };
+  const std::vector<Answer> plain = answers();
+  root.BoundLeaves();
+  ASSERT_FALSE(root.LeafBoxes().empty());
+  const std::vector<Answer> boxed = answers();
+  int hits = 0, ties = 0;
+  for (std::size_t i = 0; i < rays.size(); ++i) {
+    const Answer &a = plain[i], &b = boxed[i];
+    ASSERT_EQ(a.hit, b.hit) << "ray " << i;
+    EXPECT_EQ(a.t, b.t) << "ray " << i;
+    EXPECT_TRUE(a.p == b.p && a.n == b.n) << "ray " << i;
+    EXPECT_EQ(a.part.object, b.part.object) << "ray " << i;
+    EXPECT_EQ(a.part.material, b.part.material) << "ray " << i;
+    hits += a.hit != nullptr;
+    ties += a.hit == first || a.hit == second;
+  }
+  EXPECT_GT(hits, 800);
+  EXPECT_GT(ties, 50);
 }
 
 }  // namespace

@@ -20,28 +20,34 @@ float ColumnLength(const Matrix& m, int j) {
   return std::sqrt(m.m[0][j] * m.m[0][j] + m.m[1][j] * m.m[1][j] + m.m[2][j] * m.m[2][j]);
 }
 
-// The last dynamic type this thread asked about, and whether it is an Obj:
-// every hit asks, and a dynamic_cast costs some 300 instructions where the
-// hits of a scene come from a handful of types. A type seen anew (or one
-// whose type_info is not the one recorded) asks dynamic_cast again.
+// The dynamic types this thread asked about last, and whether each is an
+// Obj: every hit asks, and a dynamic_cast costs some 300 instructions where
+// the hits of a scene come from a handful of types, one after another in
+// any order. A type seen anew (or one whose type_info is not the one
+// recorded) asks dynamic_cast again and takes the oldest entry's place.
 struct ObjKind {
   const std::type_info* type = nullptr;
   bool isObj = false;
 };
-thread_local ObjKind lastKind __attribute__((tls_model("initial-exec")));
+constexpr int kKinds = 8;
+struct ObjKinds {
+  ObjKind kinds[kKinds];
+  int oldest = 0;
+};
+thread_local ObjKinds lastKinds __attribute__((tls_model("initial-exec")));
 
 }  // namespace
 
 Obj* AsObj(BasicObject* object) {
   if (!object) return nullptr;
   const std::type_info* type = &typeid(*object);
-  ObjKind& kind = lastKind;
-  if (kind.type != type) {
-    Obj* obj = dynamic_cast<Obj*>(object);
-    kind = {type, obj != nullptr};
-    return obj;
-  }
-  return kind.isObj ? static_cast<Obj*>(object) : nullptr;
+  ObjKinds& seen = lastKinds;
+  for (const ObjKind& kind : seen.kinds)
+    if (kind.type == type) return kind.isObj ? static_cast<Obj*>(object) : nullptr;
+  Obj* obj = dynamic_cast<Obj*>(object);
+  seen.kinds[seen.oldest] = {type, obj != nullptr};
+  seen.oldest = (seen.oldest + 1) % kKinds;
+  return obj;
 }
 
 void HitVectorsOf(BasicObject* object, const VECTEUR& p, const VECTEUR& n, VECTEUR& objectPoint,

@@ -283,6 +283,7 @@ void PreparerRender(SceneWindow* window, TGlobalInfo* info, TDrawInfo* draw, flo
   auto* root = new TBoundingVolume(&bounded);
   for (BasicObject* p : planes) root->children->AddAt(p, 0);
   root->SeparateUnboundeds();
+  root->BoundLeaves();
   draw->root = root;
   draw->preparedTree = root;
   draw->releasePreparedTree = ReleasePreparedTree;
