@@ -235,28 +235,6 @@ bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
                     : FlatCellHit(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal);
 }
 
-bool FlatCellClearance::Clears(const TerrainView& view, int X, int Y) const {
-  constexpr double kWiden = 0.001;  // the cell test's bounds reach 0.0002 past the cell
-  double tIn = 0, tOut = 1e300;
-  auto slab = [&](double o, double d, double inverse, int lo) {
-    const double a = lo - kWiden, b = lo + 1 + kWiden;
-    if (d == 0) return o >= a && o <= b;
-    double s0 = (a - o) * inverse, s1 = (b - o) * inverse;
-    if (s0 > s1) std::swap(s0, s1);
-    tIn = std::max(tIn, s0);
-    tOut = std::min(tOut, s1);
-    return true;
-  };
-  if (!slab(O.x, D.x, inverseX, X) || !slab(O.y, D.y, inverseY, Y) || !(tIn <= tOut) || !(tOut < 1e300)) return false;
-  const int a00 = view.A(X, Y), a10 = view.A(X + 1, Y), a01 = view.A(X, Y + 1), a11 = view.A(X + 1, Y + 1);
-  // Over the widened triangles each plane rises at most its slopes times the widening above its corners.
-  const int slopes = std::abs(a10 - a00) + std::abs(a01 - a00) + std::abs(a01 - a11) + std::abs(a10 - a11);
-  const double top = std::max(std::max(a00, a10), std::max(a01, a11)) * kScale + slopes * kScale * 3 * kWiden;
-  const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
-  const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
-  return zIn > top + margin && zOut > top + margin;
-}
-
 bool IntersectCell(Terrain* terrain, const Ray* ray, double& x, double& y, double& z, double& t, double tmin,
                    double tmax, VECTEUR& normal) {
   if (!terrain || !ray || !terrain->altitudes || !terrain->HasGrid()) return false;

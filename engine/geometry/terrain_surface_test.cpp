@@ -3,6 +3,7 @@
 #include <cmath>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "engine/foundation/ray.h"
 #include "engine/geometry/span.h"
@@ -233,6 +234,12 @@ TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
       VECTEUR D{std::cos(a), std::sin(a), (unit(rng) - 0.7) * std::pow(10.0, -4 * unit(rng))};
       if (k % 7 == 0) D.x = 0;
       if (k % 11 == 0) D.y = 0;
+      // Components whose inverses are huge, or too large to hold.
+      if (k % 13 == 0) D.x = std::pow(10.0, -12 - 300 * unit(rng));
+      if (k % 17 == 0) D.y = -std::pow(10.0, -12 - 300 * unit(rng));
+      // Along grid lines and a slab's widened ends.
+      if (k % 5 == 0) O.x = std::round(O.x) + (k % 3 - 1) * 0.001;
+      if (k % 9 == 0) O.y = std::round(O.y);
       D = Normalized(D);
       const FlatCellClearance clearance(O, D);
       for (int Y = 0; Y < 20; ++Y)
@@ -248,4 +255,48 @@ TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
     }
     EXPECT_GT(cleared, 400);  // a cell for each ray
   }
+}
+
+// The corner test of the walk from above reads a cell's own corners unless
+// the point's floor or the floor of the point plus one says otherwise; it
+// must answer as the four floor-indexed heights do: points on the cell's
+// lines, a hair inside them, just below zero, where p + 1 rounds up to the
+// next line (below 1, 2, 4, ...), at and a hair around the lowest corner.
+TEST(TerrainCell, CornerTestAnswersAsTheFloorIndexedCorners) {
+  std::mt19937 rng(81);
+  std::uniform_int_distribution<int> height(0, 400);
+  const auto terrain = MakeTerrain(70, 40, [&](int, int) { return height(rng); });
+  TerrainAccess access(*terrain);
+  const TerrainView& v = access.View();
+  auto floorIndexed = [&](float px, float py, float pz) {
+    const int x0 = FloorInt(px), y0 = FloorInt(py), x1 = FloorInt(px + 1), y1 = FloorInt(py + 1);
+    return v.Height(x0, y0) >= pz && v.Height(x1, y0) >= pz && v.Height(x1, y1) >= pz && v.Height(x0, y1) >= pz;
+  };
+  auto along = [](int X) {
+    const float lo = static_cast<float>(X), hi = static_cast<float>(X + 1);
+    std::vector<float> at = {lo, std::nextafter(lo, hi), lo + 0.5f, std::nextafter(hi, lo),
+                             std::nextafter(std::nextafter(hi, lo), lo)};
+    if (X == 0) at.insert(at.end(), {-0.0f, -1e-30f, -0.25f, std::nextafter(-1.0f, 0.0f)});
+    return at;
+  };
+  int agreeing = 0, under = 0;
+  for (const int X : {0, 1, 3, 7, 15, 31, 63, 20, 68})
+    for (const int Y : {0, 1, 3, 7, 15, 31, 22, 38}) {
+      const CornerAltitudes c(v, X, Y);
+      const float low = static_cast<float>(c.Lowest() * Terrain::kAltitudeScale);
+      const float high = static_cast<float>(c.Highest() * Terrain::kAltitudeScale);
+      for (const float px : along(X))
+        for (const float py : along(Y))
+          for (const float pz : {std::nextafter(low, -1.0f), low, std::nextafter(low, 1e9f), high, -5.0f}) {
+            ASSERT_EQ(TruncInt(px), X);
+            ASSERT_EQ(TruncInt(py), Y);
+            const bool expected = floorIndexed(px, py, pz);
+            ASSERT_EQ(AtOrBelowCorners(v, px, py, pz, X, Y, c), expected)
+                << "cell " << X << ", " << Y << " at " << px << ", " << py << ", " << pz;
+            ++agreeing;
+            under += expected;
+          }
+    }
+  EXPECT_GT(under, agreeing / 10);
+  EXPECT_LT(under, agreeing - agreeing / 10);
 }

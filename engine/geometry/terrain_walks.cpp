@@ -262,25 +262,31 @@ bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, 
   const FlatCellClearance clearance(O, D);
   return Walk(view, w, true, w.tEnd * 0.99999f, 0.01f, t, tmax, RisenOver<float>(view, w),
               [&](const Vec<float>& p, int X, int Y, double& tc) {
-                double x = X, y = Y, z = 0;
-                // A cell the ray passes well above needs no cell test.
-                const bool clear = !view.cubic && X >= 0 && X < view.width && Y >= 0 && Y < view.height &&
-                                   clearance.Clears(view, X, Y);
-                if (!clear && CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
-                  point = {x, y, z};
-                  return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
-                                                                              : CellResult::Missed;
-                }
                 // Already below all four corners: the ray is under the surface.
-                double h[4];
-                CornerHeights(view, p, h);
-                if (h[0] >= p.z && h[1] >= p.z && h[2] >= p.z && h[3] >= p.z) {
+                auto under = [&] {
                   normal = FacingVertical(w.d.z);
                   point = ToVecteur(p);
                   tc += 0.00001;
                   return CellResult::Found;
+                };
+                // The walk hands cells with 0 <= X <= width, 0 <= Y <= height;
+                // past the last column or row the cell test finds nothing.
+                if (X < view.width && Y < view.height) {
+                  const CornerAltitudes corners(view, X, Y);
+                  // A cell the ray passes well above needs no cell test.
+                  if (view.cubic || !clearance.Clears(corners, X, Y)) {
+                    double x = X, y = Y, z = 0;
+                    if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
+                      point = {x, y, z};
+                      return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
+                                                                                  : CellResult::Missed;
+                    }
+                  }
+                  return AtOrBelowCorners(view, p.x, p.y, p.z, X, Y, corners) ? under() : CellResult::Next;
                 }
-                return CellResult::Next;
+                double h[4];
+                CornerHeights(view, p, h);
+                return h[0] >= p.z && h[1] >= p.z && h[2] >= p.z && h[3] >= p.z ? under() : CellResult::Next;
               }) == CellResult::Found;
 }
 
