@@ -1,8 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "engine/foundation/ray.h"
@@ -299,4 +302,61 @@ TEST(TerrainCell, CornerTestAnswersAsTheFloorIndexedCorners) {
     }
   EXPECT_GT(under, agreeing / 10);
   EXPECT_LT(under, agreeing - agreeing / 10);
+}
+
+// The blended normal keeps recent cells' vertex normals per thread; every
+// answer must be the one a thread with nothing kept computes. Cells that
+// share a slot, the same cell asked for either triangle, a face normal that
+// is not the face's own (or is, but for the sign of a zero), points on the
+// diagonal and the cell's edges.
+TEST(TerrainCell, KeptVertexNormalsGiveTheNormalsComputedAfresh) {
+  std::mt19937 rng(8181);
+  std::uniform_int_distribution<int> height(0, 3000);
+  struct Neighbourhood {
+    int P[4][4];
+  };
+  std::vector<Neighbourhood> cells(40);
+  for (std::size_t k = 0; k < cells.size(); ++k)
+    for (auto& column : cells[k].P)
+      for (int& a : column) a = k % 5 == 0 ? 700 : height(rng);  // some flat: zero components
+  // Cells differing only away from the centre, which pick the same slot.
+  for (int k = 0; k < 6; ++k) {
+    Neighbourhood n = cells[k];
+    n.P[0][k % 4] += 1 + k;
+    cells.push_back(n);
+  }
+  auto ownFace = [](const int P[4][4], bool lower) {
+    constexpr double s = Terrain::kAltitudeScale;
+    return lower ? Normalized({(P[1][1] - P[2][1]) * s, (P[1][1] - P[1][2]) * s, 1})
+                 : Normalized({(P[1][2] - P[2][2]) * s, (P[2][1] - P[2][2]) * s, 1});
+  };
+  struct Ask {
+    std::size_t cell;
+    double u, v;
+    int face;  // 0 own, 1 own with zeros negated, 2 another
+  };
+  std::vector<Ask> asks;
+  const double points[][2] = {{0.25, 0.25}, {0.5, 0.5}, {0.75, 0.25}, {0.7, 0.6}, {0, 0}, {0.999999, 0}, {0, 0.3}};
+  for (std::size_t c = 0; c < cells.size(); ++c)
+    for (const auto& p : points)
+      for (int face = 0; face < 3; ++face) asks.push_back({c, p[0], p[1], face});
+  auto normalFor = [&](const Ask& a) {
+    VECTEUR n = ownFace(cells[a.cell].P, a.u + a.v < 1);
+    if (a.face == 1) n = {n.x == 0 ? -0.0 : n.x, n.y == 0 ? -0.0 : n.y, n.z};
+    if (a.face == 2) n = Normalized({0.3, -0.2, 1});
+    SmoothCellNormal(3 + a.u, 5 + a.v, cells[a.cell].P, n);
+    return n;
+  };
+  // Asked twice over in a shuffled order, so that kept cells are found, replaced and found again.
+  std::vector<std::size_t> order(2 * asks.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k % asks.size();
+  std::shuffle(order.begin(), order.end(), rng);
+  for (std::size_t k : order) {
+    const Ask& a = asks[k];
+    VECTEUR fresh;
+    std::thread([&] { fresh = normalFor(a); }).join();
+    const VECTEUR kept = normalFor(a);
+    ASSERT_EQ(std::memcmp(&kept, &fresh, sizeof(VECTEUR)), 0)
+        << "cell " << a.cell << " at " << a.u << ", " << a.v << " face " << a.face;
+  }
 }
