@@ -25,7 +25,13 @@ struct TerrainView {
   std::ptrdiff_t start2 = 0;
 
   TerrainView() = default;
-  TerrainView(const Terrain& terrain, const std::int16_t* grid, const TerrainCluster* clusters);
+  // The first two levels of TerrainClusterLayout, worked alone: a view is
+  // made for every query.
+  TerrainView(const Terrain& terrain, const std::int16_t* g, const TerrainCluster* c)
+      : grid(g), clusters(c), width(terrain.width), height(terrain.height), stride(terrain.width + 3),
+        clip(terrain.clipAltitude), maxAltitude(terrain.maxAltitude), cubic(terrain.cubicSurface != 0),
+        columns1(terrain.width / 4 + 1), rows1(terrain.height / 4 + 1), columns2(columns1 / 4 + 1),
+        rows2(rows1 / 4 + 1), start2(static_cast<std::ptrdiff_t>(columns1) * rows1) {}
 
   int A(int x, int y) const { return grid[(y + 1) * stride + (x + 1)]; }
   double Height(int x, int y) const { return A(x, y) * Terrain::kAltitudeScale; }
@@ -47,8 +53,14 @@ struct TerrainView {
 // counters (queries run on every render thread at once).
 class TerrainAccess {
  public:
-  explicit TerrainAccess(Terrain& terrain);
-  ~TerrainAccess();
+  explicit TerrainAccess(Terrain& terrain)
+      : terrain_(terrain),
+        view_(terrain, static_cast<const std::int16_t*>(terrain.block.LockRead()),
+              static_cast<const TerrainCluster*>(terrain.clusterBlock.LockRead())) {}
+  ~TerrainAccess() {
+    terrain_.block.UnlockRead();
+    terrain_.clusterBlock.UnlockRead();
+  }
   TerrainAccess(const TerrainAccess&) = delete;
   TerrainAccess& operator=(const TerrainAccess&) = delete;
   const TerrainView& View() const { return view_; }
