@@ -192,6 +192,11 @@ int FlatCellCrossings(const TerrainView& view, const VECTEUR& O, const VECTEUR& 
 // The two walks over the cluster table.
 bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point, VECTEUR& normal,
                    double& t, double tmax);
+// The walk from above with every position's truncation saturating, whatever
+// the ray; WalkFromAbove drops the saturation where no position can reach it
+// and must answer the same.
+bool WalkFromAboveSaturating(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
+                             VECTEUR& normal, double& t, double tmax);
 bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
                     VECTEUR& normal, double& t, double tmax);
 // The surface height under (x, y), or the clip height.
