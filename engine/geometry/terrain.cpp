@@ -207,25 +207,3 @@ void Terrain::ComputeObjectSize() {
   const double dz = static_cast<double>(maxAltitude) - clipAltitude;
   size = static_cast<float>(size * std::sqrt(static_cast<double>(width) * width + static_cast<double>(height) * height + dz * dz));
 }
-
-TerrainView::TerrainView(const Terrain& terrain, const std::int16_t* g, const TerrainCluster* c)
-    : grid(g), clusters(c), width(terrain.width), height(terrain.height), stride(terrain.width + 3),
-      clip(terrain.clipAltitude), maxAltitude(terrain.maxAltitude), cubic(terrain.cubicSurface != 0) {
-  // The first two levels of TerrainClusterLayout, worked alone: a view is
-  // made for every query.
-  columns1 = static_cast<int>(terrain.width / 4 + 1);
-  rows1 = static_cast<int>(terrain.height / 4 + 1);
-  columns2 = columns1 / 4 + 1;
-  rows2 = rows1 / 4 + 1;
-  start2 = static_cast<std::ptrdiff_t>(columns1) * rows1;
-}
-
-TerrainAccess::TerrainAccess(Terrain& terrain)
-    : terrain_(terrain),
-      view_(terrain, static_cast<const std::int16_t*>(terrain.block.LockRead()),
-            static_cast<const TerrainCluster*>(terrain.clusterBlock.LockRead())) {}
-
-TerrainAccess::~TerrainAccess() {
-  terrain_.block.UnlockRead();
-  terrain_.clusterBlock.UnlockRead();
-}

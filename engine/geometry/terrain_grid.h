@@ -2,7 +2,11 @@
 // Inside the terrain's queries: a read view of a locked terrain (the pointers
 // come from the lock itself, so concurrent queries never write the terrain),
 // and the cell test and ray walks that run on it without heap or virtual calls.
+#include <algorithm>
+#include <cmath>
 #include <cstddef>
+#include <cstdlib>
+#include <utility>
 #include <cstdint>
 
 #include "engine/foundation/vecteur.h"
@@ -21,7 +25,13 @@ struct TerrainView {
   std::ptrdiff_t start2 = 0;
 
   TerrainView() = default;
-  TerrainView(const Terrain& terrain, const std::int16_t* grid, const TerrainCluster* clusters);
+  // The first two levels of TerrainClusterLayout, worked alone: a view is
+  // made for every query.
+  TerrainView(const Terrain& terrain, const std::int16_t* g, const TerrainCluster* c)
+      : grid(g), clusters(c), width(terrain.width), height(terrain.height), stride(terrain.width + 3),
+        clip(terrain.clipAltitude), maxAltitude(terrain.maxAltitude), cubic(terrain.cubicSurface != 0),
+        columns1(terrain.width / 4 + 1), rows1(terrain.height / 4 + 1), columns2(columns1 / 4 + 1),
+        rows2(rows1 / 4 + 1), start2(static_cast<std::ptrdiff_t>(columns1) * rows1) {}
 
   int A(int x, int y) const { return grid[(y + 1) * stride + (x + 1)]; }
   double Height(int x, int y) const { return A(x, y) * Terrain::kAltitudeScale; }
@@ -43,8 +53,14 @@ struct TerrainView {
 // counters (queries run on every render thread at once).
 class TerrainAccess {
  public:
-  explicit TerrainAccess(Terrain& terrain);
-  ~TerrainAccess();
+  explicit TerrainAccess(Terrain& terrain)
+      : terrain_(terrain),
+        view_(terrain, static_cast<const std::int16_t*>(terrain.block.LockRead()),
+              static_cast<const TerrainCluster*>(terrain.clusterBlock.LockRead())) {}
+  ~TerrainAccess() {
+    terrain_.block.UnlockRead();
+    terrain_.clusterBlock.UnlockRead();
+  }
   TerrainAccess(const TerrainAccess&) = delete;
   TerrainAccess& operator=(const TerrainAccess&) = delete;
   const TerrainView& View() const { return view_; }
@@ -69,19 +85,88 @@ inline int FloorInt(double v) {
 // The cell test on a view; O, D the grid-space ray.
 bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, double& x, double& y, double& z,
                     double& t, double tmin, double tmax, VECTEUR& normal);
+// The altitudes at the corners of cell (X, Y).
+struct CornerAltitudes {
+  int a00, a10, a01, a11;
+  CornerAltitudes(const TerrainView& view, int X, int Y) {
+    const std::int16_t* c = view.grid + (Y + 1) * view.stride + (X + 1);
+    a00 = c[0], a10 = c[1], a01 = c[view.stride], a11 = c[view.stride + 1];
+  }
+  // By value: the reference forms made the compiler keep the corners in memory.
+  int Lowest() const { return Min(Min(a00, a10), Min(a01, a11)); }
+  int Highest() const { return Max(Max(a00, a10), Max(a01, a11)); }
+
+ private:
+  static int Min(int a, int b) { return a < b ? a : b; }
+  static int Max(int a, int b) { return a > b ? a : b; }
+};
 // A ray over a flat-model cell that needs no cell test: wherever the line
 // O + t D (t > 0) crosses the cell, widened by more than the cell test's
 // margins, it stays above both triangles' planes by more than rounding can
 // close, so the cell test would report no hit. inverse holds 1 / D.x and
 // 1 / D.y (0 for a zero component).
 struct FlatCellClearance {
+  static constexpr double kWiden = 0.001;  // the cell test's bounds reach 0.0002 past the cell
   const VECTEUR& O;
   const VECTEUR& D;
   double inverseX, inverseY;
+  // Both inverses finite and nonzero, O.x and O.y finite: then no slab end
+  // is NaN and each slab's near side is known from the sign alone.
+  bool ordered;
+  bool descendingX, descendingY;
   FlatCellClearance(const VECTEUR& o, const VECTEUR& d)
-      : O(o), D(d), inverseX(d.x != 0 ? 1 / d.x : 0), inverseY(d.y != 0 ? 1 / d.y : 0) {}
-  bool Clears(const TerrainView& view, int X, int Y) const;
+      : O(o), D(d), inverseX(d.x != 0 ? 1 / d.x : 0), inverseY(d.y != 0 ? 1 / d.y : 0),
+        ordered(std::isfinite(inverseX) && inverseX != 0 && std::isfinite(inverseY) && inverseY != 0 &&
+                std::isfinite(o.x) && std::isfinite(o.y)),
+        descendingX(d.x < 0), descendingY(d.y < 0) {}
+  bool Clears(const TerrainView& view, int X, int Y) const { return Clears(CornerAltitudes(view, X, Y), X, Y); }
+  [[gnu::always_inline]] bool Clears(const CornerAltitudes& c, int X, int Y) const {
+    double tIn = 0, tOut = 1e300;
+    if (ordered) {
+      // The ends ordered by the inverse's sign, as the swap in Slab orders them.
+      const double x0 = (X - kWiden - O.x) * inverseX, x1 = (X + 1 + kWiden - O.x) * inverseX;
+      const double y0 = (Y - kWiden - O.y) * inverseY, y1 = (Y + 1 + kWiden - O.y) * inverseY;
+      tIn = std::max(tIn, descendingX ? x1 : x0);
+      tOut = std::min(tOut, descendingX ? x0 : x1);
+      tIn = std::max(tIn, descendingY ? y1 : y0);
+      tOut = std::min(tOut, descendingY ? y0 : y1);
+    } else if (!Slab(O.x, D.x, inverseX, X, tIn, tOut) || !Slab(O.y, D.y, inverseY, Y, tIn, tOut)) {
+      return false;
+    }
+    if (!(tIn <= tOut) || !(tOut < 1e300)) return false;
+    // Over the widened triangles each plane rises at most its slopes times the widening above its corners.
+    const int slopes = std::abs(c.a10 - c.a00) + std::abs(c.a01 - c.a00) + std::abs(c.a01 - c.a11) +
+                       std::abs(c.a10 - c.a11);
+    const double top = c.Highest() * Terrain::kAltitudeScale + slopes * Terrain::kAltitudeScale * 3 * kWiden;
+    const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
+    const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
+    return zIn > top + margin && zOut > top + margin;
+  }
+
+ private:
+  static bool Slab(double o, double d, double inverse, int lo, double& tIn, double& tOut) {
+    const double a = lo - kWiden, b = lo + 1 + kWiden;
+    if (d == 0) return o >= a && o <= b;
+    double s0 = (a - o) * inverse, s1 = (b - o) * inverse;
+    if (s0 > s1) std::swap(s0, s1);
+    tIn = std::max(tIn, s0);
+    tOut = std::min(tOut, s1);
+    return true;
+  }
 };
+// Whether the walk's single-precision point (px, py, pz) in cell (X, Y) of
+// the terrain proper (X = trunc px, Y = trunc py) lies at or below the four
+// corners floor-indexed at p and p + 1, c holding the cell's own corners.
+// Those are the cell's unless px or py is negative or p + 1 rounds up to the
+// next line; then they are read again.
+[[gnu::always_inline]] inline bool AtOrBelowCorners(const TerrainView& view, float px, float py, float pz, int X, int Y,
+                             const CornerAltitudes& c) {
+  if (px >= 0 && py >= 0 && px + 1 < static_cast<float>(X + 2) && py + 1 < static_cast<float>(Y + 2))
+    return c.Lowest() * Terrain::kAltitudeScale >= pz;  // the product rises with the altitude
+  const int x0 = FloorInt(px), y0 = FloorInt(py), x1 = FloorInt(px + 1), y1 = FloorInt(py + 1);
+  return view.Height(x0, y0) >= pz && view.Height(x1, y0) >= pz && view.Height(x1, y1) >= pz &&
+         view.Height(x0, y1) >= pz;
+}
 // The cubic model along one cell's chord: the height of the ray above the
 // patch is the Hermite cubic with value f0 and slope g0 at the entry and f1,
 // g1 a distance delta on; its smallest root in -0.000001 .. delta + 0.000001,
@@ -107,6 +192,11 @@ int FlatCellCrossings(const TerrainView& view, const VECTEUR& O, const VECTEUR& 
 // The two walks over the cluster table.
 bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point, VECTEUR& normal,
                    double& t, double tmax);
+// The walk from above with every position's truncation saturating, whatever
+// the ray; WalkFromAbove drops the saturation where no position can reach it
+// and must answer the same.
+bool WalkFromAboveSaturating(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
+                             VECTEUR& normal, double& t, double tmax);
 bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
                     VECTEUR& normal, double& t, double tmax);
 // The surface height under (x, y), or the clip height.

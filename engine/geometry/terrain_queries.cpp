@@ -31,7 +31,7 @@ struct GridRay {
   double len = 0;
 };
 
-GridRay ToGridSpace(Terrain* terrain, const VECTEUR& origin, const VECTEUR& direction) {
+[[gnu::always_inline]] inline GridRay ToGridSpace(Terrain* terrain, const VECTEUR& origin, const VECTEUR& direction) {
   const VECTEUR localOrigin = terrain->ToObjectPoint(origin), localDirection = terrain->ToObjectDirection(direction);
   GridRay g;
   g.len = Length(localDirection);

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <utility>
 
 #include "engine/foundation/ray.h"
@@ -28,16 +29,22 @@ VECTEUR UpperNormal(const int P[4][4], int i, int j) {
   return Normalized({(P[i][j + 1] - P[i + 1][j + 1]) * kScale, (P[i + 1][j] - P[i + 1][j + 1]) * kScale, 1});
 }
 
-// The blended normal at (u, v) of the centre cell; faceNormal stands for the
-// containing triangle's own face normal.
-VECTEUR BlendedNormal(double u, double v, const int P[4][4], const VECTEUR& faceNormal) {
-  const bool lower = u + v < 1;
+// The four vertex normals of the centre cell, (1, 1), (2, 1), (1, 2) and
+// (2, 2), from its neighbourhood's face normals, the containing triangle's
+// own (lower or upper) replaced by faceNormal.
+struct VertexNormals {
+  VECTEUR v11, v21, v12, v22;
+};
+
+VertexNormals Vertices(const int P[4][4], bool lower, const VECTEUR& faceNormal, VECTEUR& lowFace, VECTEUR& upFace) {
   VECTEUR low[3][3], up[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       low[i][j] = LowerNormal(P, i, j);
       up[i][j] = UpperNormal(P, i, j);
     }
+  lowFace = low[1][1];
+  upFace = up[1][1];
   (lower ? low : up)[1][1] = faceNormal;
   // Triangles with their right angle at the vertex count fully, those with a
   // 45 degree corner there half.
@@ -45,12 +52,48 @@ VECTEUR BlendedNormal(double u, double v, const int P[4][4], const VECTEUR& face
     const VECTEUR half = low[i - 1][j] + up[i - 1][j] + low[i][j - 1] + up[i][j - 1];
     return Normalized((low[i][j] + up[i - 1][j - 1] + 0.5 * half) * 0.25);
   };
-  VECTEUR n;
-  if (lower)
-    n = (1 - u - v) * vertex(1, 1) + u * vertex(2, 1) + v * vertex(1, 2);
-  else
-    n = (u + v - 1) * vertex(2, 2) + (1 - v) * vertex(2, 1) + (1 - u) * vertex(1, 2);
-  return Normalized(n);
+  return {vertex(1, 1), vertex(2, 1), vertex(1, 2), vertex(2, 2)};
+}
+
+bool SameBits(const VECTEUR& a, const VECTEUR& b) { return std::memcmp(&a, &b, sizeof(VECTEUR)) == 0; }
+
+// Recent cells' vertex normals on this thread, a few slots picked by the
+// centre altitudes: they depend on the neighbourhood alone when faceNormal is
+// the face's own normal (as the cell test and the crossings give it), and
+// rays from neighbouring pixels mostly hit the same cells.
+struct VertexNormalCache {
+  int P[4][4];
+  VECTEUR lowFace, upFace;
+  VertexNormals vertices;
+  bool valid;
+};
+constexpr int kCachedCells = 32;
+constinit thread_local VertexNormalCache vertexCache[kCachedCells] __attribute__((tls_model("initial-exec"))) = {};
+
+// The blended normal at (u, v) of the centre cell; faceNormal stands for the
+// containing triangle's own face normal.
+VECTEUR BlendedNormal(double u, double v, const int P[4][4], const VECTEUR& faceNormal) {
+  const bool lower = u + v < 1;
+  VertexNormalCache& cache =
+      vertexCache[static_cast<unsigned>(P[1][1] * 5 + P[2][1] * 3 + P[1][2] + P[2][2]) % kCachedCells];
+  VertexNormals n;
+  if (cache.valid && std::memcmp(cache.P, P, sizeof cache.P) == 0 &&
+      SameBits(faceNormal, lower ? cache.lowFace : cache.upFace)) {
+    n = cache.vertices;
+  } else {
+    VECTEUR lowFace, upFace;
+    n = Vertices(P, lower, faceNormal, lowFace, upFace);
+    // Kept only where the face normal given is the face's own.
+    if (SameBits(faceNormal, lower ? lowFace : upFace)) {
+      std::memcpy(cache.P, P, sizeof cache.P);
+      cache.lowFace = lowFace;
+      cache.upFace = upFace;
+      cache.vertices = n;
+      cache.valid = true;
+    }
+  }
+  if (lower) return Normalized((1 - u - v) * n.v11 + u * n.v21 + v * n.v12);
+  return Normalized((u + v - 1) * n.v22 + (1 - v) * n.v21 + (1 - u) * n.v12);
 }
 
 bool FlatCellHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double& x, double& y,
@@ -233,28 +276,6 @@ bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
   if (X < 0 || X >= view.width || Y < 0 || Y >= view.height) return false;
   return view.cubic ? CubicCellHit(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal)
                     : FlatCellHit(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal);
-}
-
-bool FlatCellClearance::Clears(const TerrainView& view, int X, int Y) const {
-  constexpr double kWiden = 0.001;  // the cell test's bounds reach 0.0002 past the cell
-  double tIn = 0, tOut = 1e300;
-  auto slab = [&](double o, double d, double inverse, int lo) {
-    const double a = lo - kWiden, b = lo + 1 + kWiden;
-    if (d == 0) return o >= a && o <= b;
-    double s0 = (a - o) * inverse, s1 = (b - o) * inverse;
-    if (s0 > s1) std::swap(s0, s1);
-    tIn = std::max(tIn, s0);
-    tOut = std::min(tOut, s1);
-    return true;
-  };
-  if (!slab(O.x, D.x, inverseX, X) || !slab(O.y, D.y, inverseY, Y) || !(tIn <= tOut) || !(tOut < 1e300)) return false;
-  const int a00 = view.A(X, Y), a10 = view.A(X + 1, Y), a01 = view.A(X, Y + 1), a11 = view.A(X + 1, Y + 1);
-  // Over the widened triangles each plane rises at most its slopes times the widening above its corners.
-  const int slopes = std::abs(a10 - a00) + std::abs(a01 - a00) + std::abs(a01 - a11) + std::abs(a10 - a11);
-  const double top = std::max(std::max(a00, a10), std::max(a01, a11)) * kScale + slopes * kScale * 3 * kWiden;
-  const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
-  const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
-  return zIn > top + margin && zOut > top + margin;
 }
 
 bool IntersectCell(Terrain* terrain, const Ray* ray, double& x, double& y, double& z, double& t, double tmin,

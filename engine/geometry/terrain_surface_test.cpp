@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <random>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "engine/foundation/ray.h"
 #include "engine/geometry/span.h"
@@ -233,6 +237,12 @@ TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
       VECTEUR D{std::cos(a), std::sin(a), (unit(rng) - 0.7) * std::pow(10.0, -4 * unit(rng))};
       if (k % 7 == 0) D.x = 0;
       if (k % 11 == 0) D.y = 0;
+      // Components whose inverses are huge, or too large to hold.
+      if (k % 13 == 0) D.x = std::pow(10.0, -12 - 300 * unit(rng));
+      if (k % 17 == 0) D.y = -std::pow(10.0, -12 - 300 * unit(rng));
+      // Along grid lines and a slab's widened ends.
+      if (k % 5 == 0) O.x = std::round(O.x) + (k % 3 - 1) * 0.001;
+      if (k % 9 == 0) O.y = std::round(O.y);
       D = Normalized(D);
       const FlatCellClearance clearance(O, D);
       for (int Y = 0; Y < 20; ++Y)
@@ -247,5 +257,106 @@ TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
         }
     }
     EXPECT_GT(cleared, 400);  // a cell for each ray
+  }
+}
+
+// The corner test of the walk from above reads a cell's own corners unless
+// the point's floor or the floor of the point plus one says otherwise; it
+// must answer as the four floor-indexed heights do: points on the cell's
+// lines, a hair inside them, just below zero, where p + 1 rounds up to the
+// next line (below 1, 2, 4, ...), at and a hair around the lowest corner.
+TEST(TerrainCell, CornerTestAnswersAsTheFloorIndexedCorners) {
+  std::mt19937 rng(81);
+  std::uniform_int_distribution<int> height(0, 400);
+  const auto terrain = MakeTerrain(70, 40, [&](int, int) { return height(rng); });
+  TerrainAccess access(*terrain);
+  const TerrainView& v = access.View();
+  auto floorIndexed = [&](float px, float py, float pz) {
+    const int x0 = FloorInt(px), y0 = FloorInt(py), x1 = FloorInt(px + 1), y1 = FloorInt(py + 1);
+    return v.Height(x0, y0) >= pz && v.Height(x1, y0) >= pz && v.Height(x1, y1) >= pz && v.Height(x0, y1) >= pz;
+  };
+  auto along = [](int X) {
+    const float lo = static_cast<float>(X), hi = static_cast<float>(X + 1);
+    std::vector<float> at = {lo, std::nextafter(lo, hi), lo + 0.5f, std::nextafter(hi, lo),
+                             std::nextafter(std::nextafter(hi, lo), lo)};
+    if (X == 0) at.insert(at.end(), {-0.0f, -1e-30f, -0.25f, std::nextafter(-1.0f, 0.0f)});
+    return at;
+  };
+  int agreeing = 0, under = 0;
+  for (const int X : {0, 1, 3, 7, 15, 31, 63, 20, 68})
+    for (const int Y : {0, 1, 3, 7, 15, 31, 22, 38}) {
+      const CornerAltitudes c(v, X, Y);
+      const float low = static_cast<float>(c.Lowest() * Terrain::kAltitudeScale);
+      const float high = static_cast<float>(c.Highest() * Terrain::kAltitudeScale);
+      for (const float px : along(X))
+        for (const float py : along(Y))
+          for (const float pz : {std::nextafter(low, -1.0f), low, std::nextafter(low, 1e9f), high, -5.0f}) {
+            ASSERT_EQ(TruncInt(px), X);
+            ASSERT_EQ(TruncInt(py), Y);
+            const bool expected = floorIndexed(px, py, pz);
+            ASSERT_EQ(AtOrBelowCorners(v, px, py, pz, X, Y, c), expected)
+                << "cell " << X << ", " << Y << " at " << px << ", " << py << ", " << pz;
+            ++agreeing;
+            under += expected;
+          }
+    }
+  EXPECT_GT(under, agreeing / 10);
+  EXPECT_LT(under, agreeing - agreeing / 10);
+}
+
+// The blended normal keeps recent cells' vertex normals per thread; every
+// answer must be the one a thread with nothing kept computes. Cells that
+// share a slot, the same cell asked for either triangle, a face normal that
+// is not the face's own (or is, but for the sign of a zero), points on the
+// diagonal and the cell's edges.
+TEST(TerrainCell, KeptVertexNormalsGiveTheNormalsComputedAfresh) {
+  std::mt19937 rng(8181);
+  std::uniform_int_distribution<int> height(0, 3000);
+  struct Neighbourhood {
+    int P[4][4];
+  };
+  std::vector<Neighbourhood> cells(40);
+  for (std::size_t k = 0; k < cells.size(); ++k)
+    for (auto& column : cells[k].P)
+      for (int& a : column) a = k % 5 == 0 ? 700 : height(rng);  // some flat: zero components
+  // Cells differing only away from the centre, which pick the same slot.
+  for (int k = 0; k < 6; ++k) {
+    Neighbourhood n = cells[k];
+    n.P[0][k % 4] += 1 + k;
+    cells.push_back(n);
+  }
+  auto ownFace = [](const int P[4][4], bool lower) {
+    constexpr double s = Terrain::kAltitudeScale;
+    return lower ? Normalized({(P[1][1] - P[2][1]) * s, (P[1][1] - P[1][2]) * s, 1})
+                 : Normalized({(P[1][2] - P[2][2]) * s, (P[2][1] - P[2][2]) * s, 1});
+  };
+  struct Ask {
+    std::size_t cell;
+    double u, v;
+    int face;  // 0 own, 1 own with zeros negated, 2 another
+  };
+  std::vector<Ask> asks;
+  const double points[][2] = {{0.25, 0.25}, {0.5, 0.5}, {0.75, 0.25}, {0.7, 0.6}, {0, 0}, {0.999999, 0}, {0, 0.3}};
+  for (std::size_t c = 0; c < cells.size(); ++c)
+    for (const auto& p : points)
+      for (int face = 0; face < 3; ++face) asks.push_back({c, p[0], p[1], face});
+  auto normalFor = [&](const Ask& a) {
+    VECTEUR n = ownFace(cells[a.cell].P, a.u + a.v < 1);
+    if (a.face == 1) n = {n.x == 0 ? -0.0 : n.x, n.y == 0 ? -0.0 : n.y, n.z};
+    if (a.face == 2) n = Normalized({0.3, -0.2, 1});
+    SmoothCellNormal(3 + a.u, 5 + a.v, cells[a.cell].P, n);
+    return n;
+  };
+  // Asked twice over in a shuffled order, so that kept cells are found, replaced and found again.
+  std::vector<std::size_t> order(2 * asks.size());
+  for (std::size_t k = 0; k < order.size(); ++k) order[k] = k % asks.size();
+  std::shuffle(order.begin(), order.end(), rng);
+  for (std::size_t k : order) {
+    const Ask& a = asks[k];
+    VECTEUR fresh;
+    std::thread([&] { fresh = normalFor(a); }).join();
+    const VECTEUR kept = normalFor(a);
+    ASSERT_EQ(std::memcmp(&kept, &fresh, sizeof(VECTEUR)), 0)
+        << "cell " << a.cell << " at " << a.u << ", " << a.v << " face " << a.face;
   }
 }

@@ -3,6 +3,7 @@
 // outward (skipping clusters it passes under). Each steps 16-cell, then
 // 4-cell clusters, then cells, and hands each remaining cell to the cell test.
 #include <algorithm>
+#include <cmath>
 
 #include "engine/foundation/ray.h"
 #include "engine/geometry/terrain.h"
@@ -40,7 +41,7 @@ struct WalkSetup {
 
 // The common start of both walks: false when the ray leaves at once.
 template <class Real>
-bool Setup(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, WalkSetup<Real>& w) {
+[[gnu::always_inline]] inline bool Setup(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, WalkSetup<Real>& w) {
   w.o = {static_cast<Real>(O.x), static_cast<Real>(O.y), static_cast<Real>(O.z)};
   w.d = {static_cast<Real>(D.x), static_cast<Real>(D.y), static_cast<Real>(D.z)};
   auto inverse = [](Real c) { return c != 0 ? Real(1) / c : Real(1e8); };
@@ -141,8 +142,35 @@ class ClusterLevel {
   unsigned columns_, rows_;
 };
 
+// The integer part of a position the walk steps through. With inRange set,
+// every such position is finite and far inside the int range (see
+// PositionsInRange), so the saturating TruncInt would give the plain
+// conversion.
+template <bool inRange, class Real>
+[[gnu::always_inline]] inline int Whole(Real v) {
+  if constexpr (inRange) return static_cast<int>(v);
+  return TruncInt(v);
+}
+
+// Whether every position the walk truncates is finite and within 1e8 of the
+// origin. The walk steps forward from the start p0 and stops before tEnd
+// (or, in a 16- or 4-cell cluster or a cell, before its far boundary); along
+// each axis with a nonzero component tEnd is at most where the ray crosses
+// that axis' far edge of the footprint (a start that leaves or lies beyond
+// it makes Setup refuse), and along an axis without one the position stays
+// put. So positions lie between the start and the footprint's far edges
+// plus a cluster; with the origin, the start and the inverses' scale
+// bounded, nothing overflows and no NaN arises.
+template <class Real>
+bool PositionsInRange(const WalkSetup<Real>& w, const Vec<Real>& p0) {
+  const Real limit = static_cast<Real>(1e7), huge = static_cast<Real>(1e30);
+  auto within = [](Real v, Real l) { return std::fabs(v) < l; };  // false for NaN
+  return within(w.o.x, limit) && within(w.o.y, limit) && within(p0.x, limit) && within(p0.y, limit) &&
+         within(w.inv.x, huge) && within(w.inv.y, huge);
+}
+
 // The nested walk; cell(p, X, Y, t) handles one cell.
-template <class Real, class Cell>
+template <bool inRange, class Real, class Cell>
 CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, Real end16, Real margin, double& t,
           double tmax, const RisenOver<Real>& risen, Cell&& cell) {
   const ClusterLevel level1(view.clusters, view.columns1, view.rows1);
@@ -150,7 +178,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
   Real t16 = static_cast<Real>(t);
   Vec<Real> p16 = At(w.o, w.d, t16);
   do {
-    const int i = TruncInt(p16.x) / 16, j = TruncInt(p16.y) / 16;
+    const int i = Whole<inRange>(p16.x) / 16, j = Whole<inRange>(p16.y) / 16;
     if (risen.Reached(p16, i, j)) return CellResult::Exhausted;
     // Past the table's last column or row the walk crosses nothing.
     const TerrainCluster* c16 = &level2.At(i, j);
@@ -164,7 +192,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
       Real t4 = t16;
       Vec<Real> p4 = p16;
       do {
-        const int i4 = TruncInt(p4.x) / 4, j4 = TruncInt(p4.y) / 4;
+        const int i4 = Whole<inRange>(p4.x) / 4, j4 = Whole<inRange>(p4.y) / 4;
         const TerrainCluster* c4 = &level1.At(i4, j4);
         Real sx4, sy4;
         ClusterExits(w, w.step4, p4, 4, i4, j4, sx4, sy4);
@@ -179,7 +207,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
             // where a cluster reaches beyond it (a size not a multiple of 4).
             if (t >= w.tLeave) return CellResult::Exhausted;
             const Vec<Real> p = At(w.o, w.d, static_cast<Real>(t));
-            const int X = TruncInt(p.x), Y = TruncInt(p.y);
+            const int X = Whole<inRange>(p.x), Y = Whole<inRange>(p.y);
             if (X > view.width || X < 0 || Y > view.height || Y < 0) return CellResult::Missed;
             const CellResult r = cell(p, X, Y, t);
             if (r != CellResult::Next) return r;
@@ -255,33 +283,56 @@ bool LeaveThroughWalls(const TerrainView& view, const VECTEUR& O, const VECTEUR&
 }
 }  // namespace
 
-bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point, VECTEUR& normal,
-                   double& t, double tmax) {
-  WalkSetup<float> w;
-  if (!Setup(view, O, D, w)) return false;
+namespace {
+template <bool inRange>
+bool AboveFrom(const TerrainView& view, const WalkSetup<float>& w, const VECTEUR& O, const VECTEUR& D,
+               VECTEUR& point, VECTEUR& normal, double& t, double tmax) {
   const FlatCellClearance clearance(O, D);
-  return Walk(view, w, true, w.tEnd * 0.99999f, 0.01f, t, tmax, RisenOver<float>(view, w),
+  return Walk<inRange>(view, w, true, w.tEnd * 0.99999f, 0.01f, t, tmax, RisenOver<float>(view, w),
               [&](const Vec<float>& p, int X, int Y, double& tc) {
-                double x = X, y = Y, z = 0;
-                // A cell the ray passes well above needs no cell test.
-                const bool clear = !view.cubic && X >= 0 && X < view.width && Y >= 0 && Y < view.height &&
-                                   clearance.Clears(view, X, Y);
-                if (!clear && CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
-                  point = {x, y, z};
-                  return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
-                                                                              : CellResult::Missed;
-                }
                 // Already below all four corners: the ray is under the surface.
-                double h[4];
-                CornerHeights(view, p, h);
-                if (h[0] >= p.z && h[1] >= p.z && h[2] >= p.z && h[3] >= p.z) {
+                auto under = [&] {
                   normal = FacingVertical(w.d.z);
                   point = ToVecteur(p);
                   tc += 0.00001;
                   return CellResult::Found;
+                };
+                // The walk hands cells with 0 <= X <= width, 0 <= Y <= height;
+                // past the last column or row the cell test finds nothing.
+                if (X < view.width && Y < view.height) {
+                  const CornerAltitudes corners(view, X, Y);
+                  // A cell the ray passes well above needs no cell test.
+                  if (view.cubic || !clearance.Clears(corners, X, Y)) {
+                    double x = X, y = Y, z = 0;
+                    if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
+                      point = {x, y, z};
+                      return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
+                                                                                  : CellResult::Missed;
+                    }
+                  }
+                  return AtOrBelowCorners(view, p.x, p.y, p.z, X, Y, corners) ? under() : CellResult::Next;
                 }
-                return CellResult::Next;
+                double h[4];
+                CornerHeights(view, p, h);
+                return h[0] >= p.z && h[1] >= p.z && h[2] >= p.z && h[3] >= p.z ? under() : CellResult::Next;
               }) == CellResult::Found;
+}
+}  // namespace
+
+bool WalkFromAbove(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point, VECTEUR& normal,
+                   double& t, double tmax) {
+  WalkSetup<float> w;
+  if (!Setup(view, O, D, w)) return false;
+  if (PositionsInRange(w, At(w.o, w.d, static_cast<float>(t))))
+    return AboveFrom<true>(view, w, O, D, point, normal, t, tmax);
+  return AboveFrom<false>(view, w, O, D, point, normal, t, tmax);
+}
+
+bool WalkFromAboveSaturating(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
+                             VECTEUR& normal, double& t, double tmax) {
+  WalkSetup<float> w;
+  if (!Setup(view, O, D, w)) return false;
+  return AboveFrom<false>(view, w, O, D, point, normal, t, tmax);
 }
 
 bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, VECTEUR& point,
@@ -290,7 +341,7 @@ bool WalkFromInside(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
   // ahead of it.
   WalkSetup<double> w;
   Setup(view, O, D, w);
-  const CellResult end = Walk(view, w, false, w.tEnd, 0.01, t, tmax, RisenOver<double>(), [&](const Vec<double>& p, int X, int Y, double& tc) {
+  const CellResult end = Walk<false>(view, w, false, w.tEnd, 0.01, t, tmax, RisenOver<double>(), [&](const Vec<double>& p, int X, int Y, double& tc) {
     double x = X, y = Y, z = 0;
     VECTEUR n;
     if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, n)) {

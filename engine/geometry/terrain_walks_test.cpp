@@ -2,6 +2,7 @@
 
 #include <iostream>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <sstream>
@@ -313,6 +314,58 @@ TEST(TerrainWalks, RisingRaysStopOverTheHighestPointWithTheSameAnswer) {
     EXPECT_GT(risen, 800);
     EXPECT_GT(hits, 300);
   }
+}
+
+// Where no position the walk truncates can leave the int range, WalkFromAbove
+// truncates without saturating; it must answer as the walk that always
+// saturates. Rays from above and from the ground, grazing, along grid lines,
+// with components too small for single precision's inverse, starting
+// outside the footprint or far along.
+TEST(TerrainWalks, TruncationWithoutSaturationGivesTheSameWalk) {
+  std::mt19937 rng(8118);
+  std::uniform_real_distribution<double> unit(0, 1);
+  int hits = 0, rays = 0;
+  for (int l = 0; l < 6; ++l) {
+    std::uniform_int_distribution<int> side(5, 200), plain(0, 150), chance(0, 99);
+    const int w = side(rng), h = side(rng);
+    const auto terrain = MakeTerrain(w, h, [&](int, int) { return chance(rng) < 3 ? 2000 : plain(rng); }, 0, l % 3 == 2);
+    TerrainAccess access(*terrain);
+    const TerrainView& view = access.View();
+    std::uniform_real_distribution<double> ux(-8, w + 8), uy(-8, h + 8);
+    for (int k = 0; k < 3000; ++k, ++rays) {
+      const double a = 6.2831853 * unit(rng);
+      VECTEUR D{std::cos(a), std::sin(a), (unit(rng) - 0.6) * std::pow(10.0, -5 * unit(rng))};
+      const double tiny[] = {0, 1e-39, 1e-30, 1e-12};
+      if (k % 7 == 0) D.x = tiny[k / 7 % 4] * (k % 2 ? 1 : -1);
+      if (k % 11 == 0) D.y = tiny[k / 11 % 4] * (k % 3 ? 1 : -1);
+      if (k % 13 == 0) D = {tiny[k % 4], -tiny[k / 13 % 4], -1};
+      D = Normalized(D);
+      VECTEUR O{ux(rng), uy(rng), 0};
+      if (k % 5 == 0) O.x = std::round(O.x);
+      const bool inside = O.x >= 0 && O.x < w && O.y >= 0 && O.y < h;
+      O.z = (inside ? SurfaceHeightAt(view, O.x, O.y) : 0) + std::pow(10.0, -6 + 7 * unit(rng));
+      double t = 0;
+      // Far along, past where the start's truncation could saturate, or nowhere.
+      if (k % 19 == 0) t = std::pow(10.0, 10 * unit(rng));
+      if (k % 23 == 0) {
+        // A NaN start truncates to cell 0, 0 when saturating: aim there.
+        t = std::nan("");
+        D = Normalized({unit(rng) - 0.5, unit(rng) - 0.5, -1});
+        O = VECTEUR{0.5, 0.5, SurfaceHeightAt(view, 0.5, 0.5)} - D;
+      }
+      VECTEUR p1, n1, p2, n2;
+      double t1 = t, t2 = t;
+      const bool hit1 = WalkFromAbove(view, O, D, p1, n1, t1, 1e9);
+      const bool hit2 = WalkFromAboveSaturating(view, O, D, p2, n2, t2, 1e9);
+      ASSERT_EQ(hit1, hit2) << "ray " << k;
+      ASSERT_EQ(std::memcmp(&t1, &t2, sizeof t1), 0) << "ray " << k;  // NaN when it stays untouched
+      if (!hit1) continue;
+      ++hits;
+      EXPECT_EQ(p1, p2) << "ray " << k;
+      EXPECT_EQ(n1, n2) << "ray " << k;
+    }
+  }
+  EXPECT_GT(hits, rays / 4);
 }
 
 }  // namespace
