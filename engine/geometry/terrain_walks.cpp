@@ -374,10 +374,16 @@ double SurfaceHeightAt(const TerrainView& view, double x, double y) {
 }
 
 namespace {
-// The exported walks lock the terrain themselves (locks nest).
+// The exported walks lock the terrain themselves (locks nest). They take
+// grid-space rays from anywhere: from a million cells out (or a NaN start)
+// the walk's single-precision steps can round to nothing and it would step
+// on the spot for ever, so such a start finds nothing. The terrain's own
+// query starts on its block.
 template <class WalkFn>
 bool LockedWalk(Terrain* terrain, Ray* ray, WalkFn&& walk) {
   if (!terrain || !ray) return false;
+  constexpr double kFarthestStart = 1e6;
+  if (!(std::fabs(ray->origin.x) < kFarthestStart && std::fabs(ray->origin.y) < kFarthestStart)) return false;
   TerrainAccess access(*terrain);
   if (!access.View().Traceable()) return false;
   return walk(access.View(), ray->origin, ray->direction);

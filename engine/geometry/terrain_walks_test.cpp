@@ -369,3 +369,35 @@ TEST(TerrainWalks, TruncationWithoutSaturationGivesTheSameWalk) {
 }
 
 }  // namespace
+
+namespace {
+
+// The exported walks take grid-space rays from anywhere. From millions of
+// cells out a single-precision step rounds to nothing, so such starts find
+// nothing rather than stepping on the spot for ever; a start thousands of
+// cells out still comes down on the grid.
+TEST(TerrainWalks, ExportedWalksAnswerRaysFromFarOutside) {
+  const auto terrain = MakeTerrain(40, 30, [](int x, int y) { return 200 + 10 * ((x + y) % 7); });
+  const struct {
+    double x;
+    bool hit;
+  } cases[] = {{-3e3, true}, {-2e7, false}, {-1e9, false}, {-1e300, false}, {std::nan(""), false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.x);
+    // Aimed at the grid's middle, coming down from over it.
+    const VECTEUR target{20, 15, 10};
+    VECTEUR O{c.x, 15, 0};
+    const VECTEUR D = std::isfinite(c.x) ? Normalized(VECTEUR{20 - c.x, 0, -1e-3 * (20 - c.x)})
+                                         : VECTEUR{1, 0, -1e-3};
+    O.z = target.z - D.z / D.x * (target.x - O.x);
+    if (!std::isfinite(O.z)) O.z = 100;
+    Ray ray = MakeRay(O, D);
+    VECTEUR p, n;
+    double t = 0;
+    EXPECT_EQ(inter(terrain.get(), &ray, p, n, t, 1e300, false), c.hit);
+    t = 0;
+    interExit(terrain.get(), &ray, p, n, t, 1e300, false);  // returns, whatever it finds
+  }
+}
+
+}  // namespace
