@@ -4,6 +4,10 @@
 // 4-cell clusters, then cells, and hands each remaining cell to the cell test.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/foundation/ray.h"
 #include "engine/geometry/terrain.h"
@@ -66,15 +70,7 @@ template <class Real>
   return !leaves && w.tEnd > 0;
 }
 
-// Whether a cluster of size cells at (i, j), entered at p, can be skipped: the
-// ray is beyond the cluster's bound there (above it when above is set, else
-// below) and reaches the bound's height outside the cluster.
-template <class Real>
-[[gnu::always_inline]] inline bool Skip(const WalkSetup<Real>& w, const Vec<Real>& p, Real bound, bool above, int size, int i, int j) {
-  if (above ? !(p.z > bound) : !(p.z < bound)) return false;
-  const Vec<Real> r = At(w.o, w.d, (bound - w.o.z) * w.inv.z);
-  return TruncInt(r.x) / size != i || TruncInt(r.y) / size != j;
-}
+
 
 // The distances from p to the far boundaries of the cluster (i, j) of size cells.
 template <class Real>
@@ -152,6 +148,29 @@ template <bool inRange, class Real>
   return TruncInt(v);
 }
 
+// The integer part of where the ray reaches a cluster's bound, which may lie
+// anywhere along it. With inRange that point is finite (see
+// PositionsInRange), and the hardware truncation differs from TruncInt only
+// at 2e9 and beyond (the exact value or INT_MIN against the saturated one):
+// neither is a cluster the walk can stand in, so the skip test answers alike.
+template <bool inRange, class Real>
+[[gnu::always_inline]] inline int Reach(Real v) {
+#if defined(__SSE2__)
+  if constexpr (inRange && std::is_same_v<Real, float>) return _mm_cvttss_si32(_mm_set_ss(v));
+#endif
+  return TruncInt(v);
+}
+
+// Whether a cluster of size cells at (i, j), entered at p, can be skipped: the
+// ray is beyond the cluster's bound there (above it when above is set, else
+// below) and reaches the bound's height outside the cluster.
+template <bool inRange, class Real>
+[[gnu::always_inline]] inline bool Skip(const WalkSetup<Real>& w, const Vec<Real>& p, Real bound, bool above, int size, int i, int j) {
+  if (above ? !(p.z > bound) : !(p.z < bound)) return false;
+  const Vec<Real> r = At(w.o, w.d, (bound - w.o.z) * w.inv.z);
+  return Reach<inRange>(r.x) / size != i || Reach<inRange>(r.y) / size != j;
+}
+
 // Whether every position the walk truncates is finite and within 1e8 of the
 // origin. The walk steps forward from the start p0 and stops before tEnd
 // (or, in a 16- or 4-cell cluster or a cell, before its far boundary); along
@@ -160,13 +179,15 @@ template <bool inRange, class Real>
 // it makes Setup refuse), and along an axis without one the position stays
 // put. So positions lie between the start and the footprint's far edges
 // plus a cluster; with the origin, the start and the inverses' scale
-// bounded, nothing overflows and no NaN arises.
+// bounded, nothing overflows and no NaN arises. With o.z and the inverse of
+// d.z bounded too, the distance to any cluster's bound stays under 1e37 and
+// the point where the ray reaches it is finite (Reach).
 template <class Real>
 bool PositionsInRange(const WalkSetup<Real>& w, const Vec<Real>& p0) {
   const Real limit = static_cast<Real>(1e7), huge = static_cast<Real>(1e30);
   auto within = [](Real v, Real l) { return std::fabs(v) < l; };  // false for NaN
   return within(w.o.x, limit) && within(w.o.y, limit) && within(p0.x, limit) && within(p0.y, limit) &&
-         within(w.inv.x, huge) && within(w.inv.y, huge);
+         within(w.inv.x, huge) && within(w.inv.y, huge) && within(w.o.z, limit) && within(w.inv.z, huge);
 }
 
 // The nested walk; cell(p, X, Y, t) handles one cell.
@@ -185,7 +206,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
     Real sx, sy;
     ClusterExits(w, w.step16, p16, 16, i, j, sx, sy);
     const Real bound16 = static_cast<Real>((above ? c16->max : c16->min) * kScale);
-    if (!Skip(w, p16, bound16, above, 16, i, j)) {
+    if (!Skip<inRange>(w, p16, bound16, above, 16, i, j)) {
       const Real first16 = std::min(sx, sy);
       if (first16 <= 0) return CellResult::Missed;
       const Real end4 = t16 + first16 - margin;
@@ -197,7 +218,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
         Real sx4, sy4;
         ClusterExits(w, w.step4, p4, 4, i4, j4, sx4, sy4);
         const Real bound4 = static_cast<Real>((above ? c4->max : c4->min) * kScale);
-        if (!Skip(w, p4, bound4, above, 4, i4, j4)) {
+        if (!Skip<inRange>(w, p4, bound4, above, 4, i4, j4)) {
           const Real first4 = std::min(sx4, sy4);
           if (first4 <= 0) return CellResult::Missed;
           t = t4;
