@@ -134,12 +134,16 @@ struct FlatCellClearance {
       return false;
     }
     if (!(tIn <= tOut) || !(tOut < 1e300)) return false;
+    const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
+    const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
+    // The highest corner alone first: the slopes' term is never negative and
+    // the sums round monotonically, so a ray not above it is not above top.
+    const double highest = c.Highest() * Terrain::kAltitudeScale;
+    if (!(zIn > highest + margin && zOut > highest + margin)) return false;
     // Over the widened triangles each plane rises at most its slopes times the widening above its corners.
     const int slopes = std::abs(c.a10 - c.a00) + std::abs(c.a01 - c.a00) + std::abs(c.a01 - c.a11) +
                        std::abs(c.a10 - c.a11);
-    const double top = c.Highest() * Terrain::kAltitudeScale + slopes * Terrain::kAltitudeScale * 3 * kWiden;
-    const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
-    const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
+    const double top = highest + slopes * Terrain::kAltitudeScale * 3 * kWiden;
     return zIn > top + margin && zOut > top + margin;
   }
 
