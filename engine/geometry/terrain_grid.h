@@ -85,6 +85,12 @@ inline int FloorInt(double v) {
 // The cell test on a view; O, D the grid-space ray.
 bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, double& x, double& y, double& z,
                     double& t, double tmin, double tmax, VECTEUR& normal);
+// The same for cell (X, Y) of the terrain proper, x and y holding X and Y:
+// the walk from above knows its cell. Hidden, so the engine's own calls
+// bypass its PLT.
+[[gnu::visibility("hidden")]] bool CellSurfaceHitAt(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
+                                                    int X, int Y, double& x, double& y, double& z, double& t,
+                                                    double tmin, double tmax, VECTEUR& normal);
 // The altitudes at the corners of cell (X, Y).
 struct CornerAltitudes {
   int a00, a10, a01, a11;

@@ -325,7 +325,7 @@ bool AboveFrom(const TerrainView& view, const WalkSetup<float>& w, const VECTEUR
                   // A cell the ray passes well above needs no cell test.
                   if (view.cubic || !clearance.Clears(corners, X, Y)) {
                     double x = X, y = Y, z = 0;
-                    if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
+                    if (CellSurfaceHitAt(view, O, D, X, Y, x, y, z, tc, 0, tmax, normal)) {
                       point = {x, y, z};
                       return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
                                                                                   : CellResult::Missed;
