@@ -23,15 +23,21 @@ struct TerrainView {
   bool cubic = false;
   int columns1 = 0, rows1 = 0, columns2 = 0, rows2 = 0;
   std::ptrdiff_t start2 = 0;
+  // The four tables ahead of level 2 (TerrainClusterLayout::ahead); null
+  // leaves the walk from above without them.
+  const TerrainCluster* ahead = nullptr;
 
   TerrainView() = default;
-  // The first two levels of TerrainClusterLayout, worked alone: a view is
-  // made for every query.
+  // The first two levels of TerrainClusterLayout and the tables ahead, worked
+  // alone: a view is made for every query.
   TerrainView(const Terrain& terrain, const std::int16_t* g, const TerrainCluster* c)
       : grid(g), clusters(c), width(terrain.width), height(terrain.height), stride(terrain.width + 3),
         clip(terrain.clipAltitude), maxAltitude(terrain.maxAltitude), cubic(terrain.cubicSurface != 0),
         columns1(terrain.width / 4 + 1), rows1(terrain.height / 4 + 1), columns2(columns1 / 4 + 1),
-        rows2(rows1 / 4 + 1), start2(static_cast<std::ptrdiff_t>(columns1) * rows1) {}
+        rows2(rows1 / 4 + 1), start2(static_cast<std::ptrdiff_t>(columns1) * rows1),
+        ahead(c ? c + start2 + static_cast<std::ptrdiff_t>(columns2) * rows2 +
+                      static_cast<std::ptrdiff_t>(columns2 / 4 + 1) * (rows2 / 4 + 1)
+                : nullptr) {}
 
   int A(int x, int y) const { return grid[(y + 1) * stride + (x + 1)]; }
   double Height(int x, int y) const { return A(x, y) * Terrain::kAltitudeScale; }

@@ -92,12 +92,17 @@ enum class CellResult { Next, Found, Missed, Exhausted };
 // cluster's skip test holds: the ray is above its bound, and where it reached
 // that bound lies behind r, outside the cluster. The walk would only step on
 // to its end without a hit and without touching t, so it may stop there.
+// The same holds with top the highest point ahead of the walk's level-2
+// cluster (the view's table ahead for the ray's senses): every cluster the
+// walk still meets lies at or beyond it in both senses.
 template <class Real>
 struct RisenOver {
   bool armed = false;
   Real top = 0;
   int iTop = 0, jTop = 0;
   bool ascendingX = true, ascendingY = true;
+  const TerrainCluster* ahead = nullptr;
+  unsigned columns = 0, rows = 0;
 
   RisenOver() = default;
   RisenOver(const TerrainView& view, const WalkSetup<Real>& w) {
@@ -113,10 +118,25 @@ struct RisenOver {
     jTop = TruncInt(r.y) / 16;
     ascendingX = w.d.x >= 0;
     ascendingY = w.d.y >= 0;
+    if (view.ahead) {
+      columns = static_cast<unsigned>(view.columns2);
+      rows = static_cast<unsigned>(view.rows2);
+      ahead = view.ahead + static_cast<std::ptrdiff_t>((ascendingX ? 0 : 1) + (ascendingY ? 0 : 2)) * columns * rows;
+    }
     armed = true;
   }
-  bool Reached(const Vec<Real>& p, int i, int j) const {
-    return armed && p.z > top && ((ascendingX ? i > iTop : i < iTop) || (ascendingY ? j > jTop : j < jTop));
+  // Whether a cluster (i, j) lies beyond the column or row (ri, rj).
+  bool Beyond(int i, int j, int ri, int rj) const {
+    return (ascendingX ? i > ri : i < ri) || (ascendingY ? j > rj : j < rj);
+  }
+  bool Reached(const WalkSetup<Real>& w, const Vec<Real>& p, int i, int j) const {
+    if (!armed) return false;
+    if (p.z > top && Beyond(i, j, iTop, jTop)) return true;
+    if (!ahead || static_cast<unsigned>(i) >= columns || static_cast<unsigned>(j) >= rows) return false;
+    const Real highest = static_cast<Real>(ahead[static_cast<std::ptrdiff_t>(j) * columns + i].max * kScale);
+    if (!(p.z > highest)) return false;
+    const Vec<Real> r = At(w.o, w.d, (highest - w.o.z) * w.inv.z);
+    return Beyond(i, j, TruncInt(r.x) / 16, TruncInt(r.y) / 16);
   }
 };
 
@@ -200,7 +220,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
   Vec<Real> p16 = At(w.o, w.d, t16);
   do {
     const int i = Whole<inRange>(p16.x) / 16, j = Whole<inRange>(p16.y) / 16;
-    if (risen.Reached(p16, i, j)) return CellResult::Exhausted;
+    if (risen.Reached(w, p16, i, j)) return CellResult::Exhausted;
     // Past the table's last column or row the walk crosses nothing.
     const TerrainCluster* c16 = &level2.At(i, j);
     Real sx, sy;

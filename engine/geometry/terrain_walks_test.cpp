@@ -245,32 +245,39 @@ TEST(TerrainWalks, RaysFromInsideLeaveWhereTheCellsTheWallsOrTheFloorSay) {
 }
 
 // A walk from above stops once the rising ray is over the terrain's highest
-// point with that point reached in a cluster behind; every answer (hit or not,
-// distance, point, normal) is the one of the same walk with the highest point
-// out of reach, which never stops early. Rays rise from the ground, from just
-// over peaks and from outside the footprint, at every slope, level ones
-// included, on both surface models; wide terrains give many clusters to skip.
+// point, or the highest point ahead of its 16-cell cluster, with that point
+// reached in a cluster behind; every answer (hit or not, distance, point,
+// normal) is the one of the same walk with the highest point out of reach and
+// no tables ahead, which never stops early. Rays rise from the ground, from
+// just over peaks and from outside the footprint, at every slope, level ones
+// included, on both surface models; wide terrains give many clusters to skip,
+// and a ridge across the middle of some keeps the highest point ahead low on
+// one side of it.
 TEST(TerrainWalks, RisingRaysStopOverTheHighestPointWithTheSameAnswer) {
   struct Case {
     const char* name;
     int width, height, plain, peak;
-    bool cubic;
+    bool cubic, ridge;
   };
-  const Case cases[] = {{"wide, flat model", 300, 90, 100, 600, false},
-                        {"wide, cubic model", 90, 300, 100, 600, true},
-                        {"low plain, tall peaks", 160, 160, 20, 500, false},
-                        {"rough", 70, 70, 300, 350, true}};
+  const Case cases[] = {{"wide, flat model", 300, 90, 100, 600, false, false},
+                        {"wide, cubic model", 90, 300, 100, 600, true, false},
+                        {"low plain, tall peaks", 160, 160, 20, 500, false, false},
+                        {"rough", 70, 70, 300, 350, true, false},
+                        {"ridge, flat model", 200, 120, 100, 400, false, true},
+                        {"ridge, cubic model", 120, 200, 60, 300, true, true}};
   std::mt19937 rng(5959);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::uniform_int_distribution<int> plain(0, c.plain), chance(0, 999);
-    const auto terrain = MakeTerrain(c.width, c.height, [&](int, int) {
+    const auto terrain = MakeTerrain(c.width, c.height, [&](int x, int) {
+      if (c.ridge && x == c.width / 2) return c.peak + plain(rng);
       return chance(rng) == 0 ? c.peak : plain(rng);
     }, 0, c.cubic);
     TerrainAccess access(*terrain);
     const TerrainView& view = access.View();
     TerrainView unreachable = view;
     unreachable.maxAltitude = 1 << 28;
+    unreachable.ahead = nullptr;
     const double top = view.maxAltitude * Terrain::kAltitudeScale;
     // The highest points, where a ray reaching the top can still meet the surface.
     std::vector<VECTEUR> summits;
