@@ -144,9 +144,13 @@ float TransparencyParams::ExtraireTransparence(const VECTEUR& p, const VECTEUR& 
     blurOut = blur;
     return globalTransparency;
   }
-  const float v = VariablePosition(function, p, n, object, world);
-  blurOut = ExtraireFiltre(v, &blurFilter) * blur;
-  return ExtraireFiltre(v, &transparencyFilter) * globalTransparency;
+  return TransparencyOfFunctionValue(function.ExtraireFonction(p, n, object, world), blurOut);
+}
+
+float TransparencyParams::TransparencyOfFunctionValue(float v, float& blurOut) {
+  const float position = v * 10000.0f;
+  blurOut = ExtraireFiltre(position, &blurFilter) * blur;
+  return ExtraireFiltre(position, &transparencyFilter) * globalTransparency;
 }
 
 // ---- ReflexionParams

@@ -76,6 +76,8 @@ class TransparencyParams {
   ~TransparencyParams();
 
   float ExtraireTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
+  // The variable part for the function's value v at the point.
+  float TransparencyOfFunctionValue(float v, float& blurOut);
 };
 
 class ReflexionParams {

@@ -48,6 +48,12 @@ VECTEUR BumpedNormal(const VECTEUR& n0, const VECTEUR& g, bool object) {
   return n;
 }
 
+// The procedural colour for the colour function's value v.
+void ProceduralColour(Texture& m, float v, CLRINT& out) {
+  const float f = ExtraireFiltre(v * 10000.0f, &m.colourFilter);
+  ExtraireCouleur(static_cast<int>(f * 10000.0f), &m.colourMap, out);
+}
+
 // Bumps are sampled at steps of d; without a usable step there is no slope.
 bool UsableStep(float d) { return d != 0 && std::isfinite(d); }
 
@@ -56,12 +62,19 @@ void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   s.diffuse = m.diffuse;
   s.ambient = m.ambient;
   m.AppliquerDeplacements(s.P);
-  m.ExtraireCouleurMatiere(s.P, s.N0, s.S, s.object);
+  // Both read the one function at the same point when it follows the colour.
+  const bool shared = m.TransparencyFollowsColour();
+  const float v = shared ? m.colourFunction.ExtraireFonction(s.P, s.N0, s.object, world) : 0.0f;
+  if (shared)
+    ProceduralColour(m, v, s.S);
+  else
+    m.ExtraireCouleurMatiere(s.P, s.N0, s.S, s.object);
   const TRenderQuality& q = s.Quality();
   if (s.ray->level < kLastLevel && ((q.subRays && q.reflections) || !s.object))
     s.R = m.reflection.ExtraireReflexion(s.P, s.N0, s.reflectionBlur, s.object, world);
   if ((q.subRays && q.transparency) || !s.object)
-    s.T = m.transparency.ExtraireTransparence(s.P, s.N0, s.transparencyBlur, s.object, world);
+    s.T = shared ? m.transparency.TransparencyOfFunctionValue(v, s.transparencyBlur)
+                 : m.transparency.ExtraireTransparence(s.P, s.N0, s.transparencyBlur, s.object, world);
   if (m.additive) {
     s.T0 = s.T;
     s.T = 1;
@@ -363,9 +376,7 @@ void Texture::AppliquerDeplacements(VECTEUR& p) const {
 
 void Texture::ExtraireCouleurMatiere(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object) {
   if (colourMode == ColourProcedural) {
-    const float v = colourFunction.ExtraireFonction(p, n, object, worldCoordinates != 0);
-    const float f = ExtraireFiltre(v * 10000.0f, &colourFilter);
-    ExtraireCouleur(static_cast<int>(f * 10000.0f), &colourMap, out);
+    ProceduralColour(*this, colourFunction.ExtraireFonction(p, n, object, worldCoordinates != 0), out);
   } else if (colourMode == ColourPicture) {
     ExtraireCouleurBitmap(p, n, out, object);
   }

@@ -117,6 +117,10 @@ class Texture {
   // The factor is that of Preparer, which the kept values already carry.
   void DePreparer(float factor);
   bool IsPrepared() const { return saved_.active; }
+  // Prepared, procedural and variably transparent, with a transparency
+  // function that gives the colour function's value at every point: the
+  // shading evaluates it once for both.
+  bool TransparencyFollowsColour() const { return saved_.transparencyFollowsColour; }
 
   // Transition to shadow of a light term x.
   float Eclairement(float x) const;
@@ -161,6 +165,7 @@ class Texture {
     VECFLOAT functionScale;
     VECFLOAT mappingOrigin;
     float bumpGain = 0;
+    bool transparencyFollowsColour = false;
     bool bumpCodeReplaced = false;
     std::uint8_t bumpCode = 0;
     float refractionIndex = 0;
