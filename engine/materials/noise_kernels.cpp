@@ -20,11 +20,15 @@ struct Axis {
 // Always inline: returned out of line, the mixed float and int record goes
 // back through the stack and stalls the load that reads it.
 [[gnu::always_inline]] inline Axis FromShifted(float shifted) {
-  int cell = TruncateLatticeCoordinate(shifted);
+  // Within the int range TruncateLatticeCoordinate is the plain truncation:
+  // one test instead of its three.
+  if (std::fabs(shifted) < 2147483648.0f) {
+    const int cell = static_cast<int>(shifted);
+    return {shifted, cell, shifted - static_cast<float>(cell)};
+  }
   // Beyond the int range (or NaN) the cell saturates; such floats are whole
   // anyway, and a fraction of millions would blow the polynomials up to NaN.
-  if (!(std::fabs(shifted) < 2147483648.0f)) return {shifted, cell, 0.0f};
-  return {shifted, cell, shifted - static_cast<float>(cell)};
+  return {shifted, TruncateLatticeCoordinate(shifted), 0.0f};
 }
 
 // x + offset, computed in double and rounded once to single precision.

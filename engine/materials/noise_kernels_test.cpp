@@ -122,7 +122,12 @@ float CornerByCornerGradient(float x, float y, float z) {
 TEST_F(NoiseKernels, GradientMatchesTheCornerByCornerSum) {
   std::vector<VECTEUR> points = Points(20000, -300, 300);
   for (const VECTEUR& p : Points(2000, -3.0e6, 3.0e6)) points.push_back(p);
-  const float edges[] = {-10010.0f, -10010.5f, 2147473637.0f, -2147493658.0f, 1.0e12f, -1.0e12f, 0.0f, -0.0f};
+  // Shifted by 10010 these land on, just inside and just past the ends of the
+  // int range, where the cell falls back to the saturating truncation.
+  const float edges[] = {-10010.0f,      -10010.5f,      2147473637.0f, -2147493658.0f, 2147483520.0f,
+                         -2147483520.0f, 2147483648.0f,  -2147483648.0f, 2147473536.0f, -2147473536.0f,
+                         1.0e12f,        -1.0e12f,       0.0f,           -0.0f,          kInf,
+                         -kInf,          std::numeric_limits<float>::quiet_NaN()};
   for (float e : edges) points.push_back({e, 0.25, -e});
   int differing = 0;
   for (const VECTEUR& p : points) {
