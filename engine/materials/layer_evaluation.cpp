@@ -177,6 +177,11 @@ float Procedural(const FNCT& l, float px, float py, float pz) {
   x = x / UsableScale(l.scale.x);
   y = y / UsableScale(l.scale.y);
   z = z / UsableScale(l.scale.z);
+  if (code == 1) {
+    // The most used code calls its kernel straight, not through the code's switch.
+    auto gradient = [](float X, float Y, float Z) { return GradientNoise(X, Y, Z); };
+    return Finish(l, Layered(l, gradient(x, y, z), x, y, z, gradient));
+  }
   auto pattern = [code](float X, float Y, float Z) { return BasePattern(code, X, Y, Z); };
   const float v = pattern(x, y, z);
   return Finish(l, Layered(l, v, x, y, z, pattern));

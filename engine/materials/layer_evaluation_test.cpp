@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/foundation/image.h"
@@ -115,6 +116,33 @@ TEST_F(LayerEvaluation, OctavesSampleThePatternAtScaledPoints) {
     EXPECT_NEAR(At(x, -0.5f, 7),
                 RadialSineNoise(X, Y, Z, 1.5f, 0.75f) + 0.5 * RadialSineNoise(X, Y, Z, 3, 1.5f), 1e-6);
   }
+}
+
+// The gradient code calls its kernel straight: every fractal mode and count
+// gives the bits of the octaves summed through the code's base pattern.
+TEST_F(LayerEvaluation, GradientOctavesMatchTheirBasePatternBitForBit) {
+  L().noiseCode = 1;
+  L().fractalOn = 1;
+  L().frequencyFactor = 2.13f;
+  L().amplitudeFactor = 0.47f;
+  const float points[][3] = {{0, 0, 0}, {-3.3f, 0.5f, 1.25f}, {1e-7f, -0.0f, 2}, {812.5f, -77.25f, 3.5e4f}, {-2e6f, 5, -5}};
+  for (const int mode : {0, 1, 2, 3, 4, 5, 6, 7, 8, 9})
+    for (const int octaves : {1, 4})
+      for (const auto& p : points) {
+        L().fractalMode = mode;
+        L().octaves = octaves;
+        float x = p[0], y = p[1], z = p[2], w = 1;
+        float v = BasePattern(1, x, y, z);
+        if (mode == 2) v = v + 1;
+        for (int k = 0; k < octaves; ++k) {
+          w = w * L().amplitudeFactor;
+          x = x * L().frequencyFactor, y = y * L().frequencyFactor, z = z * L().frequencyFactor;
+          v = CombineOctave(mode, v, w * BasePattern(1, x, y, z));
+        }
+        if (mode == 2) v = v - 1;
+        const float got = At(p[0], p[1], p[2]);
+        EXPECT_EQ(std::memcmp(&got, &v, sizeof v), 0) << "mode " << mode << ", " << octaves << " octaves at " << p[0];
+      }
 }
 
 TEST_F(LayerEvaluation, TemplateAgainstItsSteps) {
