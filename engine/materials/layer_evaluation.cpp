@@ -52,8 +52,19 @@ float Layered(const FNCT& l, float v, float x, float y, float z, Pattern pattern
   const int count = ClampOctaves(l.octaves);
   if (count == 0) return v;
   const int mode = l.fractalMode;
-  if (mode == 2) v = v + 1;
   float w = 1.0f;
+  if (PlainSumOctaves(mode)) {
+    // The switch of CombineOctave left out of the loop: its default case.
+    for (int k = 0; k < count; ++k) {
+      w = w * l.amplitudeFactor;
+      x = x * l.frequencyFactor;
+      y = y * l.frequencyFactor;
+      z = z * l.frequencyFactor;
+      v = v + w * pattern(x, y, z);
+    }
+    return v;
+  }
+  if (mode == 2) v = v + 1;
   for (int k = 0; k < count; ++k) {
     w = w * l.amplitudeFactor;
     x = x * l.frequencyFactor;

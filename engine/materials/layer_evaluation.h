@@ -31,6 +31,9 @@ inline float CombineOctave(int mode, float v, float t) {
   }
 }
 
+// The modes CombineOctave's default case sums: v + t.
+inline bool PlainSumOctaves(int mode) { return mode < 2 || mode == 3 || mode > 9; }
+
 // A scale of magnitude below 1e-8 (a zero read from a file) divides as 1e19,
 // the value the editor stores for it.
 inline float UsableScale(float scale) { return std::fabs(scale) < 1e-8f ? 1e19f : scale; }
