@@ -126,8 +126,10 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, Ba
     case kMax: acc = -1; break;
     default: acc = 0; break;
   }
+  // The layers' indices run from 0: read straight from the storage.
+  const FNCT* layers = Data();
   for (int i = 0; i < n; ++i) {
-    const float e = (*this)[i].offset + ExtraireFNCT(x, y, z, normal, this, i, object, centredOnObject);
+    const float e = layers[i].offset + LayerValue(layers[i], x, y, z, normal, this, object, centredOnObject);
     switch (combination) {
       case kMultiply: acc = (e + 1) * acc; break;
       case kMax:

@@ -226,7 +226,11 @@ float Picture(const FNCT& l, float x, float y, float z, const VECTEUR& normal, c
 float ExtraireFNCT(float x, float y, float z, VECTEUR normal, const Fonction3D* function, int layer,
                    BasicObject* object, bool centredOnObject) {
   if (!function || layer < 0 || layer >= function->Count()) return 0;
-  const FNCT& l = (*function)[layer];
+  return LayerValue((*function)[layer], x, y, z, normal, function, object, centredOnObject);
+}
+
+float LayerValue(const FNCT& l, float x, float y, float z, const VECTEUR& normal, const Fonction3D* function,
+                 BasicObject* object, bool centredOnObject) {
   if (l.rotationOn) Rotate(l, x, y, z);
   if (l.kind == 1) return Picture(l, x, y, z, normal, function, object, centredOnObject);
   if (l.kind != 0) return 0;
