@@ -449,9 +449,10 @@ float Texture::ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, T
   } else {
     if (!object) return 1;
     s.S = {192, 192, 192};
+    s.M = MirrorDirection(s.D, s.N);
   }
 
-  s.M = MirrorDirection(s.D, s.N);
+  // The mirror direction is set on both paths: the rays sent on leave D and N as they were.
   if (s.diffuse != 0) ShadeLights(*this, s, out);
   ShadeAmbient(s, out);
   FadeInsideObjects(s, out);
