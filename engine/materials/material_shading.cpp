@@ -314,17 +314,6 @@ TObject3D* TopObject(TObject3D* object) {
   return top;
 }
 
-ShadingState::ShadingState(ImpactInfo& hit, float t, Ray* ray, TGlobalInfo* gi, TDrawInfo* di, TObject3D* object,
-                           const TEnvironment& settings)
-    : hit(hit),
-      t(t),
-      ray(ray),
-      gi(gi),
-      di(di),
-      object(object),
-      settings(settings),
-      hitPart(object && ray && ray->hitPart.object == object ? ray->hitPart.material : RaySkipList::kNoPart) {}
-
 namespace {
 // The material an object of several materials has as a whole: its first
 // part's (a constant-time look-up, unlike GetTexture, which compares them all).
@@ -350,16 +339,7 @@ Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry, std::int32_t
   return SceneTexture(di, FirstPartMaterial(o));
 }
 
-float UsableRefractionIndex(float n) {
-  if (std::isnan(n)) return 1;
-  return n < 0.01f ? 0.01f : n > 1000.0f ? 1000.0f : n;
-}
-
-bool HasNoBumps(const Texture& m) {
-  return m.bumpFunction.GetItemsInContainer() == 0 || m.bumpFunction[m.bumpFunction.LowerBound()].noiseCode == 0;
-}
-
-void Texture::AppliquerDeplacements(VECTEUR& p) const {
+void Texture::ApplyDisplacements(VECTEUR& p) const {
   if (cyclingOn) {
     VECTEUR v;
     GradientVectorNoise(v, static_cast<float>(p.x * cycling.scale), static_cast<float>(p.y * cycling.scale),

@@ -145,7 +145,10 @@ class Texture {
   float ExtraireTransparence(ImpactInfo& hit, TObject3D* object);
   // The material's global transformation of a shading point (cycling,
   // turbulence, rotation, each when switched on), in place.
-  void AppliquerDeplacements(VECTEUR& p) const;
+  // Inline: most materials move nothing, and every hit asks.
+  void AppliquerDeplacements(VECTEUR& p) const {
+    if (cyclingOn || turbulenceOn || rotationOn) ApplyDisplacements(p);
+  }
   // The surface colour at p (procedural or mapped picture).
   void ExtraireCouleurMatiere(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
   void ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
@@ -176,6 +179,7 @@ class Texture {
     VECFLOAT colourSize, bumpSize, specularSize, transparencySize, reflectionSize;
   };
 
+  void ApplyDisplacements(VECTEUR& p) const;
   void CopyFrom(const Texture& o);
   void RestoreUserValues(const Saved& saved);
   bool PrepareEnvironmentRange(TPaysage* scene, TArray<TObject3D*>* renderList);
