@@ -29,7 +29,8 @@ namespace {
 
 constexpr double kDirectionalDistance = 1e8;  // a directional light stands this far away
 
-void AddTo(CLRINT& out, double r, double g, double b) {
+// Always inline: called for every light and for the ambient term of every hit.
+[[gnu::always_inline]] inline void AddTo(CLRINT& out, double r, double g, double b) {
   out.r = ChannelOf(out.r + r);
   out.g = ChannelOf(out.g + g);
   out.b = ChannelOf(out.b + b);
@@ -371,12 +372,6 @@ void Texture::ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& 
   if (pictureOffsetX != 0 && picture.width != 0) u -= static_cast<float>(pictureOffsetX) / picture.width;
   if (pictureOffsetY != 0 && picture.height != 0) v -= static_cast<float>(pictureOffsetY) / picture.height;
   SamplePictureColour(&picture, overSampling, mirrorX != 0, mirrorY != 0, u, v, out);
-}
-
-int Texture::ExtraireBrillance(const VECTEUR& p, const VECTEUR& mirror, const VECTEUR& toLight, BasicObject* object,
-                               float boost) {
-  const float k = static_cast<float>(Dot(mirror, toLight));
-  return specular.ExtraireBrillance(p, mirror, k, object, worldCoordinates != 0, boost);
 }
 
 float Texture::ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, TGlobalInfo* gi, TDrawInfo* di,

@@ -153,8 +153,12 @@ class Texture {
   void ExtraireCouleurMatiere(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
   void ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
   // The highlight for the mirror direction and the direction to the light.
+  // Inline: once per light and hit.
   int ExtraireBrillance(const VECTEUR& p, const VECTEUR& mirror, const VECTEUR& toLight, BasicObject* object,
-                        float boost);
+                        float boost) {
+    return specular.ExtraireBrillance(p, mirror, static_cast<float>(Dot(mirror, toLight)), object,
+                                      worldCoordinates != 0, boost);
+  }
 
  private:
   // What Preparer changed in this record, as it was before; the owned
