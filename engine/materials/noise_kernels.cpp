@@ -133,18 +133,32 @@ void GradientVectorNoise(VECTEUR& out, float x, float y, float z) {
   const Tables t;
   const Axis ax = Shift(x, 10010), ay = Shift(y, 10010), az = Shift(z, 10010);
   const float fx = ax.fraction, fy = ay.fraction, fz = az.fraction;
-  const float s[3] = {Smoothstep(fx), Smoothstep(fy), Smoothstep(fz)};
+  const float sx = Smoothstep(fx), sy = Smoothstep(fy), sz = Smoothstep(fz);
+  // As the scalar kernel: the corners in the order cx, cy, cz, the hash's
+  // shared levels and the per-axis factors worked out once.
+  const float dx[2] = {fx - 0, fx - 1}, dy[2] = {fy - 0, fy - 1}, dz[2] = {fz - 0, fz - 1};
+  const float wx[2] = {1 - sx, sx}, wy[2] = {1 - sy, sy}, wz[2] = {1 - sz, sz};
+  const unsigned k[2] = {Cell(az.cell, 0) & 4095u, Cell(az.cell, 1) & 4095u};
   float sum[3] = {0, 0, 0};
-  for (int cx = 0; cx <= 1; ++cx)
-    for (int cy = 0; cy <= 1; ++cy)
+#pragma GCC unroll 2
+  for (int cx = 0; cx <= 1; ++cx) {
+    const unsigned px = static_cast<unsigned>(t.p[Cell(ax.cell, cx) & 4095u]);
+#pragma GCC unroll 2
+    for (int cy = 0; cy <= 1; ++cy) {
+      const unsigned pxy = static_cast<unsigned>(t.p[px ^ (Cell(ay.cell, cy) & 4095u)]);
+      const float wxy = wx[cx] * wy[cy];
+#pragma GCC unroll 2
       for (int cz = 0; cz <= 1; ++cz) {
-        const unsigned h = t.Hash(Cell(ax.cell, cx), Cell(ay.cell, cy), Cell(az.cell, cz));
-        const float w = (cx ? s[0] : 1 - s[0]) * (cy ? s[1] : 1 - s[1]) * (cz ? s[2] : 1 - s[2]);
+        const unsigned h = static_cast<unsigned>(t.p[pxy ^ k[cz]]) & 255u;
+        const float w = wxy * wz[cz];
+#pragma GCC unroll 3
         for (int n = 0; n < 3; ++n) {
           const float* q = t.r + h + 4 * n;
-          sum[n] += w * (t.halfR[h + 4 * n] + q[1] * (fx - cx) + q[2] * (fy - cy) + q[3] * (fz - cz));
+          sum[n] += w * (t.halfR[h + 4 * n] + q[1] * dx[cx] + q[2] * dy[cy] + q[3] * dz[cz]);
         }
       }
+    }
+  }
   out = {sum[0], sum[1], sum[2]};
 }
 

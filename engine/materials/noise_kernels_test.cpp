@@ -119,6 +119,30 @@ float CornerByCornerGradient(float x, float y, float z) {
   return sum >= 1 ? 1.0f : sum;
 }
 
+// The vector kernel's three sums the same way, corner by corner.
+VECTEUR CornerByCornerGradientVector(float x, float y, float z) {
+  const float sx = static_cast<float>(x + 10010.0), sy = static_cast<float>(y + 10010.0),
+              sz = static_cast<float>(z + 10010.0);
+  const int ix = TruncateLatticeCoordinate(sx), iy = TruncateLatticeCoordinate(sy), iz = TruncateLatticeCoordinate(sz);
+  auto fraction = [](float s, int i) { return std::fabs(s) < 2147483648.0f ? s - static_cast<float>(i) : 0.0f; };
+  const float fx = fraction(sx, ix), fy = fraction(sy, iy), fz = fraction(sz, iz);
+  auto smooth = [](float f) { return f * f * (3.0f - 2.0f * f); };
+  const float* r = NoiseRTable();
+  float sum[3] = {0, 0, 0};
+  for (int corner = 0; corner < 8; ++corner) {
+    const int cx = corner >> 2, cy = (corner >> 1) & 1, cz = corner & 1;
+    const unsigned h = LatticeHash(NoisePermutation(), static_cast<unsigned>(ix) + cx, static_cast<unsigned>(iy) + cy,
+                                   static_cast<unsigned>(iz) + cz);
+    const float w = (cx ? smooth(fx) : 1 - smooth(fx)) * (cy ? smooth(fy) : 1 - smooth(fy)) *
+                    (cz ? smooth(fz) : 1 - smooth(fz));
+    for (int n = 0; n < 3; ++n) {
+      const float* q = r + h + 4 * n;
+      sum[n] += w * (0.5f * q[0] + q[1] * (fx - cx) + q[2] * (fy - cy) + q[3] * (fz - cz));
+    }
+  }
+  return {sum[0], sum[1], sum[2]};
+}
+
 TEST_F(NoiseKernels, GradientMatchesTheCornerByCornerSum) {
   std::vector<VECTEUR> points = Points(20000, -300, 300);
   for (const VECTEUR& p : Points(2000, -3.0e6, 3.0e6)) points.push_back(p);
@@ -135,6 +159,11 @@ TEST_F(NoiseKernels, GradientMatchesTheCornerByCornerSum) {
     const float got = GradientNoise(x, y, z), want = CornerByCornerGradient(x, y, z);
     if (std::memcmp(&got, &want, sizeof got) != 0 && ++differing <= 5)
       ADD_FAILURE() << "at " << x << " " << y << " " << z << ": " << got << " instead of " << want;
+    VECTEUR vector;
+    GradientVectorNoise(vector, x, y, z);
+    const VECTEUR wanted = CornerByCornerGradientVector(x, y, z);
+    if (std::memcmp(&vector, &wanted, sizeof vector) != 0 && ++differing <= 5)
+      ADD_FAILURE() << "vector at " << x << " " << y << " " << z << ": " << vector.x << " instead of " << wanted.x;
   }
   EXPECT_EQ(differing, 0);
 }
