@@ -119,5 +119,12 @@ float MixWeight(const Texture& m, float f);
 void TracePassThrough(const ShadingState& s, bool probe, CLRINT& out);
 void TraceTransmission(const Texture& m, ShadingState& s, CLRINT& out);
 void TraceReflection(const Texture& m, ShadingState& s, CLRINT& out);
+// The light a shadow ray brings through the surface (seen from outside) in
+// the surface colour S: the material's own switch, or the sub-materials'
+// switches weighed by the mix.
+void ColourShadowLight(const Texture& m, const ShadingState& s, const CLRINT& tint, CLRINT& light);
+// Whether ColourShadowLight reads S at all: when not, it leaves the light as
+// it is, and the shadow shading skips both S and the call.
+bool ShadowLightTakesColour(const Texture& m, const ShadingState& s);
 // Light travelling inside transparent objects fades towards their colour.
 void FadeInsideObjects(const ShadingState& s, CLRINT& out);
