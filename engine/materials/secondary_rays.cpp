@@ -3,6 +3,7 @@
 // past itself (pass-through), and the shading of shadow rays that cross it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/foundation/colour_channel.h"
 #include "engine/foundation/draw_info.h"
@@ -259,9 +260,13 @@ void ColourShadowLight(const Texture& m, const ShadingState& s, const CLRINT& ti
   if (s.inside) return;
   ColourBySurface(s, m.colourTransmittedLight != 0, s.first && s.first->colourTransmittedLight,
                   s.second && s.second->colourTransmittedLight, light);
+  // The whole product in 64 bits: a bright light (past 33,000) times 255 x 255
+  // overflowed an int. Below that the float is the same as before.
+  auto tinted = [](int surface, int by, int channel) {
+    return ChannelOf(static_cast<std::int64_t>(surface) * by * channel / 65025.0f);
+  };
   if (m.colourTransmittedLight)
-    light = {ChannelOf(s.S.r * tint.r * light.r / 65025.0f), ChannelOf(s.S.g * tint.g * light.g / 65025.0f),
-             ChannelOf(s.S.b * tint.b * light.b / 65025.0f)};
+    light = {tinted(s.S.r, tint.r, light.r), tinted(s.S.g, tint.g, light.g), tinted(s.S.b, tint.b, light.b)};
 }
 
 float Texture::ExtraireShadow(ImpactInfo& hit, Ray* ray, WhatSide side, float t, CLRINT& out, TGlobalInfo* gi,

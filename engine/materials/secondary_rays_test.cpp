@@ -549,6 +549,20 @@ TEST_F(SecondaryRaysTest, ShadowLightSkipsOnlyAColourItWouldNotTake) {
     EXPECT_EQ(shows, c.shows);
     EXPECT_TRUE(takes || !shows);
   }
+  // A white surface and tint pass the brightest light whole (the product of
+  // the three once overflowed an int), a coloured one scales it.
+  glass.colourTransmittedLight = 1;
+  ImpactInfo hit;
+  Ray ray = RayFrom({0, 0, 5}, {0, 0, -1});
+  ShadingState s(hit, 5, &ray, &global, &info, &object, EngineEnvironment());
+  s.S = {255, 255, 128};
+  CLRINT light{65535, 40000, 65535};
+  ColourShadowLight(glass, s, CLRINT{255, 255, 200}, light);
+  EXPECT_EQ(light.r, 65535);
+  EXPECT_EQ(light.g, 40000);
+  // The switch colours the light by the surface, then by surface and tint:
+  // 65535 x 128 / 255 = 32896, then 32896 x 128 x 200 / 65025 = 12950.07.
+  EXPECT_EQ(light.b, 12950);
 }
 
 }  // namespace
