@@ -75,7 +75,15 @@ class TransparencyParams {
   bool operator==(const TransparencyParams& o) const;
   ~TransparencyParams();
 
-  float ExtraireTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
+  // Inline for a uniform block (most of them): every hit asks.
+  float ExtraireTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world) {
+    if (!variable) {
+      blurOut = blur;
+      return globalTransparency;
+    }
+    return VariableTransparence(p, n, blurOut, object, world);
+  }
+  float VariableTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
   // The variable part for the function's value v at the point.
   float TransparencyOfFunctionValue(float v, float& blurOut);
 };
@@ -93,7 +101,15 @@ class ReflexionParams {
 
   bool operator==(const ReflexionParams& o) const;
 
-  float ExtraireReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
+  // Inline for a uniform block (most of them): every hit asks.
+  float ExtraireReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world) {
+    if (!variable) {
+      blurOut = blur;
+      return reflectivity;
+    }
+    return VariableReflexion(p, n, blurOut, object, world);
+  }
+  float VariableReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
 };
 
 struct CycleParams {
