@@ -13,6 +13,14 @@
 class BasicObject;
 class Texture;
 
+// A uniform block's answer, its own value and blur; a variable block's, its variable part.
+template <class VariablePart>
+inline float BlockValue(bool variable, float uniform, float blur, float& blurOut, VariablePart&& variablePart) {
+  if (variable) return variablePart();
+  blurOut = blur;
+  return uniform;
+}
+
 class SpecularParams {
  public:
   static constexpr int kTableSize = 251;
@@ -77,11 +85,8 @@ class TransparencyParams {
 
   // Inline for a uniform block (most of them): every hit asks.
   float ExtraireTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world) {
-    if (!variable) {
-      blurOut = blur;
-      return globalTransparency;
-    }
-    return VariableTransparence(p, n, blurOut, object, world);
+    return BlockValue(variable, globalTransparency, blur, blurOut,
+                      [&] { return VariableTransparence(p, n, blurOut, object, world); });
   }
   float VariableTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
   // The variable part for the function's value v at the point.
@@ -103,11 +108,8 @@ class ReflexionParams {
 
   // Inline for a uniform block (most of them): every hit asks.
   float ExtraireReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world) {
-    if (!variable) {
-      blurOut = blur;
-      return reflectivity;
-    }
-    return VariableReflexion(p, n, blurOut, object, world);
+    return BlockValue(variable, reflectivity, blur, blurOut,
+                      [&] { return VariableReflexion(p, n, blurOut, object, world); });
   }
   float VariableReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
 };
