@@ -47,7 +47,7 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
   // Every entry is kept: no pass over the list.
   if (&dst == &src) return;
   scratch_ray_detail::CopyFields(dst, src);
-  dst.skipList.CopyFrom(src.skipList);  // keeps dst's room
+  scratch_ray_detail::CopyInsideList(dst, src);
 }
 
 bool InsideListHas(const Ray& ray, const TObject3D* object) {
