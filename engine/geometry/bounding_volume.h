@@ -83,6 +83,9 @@ class TBoundingVolume : public Group, public TBoundingBox {
  private:
   void ReleaseNestedVolumes();
   void AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal, TObject3D*& hit);
+  // The nested volumes, children leaves .. end, nearest box first.
+  void AskNestedVolumes(int leaves, Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
+                        TObject3D*& hit);
   // Whether every guard of the leaves below node holds for direction d.
   bool GuardsHold(const LeafBoxNode& node, const VECTEUR& d) const {
     for (int g = node.guardFirst; g < node.guardLast; ++g)
