@@ -73,7 +73,7 @@ struct Bench {
   Bench(const Bench&) = delete;
   Bench& operator=(const Bench&) = delete;
 
-  void Run(benchmark::State& state, bool inside = false) {
+  void Run(benchmark::State& state, bool inside = false, bool onObject = true) {
     ImpactInfo hit;
     hit.worldPoint = hit.objectPoint = {0.2, 0.1, 0.97};
     hit.worldNormal = hit.objectNormal = Normalized({0.2, 0.1, 0.97});
@@ -88,7 +88,8 @@ struct Bench {
     KorSrand(3);
     CLRINT out;
     for (auto _ : state) {
-      benchmark::DoNotOptimize(material.ExtraireAspect(hit, 5, &ray, out, &global, &info, &object, 0.01f));
+      benchmark::DoNotOptimize(
+          material.ExtraireAspect(hit, 5, &ray, out, &global, &info, onObject ? &object : nullptr, 0.01f));
       benchmark::DoNotOptimize(out);
     }
     state.SetItemsProcessed(state.iterations());
@@ -144,5 +145,25 @@ void BM_ShadeInsideGlassSphere(benchmark::State& state) {
   b.Run(state, true);
 }
 BENCHMARK(BM_ShadeInsideGlassSphere);
+
+// A cloud as the sky shades it (no object): a fractal noise colour, and the
+// same function, read once, for a variable transparency.
+void BM_ShadeCloud(benchmark::State& state) {
+  Bench b;
+  Texture& m = b.material;
+  FNCT& layer = m.colourFunction[m.colourFunction.LowerBound()];
+  layer.noiseCode = 1;
+  layer.fractalOn = 1;
+  layer.octaves = 4;
+  m.colourMap.Add(VALCLR{10000, CLR{200, 190, 180}});
+  m.transparency.variable = 1;
+  m.transparency.globalTransparency = 1;
+  m.transparency.function = m.colourFunction;
+  m.transparency.transparencyFilter.identity = 0;
+  if (!m.Preparer(&b.scene, nullptr, 1.5f)) state.SkipWithError("the cloud is not prepared");
+  b.Run(state, false, false);
+  m.DePreparer(1.5f);
+}
+BENCHMARK(BM_ShadeCloud);
 
 }  // namespace

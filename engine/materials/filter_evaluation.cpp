@@ -33,7 +33,7 @@ float Cubic(const FLTRLISSE& c, float x) {
 float KeyValue(const FLTR& p) { return static_cast<float>(p.y * 0.0001); }
 
 float LastKeyValue(const FiltreNumerique& f) {
-  const FILTRE& last = f[f.Count() - 1];
+  const FILTRE& last = f.Data()[f.Count() - 1];
   return f.smooth ? ClampUnit(last.smooth.d) : KeyValue(last.point);
 }
 
@@ -45,12 +45,15 @@ float ExtraireFiltre(float x, FiltreNumerique* filter) {
   if (count == 0) return 0;
   if (x != x) return LastKeyValue(f);
   const int n = SegmentPosition(x);
+  // A filter's indices run from 0 (its constructors'): the keys are read
+  // straight from the storage, not each through the bounds test of At.
+  const FILTRE* keys = f.Data();
   if (f.smooth) {
     for (int i = 0; i < count; ++i)
-      if (f[i].point.x >= n) return Cubic(f[i].smooth, x);
+      if (keys[i].point.x >= n) return Cubic(keys[i].smooth, x);
     return LastKeyValue(f);
   }
-  const FLTR& first = f[0].point;
+  const FLTR& first = keys[0].point;
   if (n <= first.x) {
     if (first.x == 0) return KeyValue(first);
     // Far below, the line stops at -2^31 so that a key value of 0 never meets -inf.
@@ -58,10 +61,10 @@ float ExtraireFiltre(float x, FiltreNumerique* filter) {
     return static_cast<float>(static_cast<double>(first.y) * at * 0.0001 / first.x);
   }
   for (int i = 1; i < count; ++i) {
-    const FLTR& b = f[i].point;
+    const FLTR& b = keys[i].point;
     if (b.x < n) continue;
     // Every key before b lies below n, so the segment has width.
-    const FLTR& a = f[i - 1].point;
+    const FLTR& a = keys[i - 1].point;
     const float k = static_cast<float>(0.0001 / (b.x - a.x));
     const float fromA = x - static_cast<float>(a.x);
     const float toB = static_cast<float>(b.x) - x;

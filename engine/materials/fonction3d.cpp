@@ -1,7 +1,9 @@
 #include "engine/materials/fonction3d.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/foundation/engine_link.h"
 #include "engine/materials/fractal_noise.h"
@@ -124,8 +126,10 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, Ba
     case kMax: acc = -1; break;
     default: acc = 0; break;
   }
+  // The layers' indices run from 0: read straight from the storage.
+  const FNCT* layers = Data();
   for (int i = 0; i < n; ++i) {
-    const float e = (*this)[i].offset + ExtraireFNCT(x, y, z, normal, this, i, object, centredOnObject);
+    const float e = layers[i].offset + LayerValue(layers[i], x, y, z, normal, this, object, centredOnObject);
     switch (combination) {
       case kMultiply: acc = (e + 1) * acc; break;
       case kMax:
@@ -163,6 +167,50 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, float nx, float ny
 }
 
 void Fonction3D::RAZ() { *this = Fonction3D(); }
+
+namespace {
+
+bool SameBits(float a, float b) { return std::bit_cast<std::uint32_t>(a) == std::bit_cast<std::uint32_t>(b); }
+bool SameBits(const VECFLOAT& a, const VECFLOAT& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+bool SameBits(const FiltreNumerique& a, const FiltreNumerique& b) {
+  if (a.identity != b.identity || a.smooth != b.smooth || a.Count() != b.Count()) return false;
+  for (int i = 0; i < a.Count(); ++i) {
+    const FILTRE &p = a[i], &q = b[i];
+    if (!(p.point == q.point) || p.smooth.x0 != q.smooth.x0 || !SameBits(p.smooth.a, q.smooth.a) ||
+        !SameBits(p.smooth.b, q.smooth.b) || !SameBits(p.smooth.c, q.smooth.c) || !SameBits(p.smooth.d, q.smooth.d))
+      return false;
+  }
+  return true;
+}
+
+// Every field of a procedural layer, read or not by its noise code.
+bool SameProceduralLayer(const FNCT& a, const FNCT& b) {
+  if (a.kind != 0 || b.kind != 0) return false;
+  for (int r = 0; r < 3; ++r)
+    for (int c = 0; c < 3; ++c)
+      if (!SameBits(a.rotation.m[r][c], b.rotation.m[r][c])) return false;
+  const TurbParams &s = a.turbulence, &t = b.turbulence;
+  return a.mappingMode == b.mappingMode && a.noiseCode == b.noiseCode && SameBits(a.origin, b.origin) &&
+         SameBits(a.scale, b.scale) && SameBits(a.amplitude, b.amplitude) && a.fractalOn == b.fractalOn &&
+         a.octaves == b.octaves && a.fractalMode == b.fractalMode && SameBits(a.frequencyFactor, b.frequencyFactor) &&
+         SameBits(a.amplitudeFactor, b.amplitudeFactor) && a.rotationOn == b.rotationOn &&
+         a.turbulenceOn == b.turbulenceOn && SameBits(s.amplitude, t.amplitude) &&
+         SameBits(s.frequency, t.frequency) && SameBits(s.gain, t.gain) && s.octaves == t.octaves &&
+         s.noise == t.noise && s.combination == t.combination && SameBits(a.filter, b.filter) &&
+         SameBits(a.offset, b.offset);
+}
+
+}  // namespace
+
+bool Fonction3D::EvaluatesAs(const Fonction3D& o) const {
+  if (combination != o.combination || Count() != o.Count()) return false;
+  for (int i = 0; i < Count(); ++i)
+    if (!SameProceduralLayer((*this)[i], o[i])) return false;
+  return true;
+}
 
 namespace {
 

@@ -34,6 +34,11 @@ class Fonction3D : public TArray<FNCT> {
 
   void RAZ();
 
+  // True when ExtraireFonction gives o's value, to the bit, at every point:
+  // both are procedural layers alike in every field to the bit (so -0 and
+  // 0 differ, and NaN matches only itself). A picture layer never matches.
+  bool EvaluatesAs(const Fonction3D& o) const;
+
   // Rescales the layers in place for an object size; DePreparer gives back
   // exactly the values Preparer found, whatever changed in between. A second
   // Preparer before DePreparer, or a DePreparer without Preparer, does nothing.

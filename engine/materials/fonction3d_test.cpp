@@ -350,4 +350,71 @@ TEST_F(Functions, AssignmentCopiesBeforeReleasing) {
   EXPECT_TRUE(f == Fonction3D());
 }
 
+
+// EvaluatesAs lets the shading share one evaluation between two functions:
+// a copy matches and gives the same value to the bit; every field a
+// procedural layer may read, changed alone (0 to -0 included), breaks it, and
+// so does a picture layer.
+TEST_F(Functions, EvaluatesAsOnlyWhenEveryFieldMatchesToTheBit) {
+  Fonction3D base;
+  base[0].noiseCode = 1;
+  base[0].fractalOn = 1;
+  base[0].scale = {0.7f, 0.8f, 0.9f};
+  FNCT second;
+  second.noiseCode = 10;
+  second.turbulenceOn = 1;
+  base.Add(second);
+  base.combination = kMax;
+  const Fonction3D copy(base);
+  ASSERT_TRUE(copy.EvaluatesAs(base));
+  ASSERT_TRUE(base.EvaluatesAs(copy));
+  for (const float p : {-3.7f, 0.0f, 0.25f, 11.5f})
+    EXPECT_EQ(copy.ExtraireFonction(p, 2 * p, -p, VECTEUR{0, 0, 1}, nullptr, false),
+              base.ExtraireFonction(p, 2 * p, -p, VECTEUR{0, 0, 1}, nullptr, false));
+
+  struct Change {
+    const char* what;
+    void (*apply)(Fonction3D&);
+  };
+  const Change changes[] = {
+      {"combination", [](Fonction3D& f) { f.combination = kAdd; }},
+      {"one more layer", [](Fonction3D& f) { f.Add(FNCT()); }},
+      {"noise code", [](Fonction3D& f) { f[1].noiseCode = 9; }},
+      {"origin 0 to -0", [](Fonction3D& f) { f[0].origin.y = -0.0f; }},
+      {"scale", [](Fonction3D& f) { f[0].scale.z = std::nextafter(0.9f, 1.0f); }},
+      {"amplitude", [](Fonction3D& f) { f[0].amplitude = 0.5f; }},
+      {"offset 0 to -0", [](Fonction3D& f) { f[1].offset = -0.0f; }},
+      {"fractal switch", [](Fonction3D& f) { f[1].fractalOn = 1; }},
+      {"octaves", [](Fonction3D& f) { f[0].octaves = 3; }},
+      {"fractal mode", [](Fonction3D& f) { f[0].fractalMode = 2; }},
+      {"frequency factor", [](Fonction3D& f) { f[0].frequencyFactor = 2.5f; }},
+      {"amplitude factor", [](Fonction3D& f) { f[0].amplitudeFactor = 0.4f; }},
+      {"rotation switch", [](Fonction3D& f) { f[0].rotationOn = 1; }},
+      {"rotation element", [](Fonction3D& f) { f[0].rotation.m[2][1] = 0.25f; }},
+      {"turbulence switch", [](Fonction3D& f) { f[0].turbulenceOn = 1; }},
+      {"turbulence amplitude", [](Fonction3D& f) { f[1].turbulence.amplitude = 0.3f; }},
+      {"turbulence frequency", [](Fonction3D& f) { f[1].turbulence.frequency = 0.6f; }},
+      {"turbulence gain", [](Fonction3D& f) { f[1].turbulence.gain = 0.6f; }},
+      {"turbulence octaves", [](Fonction3D& f) { f[1].turbulence.octaves = 3; }},
+      {"turbulence noise", [](Fonction3D& f) { f[1].turbulence.noise = 14; }},
+      {"turbulence combination", [](Fonction3D& f) { f[1].turbulence.combination = 2; }},
+      {"filter identity", [](Fonction3D& f) { f[0].filter.identity = 0; }},
+      {"filter smoothing", [](Fonction3D& f) { f[0].filter.smooth = 1; }},
+      {"filter key", [](Fonction3D& f) { f[0].filter[0].point.y = 9000; }},
+      {"filter cubic", [](Fonction3D& f) { f[0].filter[0].smooth.c = 0.5f; }},
+      {"filter keys", [](Fonction3D& f) { f[0].filter.Add(f[0].filter[0]); }},
+      {"mapping mode", [](Fonction3D& f) { f[0].mappingMode = 2; }},
+      {"picture layer", [](Fonction3D& f) { f[1].kind = 1; }},
+  };
+  for (const Change& c : changes) {
+    Fonction3D changed(base);
+    c.apply(changed);
+    EXPECT_FALSE(changed.EvaluatesAs(base)) << c.what;
+    EXPECT_FALSE(base.EvaluatesAs(changed)) << c.what;
+  }
+  Fonction3D pictures(base);
+  pictures[1].kind = 1;
+  EXPECT_FALSE(pictures.EvaluatesAs(Fonction3D(pictures))) << "a picture layer never matches, even itself";
+}
+
 }  // namespace

@@ -52,8 +52,19 @@ float Layered(const FNCT& l, float v, float x, float y, float z, Pattern pattern
   const int count = ClampOctaves(l.octaves);
   if (count == 0) return v;
   const int mode = l.fractalMode;
-  if (mode == 2) v = v + 1;
   float w = 1.0f;
+  if (PlainSumOctaves(mode)) {
+    // The switch of CombineOctave left out of the loop: its default case.
+    for (int k = 0; k < count; ++k) {
+      w = w * l.amplitudeFactor;
+      x = x * l.frequencyFactor;
+      y = y * l.frequencyFactor;
+      z = z * l.frequencyFactor;
+      v = v + w * pattern(x, y, z);
+    }
+    return v;
+  }
+  if (mode == 2) v = v + 1;
   for (int k = 0; k < count; ++k) {
     w = w * l.amplitudeFactor;
     x = x * l.frequencyFactor;
@@ -177,6 +188,11 @@ float Procedural(const FNCT& l, float px, float py, float pz) {
   x = x / UsableScale(l.scale.x);
   y = y / UsableScale(l.scale.y);
   z = z / UsableScale(l.scale.z);
+  if (code == 1) {
+    // The most used code calls its kernel straight, not through the code's switch.
+    auto gradient = [](float X, float Y, float Z) { return GradientNoise(X, Y, Z); };
+    return Finish(l, Layered(l, gradient(x, y, z), x, y, z, gradient));
+  }
   auto pattern = [code](float X, float Y, float Z) { return BasePattern(code, X, Y, Z); };
   const float v = pattern(x, y, z);
   return Finish(l, Layered(l, v, x, y, z, pattern));
@@ -210,7 +226,11 @@ float Picture(const FNCT& l, float x, float y, float z, const VECTEUR& normal, c
 float ExtraireFNCT(float x, float y, float z, VECTEUR normal, const Fonction3D* function, int layer,
                    BasicObject* object, bool centredOnObject) {
   if (!function || layer < 0 || layer >= function->Count()) return 0;
-  const FNCT& l = (*function)[layer];
+  return LayerValue((*function)[layer], x, y, z, normal, function, object, centredOnObject);
+}
+
+float LayerValue(const FNCT& l, float x, float y, float z, const VECTEUR& normal, const Fonction3D* function,
+                 BasicObject* object, bool centredOnObject) {
   if (l.rotationOn) Rotate(l, x, y, z);
   if (l.kind == 1) return Picture(l, x, y, z, normal, function, object, centredOnObject);
   if (l.kind != 0) return 0;

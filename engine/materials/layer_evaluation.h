@@ -15,6 +15,10 @@ struct FNCT;
 // centredOnObject a picture is laid about the object's centre.
 float ExtraireFNCT(float x, float y, float z, VECTEUR normal, const Fonction3D* function, int layer,
                    BasicObject* object, bool centredOnObject);
+// The same for a layer l of function already at hand (function serves
+// picture layers only).
+float LayerValue(const FNCT& l, float x, float y, float z, const VECTEUR& normal, const Fonction3D* function,
+                 BasicObject* object, bool centredOnObject);
 
 // One fractal octave t = w x n combined into v by a fractal mode code.
 // Inline, as the two below: once per octave and per layer of every sample.
@@ -30,6 +34,9 @@ inline float CombineOctave(int mode, float v, float t) {
     default: return v + t;
   }
 }
+
+// The modes CombineOctave's default case sums: v + t.
+inline bool PlainSumOctaves(int mode) { return mode < 2 || mode == 3 || mode > 9; }
 
 // A scale of magnitude below 1e-8 (a zero read from a file) divides as 1e19,
 // the value the editor stores for it.

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "engine/foundation/image.h"
@@ -114,6 +115,52 @@ TEST_F(LayerEvaluation, OctavesSampleThePatternAtScaledPoints) {
     const float X = x - 1, Y = -0.5f - 2, Z = 7 - 3;
     EXPECT_NEAR(At(x, -0.5f, 7),
                 RadialSineNoise(X, Y, Z, 1.5f, 0.75f) + 0.5 * RadialSineNoise(X, Y, Z, 3, 1.5f), 1e-6);
+  }
+}
+
+// The gradient code calls its kernel straight: every fractal mode and count
+// gives the bits of the octaves summed through the code's base pattern.
+TEST_F(LayerEvaluation, GradientOctavesMatchTheirBasePatternBitForBit) {
+  L().noiseCode = 1;
+  L().fractalOn = 1;
+  L().frequencyFactor = 2.13f;
+  L().amplitudeFactor = 0.47f;
+  const float points[][3] = {{0, 0, 0}, {-3.3f, 0.5f, 1.25f}, {1e-7f, -0.0f, 2}, {812.5f, -77.25f, 3.5e4f}, {-2e6f, 5, -5}};
+  for (const int mode : {-1, 0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10})
+    for (const int octaves : {1, 4})
+      for (const auto& p : points) {
+        L().fractalMode = mode;
+        L().octaves = octaves;
+        float x = p[0], y = p[1], z = p[2], w = 1;
+        float v = BasePattern(1, x, y, z);
+        if (mode == 2) v = v + 1;
+        for (int k = 0; k < octaves; ++k) {
+          w = w * L().amplitudeFactor;
+          x = x * L().frequencyFactor, y = y * L().frequencyFactor, z = z * L().frequencyFactor;
+          v = CombineOctave(mode, v, w * BasePattern(1, x, y, z));
+        }
+        if (mode == 2) v = v - 1;
+        const float got = At(p[0], p[1], p[2]);
+        EXPECT_EQ(std::memcmp(&got, &v, sizeof v), 0) << "mode " << mode << ", " << octaves << " octaves at " << p[0];
+      }
+}
+
+// The octave loop sums straight for the modes PlainSumOctaves names: for
+// them CombineOctave is v + t to the bit, signed zeros, infinities and NaN
+// included, and for every other mode it is not.
+TEST(OctaveCombination, PlainSumModesAreTheDefaultCase) {
+  const float nan = std::numeric_limits<float>::quiet_NaN();
+  const float values[] = {0.0f, -0.0f, 0.5f, -0.75f, 1e-30f, -3e5f, kInf, -kInf, nan};
+  for (int mode = -3; mode <= 12; ++mode) {
+    bool anyDiffers = false;
+    for (const float v : values)
+      for (const float t : values) {
+        const float combined = CombineOctave(mode, v, t), sum = v + t;
+        const bool same = std::memcmp(&combined, &sum, sizeof sum) == 0;
+        EXPECT_TRUE(same || !PlainSumOctaves(mode)) << "mode " << mode << ": " << v << " and " << t;
+        anyDiffers = anyDiffers || !same;
+      }
+    EXPECT_EQ(anyDiffers, !PlainSumOctaves(mode)) << "mode " << mode;
   }
 }
 

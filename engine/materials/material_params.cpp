@@ -138,15 +138,15 @@ TransparencyParams::~TransparencyParams() {
   ReleaseMaterial(old);
 }
 
-float TransparencyParams::ExtraireTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut,
+float TransparencyParams::VariableTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut,
                                                BasicObject* object, bool world) {
-  if (!variable) {
-    blurOut = blur;
-    return globalTransparency;
-  }
-  const float v = VariablePosition(function, p, n, object, world);
-  blurOut = ExtraireFiltre(v, &blurFilter) * blur;
-  return ExtraireFiltre(v, &transparencyFilter) * globalTransparency;
+  return TransparencyOfFunctionValue(function.ExtraireFonction(p, n, object, world), blurOut);
+}
+
+float TransparencyParams::TransparencyOfFunctionValue(float v, float& blurOut) {
+  const float position = v * 10000.0f;
+  blurOut = ExtraireFiltre(position, &blurFilter) * blur;
+  return ExtraireFiltre(position, &transparencyFilter) * globalTransparency;
 }
 
 // ---- ReflexionParams
@@ -157,12 +157,8 @@ bool ReflexionParams::operator==(const ReflexionParams& o) const {
          SameVariablePart(*this, o, reflectivityFilter, o.reflectivityFilter, blurFilter, o.blurFilter);
 }
 
-float ReflexionParams::ExtraireReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object,
+float ReflexionParams::VariableReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object,
                                          bool world) {
-  if (!variable) {
-    blurOut = blur;
-    return reflectivity;
-  }
   const float v = VariablePosition(function, p, n, object, world);
   blurOut = ExtraireFiltre(v, &blurFilter) * blur;
   return ExtraireFiltre(v, &reflectivityFilter) * reflectivity;

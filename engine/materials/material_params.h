@@ -13,6 +13,14 @@
 class BasicObject;
 class Texture;
 
+// A uniform block's answer, its own value and blur; a variable block's, its variable part.
+template <class VariablePart>
+inline float BlockValue(bool variable, float uniform, float blur, float& blurOut, VariablePart&& variablePart) {
+  if (variable) return variablePart();
+  blurOut = blur;
+  return uniform;
+}
+
 class SpecularParams {
  public:
   static constexpr int kTableSize = 251;
@@ -75,7 +83,14 @@ class TransparencyParams {
   bool operator==(const TransparencyParams& o) const;
   ~TransparencyParams();
 
-  float ExtraireTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
+  // Inline for a uniform block (most of them): every hit asks.
+  float ExtraireTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world) {
+    return BlockValue(variable, globalTransparency, blur, blurOut,
+                      [&] { return VariableTransparence(p, n, blurOut, object, world); });
+  }
+  float VariableTransparence(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
+  // The variable part for the function's value v at the point.
+  float TransparencyOfFunctionValue(float v, float& blurOut);
 };
 
 class ReflexionParams {
@@ -91,7 +106,12 @@ class ReflexionParams {
 
   bool operator==(const ReflexionParams& o) const;
 
-  float ExtraireReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
+  // Inline for a uniform block (most of them): every hit asks.
+  float ExtraireReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world) {
+    return BlockValue(variable, reflectivity, blur, blurOut,
+                      [&] { return VariableReflexion(p, n, blurOut, object, world); });
+  }
+  float VariableReflexion(const VECTEUR& p, const VECTEUR& n, float& blurOut, BasicObject* object, bool world);
 };
 
 struct CycleParams {

@@ -30,7 +30,8 @@ namespace {
 
 constexpr double kDirectionalDistance = 1e8;  // a directional light stands this far away
 
-void AddTo(CLRINT& out, double r, double g, double b) {
+// Always inline: called for every light and for the ambient term of every hit.
+[[gnu::always_inline]] inline void AddTo(CLRINT& out, double r, double g, double b) {
   out.r = ChannelOf(out.r + r);
   out.g = ChannelOf(out.g + g);
   out.b = ChannelOf(out.b + b);
@@ -49,6 +50,12 @@ VECTEUR BumpedNormal(const VECTEUR& n0, const VECTEUR& g, bool object) {
   return n;
 }
 
+// The procedural colour for the colour function's value v.
+void ProceduralColour(Texture& m, float v, CLRINT& out) {
+  const float f = ExtraireFiltre(v * 10000.0f, &m.colourFilter);
+  ExtraireCouleur(static_cast<int>(f * 10000.0f), &m.colourMap, out);
+}
+
 // Bumps are sampled at steps of d; without a usable step there is no slope.
 bool UsableStep(float d) { return d != 0 && std::isfinite(d); }
 
@@ -57,12 +64,19 @@ void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   s.diffuse = m.diffuse;
   s.ambient = m.ambient;
   m.AppliquerDeplacements(s.P);
-  m.ExtraireCouleurMatiere(s.P, s.N0, s.S, s.object);
+  // Both read the one function at the same point when it follows the colour.
+  const bool shared = m.TransparencyFollowsColour();
+  const float v = shared ? m.colourFunction.ExtraireFonction(s.P, s.N0, s.object, world) : 0.0f;
+  if (shared)
+    ProceduralColour(m, v, s.S);
+  else
+    m.ExtraireCouleurMatiere(s.P, s.N0, s.S, s.object);
   const TRenderQuality& q = s.Quality();
   if (s.ray->level < kLastLevel && ((q.subRays && q.reflections) || !s.object))
     s.R = m.reflection.ExtraireReflexion(s.P, s.N0, s.reflectionBlur, s.object, world);
   if ((q.subRays && q.transparency) || !s.object)
-    s.T = m.transparency.ExtraireTransparence(s.P, s.N0, s.transparencyBlur, s.object, world);
+    s.T = shared ? m.transparency.TransparencyOfFunctionValue(v, s.transparencyBlur)
+                 : m.transparency.ExtraireTransparence(s.P, s.N0, s.transparencyBlur, s.object, world);
   if (m.additive) {
     s.T0 = s.T;
     s.T = 1;
@@ -302,17 +316,6 @@ TObject3D* TopObject(TObject3D* object) {
   return top;
 }
 
-ShadingState::ShadingState(ImpactInfo& hit, float t, Ray* ray, TGlobalInfo* gi, TDrawInfo* di, TObject3D* object,
-                           const TEnvironment& settings)
-    : hit(hit),
-      t(t),
-      ray(ray),
-      gi(gi),
-      di(di),
-      object(object),
-      settings(settings),
-      hitPart(object && ray && ray->hitPart.object == object ? ray->hitPart.material : RaySkipList::kNoPart) {}
-
 namespace {
 // The material an object of several materials has as a whole: its first
 // part's (a constant-time look-up, unlike GetTexture, which compares them all).
@@ -338,16 +341,7 @@ Texture* InsideEntryMaterial(const TDrawInfo* di, TObject3D* entry, std::int32_t
   return SceneTexture(di, FirstPartMaterial(o));
 }
 
-float UsableRefractionIndex(float n) {
-  if (std::isnan(n)) return 1;
-  return n < 0.01f ? 0.01f : n > 1000.0f ? 1000.0f : n;
-}
-
-bool HasNoBumps(const Texture& m) {
-  return m.bumpFunction.GetItemsInContainer() == 0 || m.bumpFunction[m.bumpFunction.LowerBound()].noiseCode == 0;
-}
-
-void Texture::AppliquerDeplacements(VECTEUR& p) const {
+void Texture::ApplyDisplacements(VECTEUR& p) const {
   if (cyclingOn) {
     VECTEUR v;
     GradientVectorNoise(v, static_cast<float>(p.x * cycling.scale), static_cast<float>(p.y * cycling.scale),
@@ -364,9 +358,7 @@ void Texture::AppliquerDeplacements(VECTEUR& p) const {
 
 void Texture::ExtraireCouleurMatiere(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object) {
   if (colourMode == ColourProcedural) {
-    const float v = colourFunction.ExtraireFonction(p, n, object, worldCoordinates != 0);
-    const float f = ExtraireFiltre(v * 10000.0f, &colourFilter);
-    ExtraireCouleur(static_cast<int>(f * 10000.0f), &colourMap, out);
+    ProceduralColour(*this, colourFunction.ExtraireFonction(p, n, object, worldCoordinates != 0), out);
   } else if (colourMode == ColourPicture) {
     ExtraireCouleurBitmap(p, n, out, object);
   }
@@ -381,12 +373,6 @@ void Texture::ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& 
   if (pictureOffsetX != 0 && picture.width != 0) u -= static_cast<float>(pictureOffsetX) / picture.width;
   if (pictureOffsetY != 0 && picture.height != 0) v -= static_cast<float>(pictureOffsetY) / picture.height;
   SamplePictureColour(&picture, overSampling, mirrorX != 0, mirrorY != 0, u, v, out);
-}
-
-int Texture::ExtraireBrillance(const VECTEUR& p, const VECTEUR& mirror, const VECTEUR& toLight, BasicObject* object,
-                               float boost) {
-  const float k = static_cast<float>(Dot(mirror, toLight));
-  return specular.ExtraireBrillance(p, mirror, k, object, worldCoordinates != 0, boost);
 }
 
 float Texture::ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, TGlobalInfo* gi, TDrawInfo* di,
@@ -439,9 +425,10 @@ float Texture::ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, T
   } else {
     if (!object) return 1;
     s.S = {192, 192, 192};
+    s.M = MirrorDirection(s.D, s.N);
   }
 
-  s.M = MirrorDirection(s.D, s.N);
+  // The mirror direction is set on both paths: the rays sent on leave D and N as they were.
   if (s.diffuse != 0) ShadeLights(*this, s, out);
   ShadeAmbient(s, out);
   FadeInsideObjects(s, out);

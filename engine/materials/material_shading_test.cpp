@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <utility>
+#include <vector>
 
 #include "engine/foundation/impact_info.h"
 #include "engine/geometry/light_directional.h"
@@ -444,6 +448,97 @@ TEST_F(MixedShadingTest, BumpFunctionWithoutLayersIsTheNullNoise) {
   ASSERT_EQ(r.size(), 4u);
   EXPECT_EQ(r[1].direction, r[0].direction);
   EXPECT_EQ(r[3].direction, r[2].direction);
+}
+
+// A cloud's make: a fractal noise coloured through a two-key map and, through
+// a copy of the same function, variably transparent and blurred.
+void MakeCloudLike(Texture& m) {
+  m.colourMode = Texture::ColourProcedural;
+  m.colourFunction[0].noiseCode = 1;
+  m.colourFunction[0].fractalOn = 1;
+  m.colourFunction[0].scale = {0.3f, 0.3f, 0.3f};
+  m.colourMap.Flush();
+  m.colourMap.Add(VALCLR{0, Rgb(220, 230, 250)});
+  m.colourMap.Add(VALCLR{10000, Rgb(90, 100, 120)});
+  TransparencyParams& t = m.transparency;
+  t.variable = 1;
+  t.globalTransparency = 0.8f;
+  t.blur = 0.2f;
+  t.refractionIndex = 1;
+  t.function = m.colourFunction;
+  for (FiltreNumerique* f : {&t.transparencyFilter, &t.blurFilter}) {
+    f->Flush();
+    for (const auto& [x, y] : {std::pair{0, 10000}, {4500, 10000}, {6000, 1000}, {10000, 0}}) {
+      FILTRE key;
+      key.point = {static_cast<std::int16_t>(x), static_cast<std::int16_t>(y)};
+      f->Add(key);
+    }
+    f->identity = 0;
+  }
+}
+
+// A transparency function that gives the colour function's value is
+// evaluated once for both: the colour, the transparency and the rays sent
+// on are those of the same material shaded with the two evaluated apart
+// (its transparency layer differs in a field a noise layer never reads).
+TEST_F(MaterialShadingTest, SharedColourAndTransparencyFunctionShadesAsTwo) {
+  Texture shared, apart;
+  MakeCloudLike(shared);
+  MakeCloudLike(apart);
+  apart.transparency.function[0].mappingMode = 2;
+  for (Texture* m : {&shared, &apart}) ASSERT_TRUE(m->Preparer(&scene, nullptr, 1.5f));
+  ASSERT_TRUE(shared.TransparencyFollowsColour());
+  ASSERT_FALSE(apart.TransparencyFollowsColour());
+  Texture opaque;
+  MakeCloudLike(opaque);
+  opaque.transparency.variable = 0;
+  ASSERT_TRUE(opaque.Preparer(&scene, nullptr, 1.5f));
+  EXPECT_FALSE(opaque.TransparencyFollowsColour()) << "only a variable transparency reads the function";
+
+  struct Case {
+    VECTEUR point, normal;
+    bool onObject;
+  };
+  const Case cases[] = {
+      {{0, 0, 0}, {0, 0, 1}, true},           {{0.37, -1.2, 4.5}, {0, 0, 1}, true},
+      {{12.5, 3.25, -0.75}, {0.6, 0, 0.8}, true}, {{-40.1, 77.3, 2}, {0, -1, 0}, true},
+      {{0.5, 0.5, 0.5}, {0, 0, 1}, false},    {{1e4, -3e3, 800}, {0, 0.8, 0.6}, false},
+      {{-2.2, 0.01, 9.9}, {0, 0, -1}, false}, {{3, 3, 3}, {1, 0, 0}, true},
+  };
+  int seenTransparencies = 0;
+  float lastT = -1;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << "at " << c.point.x << ", " << c.point.y << ", " << c.point.z
+                                    << (c.onObject ? " on the object" : " on a preview"));
+    CLRINT colours[2];
+    float results[2];
+    std::vector<TracedRay> sent[2];
+    Texture* pair[2] = {&shared, &apart};
+    for (int i = 0; i < 2; ++i) {
+      tracer.rays.clear();
+      ImpactInfo hit = HitAt(c.point, c.normal);
+      Ray ray = RayFrom(c.point + VECTEUR{0, 0, 10}, {0, 0, -1});
+      colours[i] = CLRINT{1, 2, 3};
+      results[i] = pair[i]->ExtraireAspect(hit, 10, &ray, colours[i], &global, &info,
+                                           c.onObject ? &object : nullptr, 0.01f);
+      sent[i] = tracer.rays;
+    }
+    EXPECT_EQ(colours[0].r, colours[1].r);
+    EXPECT_EQ(colours[0].g, colours[1].g);
+    EXPECT_EQ(colours[0].b, colours[1].b);
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(results[0]), std::bit_cast<std::uint32_t>(results[1]));
+    ASSERT_EQ(sent[0].size(), sent[1].size());
+    for (std::size_t k = 0; k < sent[0].size(); ++k) {
+      EXPECT_EQ(sent[0][k].blur, sent[1][k].blur);
+      EXPECT_EQ(sent[0][k].contribution, sent[1][k].contribution);
+      EXPECT_EQ(sent[0][k].direction.x, sent[1][k].direction.x);
+    }
+    if (results[0] != lastT) ++seenTransparencies;
+    lastT = results[0];
+  }
+  EXPECT_GE(seenTransparencies, 3) << "the points must see several transparencies";
+  for (Texture* m : {&shared, &apart, &opaque}) m->DePreparer(1.5f);
+  EXPECT_FALSE(shared.TransparencyFollowsColour());
 }
 
 }  // namespace

@@ -20,11 +20,15 @@ struct Axis {
 // Always inline: returned out of line, the mixed float and int record goes
 // back through the stack and stalls the load that reads it.
 [[gnu::always_inline]] inline Axis FromShifted(float shifted) {
-  int cell = TruncateLatticeCoordinate(shifted);
+  // Within the int range TruncateLatticeCoordinate is the plain truncation:
+  // one test instead of its three.
+  if (std::fabs(shifted) < 2147483648.0f) {
+    const int cell = static_cast<int>(shifted);
+    return {shifted, cell, shifted - static_cast<float>(cell)};
+  }
   // Beyond the int range (or NaN) the cell saturates; such floats are whole
   // anyway, and a fraction of millions would blow the polynomials up to NaN.
-  if (!(std::fabs(shifted) < 2147483648.0f)) return {shifted, cell, 0.0f};
-  return {shifted, cell, shifted - static_cast<float>(cell)};
+  return {shifted, TruncateLatticeCoordinate(shifted), 0.0f};
 }
 
 // x + offset, computed in double and rounded once to single precision.
@@ -55,6 +59,23 @@ float ClampQuarter(float t) {
 
 // Cell value shared by the squares and the cubelets.
 float SquareValue(float r) { return r > -0.5f ? (r + 0.5f) * 0.6666666667f : r * 1.9f + 0.95f; }
+
+// What both gradient kernels work out per axis: the cells, the point's
+// offsets from a cell's two corners, their smoothed weights and the z cells'
+// hash entries.
+struct GradientCell {
+  Axis ax, ay, az;
+  float dx[2], dy[2], dz[2], wx[2], wy[2], wz[2];
+  unsigned k[2];
+  [[gnu::always_inline]] GradientCell(float x, float y, float z)
+      : ax(Shift(x, 10010)), ay(Shift(y, 10010)), az(Shift(z, 10010)) {
+    const float fx = ax.fraction, fy = ay.fraction, fz = az.fraction;
+    const float sx = Smoothstep(fx), sy = Smoothstep(fy), sz = Smoothstep(fz);
+    dx[0] = fx - 0, dx[1] = fx - 1, dy[0] = fy - 0, dy[1] = fy - 1, dz[0] = fz - 0, dz[1] = fz - 1;
+    wx[0] = 1 - sx, wx[1] = sx, wy[0] = 1 - sy, wy[1] = sy, wz[0] = 1 - sz, wz[1] = sz;
+    k[0] = Cell(az.cell, 0) & 4095u, k[1] = Cell(az.cell, 1) & 4095u;
+  }
+};
 
 constexpr double kCellularOffset = 10010.50001;
 
@@ -96,15 +117,14 @@ void ScanCells(const Axis& ax, const Axis& ay, const Axis& az, float jitter, Rul
 
 float GradientNoise(float x, float y, float z) {
   const Tables t;
-  const Axis ax = Shift(x, 10010), ay = Shift(y, 10010), az = Shift(z, 10010);
-  const float fx = ax.fraction, fy = ay.fraction, fz = az.fraction;
-  const float sx = Smoothstep(fx), sy = Smoothstep(fy), sz = Smoothstep(fz);
   // The eight corners in the order cx, cy, cz, each term as LatticeHash and
   // the corner's gradient and weight would give it: the hash's first two
   // levels and the per-axis factors are shared between corners.
-  const float dx[2] = {fx - 0, fx - 1}, dy[2] = {fy - 0, fy - 1}, dz[2] = {fz - 0, fz - 1};
-  const float wx[2] = {1 - sx, sx}, wy[2] = {1 - sy, sy}, wz[2] = {1 - sz, sz};
-  const unsigned k[2] = {Cell(az.cell, 0) & 4095u, Cell(az.cell, 1) & 4095u};
+  const GradientCell g(x, y, z);
+  const float(&dx)[2] = g.dx, (&dy)[2] = g.dy, (&dz)[2] = g.dz;
+  const float(&wx)[2] = g.wx, (&wy)[2] = g.wy, (&wz)[2] = g.wz;
+  const Axis &ax = g.ax, &ay = g.ay;
+  const unsigned(&k)[2] = g.k;
   float sum = 0;
 #pragma GCC unroll 2
   for (int cx = 0; cx <= 1; ++cx) {
@@ -127,20 +147,33 @@ float GradientNoise(float x, float y, float z) {
 
 void GradientVectorNoise(VECTEUR& out, float x, float y, float z) {
   const Tables t;
-  const Axis ax = Shift(x, 10010), ay = Shift(y, 10010), az = Shift(z, 10010);
-  const float fx = ax.fraction, fy = ay.fraction, fz = az.fraction;
-  const float s[3] = {Smoothstep(fx), Smoothstep(fy), Smoothstep(fz)};
+  // As the scalar kernel: the corners in the order cx, cy, cz, the hash's
+  // shared levels and the per-axis factors worked out once.
+  const GradientCell g(x, y, z);
+  const float(&dx)[2] = g.dx, (&dy)[2] = g.dy, (&dz)[2] = g.dz;
+  const float(&wx)[2] = g.wx, (&wy)[2] = g.wy, (&wz)[2] = g.wz;
+  const Axis &ax = g.ax, &ay = g.ay;
+  const unsigned(&k)[2] = g.k;
   float sum[3] = {0, 0, 0};
-  for (int cx = 0; cx <= 1; ++cx)
-    for (int cy = 0; cy <= 1; ++cy)
+#pragma GCC unroll 2
+  for (int cx = 0; cx <= 1; ++cx) {
+    const unsigned px = static_cast<unsigned>(t.p[Cell(ax.cell, cx) & 4095u]);
+#pragma GCC unroll 2
+    for (int cy = 0; cy <= 1; ++cy) {
+      const unsigned pxy = static_cast<unsigned>(t.p[px ^ (Cell(ay.cell, cy) & 4095u)]);
+      const float wxy = wx[cx] * wy[cy];
+#pragma GCC unroll 2
       for (int cz = 0; cz <= 1; ++cz) {
-        const unsigned h = t.Hash(Cell(ax.cell, cx), Cell(ay.cell, cy), Cell(az.cell, cz));
-        const float w = (cx ? s[0] : 1 - s[0]) * (cy ? s[1] : 1 - s[1]) * (cz ? s[2] : 1 - s[2]);
+        const unsigned h = static_cast<unsigned>(t.p[pxy ^ k[cz]]) & 255u;
+        const float w = wxy * wz[cz];
+#pragma GCC unroll 3
         for (int n = 0; n < 3; ++n) {
           const float* q = t.r + h + 4 * n;
-          sum[n] += w * (t.halfR[h + 4 * n] + q[1] * (fx - cx) + q[2] * (fy - cy) + q[3] * (fz - cz));
+          sum[n] += w * (t.halfR[h + 4 * n] + q[1] * dx[cx] + q[2] * dy[cy] + q[3] * dz[cz]);
         }
       }
+    }
+  }
   out = {sum[0], sum[1], sum[2]};
 }
 

@@ -95,34 +95,56 @@ TEST_F(NoiseKernels, LatticePointsGiveTheirCornerValue) {
   }
 }
 
-// The sum over the eight corners written out one corner at a time, each with
-// its own lattice hash: the kernel shares work between corners and must give
-// the same bits, also far out and across the int range's ends.
-float CornerByCornerGradient(float x, float y, float z) {
+// The sums over the eight corners written out one corner at a time, each with
+// its own lattice hash: the kernels share work between corners and must give
+// the same bits, also far out and across the int range's ends. Visits each
+// corner with its gradient entries (r + hash), weight and offsets.
+template <typename Visit>
+void ForEachCornerPlainly(float x, float y, float z, Visit&& visit) {
   const float sx = static_cast<float>(x + 10010.0), sy = static_cast<float>(y + 10010.0),
               sz = static_cast<float>(z + 10010.0);
   const int ix = TruncateLatticeCoordinate(sx), iy = TruncateLatticeCoordinate(sy), iz = TruncateLatticeCoordinate(sz);
   auto fraction = [](float s, int i) { return std::fabs(s) < 2147483648.0f ? s - static_cast<float>(i) : 0.0f; };
   const float fx = fraction(sx, ix), fy = fraction(sy, iy), fz = fraction(sz, iz);
   auto smooth = [](float f) { return f * f * (3.0f - 2.0f * f); };
-  const float* r = NoiseRTable();
-  float sum = 0;
   for (int corner = 0; corner < 8; ++corner) {
     const int cx = corner >> 2, cy = (corner >> 1) & 1, cz = corner & 1;
     const unsigned h = LatticeHash(NoisePermutation(), static_cast<unsigned>(ix) + cx, static_cast<unsigned>(iy) + cy,
                                    static_cast<unsigned>(iz) + cz);
-    const float c = 0.5f * r[h] + r[h + 1] * (fx - cx) + r[h + 2] * (fy - cy) + r[h + 3] * (fz - cz);
     const float w = (cx ? smooth(fx) : 1 - smooth(fx)) * (cy ? smooth(fy) : 1 - smooth(fy)) *
                     (cz ? smooth(fz) : 1 - smooth(fz));
-    sum += c * w;
+    visit(NoiseRTable() + h, w, fx - cx, fy - cy, fz - cz);
   }
+}
+
+float CornerByCornerGradient(float x, float y, float z) {
+  float sum = 0;
+  ForEachCornerPlainly(x, y, z, [&](const float* r, float w, float dx, float dy, float dz) {
+    sum += (0.5f * r[0] + r[1] * dx + r[2] * dy + r[3] * dz) * w;
+  });
   return sum >= 1 ? 1.0f : sum;
+}
+
+VECTEUR CornerByCornerGradientVector(float x, float y, float z) {
+  float sum[3] = {0, 0, 0};
+  ForEachCornerPlainly(x, y, z, [&](const float* r, float w, float dx, float dy, float dz) {
+    for (int n = 0; n < 3; ++n) {
+      const float* q = r + 4 * n;
+      sum[n] += w * (0.5f * q[0] + q[1] * dx + q[2] * dy + q[3] * dz);
+    }
+  });
+  return {sum[0], sum[1], sum[2]};
 }
 
 TEST_F(NoiseKernels, GradientMatchesTheCornerByCornerSum) {
   std::vector<VECTEUR> points = Points(20000, -300, 300);
   for (const VECTEUR& p : Points(2000, -3.0e6, 3.0e6)) points.push_back(p);
-  const float edges[] = {-10010.0f, -10010.5f, 2147473637.0f, -2147493658.0f, 1.0e12f, -1.0e12f, 0.0f, -0.0f};
+  // Shifted by 10010 these land on, just inside and just past the ends of the
+  // int range, where the cell falls back to the saturating truncation.
+  const float edges[] = {-10010.0f,      -10010.5f,      2147473637.0f, -2147493658.0f, 2147483520.0f,
+                         -2147483520.0f, 2147483648.0f,  -2147483648.0f, 2147473536.0f, -2147473536.0f,
+                         1.0e12f,        -1.0e12f,       0.0f,           -0.0f,          kInf,
+                         -kInf,          std::numeric_limits<float>::quiet_NaN()};
   for (float e : edges) points.push_back({e, 0.25, -e});
   int differing = 0;
   for (const VECTEUR& p : points) {
@@ -130,6 +152,11 @@ TEST_F(NoiseKernels, GradientMatchesTheCornerByCornerSum) {
     const float got = GradientNoise(x, y, z), want = CornerByCornerGradient(x, y, z);
     if (std::memcmp(&got, &want, sizeof got) != 0 && ++differing <= 5)
       ADD_FAILURE() << "at " << x << " " << y << " " << z << ": " << got << " instead of " << want;
+    VECTEUR vector;
+    GradientVectorNoise(vector, x, y, z);
+    const VECTEUR wanted = CornerByCornerGradientVector(x, y, z);
+    if (std::memcmp(&vector, &wanted, sizeof vector) != 0 && ++differing <= 5)
+      ADD_FAILURE() << "vector at " << x << " " << y << " " << z << ": " << vector.x << " instead of " << wanted.x;
   }
   EXPECT_EQ(differing, 0);
 }

@@ -3,6 +3,7 @@
 // past itself (pass-through), and the shading of shadow rays that cross it.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
 #include "engine/foundation/colour_channel.h"
 #include "engine/foundation/draw_info.h"
@@ -251,6 +252,23 @@ void FadeInsideObjects(const ShadingState& s, CLRINT& out) {
   }
 }
 
+bool ShadowLightTakesColour(const Texture& m, const ShadingState& s) {
+  return !s.inside && (m.colourTransmittedLight || (s.blended && s.m != 0));
+}
+
+void ColourShadowLight(const Texture& m, const ShadingState& s, const CLRINT& tint, CLRINT& light) {
+  if (s.inside) return;
+  ColourBySurface(s, m.colourTransmittedLight != 0, s.first && s.first->colourTransmittedLight,
+                  s.second && s.second->colourTransmittedLight, light);
+  // The whole product in 64 bits: a bright light (past 33,000) times 255 x 255
+  // overflowed an int. Below that the float is the same as before.
+  auto tinted = [](int surface, int by, int channel) {
+    return ChannelOf(static_cast<std::int64_t>(surface) * by * channel / 65025.0f);
+  };
+  if (m.colourTransmittedLight)
+    light = {tinted(s.S.r, tint.r, light.r), tinted(s.S.g, tint.g, light.g), tinted(s.S.b, tint.b, light.b)};
+}
+
 float Texture::ExtraireShadow(ImpactInfo& hit, Ray* ray, WhatSide side, float t, CLRINT& out, TGlobalInfo* gi,
                               TDrawInfo* di, TObject3D* object) {
   if (kind == KindMixed && (!material1) != (!material2))
@@ -312,13 +330,10 @@ float Texture::ExtraireShadow(ImpactInfo& hit, Ray* ray, WhatSide side, float t,
     CrossSurface(child, s);
     CLRINT light{0, 0, 0};
     if (s.T != 0 && MayLaunchChild(*ray)) TraceRayByMode(&child, di, kSecondaryRayDistance, light, gi);
-    ExtraireCouleurMatiere(s.P, s.N0, s.S, object);
-    if (!s.inside) {
-      ColourBySurface(s, colourTransmittedLight != 0, s.first && s.first->colourTransmittedLight,
-                      s.second && s.second->colourTransmittedLight, light);
-      if (colourTransmittedLight)
-        light = {ChannelOf(s.S.r * tint.r * light.r / 65025.0f), ChannelOf(s.S.g * tint.g * light.g / 65025.0f),
-                 ChannelOf(s.S.b * tint.b * light.b / 65025.0f)};
+    // The surface colour is worked out only where the light takes it.
+    if (ShadowLightTakesColour(*this, s)) {
+      ExtraireCouleurMatiere(s.P, s.N0, s.S, object);
+      ColourShadowLight(*this, s, tint, light);
     }
     AddScaled(out, light, s.T);
     out = {ChannelOf(tint.r / 255.0f * out.r), ChannelOf(tint.g / 255.0f * out.g),

@@ -9,6 +9,7 @@
 #include "engine/geometry/scratch_ray.h"
 #include "engine/geometry/sphere.h"
 #include "engine/materials/filter_evaluation.h"
+#include "engine/materials/shading_state.h"
 #include "engine/materials/texture.h"
 #include "engine/test_support/nearest_hit_tracer.h"
 #include "engine/test_support/shading_materials.h"
@@ -485,6 +486,83 @@ TEST_F(SecondaryRaysTest, TravelledDistance) {
     for (const TracedRay& r : tracer.ShadowRays()) EXPECT_EQ(r.travelled, 0.0f);
     EXPECT_EQ(tracer.ShadowRays().size(), passes ? 0u : 1u);
   }
+}
+
+// A shadow ray's light skips the surface colour wherever ShadowLightTakesColour
+// says it does not take it: there the colouring leaves the light as it was,
+// whatever the colour, so the skipped work could not have changed it. The
+// test may say "takes" where no colour shows (a blend whose switches are both
+// off), never the other way round.
+TEST_F(SecondaryRaysTest, ShadowLightSkipsOnlyAColourItWouldNotTake) {
+  Texture first, second;
+  struct Case {
+    const char* what;
+    bool inside, ownSwitch, blended, firstSwitch, secondSwitch;
+    float m;
+    bool shows;
+  };
+  const Case cases[] = {
+      {"plain", false, false, false, false, false, 0, false},
+      {"plain, inside", true, false, false, false, false, 0, false},
+      {"own switch", false, true, false, false, false, 0, true},
+      {"own switch, inside", true, true, false, false, false, 0, false},
+      {"blend at the first material", false, false, true, true, true, 0, false},
+      {"blend inside the strip", false, false, true, true, false, 0.4f, true},
+      {"blend, switches off", false, false, true, false, false, 0.4f, false},
+      {"blend at the second material", false, false, true, false, true, 1, true},
+      {"blend, inside", true, false, true, true, true, 0.6f, false},
+      {"blend with the own switch", false, true, true, false, false, 0, true},
+  };
+  const CLRINT surfaces[] = {{0, 0, 0}, {255, 128, 7}, {30, 255, 255}};
+  const CLRINT tints[] = {{255, 255, 255}, {90, 200, 10}};
+  const CLRINT lights[] = {{0, 0, 0}, {255, 255, 255}, {17, 300, 65535}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    glass.colourTransmittedLight = c.ownSwitch;
+    first.colourTransmittedLight = c.firstSwitch;
+    second.colourTransmittedLight = c.secondSwitch;
+    ImpactInfo hit;
+    Ray ray = RayFrom({0, 0, 5}, {0, 0, -1});
+    ShadingState s(hit, 5, &ray, &global, &info, &object, EngineEnvironment());
+    s.inside = c.inside;
+    s.blended = c.blended;
+    s.m = c.m;
+    s.first = c.blended ? &first : nullptr;
+    s.second = c.blended ? &second : nullptr;
+    const bool takes = ShadowLightTakesColour(glass, s);
+    bool shows = false;
+    for (const CLRINT& tint : tints)
+      for (const CLRINT& light : lights) {
+        CLRINT seen[3];
+        for (int k = 0; k < 3; ++k) {
+          s.S = surfaces[k];
+          seen[k] = light;
+          ColourShadowLight(glass, s, tint, seen[k]);
+          if (!takes) {
+            EXPECT_EQ(seen[k].r, light.r);
+            EXPECT_EQ(seen[k].g, light.g);
+            EXPECT_EQ(seen[k].b, light.b);
+          }
+        }
+        shows = shows || seen[0].r != seen[1].r || seen[0].g != seen[2].g || seen[1].b != seen[2].b;
+      }
+    EXPECT_EQ(shows, c.shows);
+    EXPECT_TRUE(takes || !shows);
+  }
+  // A white surface and tint pass the brightest light whole (the product of
+  // the three once overflowed an int), a coloured one scales it.
+  glass.colourTransmittedLight = 1;
+  ImpactInfo hit;
+  Ray ray = RayFrom({0, 0, 5}, {0, 0, -1});
+  ShadingState s(hit, 5, &ray, &global, &info, &object, EngineEnvironment());
+  s.S = {255, 255, 128};
+  CLRINT light{65535, 40000, 65535};
+  ColourShadowLight(glass, s, CLRINT{255, 255, 200}, light);
+  EXPECT_EQ(light.r, 65535);
+  EXPECT_EQ(light.g, 40000);
+  // The switch colours the light by the surface, then by surface and tint:
+  // 65535 x 128 / 255 = 32896, then 32896 x 128 x 200 / 65025 = 12950.07.
+  EXPECT_EQ(light.b, 12950);
 }
 
 }  // namespace

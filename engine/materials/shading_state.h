@@ -1,6 +1,7 @@
 #pragma once
 // What one call of Texture::ExtraireAspect works out before it traces and
 // lights: shared by the surface shading and the secondary rays it launches.
+#include <cmath>
 #include <cstdint>
 
 #include "engine/foundation/colour.h"
@@ -8,19 +9,28 @@
 #include "engine/foundation/environment.h"
 #include "engine/foundation/global_info.h"
 #include "engine/foundation/impact_info.h"
+#include "engine/foundation/ray.h"
 #include "engine/foundation/ray_skip_list.h"
 #include "engine/foundation/vecteur.h"
+#include "engine/materials/texture.h"
 
-class Ray;
-class Texture;
 class TObject3D;
 struct TDrawInfo;
 struct TGlobalInfo;
 struct TPaysage;
 
 struct ShadingState {
+  // Inline, as the one-line helpers below: once or more per hit.
   ShadingState(ImpactInfo& hit, float t, Ray* ray, TGlobalInfo* gi, TDrawInfo* di, TObject3D* object,
-               const TEnvironment& settings);
+               const TEnvironment& settings)
+      : hit(hit),
+        t(t),
+        ray(ray),
+        gi(gi),
+        di(di),
+        object(object),
+        settings(settings),
+        hitPart(object && ray && ray->hitPart.object == object ? ray->hitPart.material : RaySkipList::kNoPart) {}
 
   ImpactInfo& hit;
   float t;
@@ -84,9 +94,14 @@ inline TPaysage* ShadingScene(const TGlobalInfo* gi, const TDrawInfo* di) {
   return di ? di->scene : nullptr;
 }
 // A refraction index held to the editor's 0.01..1000 (NaN gives 1).
-float UsableRefractionIndex(float n);
+inline float UsableRefractionIndex(float n) {
+  if (std::isnan(n)) return 1;
+  return n < 0.01f ? 0.01f : n > 1000.0f ? 1000.0f : n;
+}
 // The bump function's first layer is the null noise (or it has no layer).
-bool HasNoBumps(const Texture& m);
+inline bool HasNoBumps(const Texture& m) {
+  return m.bumpFunction.GetItemsInContainer() == 0 || m.bumpFunction[m.bumpFunction.LowerBound()].noiseCode == 0;
+}
 
 // The distribution of a mix at a point: its function, filtered.
 float Distribution(Texture& m, const VECTEUR& p, const VECTEUR& n, TObject3D* object);
@@ -104,5 +119,12 @@ float MixWeight(const Texture& m, float f);
 void TracePassThrough(const ShadingState& s, bool probe, CLRINT& out);
 void TraceTransmission(const Texture& m, ShadingState& s, CLRINT& out);
 void TraceReflection(const Texture& m, ShadingState& s, CLRINT& out);
+// The light a shadow ray brings through the surface (seen from outside) in
+// the surface colour S: the material's own switch, or the sub-materials'
+// switches weighed by the mix.
+void ColourShadowLight(const Texture& m, const ShadingState& s, const CLRINT& tint, CLRINT& light);
+// Whether ColourShadowLight reads S at all: when not, it leaves the light as
+// it is, and the shadow shading skips both S and the call.
+bool ShadowLightTakesColour(const Texture& m, const ShadingState& s);
 // Light travelling inside transparent objects fades towards their colour.
 void FadeInsideObjects(const ShadingState& s, CLRINT& out);

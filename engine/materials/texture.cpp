@@ -304,6 +304,8 @@ bool Texture::Preparer(TPaysage* scene, TArray<TObject3D*>* renderList, float fa
   k.reflectionSize = reflection.functionScale;
   reflection.function.Preparer(reflection.functionScale, s);
   k.reflectionPrepared = true;
+  k.transparencyFollowsColour = !mixed && colourMode == ColourProcedural && transparency.variable &&
+                                transparency.function.EvaluatesAs(colourFunction);
 
   if (!mixed) return k.result = true;
   if (environmentDistribution) PrepareEnvironmentRange(scene, renderList);

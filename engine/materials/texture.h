@@ -117,6 +117,10 @@ class Texture {
   // The factor is that of Preparer, which the kept values already carry.
   void DePreparer(float factor);
   bool IsPrepared() const { return saved_.active; }
+  // Prepared, procedural and variably transparent, with a transparency
+  // function that gives the colour function's value at every point: the
+  // shading evaluates it once for both.
+  bool TransparencyFollowsColour() const { return saved_.transparencyFollowsColour; }
 
   // Transition to shadow of a light term x.
   float Eclairement(float x) const;
@@ -141,13 +145,20 @@ class Texture {
   float ExtraireTransparence(ImpactInfo& hit, TObject3D* object);
   // The material's global transformation of a shading point (cycling,
   // turbulence, rotation, each when switched on), in place.
-  void AppliquerDeplacements(VECTEUR& p) const;
+  // Inline: most materials move nothing, and every hit asks.
+  void AppliquerDeplacements(VECTEUR& p) const {
+    if (cyclingOn || turbulenceOn || rotationOn) ApplyDisplacements(p);
+  }
   // The surface colour at p (procedural or mapped picture).
   void ExtraireCouleurMatiere(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
   void ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& out, BasicObject* object);
   // The highlight for the mirror direction and the direction to the light.
+  // Inline: once per light and hit.
   int ExtraireBrillance(const VECTEUR& p, const VECTEUR& mirror, const VECTEUR& toLight, BasicObject* object,
-                        float boost);
+                        float boost) {
+    return specular.ExtraireBrillance(p, mirror, static_cast<float>(Dot(mirror, toLight)), object,
+                                      worldCoordinates != 0, boost);
+  }
 
  private:
   // What Preparer changed in this record, as it was before; the owned
@@ -161,6 +172,7 @@ class Texture {
     VECFLOAT functionScale;
     VECFLOAT mappingOrigin;
     float bumpGain = 0;
+    bool transparencyFollowsColour = false;
     bool bumpCodeReplaced = false;
     std::uint8_t bumpCode = 0;
     float refractionIndex = 0;
@@ -171,6 +183,7 @@ class Texture {
     VECFLOAT colourSize, bumpSize, specularSize, transparencySize, reflectionSize;
   };
 
+  void ApplyDisplacements(VECTEUR& p) const;
   void CopyFrom(const Texture& o);
   void RestoreUserValues(const Saved& saved);
   bool PrepareEnvironmentRange(TPaysage* scene, TArray<TObject3D*>* renderList);
