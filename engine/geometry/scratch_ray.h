@@ -46,7 +46,17 @@ void InsideListRemove(Ray& ray, const TObject3D* object);
 // ---- implementation
 
 namespace scratch_ray_detail {
-void CopyFields(Ray& dst, const Ray& src);
+inline void CopyFields(Ray& dst, const Ray& src) {
+  dst.origin = src.origin;
+  dst.direction = src.direction;
+  dst.level = src.level;
+  dst.weight = src.weight;
+  dst.contribution = src.contribution;
+  dst.shadowRay = src.shadowRay;
+  dst.distributed = src.distributed;
+  dst.travelled = 0;  // as a fresh copy: never the borrowed ray's last values
+  dst.hitPart = {};
+}
 // dst.skipList.CopyFrom(src.skipList), which keeps dst's room; not called
 // where it would change nothing (both lists absent, or both inline and
 // empty), as for most rays.
