@@ -91,8 +91,15 @@ void TBoundingVolume::FindNearestBoundedIntersection(Ray* ray, TDrawInfo* info, 
     AskBoxedLeaves(ray, info, t, point, normal, hit);
   else
     AskEveryLeaf(child, leaves, ray, info, t, point, normal, hit);
-  if (leaves == count) return;
+  if (leaves != count) AskNestedVolumes(leaves, ray, info, t, point, normal, hit);
+}
 
+// Out of line: the search above stays small for the volumes without nested
+// volumes, most of the render's.
+[[gnu::noinline]] void TBoundingVolume::AskNestedVolumes(int leaves, Ray* ray, TDrawInfo* info, double& t,
+                                                         VECTEUR& point, VECTEUR& normal, TObject3D*& hit) {
+  const int count = children->GetItemsInContainer();
+  BasicObject** child = children->Data();
   // Every box of this node is tested before any child volume is searched.
   std::vector<KayKajiyaNode>& stack = SearchStack();
   const std::size_t base = stack.size();
@@ -132,8 +139,10 @@ std::size_t SearchStackSize() { return SearchStack().size(); }
 // is passed by only when no hit of the leaves below it could be nearer than
 // t: whichever leaf wins, and whichever wins a tie (the first asked, as
 // every query takes only strictly nearer hits), stays the same.
-void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
-                                     TObject3D*& hit) {
+// Inline in the search, the one caller: a call of its own cost every search
+// its register saves.
+[[gnu::always_inline]] inline void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t,
+                                                                  VECTEUR& point, VECTEUR& normal, TObject3D*& hit) {
   BasicObject** child = children->Data();
   const VECTEUR& o = ray->origin;
   const VECTEUR& d = ray->direction;

@@ -4,6 +4,9 @@
 // (owned). After SeparateUnboundeds the leaf children come first.
 #include <cmath>
 #include <vector>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/geometry/bounding_box.h"
 #include "engine/geometry/group.h"
@@ -80,6 +83,9 @@ class TBoundingVolume : public Group, public TBoundingBox {
  private:
   void ReleaseNestedVolumes();
   void AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal, TObject3D*& hit);
+  // The nested volumes, children leaves .. end, nearest box first.
+  void AskNestedVolumes(int leaves, Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
+                        TObject3D*& hit);
   // Whether every guard of the leaves below node holds for direction d.
   bool GuardsHold(const LeafBoxNode& node, const VECTEUR& d) const {
     for (int g = node.guardFirst; g < node.guardLast; ++g)
@@ -102,10 +108,26 @@ inline constexpr double kLeafBoxReach = 100000;
 // Whether the ray o + s d, 0 <= s <= limit, may meet the box (inverse: 1 / d
 // by axis). Never false for a ray that meets it.
 inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double inverse[3], double limit) {
-  // x and y side by side in one register, z alone; each lane as the scalar
-  // form: s1 < s2 ? s1 : s2 and so on. Parallel to an axis the distances are
+  // x and y side by side in one register, z alone; each step as the scalar
+  // form: in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1, near = v > near ?
+  // v : near, far = v < far ? v : far. Parallel to an axis the distances are
   // infinite; on a face's plane one is NaN, and the other face alone decides
   // (that plane lies in the margin).
+#if defined(__SSE2__)
+  // MINPD a, b is a < b ? a : b and MAXPD a, b is a > b ? a : b, lane by
+  // lane, NaN or not: the selects above in one instruction each.
+  const __m128d po = _mm_loadu_pd(o), pi = _mm_loadu_pd(inverse);
+  const __m128d s1 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b.lo), po), pi);
+  const __m128d s2 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b.hi), po), pi);
+  const __m128d in = _mm_min_pd(s1, s2), out = _mm_max_pd(s2, s1);
+  const __m128d z1 = _mm_set_sd((b.lo[2] - o[2]) * inverse[2]), z2 = _mm_set_sd((b.hi[2] - o[2]) * inverse[2]);
+  __m128d near = _mm_max_sd(in, _mm_setzero_pd()), far = _mm_min_sd(out, _mm_set_sd(limit));
+  near = _mm_max_sd(_mm_unpackhi_pd(in, in), near);
+  far = _mm_min_sd(_mm_unpackhi_pd(out, out), far);
+  near = _mm_max_sd(_mm_min_sd(z1, z2), near);
+  far = _mm_min_sd(_mm_max_sd(z2, z1), far);
+  return _mm_cvtsd_f64(near) <= _mm_cvtsd_f64(far);
+#else
   using Pair = double __attribute__((vector_size(16)));
   Pair lo, hi, po, pi;
   __builtin_memcpy(&lo, b.lo, sizeof lo);
@@ -124,6 +146,7 @@ inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double 
   near = zin > near ? zin : near;
   far = zout < far ? zout : far;
   return near <= far;
+#endif
 }
 
 // The nodes on the calling thread's search stack: 0 whenever no search runs.

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <limits>
 #include <memory>
 #include <new>
 #include <random>
@@ -409,6 +411,48 @@ TEST(BoundingVolume, LeafBoxesArePassedOnlyByRaysWithoutAHit) {
     EXPECT_GT(passed, 500) << solid->name << solidIndex;
     EXPECT_GT(hits, 50) << solid->name << solidIndex;
   }
+}
+
+// The box test answers as the plain slab test written axis by axis, NaN and
+// infinite distances included: rays parallel to a face (inverse infinite),
+// starting on a face's plane (0 times infinity), touching an edge or a
+// corner, limits of 0, exactly at the entry and infinite.
+TEST(BoundingVolume, BoxTestAnswersAsTheScalarSlabTest) {
+  auto slab = [](const LeafBoxNode& b, const double o[3], const double inv[3], double limit) {
+    double near = 0, far = limit;
+    for (int k = 0; k < 3; ++k) {
+      const double s1 = (b.lo[k] - o[k]) * inv[k], s2 = (b.hi[k] - o[k]) * inv[k];
+      const double in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1;
+      near = in > near ? in : near;
+      far = out < far ? out : far;
+    }
+    return near <= far;
+  };
+  LeafBoxNode box{};
+  const double lo[3] = {-1, 2, -0.5}, hi[3] = {3, 2.5, 4};
+  std::copy(lo, lo + 3, box.lo);
+  std::copy(hi, hi + 3, box.hi);
+  const double inf = std::numeric_limits<double>::infinity();
+  const std::vector<double> coordinates = {-1, 2, -0.5, 3, 2.5, 4, 0, -7, 1.25, 1e300, -1e-300};
+  const std::vector<double> directions = {0.0, -0.0, 1.0, -1.0, 0.5, -3.0, 1e-300, -1e-300};
+  const std::vector<double> limits = {0.0, 1.0, 2.5, 5.0, 1e30, inf};
+  std::mt19937 gen(5);
+  std::uniform_int_distribution<std::size_t> pickC(0, coordinates.size() - 1), pickD(0, directions.size() - 1);
+  int met = 0, missed = 0;
+  for (int i = 0; i < 40000; ++i) {
+    const double o[3] = {coordinates[pickC(gen)], coordinates[pickC(gen)], coordinates[pickC(gen)]};
+    const double d[3] = {directions[pickD(gen)], directions[pickD(gen)], directions[pickD(gen)]};
+    const double inv[3] = {1 / d[0], 1 / d[1], 1 / d[2]};
+    for (double limit : limits) {
+      const bool expected = slab(box, o, inv, limit);
+      ASSERT_EQ(RayMayMeetBox(box, o, inv, limit), expected)
+          << "o " << o[0] << ' ' << o[1] << ' ' << o[2] << " d " << d[0] << ' ' << d[1] << ' ' << d[2] << " limit "
+          << limit;
+      (expected ? met : missed) += 1;
+    }
+  }
+  EXPECT_GT(met, 10000);
+  EXPECT_GT(missed, 10000);
 }
 
 // The render's tree with its leaf boxes gives every search the answer the

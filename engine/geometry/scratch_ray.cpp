@@ -27,27 +27,11 @@ ScratchRay::ScratchRay() {
 
 ScratchRay::~ScratchRay() { --ThreadPool().used; }
 
-namespace scratch_ray_detail {
-
-void CopyFields(Ray& dst, const Ray& src) {
-  dst.origin = src.origin;
-  dst.direction = src.direction;
-  dst.level = src.level;
-  dst.weight = src.weight;
-  dst.contribution = src.contribution;
-  dst.shadowRay = src.shadowRay;
-  dst.distributed = src.distributed;
-  dst.travelled = 0;  // as a fresh copy: never the borrowed ray's last values
-  dst.hitPart = {};
-}
-
-}  // namespace scratch_ray_detail
-
 void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
   // Every entry is kept: no pass over the list.
   if (&dst == &src) return;
   scratch_ray_detail::CopyFields(dst, src);
-  dst.skipList.CopyFrom(src.skipList);  // keeps dst's room
+  scratch_ray_detail::CopyInsideList(dst, src);
 }
 
 bool InsideListHas(const Ray& ray, const TObject3D* object) {

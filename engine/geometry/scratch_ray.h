@@ -46,14 +46,33 @@ void InsideListRemove(Ray& ray, const TObject3D* object);
 // ---- implementation
 
 namespace scratch_ray_detail {
-void CopyFields(Ray& dst, const Ray& src);
+inline void CopyFields(Ray& dst, const Ray& src) {
+  dst.origin = src.origin;
+  dst.direction = src.direction;
+  dst.level = src.level;
+  dst.weight = src.weight;
+  dst.contribution = src.contribution;
+  dst.shadowRay = src.shadowRay;
+  dst.distributed = src.distributed;
+  dst.travelled = 0;  // as a fresh copy: never the borrowed ray's last values
+  dst.hitPart = {};
+}
+// dst.skipList.CopyFrom(src.skipList), which keeps dst's room; not called
+// where it would change nothing (both lists absent, or both inline and
+// empty), as for most rays.
+inline void CopyInsideList(Ray& dst, const Ray& src) {
+  const RaySkipList &from = src.skipList, &to = dst.skipList;
+  const bool absent = !static_cast<bool>(from) && !static_cast<bool>(to);
+  const bool empty = from.IsInline() && to.IsInline() && from.Count() == 0 && to.Count() == 0;
+  if (!absent && !empty) dst.skipList.CopyFrom(src.skipList);
+}
 }  // namespace scratch_ray_detail
 
 template <class Keep>
 void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep) {
   if (&dst == &src) return;
   scratch_ray_detail::CopyFields(dst, src);
-  dst.skipList.CopyFrom(src.skipList);  // keeps dst's room
+  scratch_ray_detail::CopyInsideList(dst, src);
   for (int i = dst.skipList.UpperBound(); i >= dst.skipList.LowerBound(); --i)
     if (!keep(dst.skipList[i], dst.skipList.PartAt(i))) dst.skipList.Detach(i);
 }
