@@ -37,7 +37,8 @@ TerrainClusterLayout::TerrainClusterLayout(unsigned width, unsigned height) {
   start[0] = 0;
   for (int level = 1; level < 3; ++level)
     start[level] = start[level - 1] + std::int64_t{columns[level - 1]} * rows[level - 1];
-  records = start[2] + std::int64_t{columns[2]} * rows[2];
+  ahead = start[2] + std::int64_t{columns[2]} * rows[2];
+  records = ahead + 4 * std::int64_t{columns[1]} * rows[1];
 }
 
 std::int64_t TerrainGridBytes(unsigned width, unsigned height) {
@@ -169,8 +170,23 @@ void Terrain::PrepareClusters() {
         level[lv][r * layout.columns[lv] + c] = k;
       }
   }
+  // The tables ahead, each swept from its far corner.
+  const int columns = layout.columns[1], rows = layout.rows[1];
+  for (int sense = 0; sense < 4; ++sense) {
+    TerrainCluster* table = clusters + layout.ahead + std::int64_t{sense} * columns * rows;
+    const bool descendX = sense & 1, descendY = sense & 2;
+    for (int k = 0; k < rows; ++k)
+      for (int m = 0; m < columns; ++m) {
+        const int r = descendY ? k : rows - 1 - k, c = descendX ? m : columns - 1 - m;
+        TerrainCluster q = level[1][r * columns + c];
+        const int beyondR = descendY ? r - 1 : r + 1, beyondC = descendX ? c - 1 : c + 1;
+        if (beyondR >= 0 && beyondR < rows) Merge(q, table[beyondR * columns + c]);
+        if (beyondC >= 0 && beyondC < columns) Merge(q, table[r * columns + beyondC]);
+        table[r * columns + c] = q;
+      }
+  }
   int highest = -32768;
-  for (std::int64_t i = 0; i < layout.records - layout.start[2]; ++i) highest = std::max(highest, level[2][i].max);
+  for (std::int64_t i = 0; i < layout.ahead - layout.start[2]; ++i) highest = std::max(highest, level[2][i].max);
   maxAltitude = static_cast<std::int16_t>(highest);
   Unlock();
   ComputeObjectSize();

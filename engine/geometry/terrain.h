@@ -3,7 +3,8 @@
 // object units). The grid carries a border of one line before and two after
 // each axis, so that a cell's 4 x 4 neighbourhood is always readable; a table
 // of cluster minima and maxima over 4 x 4, 16 x 16 and 64 x 64 cells lets the
-// ray walks skip what a ray passes above or below. After any change of
+// ray walks skip what a ray passes above or below, and the range ahead of
+// each 16 x 16 cluster in each sense of travel lets a rising ray stop. After any change of
 // altitudes, PrepareEdges and PrepareClusters must run before the terrain is
 // traced.
 #include <cstdint>
@@ -21,11 +22,16 @@ struct TerrainCluster {
 };
 inline constexpr TerrainCluster kEmptyTerrainCluster{-32768, 32767};
 
-// The dimensions of the three cluster levels and where each starts.
+// The dimensions of the three cluster levels and where each starts. After
+// them come four tables of the second level's size (`ahead`): for each sense
+// of travel along x and y (ascending first, x before y: index 1 descends in
+// x, 2 in y), the range over every level-2 record at or beyond each one in
+// those senses.
 struct TerrainClusterLayout {
   int columns[3];
   int rows[3];
   std::int64_t start[3];  // record index of each level's first record
+  std::int64_t ahead;     // record index of the first table ahead
   std::int64_t records;   // of the whole table
 
   TerrainClusterLayout(unsigned width, unsigned height);

@@ -23,15 +23,21 @@ struct TerrainView {
   bool cubic = false;
   int columns1 = 0, rows1 = 0, columns2 = 0, rows2 = 0;
   std::ptrdiff_t start2 = 0;
+  // The four tables ahead of level 2 (TerrainClusterLayout::ahead); null
+  // leaves the walk from above without them.
+  const TerrainCluster* ahead = nullptr;
 
   TerrainView() = default;
-  // The first two levels of TerrainClusterLayout, worked alone: a view is
-  // made for every query.
+  // The first two levels of TerrainClusterLayout and the tables ahead, worked
+  // alone: a view is made for every query.
   TerrainView(const Terrain& terrain, const std::int16_t* g, const TerrainCluster* c)
       : grid(g), clusters(c), width(terrain.width), height(terrain.height), stride(terrain.width + 3),
         clip(terrain.clipAltitude), maxAltitude(terrain.maxAltitude), cubic(terrain.cubicSurface != 0),
         columns1(terrain.width / 4 + 1), rows1(terrain.height / 4 + 1), columns2(columns1 / 4 + 1),
-        rows2(rows1 / 4 + 1), start2(static_cast<std::ptrdiff_t>(columns1) * rows1) {}
+        rows2(rows1 / 4 + 1), start2(static_cast<std::ptrdiff_t>(columns1) * rows1),
+        ahead(c ? c + start2 + static_cast<std::ptrdiff_t>(columns2) * rows2 +
+                      static_cast<std::ptrdiff_t>(columns2 / 4 + 1) * (rows2 / 4 + 1)
+                : nullptr) {}
 
   int A(int x, int y) const { return grid[(y + 1) * stride + (x + 1)]; }
   double Height(int x, int y) const { return A(x, y) * Terrain::kAltitudeScale; }
@@ -85,6 +91,12 @@ inline int FloorInt(double v) {
 // The cell test on a view; O, D the grid-space ray.
 bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, double& x, double& y, double& z,
                     double& t, double tmin, double tmax, VECTEUR& normal);
+// The same for cell (X, Y) of the terrain proper, x and y holding X and Y:
+// the walk from above knows its cell. Hidden, so the engine's own calls
+// bypass its PLT.
+[[gnu::visibility("hidden")]] bool CellSurfaceHitAt(const TerrainView& view, const VECTEUR& O, const VECTEUR& D,
+                                                    int X, int Y, double& x, double& y, double& z, double& t,
+                                                    double tmin, double tmax, VECTEUR& normal);
 // The altitudes at the corners of cell (X, Y).
 struct CornerAltitudes {
   int a00, a10, a01, a11;
@@ -134,12 +146,16 @@ struct FlatCellClearance {
       return false;
     }
     if (!(tIn <= tOut) || !(tOut < 1e300)) return false;
+    const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
+    const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
+    // The highest corner alone first: the slopes' term is never negative and
+    // the sums round monotonically, so a ray not above it is not above top.
+    const double highest = c.Highest() * Terrain::kAltitudeScale;
+    if (!(zIn > highest + margin && zOut > highest + margin)) return false;
     // Over the widened triangles each plane rises at most its slopes times the widening above its corners.
     const int slopes = std::abs(c.a10 - c.a00) + std::abs(c.a01 - c.a00) + std::abs(c.a01 - c.a11) +
                        std::abs(c.a10 - c.a11);
-    const double top = c.Highest() * Terrain::kAltitudeScale + slopes * Terrain::kAltitudeScale * 3 * kWiden;
-    const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
-    const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
+    const double top = highest + slopes * Terrain::kAltitudeScale * 3 * kWiden;
     return zIn > top + margin && zOut > top + margin;
   }
 

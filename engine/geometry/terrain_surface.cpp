@@ -270,12 +270,17 @@ bool CubicCellHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, i
 }
 }  // namespace
 
+bool CellSurfaceHitAt(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double& x,
+                      double& y, double& z, double& t, double tmin, double tmax, VECTEUR& normal) {
+  return view.cubic ? CubicCellHit(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal)
+                    : FlatCellHit(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal);
+}
+
 bool CellSurfaceHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, double& x, double& y, double& z,
                     double& t, double tmin, double tmax, VECTEUR& normal) {
   const int X = TruncInt(x), Y = TruncInt(y);
   if (X < 0 || X >= view.width || Y < 0 || Y >= view.height) return false;
-  return view.cubic ? CubicCellHit(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal)
-                    : FlatCellHit(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal);
+  return CellSurfaceHitAt(view, O, D, X, Y, x, y, z, t, tmin, tmax, normal);
 }
 
 bool IntersectCell(Terrain* terrain, const Ray* ray, double& x, double& y, double& z, double& t, double tmin,

@@ -6,6 +6,7 @@
 #include <random>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <vector>
 
 #include "engine/foundation/ray.h"
@@ -213,7 +214,8 @@ TEST(TerrainCell, CubicModelCases) {
 // Wherever the clearance says a flat cell needs no test, the cell test finds no
 // hit there: rays of every slope, from high above to a hair over the surface,
 // against every cell of rough terrains. It must also clear cells, or it saves
-// nothing.
+// nothing. Its answer is the ray's height at both slab ends against the top
+// over the widened cell; the highest corner asked first must not change it.
 TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
   struct Case {
     const char* name;
@@ -245,8 +247,34 @@ TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
       if (k % 9 == 0) O.y = std::round(O.y);
       D = Normalized(D);
       const FlatCellClearance clearance(O, D);
+      // The clearance as one comparison with the top, its slab ends swapped into order.
+      auto abovePlanes = [&](int X, int Y) {
+        double tIn = 0, tOut = 1e300;
+        for (const auto& [o, d, inverse, lo] : {std::tuple{O.x, D.x, clearance.inverseX, X},
+                                               std::tuple{O.y, D.y, clearance.inverseY, Y}}) {
+          const double a = lo - FlatCellClearance::kWiden, b = lo + 1 + FlatCellClearance::kWiden;
+          if (d == 0) {
+            if (!(o >= a && o <= b)) return false;
+            continue;
+          }
+          double s0 = (a - o) * inverse, s1 = (b - o) * inverse;
+          if (s0 > s1) std::swap(s0, s1);
+          tIn = std::max(tIn, s0);
+          tOut = std::min(tOut, s1);
+        }
+        if (!(tIn <= tOut) || !(tOut < 1e300)) return false;
+        const CornerAltitudes c(v, X, Y);
+        const int slopes = std::abs(c.a10 - c.a00) + std::abs(c.a01 - c.a00) + std::abs(c.a01 - c.a11) +
+                           std::abs(c.a10 - c.a11);
+        const double top = c.Highest() * Terrain::kAltitudeScale +
+                           slopes * Terrain::kAltitudeScale * 3 * FlatCellClearance::kWiden;
+        const double zIn = O.z + tIn * D.z, zOut = O.z + tOut * D.z;
+        const double margin = 1e-4 + 1e-9 * (std::fabs(O.z) + std::fabs(zIn) + std::fabs(zOut));
+        return zIn > top + margin && zOut > top + margin;
+      };
       for (int Y = 0; Y < 20; ++Y)
         for (int X = 0; X < 24; ++X) {
+          ASSERT_EQ(clearance.Clears(v, X, Y), abovePlanes(X, Y)) << "cell " << X << ", " << Y << ", ray " << k;
           if (!clearance.Clears(v, X, Y)) continue;
           ++cleared;
           double x = X, y = Y, z = 0, t = 0;

@@ -34,12 +34,13 @@ TEST(TerrainGrid, SizesOfGridAndClusterTable) {
     int w, h;
     std::int64_t values, records;
   };
+  // The three levels, then four tables of the second level's size.
   const Row rows[] = {
-      {4, 4, 7 * 7, 2 * 2 + 1 + 1},
-      {256, 256, 259 * 259, 4539},
-      {8, 8, 11 * 11, 3 * 3 + 1 + 1},
-      {10, 6, 13 * 9, 3 * 2 + 1 + 1},
-      {1024, 1, 1027 * 4, 257 * 1 + 65 * 1 + 17 * 1},
+      {4, 4, 7 * 7, 2 * 2 + 1 + 1 + 4 * 1},
+      {256, 256, 259 * 259, 4539 + 4 * 17 * 17},
+      {8, 8, 11 * 11, 3 * 3 + 1 + 1 + 4 * 1},
+      {10, 6, 13 * 9, 3 * 2 + 1 + 1 + 4 * 1},
+      {1024, 1, 1027 * 4, 257 * 1 + 65 * 1 + 17 * 1 + 4 * 65 * 1},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(std::to_string(row.w) + " x " + std::to_string(row.h));
@@ -55,7 +56,7 @@ TEST(TerrainGrid, SizesOfGridAndClusterTable) {
     for (std::int64_t i = 0; i < row.records; ++i) ASSERT_EQ(t.clusters[i].max | t.clusters[i].min, 0);
     t.Unlock();
   }
-  EXPECT_EQ(TerrainClusterBytes(256, 256), 36312);
+  EXPECT_EQ(TerrainClusterBytes(256, 256), 45560);
   // 65538 x 65538 values do not fit 32 bits.
   EXPECT_EQ(TerrainGridBytes(65535, 65535), std::int64_t{65538} * 65538 * 2);
 }
@@ -149,6 +150,25 @@ TEST(TerrainGrid, ClusterRecordsBoundWhatAScanOfTheirPointsFinds) {
           highest = std::max(highest, mx);
         }
     }
+    // Each table ahead: the range over the level-2 records at or beyond each
+    // one in its senses of travel.
+    EXPECT_EQ(view.ahead, t->clusters + layout.ahead);
+    const int columns = layout.columns[1], rows = layout.rows[1];
+    for (int sense = 0; sense < 4; ++sense)
+      for (int r = 0; r < rows; ++r)
+        for (int c = 0; c < columns; ++c) {
+          TerrainCluster expected = kEmptyTerrainCluster;
+          for (int r2 = 0; r2 < rows; ++r2)
+            for (int c2 = 0; c2 < columns; ++c2) {
+              if ((sense & 1 ? c2 > c : c2 < c) || (sense & 2 ? r2 > r : r2 < r)) continue;
+              const TerrainCluster& k = t->clusters[layout.start[1] + r2 * columns + c2];
+              expected.max = std::max(expected.max, k.max);
+              expected.min = std::min(expected.min, k.min);
+            }
+          const TerrainCluster& got = t->clusters[layout.ahead + (sense * rows + r) * columns + c];
+          ASSERT_EQ(got.max, expected.max) << "sense " << sense << " column " << c << " row " << r;
+          ASSERT_EQ(got.min, expected.min) << "sense " << sense << " column " << c << " row " << r;
+        }
     t->Unlock();
     EXPECT_EQ(t->maxAltitude, std::max(highest, 10));
   }

@@ -4,6 +4,10 @@
 // 4-cell clusters, then cells, and hands each remaining cell to the cell test.
 #include <algorithm>
 #include <cmath>
+#include <type_traits>
+#if defined(__SSE2__)
+#include <immintrin.h>
+#endif
 
 #include "engine/foundation/ray.h"
 #include "engine/geometry/terrain.h"
@@ -66,15 +70,7 @@ template <class Real>
   return !leaves && w.tEnd > 0;
 }
 
-// Whether a cluster of size cells at (i, j), entered at p, can be skipped: the
-// ray is beyond the cluster's bound there (above it when above is set, else
-// below) and reaches the bound's height outside the cluster.
-template <class Real>
-[[gnu::always_inline]] inline bool Skip(const WalkSetup<Real>& w, const Vec<Real>& p, Real bound, bool above, int size, int i, int j) {
-  if (above ? !(p.z > bound) : !(p.z < bound)) return false;
-  const Vec<Real> r = At(w.o, w.d, (bound - w.o.z) * w.inv.z);
-  return TruncInt(r.x) / size != i || TruncInt(r.y) / size != j;
-}
+
 
 // The distances from p to the far boundaries of the cluster (i, j) of size cells.
 template <class Real>
@@ -96,12 +92,17 @@ enum class CellResult { Next, Found, Missed, Exhausted };
 // cluster's skip test holds: the ray is above its bound, and where it reached
 // that bound lies behind r, outside the cluster. The walk would only step on
 // to its end without a hit and without touching t, so it may stop there.
+// The same holds with top the highest point ahead of the walk's level-2
+// cluster (the view's table ahead for the ray's senses): every cluster the
+// walk still meets lies at or beyond it in both senses.
 template <class Real>
 struct RisenOver {
   bool armed = false;
   Real top = 0;
   int iTop = 0, jTop = 0;
   bool ascendingX = true, ascendingY = true;
+  const TerrainCluster* ahead = nullptr;
+  unsigned columns = 0, rows = 0;
 
   RisenOver() = default;
   RisenOver(const TerrainView& view, const WalkSetup<Real>& w) {
@@ -117,10 +118,25 @@ struct RisenOver {
     jTop = TruncInt(r.y) / 16;
     ascendingX = w.d.x >= 0;
     ascendingY = w.d.y >= 0;
+    if (view.ahead) {
+      columns = static_cast<unsigned>(view.columns2);
+      rows = static_cast<unsigned>(view.rows2);
+      ahead = view.ahead + static_cast<std::ptrdiff_t>((ascendingX ? 0 : 1) + (ascendingY ? 0 : 2)) * columns * rows;
+    }
     armed = true;
   }
-  bool Reached(const Vec<Real>& p, int i, int j) const {
-    return armed && p.z > top && ((ascendingX ? i > iTop : i < iTop) || (ascendingY ? j > jTop : j < jTop));
+  // Whether a cluster (i, j) lies beyond the column or row (ri, rj).
+  bool Beyond(int i, int j, int ri, int rj) const {
+    return (ascendingX ? i > ri : i < ri) || (ascendingY ? j > rj : j < rj);
+  }
+  bool Reached(const WalkSetup<Real>& w, const Vec<Real>& p, int i, int j) const {
+    if (!armed) return false;
+    if (p.z > top && Beyond(i, j, iTop, jTop)) return true;
+    if (!ahead || static_cast<unsigned>(i) >= columns || static_cast<unsigned>(j) >= rows) return false;
+    const Real highest = static_cast<Real>(ahead[static_cast<std::ptrdiff_t>(j) * columns + i].max * kScale);
+    if (!(p.z > highest)) return false;
+    const Vec<Real> r = At(w.o, w.d, (highest - w.o.z) * w.inv.z);
+    return Beyond(i, j, TruncInt(r.x) / 16, TruncInt(r.y) / 16);
   }
 };
 
@@ -152,6 +168,29 @@ template <bool inRange, class Real>
   return TruncInt(v);
 }
 
+// The integer part of where the ray reaches a cluster's bound, which may lie
+// anywhere along it. With inRange that point is finite (see
+// PositionsInRange), and the hardware truncation differs from TruncInt only
+// at 2e9 and beyond (the exact value or INT_MIN against the saturated one):
+// neither is a cluster the walk can stand in, so the skip test answers alike.
+template <bool inRange, class Real>
+[[gnu::always_inline]] inline int Reach(Real v) {
+#if defined(__SSE2__)
+  if constexpr (inRange && std::is_same_v<Real, float>) return _mm_cvttss_si32(_mm_set_ss(v));
+#endif
+  return TruncInt(v);
+}
+
+// Whether a cluster of size cells at (i, j), entered at p, can be skipped: the
+// ray is beyond the cluster's bound there (above it when above is set, else
+// below) and reaches the bound's height outside the cluster.
+template <bool inRange, class Real>
+[[gnu::always_inline]] inline bool Skip(const WalkSetup<Real>& w, const Vec<Real>& p, Real bound, bool above, int size, int i, int j) {
+  if (above ? !(p.z > bound) : !(p.z < bound)) return false;
+  const Vec<Real> r = At(w.o, w.d, (bound - w.o.z) * w.inv.z);
+  return Reach<inRange>(r.x) / size != i || Reach<inRange>(r.y) / size != j;
+}
+
 // Whether every position the walk truncates is finite and within 1e8 of the
 // origin. The walk steps forward from the start p0 and stops before tEnd
 // (or, in a 16- or 4-cell cluster or a cell, before its far boundary); along
@@ -160,13 +199,15 @@ template <bool inRange, class Real>
 // it makes Setup refuse), and along an axis without one the position stays
 // put. So positions lie between the start and the footprint's far edges
 // plus a cluster; with the origin, the start and the inverses' scale
-// bounded, nothing overflows and no NaN arises.
+// bounded, nothing overflows and no NaN arises. With o.z and the inverse of
+// d.z bounded too, the distance to any cluster's bound stays under 1e37 and
+// the point where the ray reaches it is finite (Reach).
 template <class Real>
 bool PositionsInRange(const WalkSetup<Real>& w, const Vec<Real>& p0) {
   const Real limit = static_cast<Real>(1e7), huge = static_cast<Real>(1e30);
   auto within = [](Real v, Real l) { return std::fabs(v) < l; };  // false for NaN
   return within(w.o.x, limit) && within(w.o.y, limit) && within(p0.x, limit) && within(p0.y, limit) &&
-         within(w.inv.x, huge) && within(w.inv.y, huge);
+         within(w.inv.x, huge) && within(w.inv.y, huge) && within(w.o.z, limit) && within(w.inv.z, huge);
 }
 
 // The nested walk; cell(p, X, Y, t) handles one cell.
@@ -179,13 +220,13 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
   Vec<Real> p16 = At(w.o, w.d, t16);
   do {
     const int i = Whole<inRange>(p16.x) / 16, j = Whole<inRange>(p16.y) / 16;
-    if (risen.Reached(p16, i, j)) return CellResult::Exhausted;
+    if (risen.Reached(w, p16, i, j)) return CellResult::Exhausted;
     // Past the table's last column or row the walk crosses nothing.
     const TerrainCluster* c16 = &level2.At(i, j);
     Real sx, sy;
     ClusterExits(w, w.step16, p16, 16, i, j, sx, sy);
     const Real bound16 = static_cast<Real>((above ? c16->max : c16->min) * kScale);
-    if (!Skip(w, p16, bound16, above, 16, i, j)) {
+    if (!Skip<inRange>(w, p16, bound16, above, 16, i, j)) {
       const Real first16 = std::min(sx, sy);
       if (first16 <= 0) return CellResult::Missed;
       const Real end4 = t16 + first16 - margin;
@@ -197,7 +238,7 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
         Real sx4, sy4;
         ClusterExits(w, w.step4, p4, 4, i4, j4, sx4, sy4);
         const Real bound4 = static_cast<Real>((above ? c4->max : c4->min) * kScale);
-        if (!Skip(w, p4, bound4, above, 4, i4, j4)) {
+        if (!Skip<inRange>(w, p4, bound4, above, 4, i4, j4)) {
           const Real first4 = std::min(sx4, sy4);
           if (first4 <= 0) return CellResult::Missed;
           t = t4;
@@ -304,7 +345,7 @@ bool AboveFrom(const TerrainView& view, const WalkSetup<float>& w, const VECTEUR
                   // A cell the ray passes well above needs no cell test.
                   if (view.cubic || !clearance.Clears(corners, X, Y)) {
                     double x = X, y = Y, z = 0;
-                    if (CellSurfaceHit(view, O, D, x, y, z, tc, 0, tmax, normal)) {
+                    if (CellSurfaceHitAt(view, O, D, X, Y, x, y, z, tc, 0, tmax, normal)) {
                       point = {x, y, z};
                       return x >= 0 && x < view.width && y >= 0 && y < view.height ? CellResult::Found
                                                                                   : CellResult::Missed;

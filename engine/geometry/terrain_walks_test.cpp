@@ -245,32 +245,39 @@ TEST(TerrainWalks, RaysFromInsideLeaveWhereTheCellsTheWallsOrTheFloorSay) {
 }
 
 // A walk from above stops once the rising ray is over the terrain's highest
-// point with that point reached in a cluster behind; every answer (hit or not,
-// distance, point, normal) is the one of the same walk with the highest point
-// out of reach, which never stops early. Rays rise from the ground, from just
-// over peaks and from outside the footprint, at every slope, level ones
-// included, on both surface models; wide terrains give many clusters to skip.
+// point, or the highest point ahead of its 16-cell cluster, with that point
+// reached in a cluster behind; every answer (hit or not, distance, point,
+// normal) is the one of the same walk with the highest point out of reach and
+// no tables ahead, which never stops early. Rays rise from the ground, from
+// just over peaks and from outside the footprint, at every slope, level ones
+// included, on both surface models; wide terrains give many clusters to skip,
+// and a ridge across the middle of some keeps the highest point ahead low on
+// one side of it.
 TEST(TerrainWalks, RisingRaysStopOverTheHighestPointWithTheSameAnswer) {
   struct Case {
     const char* name;
     int width, height, plain, peak;
-    bool cubic;
+    bool cubic, ridge;
   };
-  const Case cases[] = {{"wide, flat model", 300, 90, 100, 600, false},
-                        {"wide, cubic model", 90, 300, 100, 600, true},
-                        {"low plain, tall peaks", 160, 160, 20, 500, false},
-                        {"rough", 70, 70, 300, 350, true}};
+  const Case cases[] = {{"wide, flat model", 300, 90, 100, 600, false, false},
+                        {"wide, cubic model", 90, 300, 100, 600, true, false},
+                        {"low plain, tall peaks", 160, 160, 20, 500, false, false},
+                        {"rough", 70, 70, 300, 350, true, false},
+                        {"ridge, flat model", 200, 120, 100, 400, false, true},
+                        {"ridge, cubic model", 120, 200, 60, 300, true, true}};
   std::mt19937 rng(5959);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     std::uniform_int_distribution<int> plain(0, c.plain), chance(0, 999);
-    const auto terrain = MakeTerrain(c.width, c.height, [&](int, int) {
+    const auto terrain = MakeTerrain(c.width, c.height, [&](int x, int) {
+      if (c.ridge && x == c.width / 2) return c.peak + plain(rng);
       return chance(rng) == 0 ? c.peak : plain(rng);
     }, 0, c.cubic);
     TerrainAccess access(*terrain);
     const TerrainView& view = access.View();
     TerrainView unreachable = view;
     unreachable.maxAltitude = 1 << 28;
+    unreachable.ahead = nullptr;
     const double top = view.maxAltitude * Terrain::kAltitudeScale;
     // The highest points, where a ray reaching the top can still meet the surface.
     std::vector<VECTEUR> summits;
@@ -317,10 +324,13 @@ TEST(TerrainWalks, RisingRaysStopOverTheHighestPointWithTheSameAnswer) {
 }
 
 // Where no position the walk truncates can leave the int range, WalkFromAbove
-// truncates without saturating; it must answer as the walk that always
+// truncates without saturating, and takes the hardware truncation of where
+// the ray reaches a cluster's bound; it must answer as the walk that always
 // saturates. Rays from above and from the ground, grazing, along grid lines,
-// with components too small for single precision's inverse, starting
-// outside the footprint or far along.
+// with components too small for single precision's inverse (d.z too, so that
+// the bound is reached at an infinite distance, or at 0 times infinity from
+// a start at height 0 over clusters of height 0), starting high up, outside
+// the footprint or far along.
 TEST(TerrainWalks, TruncationWithoutSaturationGivesTheSameWalk) {
   std::mt19937 rng(8118);
   std::uniform_real_distribution<double> unit(0, 1);
@@ -328,7 +338,10 @@ TEST(TerrainWalks, TruncationWithoutSaturationGivesTheSameWalk) {
   for (int l = 0; l < 6; ++l) {
     std::uniform_int_distribution<int> side(5, 200), plain(0, 150), chance(0, 99);
     const int w = side(rng), h = side(rng);
-    const auto terrain = MakeTerrain(w, h, [&](int, int) { return chance(rng) < 3 ? 2000 : plain(rng); }, 0, l % 3 == 2);
+    // Every other terrain has a plain at height 0 under its first 24 x 24 points.
+    const auto terrain = MakeTerrain(w, h, [&](int x, int y) {
+      return l % 2 == 1 && x < 24 && y < 24 ? 0 : chance(rng) < 3 ? 2000 : plain(rng);
+    }, 0, l % 3 == 2);
     TerrainAccess access(*terrain);
     const TerrainView& view = access.View();
     std::uniform_real_distribution<double> ux(-8, w + 8), uy(-8, h + 8);
@@ -339,11 +352,22 @@ TEST(TerrainWalks, TruncationWithoutSaturationGivesTheSameWalk) {
       if (k % 7 == 0) D.x = tiny[k / 7 % 4] * (k % 2 ? 1 : -1);
       if (k % 11 == 0) D.y = tiny[k / 11 % 4] * (k % 3 ? 1 : -1);
       if (k % 13 == 0) D = {tiny[k % 4], -tiny[k / 13 % 4], -1};
+      const double tinyZ[] = {1e-39, -1e-39, 1e-31, -3e-31, 9e-31, 2e-30, 0};
+      if (k % 17 == 0) D = {D.x, D.y, tinyZ[k / 17 % 7]};
       D = Normalized(D);
       VECTEUR O{ux(rng), uy(rng), 0};
       if (k % 5 == 0) O.x = std::round(O.x);
       const bool inside = O.x >= 0 && O.x < w && O.y >= 0 && O.y < h;
       O.z = (inside ? SurfaceHeightAt(view, O.x, O.y) : 0) + std::pow(10.0, -6 + 7 * unit(rng));
+      const double high[] = {0, 0, 2e7, 1e39};
+      if (k % 31 == 0) O.z = high[k / 31 % 4];
+      if (k % 37 == 0) {
+        // From the first cluster's plain at height 0 (or far above it, straight
+        // down), rising by a hair towards the grid's corner.
+        O = {1 + 14 * unit(rng), 1 + 14 * unit(rng), k % 74 == 0 ? 0.0 : 1e39};
+        D = O.z == 0 ? Normalized(VECTEUR{0.5 + 3 * unit(rng) - O.x, 0.5 + 3 * unit(rng) - O.y, tinyZ[k % 3]})
+                     : VECTEUR{0, 0, -1};
+      }
       double t = 0;
       // Far along, past where the start's truncation could saturate, or nowhere.
       if (k % 19 == 0) t = std::pow(10.0, 10 * unit(rng));
