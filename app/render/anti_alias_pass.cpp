@@ -13,9 +13,12 @@ namespace {
 using Channel = std::uint8_t CLR::*;
 constexpr Channel kRgb[3] = {&CLR::r, &CLR::g, &CLR::b};
 
-int Range(Channel c, const CLR& p, const CLR& a, const CLR& b, const CLR& d, const CLR& e) {
-  const int v[5] = {p.*c, a.*c, b.*c, d.*c, e.*c};
-  return *std::max_element(v, v + 5) - *std::min_element(v, v + 5);
+// Every pixel asks this three times: the extremes as selects, no array.
+inline int Range(Channel c, const CLR& p, const CLR& a, const CLR& b, const CLR& d, const CLR& e) {
+  const int v0 = p.*c, v1 = a.*c, v2 = b.*c, v3 = d.*c, v4 = e.*c;
+  const int hi = std::max(std::max(std::max(v0, v1), std::max(v2, v3)), v4);
+  const int lo = std::min(std::min(std::min(v0, v1), std::min(v2, v3)), v4);
+  return hi - lo;
 }
 
 std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::min(v, 255)); }
@@ -38,14 +41,12 @@ void AntiAliasPass::SetKeptFrame(const KeptFrame* frame, std::int32_t renderWidt
 
 bool AntiAliasPass::ContrastRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
                                     const CLR& above) const {
-  float sum = 0;
-  bool refine = false;
-  for (Channel c : kRgb) {
-    const int range = Range(c, p, left, right, below, above);
-    refine = refine || static_cast<float>(range) > threshold_;
-    sum += static_cast<float>(range);
-  }
-  return refine || sum > 2 * threshold_;
+  const int r = Range(&CLR::r, p, left, right, below, above), g = Range(&CLR::g, p, left, right, below, above),
+            b = Range(&CLR::b, p, left, right, below, above);
+  // The widest channel past T is any channel past T (the conversion keeps the
+  // order); the sum of whole levels is exact in float.
+  const float sum = static_cast<float>(r) + static_cast<float>(g) + static_cast<float>(b);
+  return static_cast<float>(std::max(std::max(r, g), b)) > threshold_ || sum > 2 * threshold_;
 }
 
 bool AntiAliasPass::LineRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
