@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <limits>
 #include <new>
 
 #include "engine/foundation/out_of_memory.h"
@@ -43,6 +44,7 @@ ColourQuantizer::~ColourQuantizer() = default;
 
 bool ColourQuantizer::Init() {
   histogram_.reset(new (std::nothrow) std::uint16_t[kCellCount]());
+  cleared_ = histogram_ != nullptr;
   if (histogram_ && Dithers())
     errors_.reset(new (std::nothrow) std::int16_t[static_cast<std::size_t>(width_ + 2) * 3]());
   if (!histogram_ || (Dithers() && !errors_)) {
@@ -60,7 +62,9 @@ void ColourQuantizer::Free() {
 
 void ColourQuantizer::StartPass(bool histogram) {
   histogramPass_ = histogram;
-  if (histogram_) std::fill_n(histogram_.get(), kCellCount, std::uint16_t{0});
+  // Init leaves the cells cleared: the first pass need not clear them again.
+  if (histogram_ && !cleared_) std::fill_n(histogram_.get(), kCellCount, std::uint16_t{0});
+  cleared_ = false;
   if (!histogram && errors_) std::fill_n(errors_.get(), static_cast<std::size_t>(width_ + 2) * 3, std::int16_t{0});
   rightToLeft_ = false;
 }
@@ -91,6 +95,7 @@ std::uint16_t& ColourQuantizer::CellRef(int i0, int i1, int i2) const {
 std::uint16_t ColourQuantizer::Cell(int i0, int i1, int i2) const { return histogram_ ? CellRef(i0, i1, i2) : 0; }
 
 void ColourQuantizer::CountRow(const std::uint8_t* row) {
+  cleared_ = false;
   for (int x = 0; x < width_; ++x, row += 3) {
     std::uint16_t& cell = CellRef(row[0] >> 3, row[1] >> 2, row[2] >> 3);
     if (cell < 0xffff) ++cell;
@@ -207,6 +212,7 @@ void ColourQuantizer::SelectColours() {
 }
 
 void ColourQuantizer::FillInverseMapBlock(int i0, int i1, int i2) {
+  cleared_ = false;
   const int base0 = i0 & ~3, base1 = i1 & ~7, base2 = i2 & ~3;
   // The centres of the block's cells span these levels on each axis.
   const int min0 = (i0 >> 2) * 32 + 4, max0 = min0 + 24;
@@ -246,40 +252,70 @@ void ColourQuantizer::FillInverseMapBlock(int i0, int i1, int i2) {
   for (int j = 0; j < colours; ++j)
     if (nearest[static_cast<std::size_t>(j)] <= bound) candidates[static_cast<std::size_t>(candidateCount++)] = static_cast<std::uint8_t>(j);
 
+  // Candidate by candidate in index order, each cell keeping the first at
+  // its least distance: the same winners as cell by cell, with the axes'
+  // squares worked out once per candidate. Distances stay below 2^20.
+  std::array<int, 128> best;
+  std::array<int, 128> winner{};
+  best.fill(std::numeric_limits<int>::max());
+  for (int k = 0; k < candidateCount; ++k) {
+    const int j = candidates[static_cast<std::size_t>(k)];
+    int s0[4], s1[8], s2[4];
+    for (int a = 0; a < 4; ++a) {
+      const int d0 = 2 * (min0 + 8 * a - palette_.blue[j]), d2 = min2 + 8 * a - palette_.red[j];
+      s0[a] = d0 * d0, s2[a] = d2 * d2;
+    }
+    for (int b = 0; b < 8; ++b) {
+      const int d1 = 3 * (min1 + 4 * b - palette_.green[j]);
+      s1[b] = d1 * d1;
+    }
+    for (int ab = 0; ab < 32; ++ab) {
+      const int base = s0[ab >> 3] + s1[ab & 7];
+      int* bestRow = &best[static_cast<std::size_t>(ab * 4)];
+      int* winnerRow = &winner[static_cast<std::size_t>(ab * 4)];
+      for (int c = 0; c < 4; ++c) {
+        const int d = base + s2[c];
+        const bool nearer = d < bestRow[c];
+        bestRow[c] = nearer ? d : bestRow[c];
+        winnerRow[c] = nearer ? j : winnerRow[c];
+      }
+    }
+  }
   for (int a = 0; a < 4; ++a)
     for (int b = 0; b < 8; ++b)
-      for (int c = 0; c < 4; ++c) {
-        const int x0 = min0 + 8 * a, x1 = min1 + 4 * b, x2 = min2 + 8 * c;
-        int winner = 0;
-        long long best = -1;
-        for (int k = 0; k < candidateCount; ++k) {
-          const int j = candidates[static_cast<std::size_t>(k)];
-          const long long d0 = 2 * (x0 - palette_.blue[j]), d1 = 3 * (x1 - palette_.green[j]),
-                          d2 = x2 - palette_.red[j];
-          const long long d = d0 * d0 + d1 * d1 + d2 * d2;
-          if (best < 0 || d < best) {
-            best = d;
-            winner = j;
-          }
-        }
-        CellRef(base0 + a, base1 + b, base2 + c) = static_cast<std::uint16_t>(winner + 1);
-      }
+      for (int c = 0; c < 4; ++c)
+        CellRef(base0 + a, base1 + b, base2 + c) =
+            static_cast<std::uint16_t>(winner[static_cast<std::size_t>((a * 8 + b) * 4 + c)] + 1);
+}
+
+// Known cells answer at once; a block is filled the first time it is asked.
+// cells: the histogram's, held by the caller (its byte stores could alias
+// the member).
+inline int ColourQuantizer::MapKnown(std::uint16_t* cells, int c0, int c1, int c2) {
+  const int i0 = c0 >> 3, i1 = c1 >> 2, i2 = c2 >> 3;
+  std::uint16_t& cell = cells[static_cast<std::size_t>((i0 * kCells1 + i1) * kCells2 + i2)];
+  if (cell == 0) [[unlikely]]
+    FillInverseMapBlock(i0, i1, i2);
+  return cell - 1;
 }
 
 int ColourQuantizer::MapColour(int c0, int c1, int c2) {
   if (!histogram_) return 0;
-  const int i0 = c0 >> 3, i1 = c1 >> 2, i2 = c2 >> 3;
-  std::uint16_t& cell = CellRef(i0, i1, i2);
-  if (cell == 0) FillInverseMapBlock(i0, i1, i2);
-  return cell - 1;
+  return MapKnown(histogram_.get(), c0, c1, c2);
 }
 
 void ColourQuantizer::MapRowPlain(const std::uint8_t* row, std::uint8_t* out) {
-  for (int x = 0; x < width_; ++x, row += 3) out[x] = static_cast<std::uint8_t>(MapColour(row[0], row[1], row[2]));
+  if (!histogram_) {
+    std::fill_n(out, width_, std::uint8_t{0});
+    return;
+  }
+  std::uint16_t* const cells = histogram_.get();
+  for (int x = 0, width = width_; x < width; ++x, row += 3)
+    out[x] = static_cast<std::uint8_t>(MapKnown(cells, row[0], row[1], row[2]));
 }
 
 void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out) {
-  if (!errors_ || width_ == 0) return;
+  if (!errors_ || !histogram_ || width_ == 0) return;
   // Errors in sixteenths of a level. The buffer holds the next row's errors,
   // one entry per column and one beyond each end: entry k is column k - 1.
   int step = 1;
@@ -291,28 +327,39 @@ void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out)
     error += static_cast<std::size_t>(width_ + 1) * 3;
   }
   rightToLeft_ = !rightToLeft_;
-  const std::uint8_t* colour[3] = {palette_.blue, palette_.green, palette_.red};
-  int carried[3] = {0, 0, 0};  // 7e of the previous pixel
-  int below[3] = {0, 0, 0};    // 1e of the previous pixel, for the next row
-  int behind[3] = {0, 0, 0};   // 5e + 1e waiting for the entry behind
-  for (int x = 0; x < width_; ++x) {
-    int value[3];
-    for (int k = 0; k < 3; ++k) {
-      const int sum = carried[k] + error[3 * step + k];
-      value[k] = std::clamp(row[k] + DitherErrorLimit((sum + 8) >> 4), 0, 255);
-    }
-    const int index = MapColour(value[0], value[1], value[2]);
+  // A level with the error it is handed.
+  auto dithered = [](int level, int sum) {
+    return std::clamp(level + kErrorLimits[static_cast<std::size_t>(std::clamp((sum + 8) >> 4, -255, 255) + 255)], 0,
+                      255);
+  };
+  // Per channel, held in registers: 7e of the previous pixel, its 1e for the
+  // next row, and the 5e + 1e waiting for the entry behind.
+  int carried0 = 0, carried1 = 0, carried2 = 0;
+  int below0 = 0, below1 = 0, below2 = 0;
+  int behind0 = 0, behind1 = 0, behind2 = 0;
+  const std::ptrdiff_t ahead = 3 * step;
+  std::uint16_t* const cells = histogram_.get();
+  const std::uint8_t* const blue = palette_.blue;
+  const std::uint8_t* const green = palette_.green;
+  const std::uint8_t* const red = palette_.red;
+  for (int x = 0, width = width_; x < width; ++x) {
+    const int v0 = dithered(row[0], carried0 + error[ahead]);
+    const int v1 = dithered(row[1], carried1 + error[ahead + 1]);
+    const int v2 = dithered(row[2], carried2 + error[ahead + 2]);
+    const int index = MapKnown(cells, v0, v1, v2);
     *out = static_cast<std::uint8_t>(index);
-    for (int k = 0; k < 3; ++k) {
-      const int e = value[k] - colour[k][index];
-      error[k] = static_cast<std::int16_t>(behind[k] + 3 * e);
-      behind[k] = below[k] + 5 * e;
-      below[k] = e;
-      carried[k] = 7 * e;
-    }
-    row += 3 * step;
+    const int e0 = v0 - blue[index], e1 = v1 - green[index], e2 = v2 - red[index];
+    error[0] = static_cast<std::int16_t>(behind0 + 3 * e0);
+    error[1] = static_cast<std::int16_t>(behind1 + 3 * e1);
+    error[2] = static_cast<std::int16_t>(behind2 + 3 * e2);
+    behind0 = below0 + 5 * e0, behind1 = below1 + 5 * e1, behind2 = below2 + 5 * e2;
+    below0 = e0, below1 = e1, below2 = e2;
+    carried0 = 7 * e0, carried1 = 7 * e1, carried2 = 7 * e2;
+    row += ahead;
     out += step;
-    error += 3 * step;
+    error += ahead;
   }
-  for (int k = 0; k < 3; ++k) error[k] = static_cast<std::int16_t>(behind[k]);
+  error[0] = static_cast<std::int16_t>(behind0);
+  error[1] = static_cast<std::int16_t>(behind1);
+  error[2] = static_cast<std::int16_t>(behind2);
 }
