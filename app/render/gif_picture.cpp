@@ -371,8 +371,19 @@ int GifReader::Pixel() {
 }
 
 void GifReader::ReadRow(std::uint8_t* row) {
-  for (int x = 0; x < width_; ++x, row += 3) {
-    const int p = Pixel();
+  // Most pixels are the rest of a string already decoded: those are taken
+  // here, without a call (the count kept in a local between calls).
+  const std::uint16_t* const stack = tables_ ? tables_->stack : nullptr;
+  int waiting = stackSize_;
+  for (int x = 0, width = width_; x < width; ++x, row += 3) {
+    int p;
+    if (stack && waiting > 0) {
+      p = stack[--waiting];
+    } else {
+      stackSize_ = waiting;
+      p = Pixel();
+      waiting = stackSize_;
+    }
     if (p < 256) {
       row[0] = palette_[3 * p + 2];
       row[1] = palette_[3 * p + 1];
@@ -381,6 +392,7 @@ void GifReader::ReadRow(std::uint8_t* row) {
       row[0] = row[1] = row[2] = 0;  // past any colour table
     }
   }
+  stackSize_ = waiting;
 }
 
 void GifReader::EndRead() {
