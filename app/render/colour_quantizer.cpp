@@ -327,14 +327,16 @@ void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out)
     error += static_cast<std::size_t>(width_ + 1) * 3;
   }
   rightToLeft_ = !rightToLeft_;
-  // A level with the error it is handed.
+  // A level with the error it is handed. Each error e = value - colour lies
+  // in [-255, 255], an entry holds at most 9|e| and a sum 16|e|, so the
+  // rounded sum is already within the table: DitherErrorLimit's clamp would
+  // change nothing.
   auto dithered = [](int level, int sum) {
-    return std::clamp(level + kErrorLimits[static_cast<std::size_t>(std::clamp((sum + 8) >> 4, -255, 255) + 255)], 0,
-                      255);
+    return std::clamp(level + kErrorLimits[static_cast<std::size_t>(((sum + 8) >> 4) + 255)], 0, 255);
   };
-  // Per channel, held in registers: 7e of the previous pixel, its 1e for the
-  // next row, and the 5e + 1e waiting for the entry behind.
-  int carried0 = 0, carried1 = 0, carried2 = 0;
+  // Per channel, held in registers: the previous pixel's e (it carries 7e
+  // ahead and 1e to the next row) and the 5e + 1e waiting for the entry
+  // behind.
   int below0 = 0, below1 = 0, below2 = 0;
   int behind0 = 0, behind1 = 0, behind2 = 0;
   const std::ptrdiff_t ahead = 3 * step;
@@ -343,9 +345,9 @@ void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out)
   const std::uint8_t* const green = palette_.green;
   const std::uint8_t* const red = palette_.red;
   for (int x = 0, width = width_; x < width; ++x) {
-    const int v0 = dithered(row[0], carried0 + error[ahead]);
-    const int v1 = dithered(row[1], carried1 + error[ahead + 1]);
-    const int v2 = dithered(row[2], carried2 + error[ahead + 2]);
+    const int v0 = dithered(row[0], 7 * below0 + error[ahead]);
+    const int v1 = dithered(row[1], 7 * below1 + error[ahead + 1]);
+    const int v2 = dithered(row[2], 7 * below2 + error[ahead + 2]);
     const int index = MapKnown(cells, v0, v1, v2);
     *out = static_cast<std::uint8_t>(index);
     const int e0 = v0 - blue[index], e1 = v1 - green[index], e2 = v2 - red[index];
@@ -354,7 +356,6 @@ void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out)
     error[2] = static_cast<std::int16_t>(behind2 + 3 * e2);
     behind0 = below0 + 5 * e0, behind1 = below1 + 5 * e1, behind2 = below2 + 5 * e2;
     below0 = e0, below1 = e1, below2 = e2;
-    carried0 = 7 * e0, carried1 = 7 * e1, carried2 = 7 * e2;
     row += ahead;
     out += step;
     error += ahead;
