@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/materials/noise_tables.h"
 #include "engine/render/pixel_sampling.h"
 #include "runtime/kor_random.h"
@@ -19,6 +23,26 @@ inline int Range(Channel c, const CLR& p, const CLR& a, const CLR& b, const CLR&
   const int hi = std::max(std::max(std::max(v0, v1), std::max(v2, v3)), v4);
   const int lo = std::min(std::min(std::min(v0, v1), std::min(v2, v3)), v4);
   return hi - lo;
+}
+
+struct Spreads {
+  int r, g, b;
+};
+
+// The five pixels' spread in each channel; every pixel asks it. With SSE2
+// the three channels sit side by side in one register's low bytes, and the
+// byte-wise maximum and minimum give the same spreads as Range.
+inline Spreads SpreadsOf(const CLR& p, const CLR& a, const CLR& b, const CLR& d, const CLR& e) {
+#if defined(__SSE2__)
+  auto lanes = [](const CLR& c) { return _mm_cvtsi32_si128(c.b | c.g << 8 | c.r << 16); };
+  const __m128i v0 = lanes(p), v1 = lanes(a), v2 = lanes(b), v3 = lanes(d), v4 = lanes(e);
+  const __m128i hi = _mm_max_epu8(_mm_max_epu8(_mm_max_epu8(v0, v1), _mm_max_epu8(v2, v3)), v4);
+  const __m128i lo = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(v0, v1), _mm_min_epu8(v2, v3)), v4);
+  const auto s = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_sub_epi8(hi, lo)));
+  return {static_cast<int>(s >> 16 & 0xff), static_cast<int>(s >> 8 & 0xff), static_cast<int>(s & 0xff)};
+#else
+  return {Range(&CLR::r, p, a, b, d, e), Range(&CLR::g, p, a, b, d, e), Range(&CLR::b, p, a, b, d, e)};
+#endif
 }
 
 std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::min(v, 255)); }
@@ -41,12 +65,11 @@ void AntiAliasPass::SetKeptFrame(const KeptFrame* frame, std::int32_t renderWidt
 
 bool AntiAliasPass::ContrastRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
                                     const CLR& above) const {
-  const int r = Range(&CLR::r, p, left, right, below, above), g = Range(&CLR::g, p, left, right, below, above),
-            b = Range(&CLR::b, p, left, right, below, above);
+  const Spreads s = SpreadsOf(p, left, right, below, above);
   // The widest channel past T is any channel past T (the conversion keeps the
-  // order); the sum of whole levels is exact in float.
-  const float sum = static_cast<float>(r) + static_cast<float>(g) + static_cast<float>(b);
-  return static_cast<float>(std::max(std::max(r, g), b)) > threshold_ || sum > 2 * threshold_;
+  // order); sums of whole levels are exact in float, in any order.
+  const float sum = static_cast<float>(s.r + s.g + s.b);
+  return static_cast<float>(std::max(std::max(s.r, s.g), s.b)) > threshold_ || sum > 2 * threshold_;
 }
 
 bool AntiAliasPass::LineRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
