@@ -33,6 +33,20 @@ constexpr std::array<int, 511> MakeErrorLimits() {
 }
 constexpr std::array<int, 511> kErrorLimits = MakeErrorLimits();
 
+// Whether any of n cells from p is non-zero, four cells a word: the empty
+// layers median cut passes over are most of its work.
+bool AnyNonZero(const std::uint16_t* p, int n) {
+  int i = 0;
+  for (; i + 4 <= n; i += 4) {
+    std::uint64_t word;
+    std::memcpy(&word, p + i, sizeof word);
+    if (word != 0) return true;
+  }
+  for (; i < n; ++i)
+    if (p[i] != 0) return true;
+  return false;
+}
+
 }  // namespace
 
 int DitherErrorLimit(int e) { return kErrorLimits[static_cast<std::size_t>(std::clamp(e, -255, 255) + 255)]; }
@@ -62,7 +76,8 @@ void ColourQuantizer::Free() {
 
 void ColourQuantizer::StartPass(bool histogram) {
   histogramPass_ = histogram;
-  // Init leaves the cells cleared: the first pass need not clear them again.
+  // Init and SelectColours leave the cells cleared: a pass after them need
+  // not clear them again.
   if (histogram_ && !cleared_) std::fill_n(histogram_.get(), kCellCount, std::uint16_t{0});
   cleared_ = false;
   if (!histogram && errors_) std::fill_n(errors_.get(), static_cast<std::size_t>(width_ + 2) * 3, std::int16_t{0});
@@ -108,16 +123,16 @@ void ColourQuantizer::SelectColours() {
   // Moves each bound inwards to the first layer holding a counted cell,
   // axis by axis in a fixed order, each layer within the bounds so far.
   auto shrink = [&](Box& b) {
+    // The cells of i2's range lie side by side.
+    auto run = [&](int i0, int i1) { return AnyNonZero(&CellRef(i0, i1, b.min2), b.max2 - b.min2 + 1); };
     auto layer0 = [&](int i0) {
       for (int i1 = b.min1; i1 <= b.max1; ++i1)
-        for (int i2 = b.min2; i2 <= b.max2; ++i2)
-          if (filled(i0, i1, i2)) return true;
+        if (run(i0, i1)) return true;
       return false;
     };
     auto layer1 = [&](int i1) {
       for (int i0 = b.min0; i0 <= b.max0; ++i0)
-        for (int i2 = b.min2; i2 <= b.max2; ++i2)
-          if (filled(i0, i1, i2)) return true;
+        if (run(i0, i1)) return true;
       return false;
     };
     auto layer2 = [&](int i2) {
@@ -196,8 +211,10 @@ void ColourQuantizer::SelectColours() {
     for (int i0 = b.min0; i0 <= b.max0; ++i0)
       for (int i1 = b.min1; i1 <= b.max1; ++i1)
         for (int i2 = b.min2; i2 <= b.max2; ++i2) {
-          const unsigned long long n = CellRef(i0, i1, i2);
+          std::uint16_t& cell = CellRef(i0, i1, i2);
+          const unsigned long long n = cell;
           if (!n) continue;
+          cell = 0;
           total += n;
           s0 += n * static_cast<unsigned>(8 * i0 + 4);
           s1 += n * static_cast<unsigned>(4 * i1 + 2);
@@ -209,6 +226,9 @@ void ColourQuantizer::SelectColours() {
     palette_.red[i] = static_cast<std::uint8_t>((s2 + half) / n);
   }
   palette_.count = count;
+  // The boxes hold every counted cell, each once, and each was emptied as it
+  // was summed: the mapping pass finds the cells cleared.
+  cleared_ = true;
 }
 
 void ColourQuantizer::FillInverseMapBlock(int i0, int i1, int i2) {

@@ -35,8 +35,8 @@ class ColourQuantizer {
   // Handles one row in the current pass: counts it, or maps it into out
   // (width indices).
   void QuantizeRow(const std::uint8_t* row, std::uint8_t* out);
-  // After the histogram pass: chooses the palette. After the mapping pass:
-  // frees the tables.
+  // After the histogram pass: chooses the palette, leaving every cell 0.
+  // After the mapping pass: frees the tables.
   void EndPass();
 
   // The histogram pass's steps on their own.

@@ -103,6 +103,29 @@ TEST(ColourQuantizer, ManySeparateColoursFillThePalette) {
   for (int j = 0; j < p.count; ++j) EXPECT_LE(p.red[j], 3 * 80 + 4);
 }
 
+// The mapping pass after the palette's choice starts from empty cells, as
+// a cleared histogram: pictures of few and of many colours, and an empty one.
+TEST(ColourQuantizer, ChoosingThePaletteLeavesEveryCellEmpty) {
+  for (int colours : {0, 1, 5, 300, 5000}) {
+    std::mt19937 random(static_cast<unsigned>(colours) + 11u);
+    std::vector<Colour> pixels;
+    for (int k = 0; k < colours; ++k)
+      pixels.push_back({static_cast<int>(random() % 256), static_cast<int>(random() % 256), static_cast<int>(random() % 256)});
+    PicturePalette palette;
+    ColourQuantizer q(palette, static_cast<int>(pixels.size()), 0);
+    ASSERT_TRUE(q.Init());
+    q.StartPass(true);
+    const std::vector<std::uint8_t> row = RowOf(pixels);
+    if (!pixels.empty()) q.CountRow(row.data());
+    q.EndPass();
+    int left = 0;
+    for (int i0 = 0; i0 < ColourQuantizer::kCells0; ++i0)
+      for (int i1 = 0; i1 < ColourQuantizer::kCells1; ++i1)
+        for (int i2 = 0; i2 < ColourQuantizer::kCells2; ++i2) left += q.Cell(i0, i1, i2) != 0;
+    EXPECT_EQ(left, 0) << colours;
+  }
+}
+
 TEST(ColourQuantizer, ACountStopsAt65535) {
   PicturePalette palette;
   const int width = 70000;
