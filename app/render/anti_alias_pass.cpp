@@ -45,6 +45,16 @@ inline Spreads SpreadsOf(const CLR& p, const CLR& a, const CLR& b, const CLR& d,
 #endif
 }
 
+// The contrast test: the widest channel past T is any channel past T (the
+// conversion keeps the order); sums of whole levels are exact in float, in
+// any order.
+inline bool ContrastPasses(float threshold, const CLR& p, const CLR& left, const CLR& right, const CLR& below,
+                           const CLR& above) {
+  const Spreads s = SpreadsOf(p, left, right, below, above);
+  const float sum = static_cast<float>(s.r + s.g + s.b);
+  return static_cast<float>(std::max(std::max(s.r, s.g), s.b)) > threshold || sum > 2 * threshold;
+}
+
 std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::min(v, 255)); }
 
 }  // namespace
@@ -65,11 +75,7 @@ void AntiAliasPass::SetKeptFrame(const KeptFrame* frame, std::int32_t renderWidt
 
 bool AntiAliasPass::ContrastRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
                                     const CLR& above) const {
-  const Spreads s = SpreadsOf(p, left, right, below, above);
-  // The widest channel past T is any channel past T (the conversion keeps the
-  // order); sums of whole levels are exact in float, in any order.
-  const float sum = static_cast<float>(s.r + s.g + s.b);
-  return static_cast<float>(std::max(std::max(s.r, s.g), s.b)) > threshold_ || sum > 2 * threshold_;
+  return ContrastPasses(threshold_, p, left, right, below, above);
 }
 
 bool AntiAliasPass::LineRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
@@ -116,10 +122,15 @@ int AntiAliasPass::BatchSize(const CLR& p, const CLR& left, const CLR& right, co
 void AntiAliasPass::AntiAliasPixel(CLR& pixel, const CLR& left, const CLR& right, const CLR& below,
                                    const CLR& above, std::int32_t row, std::int32_t column) {
   ++seen_;
-  bool refine = ContrastRefines(pixel, left, right, below, above);
-  if (!refine && path_ == AntiAliasPath::kDisplay)
-    refine = LineRefines(pixel, left, right, below, above) || FrameRefines(pixel, row, column);
-  if (!refine) return;
+  // Most pixels end here, without a call.
+  const bool contrast = ContrastPasses(threshold_, pixel, left, right, below, above);
+  if (!contrast && path_ != AntiAliasPath::kDisplay) return;
+  TestAndRefine(contrast, pixel, left, right, below, above, row, column);
+}
+
+void AntiAliasPass::TestAndRefine(bool contrast, CLR& pixel, const CLR& left, const CLR& right, const CLR& below,
+                                  const CLR& above, std::int32_t row, std::int32_t column) {
+  if (!contrast && !LineRefines(pixel, left, right, below, above) && !FrameRefines(pixel, row, column)) return;
   ++refined_;
   Refine(pixel, BatchSize(pixel, left, right, below, above), row, column);
 }
