@@ -90,6 +90,47 @@ class GifEncoder {
     waiting_ = p;
   }
 
+  // A row of pixels as Pixel takes them one by one, the string's code and
+  // the tables held in locals between the codes it writes.
+  void Row(const std::uint8_t* row, int n) {
+    int x = 0;
+    if (first_ && n > 0) {
+      Pixel(row[0]);
+      x = 1;
+    }
+    const int mask = clear_ - 1;
+    std::uint16_t* const codes = codes_.get();
+    std::uint32_t* const keys = keys_.get();
+    int waiting = waiting_;
+    for (; x < n; ++x) {
+      const int p = row[x] & mask;
+      const std::uint32_t key = static_cast<std::uint32_t>(waiting) << 8 | static_cast<std::uint32_t>(p);
+      int i = (p << 4) + waiting;
+      if (i >= kHashSize) i -= kHashSize;
+      if (codes[i] != 0 && keys[i] != key) {
+        const int step = i == 0 ? 1 : kHashSize - i;
+        do {
+          i -= step;
+          if (i < 0) i += kHashSize;
+        } while (codes[i] != 0 && keys[i] != key);
+      }
+      if (codes[i] != 0) {
+        waiting = codes[i];
+        continue;
+      }
+      Output(waiting);
+      if (next_ <= kMaxCode) {
+        codes[i] = static_cast<std::uint16_t>(next_++);
+        keys[i] = key;
+      } else {
+        Output(clear_);
+        Reset();
+      }
+      waiting = p;
+    }
+    waiting_ = waiting;
+  }
+
   void Finish() {
     if (!first_) Output(waiting_);
     Output(end_);
@@ -186,9 +227,7 @@ bool InitGifWriter(PictureWriter& writer) {
     writer.outOfMemory = true;
   }
   writer.slots.beginPicture = [&writer, encoder] { return BeginGif(writer, *encoder); };
-  writer.slots.writePictureRow = [&writer, encoder](const std::uint8_t* row) {
-    for (int x = 0; x < writer.width; ++x) encoder->Pixel(row[x]);
-  };
+  writer.slots.writePictureRow = [&writer, encoder](const std::uint8_t* row) { encoder->Row(row, writer.width); };
   writer.slots.endPicture = [&writer, encoder] {
     encoder->Finish();
     encoder->Free();
