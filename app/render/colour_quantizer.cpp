@@ -6,6 +6,10 @@
 #include <limits>
 #include <new>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/foundation/out_of_memory.h"
 
 namespace {
@@ -347,10 +351,54 @@ void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out)
     error += static_cast<std::size_t>(width_ + 1) * 3;
   }
   rightToLeft_ = !rightToLeft_;
-  // A level with the error it is handed. Each error e = value - colour lies
-  // in [-255, 255], an entry holds at most 9|e| and a sum 16|e|, so the
-  // rounded sum is already within the table: DitherErrorLimit's clamp would
-  // change nothing.
+  std::uint16_t* const cells = histogram_.get();
+  const std::uint8_t* const blue = palette_.blue;
+  const std::uint8_t* const green = palette_.green;
+  const std::uint8_t* const red = palette_.red;
+  const std::ptrdiff_t ahead = 3 * step;
+  // Each error e = value - colour lies in [-255, 255], an entry holds at
+  // most 9|e| and a pixel's sum 16|e|: the rounded sum is already within
+  // DitherErrorLimit's table, and every step fits 16 bits.
+#if defined(__SSE2__)
+  // The three channels side by side in 16-bit lanes (the fourth unused, never
+  // stored): the previous pixel's e (7e ahead, 1e to the next row) and the
+  // 5e + 1e waiting for the entry behind.
+  const __m128i zero = _mm_setzero_si128(), eight = _mm_set1_epi16(8), sixteen = _mm_set1_epi16(16),
+                most = _mm_set1_epi16(32), top = _mm_set1_epi16(255);
+  __m128i below = zero, behind = zero;
+  for (int x = 0, width = width_; x < width; ++x) {
+    // The entry ahead's three errors and the next entry's first: the buffer
+    // has an entry beyond each end.
+    const __m128i errors = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(error + ahead));
+    const __m128i sum = _mm_add_epi16(_mm_sub_epi16(_mm_slli_epi16(below, 3), below), errors);
+    const __m128i rounded = _mm_srai_epi16(_mm_add_epi16(sum, eight), 4);
+    // DitherErrorLimit: |e| below 16, then 16 + half the excess, at most 32,
+    // with e's sign.
+    const __m128i sign = _mm_srai_epi16(rounded, 15);
+    const __m128i size = _mm_sub_epi16(_mm_xor_si128(rounded, sign), sign);
+    const __m128i halved = _mm_add_epi16(sixteen, _mm_srli_epi16(_mm_sub_epi16(_mm_max_epi16(size, sixteen), sixteen), 1));
+    const __m128i limited = _mm_min_epi16(_mm_min_epi16(size, halved), most);
+    const __m128i carried = _mm_sub_epi16(_mm_xor_si128(limited, sign), sign);
+    const __m128i level = _mm_insert_epi16(_mm_cvtsi32_si128(row[0] | row[1] << 16), row[2], 2);
+    const __m128i value = _mm_min_epi16(_mm_max_epi16(_mm_add_epi16(level, carried), zero), top);
+    const int index = MapKnown(cells, _mm_extract_epi16(value, 0), _mm_extract_epi16(value, 1), _mm_extract_epi16(value, 2));
+    *out = static_cast<std::uint8_t>(index);
+    const __m128i colour = _mm_insert_epi16(_mm_cvtsi32_si128(blue[index] | green[index] << 16), red[index], 2);
+    const __m128i e = _mm_sub_epi16(value, colour);
+    const __m128i entry = _mm_add_epi16(behind, _mm_add_epi16(e, _mm_add_epi16(e, e)));
+    const std::uint32_t firstTwo = static_cast<std::uint32_t>(_mm_cvtsi128_si32(entry));
+    std::memcpy(error, &firstTwo, sizeof firstTwo);
+    error[2] = static_cast<std::int16_t>(_mm_extract_epi16(entry, 2));
+    behind = _mm_add_epi16(below, _mm_add_epi16(_mm_slli_epi16(e, 2), e));
+    below = e;
+    row += ahead;
+    out += step;
+    error += ahead;
+  }
+  const std::uint32_t firstTwo = static_cast<std::uint32_t>(_mm_cvtsi128_si32(behind));
+  std::memcpy(error, &firstTwo, sizeof firstTwo);
+  error[2] = static_cast<std::int16_t>(_mm_extract_epi16(behind, 2));
+#else
   auto dithered = [](int level, int sum) {
     return std::clamp(level + kErrorLimits[static_cast<std::size_t>(((sum + 8) >> 4) + 255)], 0, 255);
   };
@@ -359,11 +407,6 @@ void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out)
   // behind.
   int below0 = 0, below1 = 0, below2 = 0;
   int behind0 = 0, behind1 = 0, behind2 = 0;
-  const std::ptrdiff_t ahead = 3 * step;
-  std::uint16_t* const cells = histogram_.get();
-  const std::uint8_t* const blue = palette_.blue;
-  const std::uint8_t* const green = palette_.green;
-  const std::uint8_t* const red = palette_.red;
   for (int x = 0, width = width_; x < width; ++x) {
     const int v0 = dithered(row[0], 7 * below0 + error[ahead]);
     const int v1 = dithered(row[1], 7 * below1 + error[ahead + 1]);
@@ -383,4 +426,5 @@ void ColourQuantizer::MapRowDithered(const std::uint8_t* row, std::uint8_t* out)
   error[0] = static_cast<std::int16_t>(behind0);
   error[1] = static_cast<std::int16_t>(behind1);
   error[2] = static_cast<std::int16_t>(behind2);
+#endif
 }
