@@ -57,48 +57,17 @@ class GifEncoder {
     Output(clear_);
   }
 
-  void Pixel(int p) {
-    p &= clear_ - 1;  // an index the table cannot hold would be a control code
+  // A row of pixels, the waiting string's code and the tables held in
+  // locals between the codes it writes.
+  void Row(const std::uint8_t* row, int n) {
+    if (n <= 0) return;
+    const int mask = clear_ - 1;  // an index the table cannot hold would be a control code
+    int x = 0;
     if (first_) {
       first_ = false;
-      waiting_ = p;
-      return;
-    }
-    const std::uint32_t key = static_cast<std::uint32_t>(waiting_) << 8 | static_cast<std::uint32_t>(p);
-    int i = (p << 4) + waiting_;
-    if (i >= kHashSize) i -= kHashSize;
-    if (codes_[i] != 0 && keys_[i] != key) {
-      const int step = i == 0 ? 1 : kHashSize - i;
-      do {
-        i -= step;
-        if (i < 0) i += kHashSize;
-      } while (codes_[i] != 0 && keys_[i] != key);
-    }
-    if (codes_[i] != 0) {
-      waiting_ = codes_[i];
-      return;
-    }
-    Output(waiting_);
-    if (next_ <= kMaxCode) {
-      codes_[i] = static_cast<std::uint16_t>(next_++);
-      keys_[i] = key;
-    } else {
-      // The table is full: start again.
-      Output(clear_);
-      Reset();
-    }
-    waiting_ = p;
-  }
-
-  // A row of pixels as Pixel takes them one by one, the string's code and
-  // the tables held in locals between the codes it writes.
-  void Row(const std::uint8_t* row, int n) {
-    int x = 0;
-    if (first_ && n > 0) {
-      Pixel(row[0]);
+      waiting_ = row[0] & mask;
       x = 1;
     }
-    const int mask = clear_ - 1;
     std::uint16_t* const codes = codes_.get();
     std::uint32_t* const keys = keys_.get();
     int waiting = waiting_;
@@ -123,6 +92,7 @@ class GifEncoder {
         codes[i] = static_cast<std::uint16_t>(next_++);
         keys[i] = key;
       } else {
+        // The table is full: start again.
         Output(clear_);
         Reset();
       }
