@@ -13,7 +13,9 @@ static_assert(std::atomic<bool>::is_always_lock_free, "pressed from a signal han
 }  // namespace
 
 bool IsKeyDown(Key key) {
-  if (key == Key::Escape && escapeOnce.exchange(false)) return true;
+  // Polled once a pixel: a plain load first, the locked exchange only to
+  // take a press that is there.
+  if (key == Key::Escape && escapeOnce.load(std::memory_order_relaxed) && escapeOnce.exchange(false)) return true;
   return down[static_cast<int>(key)].load();
 }
 

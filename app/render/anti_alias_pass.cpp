@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/materials/noise_tables.h"
 #include "engine/render/pixel_sampling.h"
 #include "runtime/kor_random.h"
@@ -13,9 +17,42 @@ namespace {
 using Channel = std::uint8_t CLR::*;
 constexpr Channel kRgb[3] = {&CLR::r, &CLR::g, &CLR::b};
 
-int Range(Channel c, const CLR& p, const CLR& a, const CLR& b, const CLR& d, const CLR& e) {
-  const int v[5] = {p.*c, a.*c, b.*c, d.*c, e.*c};
-  return *std::max_element(v, v + 5) - *std::min_element(v, v + 5);
+// Every pixel asks this three times: the extremes as selects, no array.
+inline int Range(Channel c, const CLR& p, const CLR& a, const CLR& b, const CLR& d, const CLR& e) {
+  const int v0 = p.*c, v1 = a.*c, v2 = b.*c, v3 = d.*c, v4 = e.*c;
+  const int hi = std::max(std::max(std::max(v0, v1), std::max(v2, v3)), v4);
+  const int lo = std::min(std::min(std::min(v0, v1), std::min(v2, v3)), v4);
+  return hi - lo;
+}
+
+struct Spreads {
+  int r, g, b;
+};
+
+// The five pixels' spread in each channel; every pixel asks it. With SSE2
+// the three channels sit side by side in one register's low bytes, and the
+// byte-wise maximum and minimum give the same spreads as Range.
+inline Spreads SpreadsOf(const CLR& p, const CLR& a, const CLR& b, const CLR& d, const CLR& e) {
+#if defined(__SSE2__)
+  auto lanes = [](const CLR& c) { return _mm_cvtsi32_si128(c.b | c.g << 8 | c.r << 16); };
+  const __m128i v0 = lanes(p), v1 = lanes(a), v2 = lanes(b), v3 = lanes(d), v4 = lanes(e);
+  const __m128i hi = _mm_max_epu8(_mm_max_epu8(_mm_max_epu8(v0, v1), _mm_max_epu8(v2, v3)), v4);
+  const __m128i lo = _mm_min_epu8(_mm_min_epu8(_mm_min_epu8(v0, v1), _mm_min_epu8(v2, v3)), v4);
+  const auto s = static_cast<std::uint32_t>(_mm_cvtsi128_si32(_mm_sub_epi8(hi, lo)));
+  return {static_cast<int>(s >> 16 & 0xff), static_cast<int>(s >> 8 & 0xff), static_cast<int>(s & 0xff)};
+#else
+  return {Range(&CLR::r, p, a, b, d, e), Range(&CLR::g, p, a, b, d, e), Range(&CLR::b, p, a, b, d, e)};
+#endif
+}
+
+// The contrast test: the widest channel past T is any channel past T (the
+// conversion keeps the order); sums of whole levels are exact in float, in
+// any order.
+inline bool ContrastPasses(float threshold, const CLR& p, const CLR& left, const CLR& right, const CLR& below,
+                           const CLR& above) {
+  const Spreads s = SpreadsOf(p, left, right, below, above);
+  const float sum = static_cast<float>(s.r + s.g + s.b);
+  return static_cast<float>(std::max(std::max(s.r, s.g), s.b)) > threshold || sum > 2 * threshold;
 }
 
 std::uint8_t Clamp255(int v) { return static_cast<std::uint8_t>(std::min(v, 255)); }
@@ -38,14 +75,7 @@ void AntiAliasPass::SetKeptFrame(const KeptFrame* frame, std::int32_t renderWidt
 
 bool AntiAliasPass::ContrastRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
                                     const CLR& above) const {
-  float sum = 0;
-  bool refine = false;
-  for (Channel c : kRgb) {
-    const int range = Range(c, p, left, right, below, above);
-    refine = refine || static_cast<float>(range) > threshold_;
-    sum += static_cast<float>(range);
-  }
-  return refine || sum > 2 * threshold_;
+  return ContrastPasses(threshold_, p, left, right, below, above);
 }
 
 bool AntiAliasPass::LineRefines(const CLR& p, const CLR& left, const CLR& right, const CLR& below,
@@ -92,10 +122,15 @@ int AntiAliasPass::BatchSize(const CLR& p, const CLR& left, const CLR& right, co
 void AntiAliasPass::AntiAliasPixel(CLR& pixel, const CLR& left, const CLR& right, const CLR& below,
                                    const CLR& above, std::int32_t row, std::int32_t column) {
   ++seen_;
-  bool refine = ContrastRefines(pixel, left, right, below, above);
-  if (!refine && path_ == AntiAliasPath::kDisplay)
-    refine = LineRefines(pixel, left, right, below, above) || FrameRefines(pixel, row, column);
-  if (!refine) return;
+  // Most pixels end here, without a call.
+  const bool contrast = ContrastPasses(threshold_, pixel, left, right, below, above);
+  if (!contrast && path_ != AntiAliasPath::kDisplay) return;
+  TestAndRefine(contrast, pixel, left, right, below, above, row, column);
+}
+
+void AntiAliasPass::TestAndRefine(bool contrast, CLR& pixel, const CLR& left, const CLR& right, const CLR& below,
+                                  const CLR& above, std::int32_t row, std::int32_t column) {
+  if (!contrast && !LineRefines(pixel, left, right, below, above) && !FrameRefines(pixel, row, column)) return;
   ++refined_;
   Refine(pixel, BatchSize(pixel, left, right, below, above), row, column);
 }

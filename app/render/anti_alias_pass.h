@@ -70,6 +70,10 @@ class AntiAliasPass final : public PixelAntiAliaser {
   int BatchSize(const CLR& p, const CLR& left, const CLR& right, const CLR& below, const CLR& above) const;
 
  private:
+  // After a contrast test: the display path's line and frame tests when it
+  // did not pass, then the refinement.
+  [[gnu::noinline]] void TestAndRefine(bool contrast, CLR& pixel, const CLR& left, const CLR& right, const CLR& below,
+                                       const CLR& above, std::int32_t row, std::int32_t column);
   void Refine(CLR& pixel, int batch, std::int32_t row, std::int32_t column);
 
   SubpixelSampler& sampler_;

@@ -78,6 +78,40 @@ TEST(AntiAliasPass, DecidesFromTheContrastWithTheNeighbours) {
   }
 }
 
+// The decision against its definition, the channels' spreads found by
+// sorting: neighbourhoods near the thresholds, with ties and the extremes.
+TEST(AntiAliasPass, ContrastDecisionMatchesTheSortedSpreads) {
+  auto spread = [](std::vector<int> v) {
+    std::sort(v.begin(), v.end());
+    return v.back() - v.front();
+  };
+  std::uint32_t state = 12345;
+  auto next = [&state](int n) {
+    state = state * 1664525u + 1013904223u;
+    return static_cast<int>((state >> 8) % static_cast<std::uint32_t>(n));
+  };
+  FormulaSampler sampler([](float, float, int) { return Grey(0); });
+  for (float threshold : {0.5f, 1.0f, 7.5f, 10.0f, 127.5f, 255.0f}) {
+    AntiAliasPass pass(sampler, AntiAliasPath::kDisk, 2, threshold);
+    for (int k = 0; k < 4000; ++k) {
+      // Values around a base, so that spreads fall near T and 2T; every
+      // tenth case spans the whole range.
+      const int base = next(256), reach = k % 10 == 0 ? 256 : static_cast<int>(threshold) + 2;
+      CLR c[5];
+      for (CLR& one : c) {
+        auto level = [&] { return static_cast<std::uint8_t>(std::clamp(base + next(2 * reach + 1) - reach, 0, 255)); };
+        one.r = level(), one.g = level(), one.b = level();
+      }
+      const int r = spread({c[0].r, c[1].r, c[2].r, c[3].r, c[4].r});
+      const int g = spread({c[0].g, c[1].g, c[2].g, c[3].g, c[4].g});
+      const int b = spread({c[0].b, c[1].b, c[2].b, c[3].b, c[4].b});
+      const bool expected = r > threshold || g > threshold || b > threshold || r + g + b > 2 * threshold;
+      ASSERT_EQ(pass.ContrastRefines(c[0], c[1], c[2], c[3], c[4]), expected)
+          << "T " << threshold << " spreads " << r << " " << g << " " << b;
+    }
+  }
+}
+
 TEST(AntiAliasPass, AUniformAreaIsLeftAlone) {
   FormulaSampler sampler([](float, float, int) { return Grey(0); });
   for (AntiAliasPath path : {AntiAliasPath::kDisk, AntiAliasPath::kDisplay, AntiAliasPath::kMainView}) {

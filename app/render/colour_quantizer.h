@@ -35,8 +35,8 @@ class ColourQuantizer {
   // Handles one row in the current pass: counts it, or maps it into out
   // (width indices).
   void QuantizeRow(const std::uint8_t* row, std::uint8_t* out);
-  // After the histogram pass: chooses the palette. After the mapping pass:
-  // frees the tables.
+  // After the histogram pass: chooses the palette, leaving every cell 0.
+  // After the mapping pass: frees the tables.
   void EndPass();
 
   // The histogram pass's steps on their own.
@@ -53,6 +53,7 @@ class ColourQuantizer {
  private:
   std::uint16_t& CellRef(int i0, int i1, int i2) const;
   void FillInverseMapBlock(int i0, int i1, int i2);
+  int MapKnown(std::uint16_t* cells, int c0, int c1, int c2);
   void Free();
 
   PicturePalette& palette_;
@@ -62,6 +63,7 @@ class ColourQuantizer {
   std::unique_ptr<std::uint16_t[]> histogram_;
   std::unique_ptr<std::int16_t[]> errors_;  // (width + 2) x 3
   bool rightToLeft_ = false;
+  bool cleared_ = false;  // every cell 0 since Init
 };
 
 // The error a dithered pixel carries on, in whole levels: e below 16, then

@@ -103,6 +103,29 @@ TEST(ColourQuantizer, ManySeparateColoursFillThePalette) {
   for (int j = 0; j < p.count; ++j) EXPECT_LE(p.red[j], 3 * 80 + 4);
 }
 
+// The mapping pass after the palette's choice starts from empty cells, as
+// a cleared histogram: pictures of few and of many colours, and an empty one.
+TEST(ColourQuantizer, ChoosingThePaletteLeavesEveryCellEmpty) {
+  for (int colours : {0, 1, 5, 300, 5000}) {
+    std::mt19937 random(static_cast<unsigned>(colours) + 11u);
+    std::vector<Colour> pixels;
+    for (int k = 0; k < colours; ++k)
+      pixels.push_back({static_cast<int>(random() % 256), static_cast<int>(random() % 256), static_cast<int>(random() % 256)});
+    PicturePalette palette;
+    ColourQuantizer q(palette, static_cast<int>(pixels.size()), 0);
+    ASSERT_TRUE(q.Init());
+    q.StartPass(true);
+    const std::vector<std::uint8_t> row = RowOf(pixels);
+    if (!pixels.empty()) q.CountRow(row.data());
+    q.EndPass();
+    int left = 0;
+    for (int i0 = 0; i0 < ColourQuantizer::kCells0; ++i0)
+      for (int i1 = 0; i1 < ColourQuantizer::kCells1; ++i1)
+        for (int i2 = 0; i2 < ColourQuantizer::kCells2; ++i2) left += q.Cell(i0, i1, i2) != 0;
+    EXPECT_EQ(left, 0) << colours;
+  }
+}
+
 TEST(ColourQuantizer, ACountStopsAt65535) {
   PicturePalette palette;
   const int width = 70000;
@@ -174,6 +197,48 @@ TEST(ColourQuantizer, DitheringMatchesPlainFloydSteinberg) {
       EXPECT_EQ(std::vector<int>(out.begin(), out.end()), expected[r]) << width << " row " << r;
     }
   }
+}
+
+// The largest errors: pixels at one end of the range and a palette at the
+// other (or at both, alternating), so every sum reaches 16 x 255.
+TEST(ColourQuantizer, DitheringAtTheLargestErrorsMatchesPlainFloydSteinberg) {
+  struct Case {
+    const char* what;
+    std::vector<Colour> palette;
+    int pixel0, pixel1;  // the levels of even and odd pixels
+  };
+  const Case cases[] = {
+      {"black under white", {{255, 255, 255}}, 0, 0},
+      {"white over black", {{0, 0, 0}}, 255, 255},
+      {"alternating under the middle", {{128, 128, 128}}, 0, 255},
+      {"alternating between the ends", {{0, 0, 0}, {255, 255, 255}}, 255, 0},
+  };
+  for (const Case& c : cases)
+    for (int width : {1, 2, 7, 64}) {
+      PicturePalette p;
+      p.count = static_cast<int>(c.palette.size());
+      for (int j = 0; j < p.count; ++j) {
+        p.blue[j] = static_cast<std::uint8_t>(c.palette[static_cast<std::size_t>(j)][0]);
+        p.green[j] = static_cast<std::uint8_t>(c.palette[static_cast<std::size_t>(j)][1]);
+        p.red[j] = static_cast<std::uint8_t>(c.palette[static_cast<std::size_t>(j)][2]);
+      }
+      ColourQuantizer q(p, width, 1);
+      ASSERT_TRUE(q.Init());
+      q.StartPass(false);
+      std::vector<std::vector<Colour>> rows(8);
+      for (std::size_t r = 0; r < rows.size(); ++r)
+        for (int x = 0; x < width; ++x) {
+          const int level = (x + static_cast<int>(r)) % 2 ? c.pixel1 : c.pixel0;
+          rows[r].push_back({level, level, level});
+        }
+      const auto expected = ReferenceDither(rows, p);
+      for (std::size_t r = 0; r < rows.size(); ++r) {
+        const std::vector<std::uint8_t> row = RowOf(rows[r]);
+        std::vector<std::uint8_t> out(static_cast<std::size_t>(width));
+        q.QuantizeRow(row.data(), out.data());
+        EXPECT_EQ(std::vector<int>(out.begin(), out.end()), expected[r]) << c.what << " width " << width << " row " << r;
+      }
+    }
 }
 
 TEST(ColourQuantizer, AFlatGreyBetweenTwoGreysDithersIntoBothAndKeepsItsMean) {

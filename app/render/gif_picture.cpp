@@ -57,37 +57,48 @@ class GifEncoder {
     Output(clear_);
   }
 
-  void Pixel(int p) {
-    p &= clear_ - 1;  // an index the table cannot hold would be a control code
+  // A row of pixels, the waiting string's code and the tables held in
+  // locals between the codes it writes.
+  void Row(const std::uint8_t* row, int n) {
+    if (n <= 0) return;
+    const int mask = clear_ - 1;  // an index the table cannot hold would be a control code
+    int x = 0;
     if (first_) {
       first_ = false;
-      waiting_ = p;
-      return;
+      waiting_ = row[0] & mask;
+      x = 1;
     }
-    const std::uint32_t key = static_cast<std::uint32_t>(waiting_) << 8 | static_cast<std::uint32_t>(p);
-    int i = (p << 4) + waiting_;
-    if (i >= kHashSize) i -= kHashSize;
-    if (codes_[i] != 0 && keys_[i] != key) {
-      const int step = i == 0 ? 1 : kHashSize - i;
-      do {
-        i -= step;
-        if (i < 0) i += kHashSize;
-      } while (codes_[i] != 0 && keys_[i] != key);
+    std::uint16_t* const codes = codes_.get();
+    std::uint32_t* const keys = keys_.get();
+    int waiting = waiting_;
+    for (; x < n; ++x) {
+      const int p = row[x] & mask;
+      const std::uint32_t key = static_cast<std::uint32_t>(waiting) << 8 | static_cast<std::uint32_t>(p);
+      int i = (p << 4) + waiting;
+      if (i >= kHashSize) i -= kHashSize;
+      if (codes[i] != 0 && keys[i] != key) {
+        const int step = i == 0 ? 1 : kHashSize - i;
+        do {
+          i -= step;
+          if (i < 0) i += kHashSize;
+        } while (codes[i] != 0 && keys[i] != key);
+      }
+      if (codes[i] != 0) {
+        waiting = codes[i];
+        continue;
+      }
+      Output(waiting);
+      if (next_ <= kMaxCode) {
+        codes[i] = static_cast<std::uint16_t>(next_++);
+        keys[i] = key;
+      } else {
+        // The table is full: start again.
+        Output(clear_);
+        Reset();
+      }
+      waiting = p;
     }
-    if (codes_[i] != 0) {
-      waiting_ = codes_[i];
-      return;
-    }
-    Output(waiting_);
-    if (next_ <= kMaxCode) {
-      codes_[i] = static_cast<std::uint16_t>(next_++);
-      keys_[i] = key;
-    } else {
-      // The table is full: start again.
-      Output(clear_);
-      Reset();
-    }
-    waiting_ = p;
+    waiting_ = waiting;
   }
 
   void Finish() {
@@ -186,9 +197,7 @@ bool InitGifWriter(PictureWriter& writer) {
     writer.outOfMemory = true;
   }
   writer.slots.beginPicture = [&writer, encoder] { return BeginGif(writer, *encoder); };
-  writer.slots.writePictureRow = [&writer, encoder](const std::uint8_t* row) {
-    for (int x = 0; x < writer.width; ++x) encoder->Pixel(row[x]);
-  };
+  writer.slots.writePictureRow = [&writer, encoder](const std::uint8_t* row) { encoder->Row(row, writer.width); };
   writer.slots.endPicture = [&writer, encoder] {
     encoder->Finish();
     encoder->Free();
@@ -371,8 +380,19 @@ int GifReader::Pixel() {
 }
 
 void GifReader::ReadRow(std::uint8_t* row) {
-  for (int x = 0; x < width_; ++x, row += 3) {
-    const int p = Pixel();
+  // Most pixels are the rest of a string already decoded: those are taken
+  // here, without a call (the count kept in a local between calls).
+  const std::uint16_t* const stack = tables_ ? tables_->stack : nullptr;
+  int waiting = stackSize_;
+  for (int x = 0, width = width_; x < width; ++x, row += 3) {
+    int p;
+    if (stack && waiting > 0) {
+      p = stack[--waiting];
+    } else {
+      stackSize_ = waiting;
+      p = Pixel();
+      waiting = stackSize_;
+    }
     if (p < 256) {
       row[0] = palette_[3 * p + 2];
       row[1] = palette_[3 * p + 1];
@@ -381,6 +401,7 @@ void GifReader::ReadRow(std::uint8_t* row) {
       row[0] = row[1] = row[2] = 0;  // past any colour table
     }
   }
+  stackSize_ = waiting;
 }
 
 void GifReader::EndRead() {

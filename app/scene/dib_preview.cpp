@@ -26,6 +26,17 @@ bool WriteDibPreview(const TDib24& picture, TDataStream& stream) {
 bool ReadDibPreview(TDib24& picture, TDataStream& stream) {
   Image read;
   if (!ReadPreviewPicture(read, stream)) return false;
+  if (picture.HasPixels() && picture.Width() == read.width && picture.Height() == read.height) {
+    // A picture of this size (a material's) takes the rows in place: its
+    // header is the size's, and nothing can fail once both are locked.
+    ImagePixels from(read);
+    AccesDib24 to(picture);
+    if (from.Rows() && to.GetBits()) {
+      const std::size_t row = static_cast<std::size_t>(picture.Stride());
+      for (int r = 0; r < picture.Height(); ++r) std::memcpy(to.GetBits() + r * row, from.Row(r), row);
+      return true;
+    }
+  }
   TDib24 fresh(read.width, read.height);
   if (!fresh.HasPixels()) return false;
   {

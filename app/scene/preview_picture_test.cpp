@@ -9,9 +9,11 @@
 #include <vector>
 
 #include "app/render/picture_size_limit.h"
+#include "app/scene/dib_preview.h"
 #include "app/scene/data_stream.h"
 #include "app/test_support/picture_fixtures.h"
 #include "app/test_support/test_files.h"
+#include "engine/foundation/dib24.h"
 #include "engine/foundation/memory_block.h"
 
 namespace {
@@ -65,6 +67,62 @@ TEST(PreviewPicture, KeepsSizeAndColoursOfAFewColours) {
   EXPECT_EQ(back.width, 100);
   EXPECT_EQ(back.height, 100);
   EXPECT_EQ(PixelsOf(back), PixelsOf(picture));
+}
+
+std::vector<std::uint8_t> DibBytes(const TDib24& picture) {
+  AccesDib24 access(picture);
+  const std::size_t size = static_cast<std::size_t>(picture.Stride()) * static_cast<std::size_t>(picture.Height());
+  return access.GetBits() ? std::vector<std::uint8_t>(access.GetBits(), access.GetBits() + size)
+                          : std::vector<std::uint8_t>();
+}
+
+// A stored preview read into a picture of any size or state gives the same
+// picture; one of the stored size takes the rows in place. A refused read
+// leaves the picture as it was.
+TEST(PreviewPicture, DibReadsGiveTheSamePictureWhateverTheyReplace) {
+  TDib24 written(100, 100);
+  {
+    AccesDib24 access(written);
+    ASSERT_TRUE(access.GetBits());
+    for (int y = 0; y < 100; ++y)
+      for (int x = 0; x < 100; ++x) {
+        const Bgr c = CellColour((x / 7 + 15 * (y / 7) + x * y) % 256);
+        std::uint8_t* p = access.GetBits() + static_cast<std::size_t>(y) * written.Stride() + 3 * x;
+        p[0] = c.b, p[1] = c.g, p[2] = c.r;
+      }
+  }
+  TDataStream out;
+  out.CreateMemory();
+  ASSERT_TRUE(WriteDibPreview(written, out));
+  const std::int32_t length = out.GetPosition();
+  std::unique_ptr<MemoryBlock> block = out.TakeBlock();
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(length));
+  std::memcpy(bytes.data(), BlockLock(*block).Bytes(), bytes.size());
+  auto read = [](const std::vector<std::uint8_t>& from, TDib24& picture) {
+    MemoryBlock source(from.size());
+    std::memcpy(BlockLock(source).Bytes(), from.data(), from.size());
+    TDataStream stream;
+    stream.AttachMemory(&source);
+    return ReadDibPreview(picture, stream);
+  };
+
+  TDib24 empty(0, 0), same(100, 100), other(37, 5);
+  same.Blanc();
+  other.Gris();
+  for (TDib24* picture : {&empty, &same, &other}) {
+    ASSERT_TRUE(read(bytes, *picture));
+    EXPECT_EQ(picture->Width(), 100);
+    EXPECT_EQ(picture->Height(), 100);
+    EXPECT_EQ(picture->Info(), written.Info());
+    EXPECT_EQ(DibBytes(*picture), DibBytes(written));
+  }
+
+  TDib24 kept(100, 100);
+  kept.Blanc();
+  const std::vector<std::uint8_t> white = DibBytes(kept);
+  std::vector<std::uint8_t> shortened(bytes.begin(), bytes.begin() + 20);
+  EXPECT_FALSE(read(shortened, kept));
+  EXPECT_EQ(DibBytes(kept), white);
 }
 
 TEST(PreviewPicture, AnOrdinaryDecoderSeesItUpsideDown) {

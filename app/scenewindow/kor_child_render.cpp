@@ -34,11 +34,20 @@ class SceneAntiAliaser final : public PixelAntiAliaser {
   explicit SceneAntiAliaser(RenderJob& job) : job_(job) {}
   void AntiAliasPixel(CLR& pixel, const CLR& left, const CLR& right, const CLR& below, const CLR& above,
                       std::int32_t row, std::int32_t column) override {
-    if (!pass_ || cameras_ != job_.MotionBlurCameras()) MakePass();
-    pass_->AntiAliasPixel(pixel, left, right, below, above, row, column);
+    // Both ways end in a jump, so the call for every pixel saves no register.
+    if (pass_ && cameras_ == job_.MotionBlurCameras()) [[likely]]
+      return pass_->AntiAliasPixel(pixel, left, right, below, above, row, column);
+    MakePassFor(pixel, left, right, below, above, row, column);
   }
 
  private:
+  // Once a render, and at each new set of motion-blur cameras.
+  [[gnu::noinline]] void MakePassFor(CLR& pixel, const CLR& left, const CLR& right, const CLR& below,
+                                     const CLR& above, std::int32_t row, std::int32_t column) {
+    MakePass();
+    pass_->AntiAliasPixel(pixel, left, right, below, above, row, column);
+  }
+
   void MakePass() {
     cameras_ = job_.MotionBlurCameras();
     const TRenderQuality& quality = EngineEnvironment().quality;

@@ -342,7 +342,8 @@ bool TKorApp::InitMainWindow() {
   objectToolbar_ = BuildBar(ObjectToolbarContents());
   ObjectToolbar = objectToolbar_ ? objectToolbar_->Dock() : nullptr;
 
-  LoadToolCursors();
+  // A batch run shows no pointer; ToolCursors() draws them at first use.
+  if (!line_.options.batchRender) LoadToolCursors();
   if (!line_.options.batchRender) StayAtLeast(splashShown, 1000);
   SetDrawThread(nullptr);  // the views start it when first shown
   ClearToolWindows();

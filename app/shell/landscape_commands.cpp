@@ -62,8 +62,10 @@ std::optional<bool> ReadLandscapeAt(TPaysage& scene, std::string& path) {
 bool TKorApp::ResetLandscape() {
   TKorChild* window = SceneWindowOf();
   if (!window || !window->CanClose()) return false;
-  if (sidePanelsPending_) {
-    window->SendCommand(1000);  // the information panels, once they exist
+  // The information panels, once they exist; a batch run shows no window,
+  // so it builds none.
+  if (sidePanelsPending_ && !line_.options.batchRender) {
+    window->SendCommand(1000);
     sidePanelsPending_ = false;
   }
   CurrentLastRenderState().resumable = 0;
