@@ -6,14 +6,35 @@
 // per-thread pool for one scope instead, whose list storage the copies below
 // keep, so once the pool has grown to the deepest recursion seen, nothing is
 // allocated however long the lists.
+#include <cstdint>
+
 #include "engine/foundation/ray.h"
 
 class TObject3D;
 
+namespace scratch_ray_detail {
+// The calling thread's pool as the borrowers read it: rays[0, filled) are
+// built, rays[0, used) lent. Plain data, constant-initialised, so that a
+// borrow reads it inline with no guard; the rays belong to a thread-local
+// owner in scratch_ray.cpp, which Grow fills.
+struct PoolView {
+  Ray** rays;
+  std::uint32_t used, filled;
+};
+extern thread_local constinit PoolView pool __attribute__((tls_model("initial-exec")));
+// Lends a new ray once the pool's rays are all lent.
+[[gnu::noinline]] Ray* Grow();
+}  // namespace scratch_ray_detail
+
 class ScratchRay {
  public:
-  ScratchRay();
-  ~ScratchRay();
+  // Inline: some 500,000 borrows a 320 x 240 demo render, where an
+  // out-of-line borrow saved six registers and asked a guard each time.
+  ScratchRay() {
+    scratch_ray_detail::PoolView& pool = scratch_ray_detail::pool;
+    ray_ = pool.used < pool.filled ? pool.rays[pool.used++] : scratch_ray_detail::Grow();
+  }
+  ~ScratchRay() { --scratch_ray_detail::pool.used; }
   ScratchRay(const ScratchRay&) = delete;
   ScratchRay& operator=(const ScratchRay&) = delete;
 
