@@ -32,13 +32,6 @@ Ray* scratch_ray_detail::Grow() {
   return pool.rays[pool.used++];
 }
 
-void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
-  // Every entry is kept: no pass over the list.
-  if (&dst == &src) return;
-  scratch_ray_detail::CopyFields(dst, src);
-  scratch_ray_detail::CopyInsideList(dst, src);
-}
-
 bool InsideListHas(const Ray& ray, const TObject3D* object) {
   return ray.skipList.HasMember(const_cast<TObject3D*>(object));
 }

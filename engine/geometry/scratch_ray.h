@@ -47,8 +47,8 @@ class ScratchRay {
 };
 
 // dst = src as a fresh copy (travelled is not copied: it is 0); dst keeps
-// its list storage.
-void CopyRayKeepingStorage(Ray& dst, const Ray& src);
+// its list storage. Inline, as every child and shadow ray makes one.
+inline void CopyRayKeepingStorage(Ray& dst, const Ray& src);
 // The same, with only the inside entries for which keep(entry, part) holds
 // (part: what the entry was entered through, RaySkipList::PartAt).
 template <class Keep>
@@ -88,6 +88,13 @@ inline void CopyInsideList(Ray& dst, const Ray& src) {
   if (!absent && !empty) dst.skipList.CopyFrom(src.skipList);
 }
 }  // namespace scratch_ray_detail
+
+inline void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
+  // Every entry is kept: no pass over the list.
+  if (&dst == &src) return;
+  scratch_ray_detail::CopyFields(dst, src);
+  scratch_ray_detail::CopyInsideList(dst, src);
+}
 
 template <class Keep>
 void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep) {
