@@ -93,8 +93,12 @@ void CountTracedRay() {
   rays.store(rays.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
 
-double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint, VECTEUR& objectPoint,
-                      VECTEUR& worldNormal, VECTEUR& objectNormal, TObject3D*& object) {
+namespace {
+// FindNearestHit's body, inline in the tracer: a call of its own cost each
+// of the render's rays its frame.
+[[gnu::always_inline]] inline double NearestHitOf(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint,
+                                                  VECTEUR& objectPoint, VECTEUR& worldNormal, VECTEUR& objectNormal,
+                                                  TObject3D*& object) {
   object = nullptr;
   ray->hitPart = {};
   if (!draw || !draw->root) return 0;
@@ -106,13 +110,19 @@ double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& wor
   HitVectorsOf(object, p, n, objectPoint, worldNormal, objectNormal);
   return t;
 }
+}  // namespace
+
+double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint, VECTEUR& objectPoint,
+                      VECTEUR& worldNormal, VECTEUR& objectNormal, TObject3D*& object) {
+  return NearestHitOf(ray, draw, maxDistance, worldPoint, objectPoint, worldNormal, objectNormal, object);
+}
 
 double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
   CountTracedRay();
   ImpactInfo impact;
   TObject3D* object = nullptr;
-  const double t = FindNearestHit(ray, draw, maxDistance, impact.worldPoint, impact.objectPoint, impact.worldNormal,
-                                  impact.objectNormal, object);
+  const double t = NearestHitOf(ray, draw, maxDistance, impact.worldPoint, impact.objectPoint, impact.worldNormal,
+                                impact.objectNormal, object);
   if (t == 0) {
     if (ray->shadowRay)
       colour = CLRINT{255, 255, 255};
