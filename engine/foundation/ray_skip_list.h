@@ -38,7 +38,13 @@ class RaySkipList {
 
   // Takes ownership of a heap list (null: no list).
   RaySkipList& operator=(List* handedOver);
-  RaySkipList& operator=(std::nullptr_t) { return *this = static_cast<List*>(nullptr); }
+  // Inline where no heap storage is held, as for every camera ray.
+  RaySkipList& operator=(std::nullptr_t) {
+    if (heap_ || heapParts_) return *this = static_cast<List*>(nullptr);
+    count_ = 0;
+    present_ = false;
+    return *this;
+  }
 
   // Becomes a copy of src: no list when src has none; otherwise this list
   // emptied (or a new one) and refilled in order. Allocates only past kInline
