@@ -94,42 +94,45 @@ void CountTracedRay() {
 }
 
 namespace {
-// FindNearestHit's body, inline in the tracer: a call of its own cost each
-// of the render's rays its frame.
-[[gnu::always_inline]] inline double NearestHitOf(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint,
-                                                  VECTEUR& objectPoint, VECTEUR& worldNormal, VECTEUR& objectNormal,
-                                                  TObject3D*& object) {
+// The search of FindNearestHit, inline in the tracer: a call of its own cost
+// each of the render's rays its frame. object stays null without a hit.
+[[gnu::always_inline]] inline void SearchNearest(Ray* ray, TDrawInfo* draw, double& t, VECTEUR& p, VECTEUR& n,
+                                                 TObject3D*& object) {
   object = nullptr;
   ray->hitPart = {};
-  if (!draw || !draw->root) return 0;
-  double t = maxDistance;
-  VECTEUR p, n;
-  draw->root->FindNearestBoundedIntersection(ray, draw, t, p, n, object);
-  if (!object) return 0;
-  worldPoint = ray->origin + t * ray->direction;
-  HitVectorsOf(object, p, n, objectPoint, worldNormal, objectNormal);
-  return t;
+  if (draw && draw->root) draw->root->FindNearestBoundedIntersection(ray, draw, t, p, n, object);
 }
 }  // namespace
 
 double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint, VECTEUR& objectPoint,
                       VECTEUR& worldNormal, VECTEUR& objectNormal, TObject3D*& object) {
-  return NearestHitOf(ray, draw, maxDistance, worldPoint, objectPoint, worldNormal, objectNormal, object);
+  double t = maxDistance;
+  VECTEUR p, n;
+  SearchNearest(ray, draw, t, p, n, object);
+  if (!object) return 0;
+  worldPoint = ray->origin + t * ray->direction;
+  HitVectorsOf(object, p, n, objectPoint, worldNormal, objectNormal);
+  return t;
 }
 
 double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
   CountTracedRay();
-  ImpactInfo impact;
-  TObject3D* object = nullptr;
-  const double t = NearestHitOf(ray, draw, maxDistance, impact.worldPoint, impact.objectPoint, impact.worldNormal,
-                                impact.objectNormal, object);
-  if (t == 0) {
+  double t = maxDistance;
+  VECTEUR p, n;
+  TObject3D* object;
+  SearchNearest(ray, draw, t, p, n, object);
+  // A hit at 0 counts as none, as it always has.
+  if (!object || t == 0) {
     if (ray->shadowRay)
       colour = CLRINT{255, 255, 255};
     else
       SkyColour(ray, colour, info, draw);
     return kMissDistance;
   }
+  // Built for hits only: a miss never reads it.
+  ImpactInfo impact;
+  impact.worldPoint = ray->origin + t * ray->direction;
+  HitVectorsOf(object, p, n, impact.objectPoint, impact.worldNormal, impact.objectNormal);
   ray->travelled = static_cast<float>(ray->travelled + t);
 
   float a = 0;
