@@ -86,12 +86,18 @@ Texture* MaterialOfHit(TDrawInfo* draw, const Ray& ray, TObject3D* object) {
 
 std::uint32_t TracedRayCount() { return TotalRays() - countOrigin.load(std::memory_order_relaxed); }
 void ResetTracedRayCount() { countOrigin.store(TotalRays(), std::memory_order_relaxed); }
-void CountTracedRay() {
+namespace {
+// CountTracedRay's body, inline in the tracer: called from it, it went
+// through the engine's PLT on every ray.
+[[gnu::always_inline]] inline void CountRay() {
   // Only this thread writes its slot: no read-modify-write needed.
   RaySlot* slot = threadSlot;
   std::atomic<std::uint32_t>& rays = (slot ? *slot : MakeThreadSlot()).rays;
   rays.store(rays.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
+}  // namespace
+
+void CountTracedRay() { CountRay(); }
 
 namespace {
 // The search of FindNearestHit, inline in the tracer: a call of its own cost
@@ -116,7 +122,7 @@ double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& wor
 }
 
 double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
-  CountTracedRay();
+  CountRay();
   double t = maxDistance;
   VECTEUR p, n;
   TObject3D* object;
