@@ -121,6 +121,36 @@ double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& wor
   return t;
 }
 
+namespace {
+// The bodies of AltitudeFog and HazeFactor, inline in the tracer: called
+// from it, they went through the engine's PLT for every hit.
+[[gnu::always_inline]] inline float FogOf(float z0, double dx, double dy, double dz, float distance, TDrawInfo* draw) {
+  if (!draw || !draw->scene) return 0;
+  const TPaysage& scene = *draw->scene;
+  const double U = scene.FogDensity, A = scene.AltitudeFogDensity, h0 = scene.AltitudeFogAltitude,
+               k = scene.AltitudeFogFalloff;
+  const float h2 = static_cast<float>(dx * dx + dy * dy);
+  // The altitude at distance t along the ray is taken as z0 + s t.
+  const double s = h2 != 0 ? dz / std::sqrt(h2) : dz * 100000000.0;
+  const double d = distance;
+  const double m = (0.21862956 * d + 0.0095801063) / (0.00014475205 * d + 1.0);
+  // Without altitude fog only the uniform fog is left, whatever k says.
+  if (k == 0 || A == 0) return static_cast<float>(m * U);
+  const double e = -k * (s * d + z0 - h0);
+  if (e >= 40) return 100;
+  if (std::fabs(k * s) < 0.0001) return static_cast<float>(std::exp(-k * (z0 - h0)) * d * A + m * U);
+  const double e0 = -k * (z0 - h0);
+  if (e0 >= 40) return 100;
+  return static_cast<float>((std::exp(e) - std::exp(e0)) * (-A / (k * s)) + m * U);
+}
+
+[[gnu::always_inline]] inline float HazeOf(float x, TDrawInfo* draw) {
+  if (!draw || !draw->scene) return 0;
+  const float hz = draw->scene->HazeDensity;
+  return hz == 0 ? 0 : hz * x;
+}
+}  // namespace
+
 double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
   CountRay();
   double t = maxDistance;
@@ -152,9 +182,9 @@ double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour,
   const TPaysage* scene = draw->scene;
   if (!scene) return t;
   const VECTEUR& d = ray->direction;
-  const float fog = std::min(1.0f, AltitudeFog(static_cast<float>(ray->origin.z), d.x, d.y, d.z, ray->travelled,
-                                               draw)) * (1 - a);
-  float haze = std::min(1.0f, HazeFactor(0.25f * ray->travelled, draw));
+  const float fog =
+      std::min(1.0f, FogOf(static_cast<float>(ray->origin.z), d.x, d.y, d.z, ray->travelled, draw)) * (1 - a);
+  float haze = std::min(1.0f, HazeOf(0.25f * ray->travelled, draw));
   haze = (1 - a) * haze * (1 - 0.8f * HazeLuminance(colour));
   AddHaze(colour, scene->HazeColor, haze);
   BlendFog(colour, scene->FogColor, fog);
@@ -166,27 +196,7 @@ void TraceSceneRay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour,
 }
 
 float AltitudeFog(float z0, double dx, double dy, double dz, float distance, TDrawInfo* draw) {
-  if (!draw || !draw->scene) return 0;
-  const TPaysage& scene = *draw->scene;
-  const double U = scene.FogDensity, A = scene.AltitudeFogDensity, h0 = scene.AltitudeFogAltitude,
-               k = scene.AltitudeFogFalloff;
-  const float h2 = static_cast<float>(dx * dx + dy * dy);
-  // The altitude at distance t along the ray is taken as z0 + s t.
-  const double s = h2 != 0 ? dz / std::sqrt(h2) : dz * 100000000.0;
-  const double d = distance;
-  const double m = (0.21862956 * d + 0.0095801063) / (0.00014475205 * d + 1.0);
-  // Without altitude fog only the uniform fog is left, whatever k says.
-  if (k == 0 || A == 0) return static_cast<float>(m * U);
-  const double e = -k * (s * d + z0 - h0);
-  if (e >= 40) return 100;
-  if (std::fabs(k * s) < 0.0001) return static_cast<float>(std::exp(-k * (z0 - h0)) * d * A + m * U);
-  const double e0 = -k * (z0 - h0);
-  if (e0 >= 40) return 100;
-  return static_cast<float>((std::exp(e) - std::exp(e0)) * (-A / (k * s)) + m * U);
+  return FogOf(z0, dx, dy, dz, distance, draw);
 }
 
-float HazeFactor(float x, TDrawInfo* draw) {
-  if (!draw || !draw->scene) return 0;
-  const float hz = draw->scene->HazeDensity;
-  return hz == 0 ? 0 : hz * x;
-}
+float HazeFactor(float x, TDrawInfo* draw) { return HazeOf(x, draw); }
