@@ -21,7 +21,7 @@ RaySkipList& RaySkipList::operator=(List* handedOver) {
   return *this;
 }
 
-void RaySkipList::Clear() {
+void RaySkipList::ClearHeap() {
   delete heap_;
   delete heapParts_;
   heap_ = nullptr;
@@ -146,12 +146,7 @@ void RaySkipList::Flush() {
   count_ = 0;
 }
 
-int RaySkipList::Find(TObject3D* o) const {
-  if (heap_) return heap_->Find(o);
-  for (int i = 0; i < count_; ++i)
-    if (inline_[i] == o) return i;
-  return -1;
-}
+int RaySkipList::FindOnHeap(TObject3D* o) const { return heap_->Find(o); }
 
 TObject3D* RaySkipList::operator[](int loc) const {
   if (heap_) return static_cast<const List&>(*heap_)[loc];

@@ -77,7 +77,13 @@ class RaySkipList {
   bool IsEmpty() const { return Count() == 0; }
   int LowerBound() const { return heap_ ? heap_->LowerBound() : 0; }
   int UpperBound() const { return LowerBound() + Count() - 1; }
-  int Find(TObject3D* o) const;
+  // Inline: asked of every hit, mostly of an inline list of a few entries.
+  int Find(TObject3D* o) const {
+    if (heap_) return FindOnHeap(o);
+    for (int i = 0; i < count_; ++i)
+      if (inline_[i] == o) return i;
+    return -1;
+  }
   bool HasMember(TObject3D* o) const { return Find(o) >= 0; }
   // Never grows: null outside the list.
   TObject3D* operator[](int loc) const;
@@ -97,7 +103,15 @@ class RaySkipList {
   friend bool operator==(const RaySkipList& a, const List* b) { return a.present_ ? a.heap_ == b : b == nullptr; }
 
  private:
-  void Clear();
+  // Drops the list; inline where no heap storage is held (most copies of
+  // rays without a list).
+  void Clear() {
+    if (heap_ || heapParts_) return ClearHeap();
+    count_ = 0;
+    present_ = false;
+  }
+  void ClearHeap();
+  int FindOnHeap(TObject3D* o) const;
   template <class Entries, class Part>
   void Fill(const Entries& entries, int count, Part&& part);
 

@@ -32,12 +32,6 @@ Ray* scratch_ray_detail::Grow() {
   return pool.rays[pool.used++];
 }
 
-bool InsideListHas(const Ray& ray, const TObject3D* object) {
-  return ray.skipList.HasMember(const_cast<TObject3D*>(object));
-}
-
-bool InsideListEmpty(const Ray& ray) { return ray.skipList.IsEmpty(); }
-
 void InsideListAdd(Ray& ray, TObject3D* object, std::int32_t part) { ray.skipList.Add(object, part); }
 
 void InsideListRemove(Ray& ray, const TObject3D* object) {

@@ -56,8 +56,10 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep);
 
 // The inside list is read through its own calls only: applying ! or && to
 // it would take it for a heap list and move it to the heap.
-bool InsideListHas(const Ray& ray, const TObject3D* object);
-bool InsideListEmpty(const Ray& ray);
+inline bool InsideListHas(const Ray& ray, const TObject3D* object) {
+  return ray.skipList.HasMember(const_cast<TObject3D*>(object));
+}
+inline bool InsideListEmpty(const Ray& ray) { return ray.skipList.IsEmpty(); }
 // Adds object, entered through a part of this material (RaySkipList::kNoPart:
 // the object has one material of its own).
 void InsideListAdd(Ray& ray, TObject3D* object, std::int32_t part = RaySkipList::kNoPart);
