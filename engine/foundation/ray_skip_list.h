@@ -85,11 +85,18 @@ class RaySkipList {
     return -1;
   }
   bool HasMember(TObject3D* o) const { return Find(o) >= 0; }
-  // Never grows: null outside the list.
-  TObject3D* operator[](int loc) const;
+  // Never grows: null outside the list. Inline for an inline list, as the
+  // copies of rays read it entry by entry.
+  TObject3D* operator[](int loc) const {
+    if (heap_) return HeapEntryAt(loc);
+    return loc >= 0 && loc < count_ ? inline_[loc] : nullptr;
+  }
   // The part the entry at loc was entered through; kNoPart when none was
   // given or loc lies outside the list.
-  std::int32_t PartAt(int loc) const;
+  std::int32_t PartAt(int loc) const {
+    if (heap_) return HeapPartAt(loc);
+    return loc >= 0 && loc < count_ ? inlineParts_[loc] : kNoPart;
+  }
   TObject3D* const* begin() const { return heap_ ? heap_->Data() : inline_; }
   TObject3D* const* end() const { return begin() + Count(); }
 
@@ -112,6 +119,8 @@ class RaySkipList {
   }
   void ClearHeap();
   int FindOnHeap(TObject3D* o) const;
+  TObject3D* HeapEntryAt(int loc) const;
+  std::int32_t HeapPartAt(int loc) const;
   template <class Entries, class Part>
   void Fill(const Entries& entries, int count, Part&& part);
 
