@@ -169,6 +169,8 @@ std::size_t SearchStackSize() { return SearchStack().size(); }
   int heldFirst = 0, heldLast = 0;
   bool held = true;
   auto guardsHold = [&](const LeafBoxNode& node) {
+    // A node without guards keeps the last range's answer for the next.
+    if (node.guardFirst >= node.guardLast) return true;
     if (node.guardFirst != heldFirst || node.guardLast != heldLast) {
       heldFirst = node.guardFirst;
       heldLast = node.guardLast;
