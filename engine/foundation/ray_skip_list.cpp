@@ -21,7 +21,7 @@ RaySkipList& RaySkipList::operator=(List* handedOver) {
   return *this;
 }
 
-void RaySkipList::Clear() {
+void RaySkipList::ClearHeap() {
   delete heap_;
   delete heapParts_;
   heap_ = nullptr;
@@ -146,23 +146,12 @@ void RaySkipList::Flush() {
   count_ = 0;
 }
 
-int RaySkipList::Find(TObject3D* o) const {
-  if (heap_) return heap_->Find(o);
-  for (int i = 0; i < count_; ++i)
-    if (inline_[i] == o) return i;
-  return -1;
-}
+int RaySkipList::FindOnHeap(TObject3D* o) const { return heap_->Find(o); }
 
-TObject3D* RaySkipList::operator[](int loc) const {
-  if (heap_) return static_cast<const List&>(*heap_)[loc];
-  return loc >= 0 && loc < count_ ? inline_[loc] : nullptr;
-}
+TObject3D* RaySkipList::HeapEntryAt(int loc) const { return static_cast<const List&>(*heap_)[loc]; }
 
-std::int32_t RaySkipList::PartAt(int loc) const {
-  if (heap_) {
-    const int i = loc - heap_->LowerBound();
-    if (!heapParts_ || i < 0 || static_cast<std::size_t>(i) >= heapParts_->size()) return kNoPart;
-    return (*heapParts_)[static_cast<std::size_t>(i)];
-  }
-  return loc >= 0 && loc < count_ ? inlineParts_[loc] : kNoPart;
+std::int32_t RaySkipList::HeapPartAt(int loc) const {
+  const int i = loc - heap_->LowerBound();
+  if (!heapParts_ || i < 0 || static_cast<std::size_t>(i) >= heapParts_->size()) return kNoPart;
+  return (*heapParts_)[static_cast<std::size_t>(i)];
 }

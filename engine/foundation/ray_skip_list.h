@@ -38,7 +38,13 @@ class RaySkipList {
 
   // Takes ownership of a heap list (null: no list).
   RaySkipList& operator=(List* handedOver);
-  RaySkipList& operator=(std::nullptr_t) { return *this = static_cast<List*>(nullptr); }
+  // Inline where no heap storage is held, as for every camera ray.
+  RaySkipList& operator=(std::nullptr_t) {
+    if (heap_ || heapParts_) return *this = static_cast<List*>(nullptr);
+    count_ = 0;
+    present_ = false;
+    return *this;
+  }
 
   // Becomes a copy of src: no list when src has none; otherwise this list
   // emptied (or a new one) and refilled in order. Allocates only past kInline
@@ -71,13 +77,26 @@ class RaySkipList {
   bool IsEmpty() const { return Count() == 0; }
   int LowerBound() const { return heap_ ? heap_->LowerBound() : 0; }
   int UpperBound() const { return LowerBound() + Count() - 1; }
-  int Find(TObject3D* o) const;
+  // Inline: asked of every hit, mostly of an inline list of a few entries.
+  int Find(TObject3D* o) const {
+    if (heap_) return FindOnHeap(o);
+    for (int i = 0; i < count_; ++i)
+      if (inline_[i] == o) return i;
+    return -1;
+  }
   bool HasMember(TObject3D* o) const { return Find(o) >= 0; }
-  // Never grows: null outside the list.
-  TObject3D* operator[](int loc) const;
+  // Never grows: null outside the list. Inline for an inline list, as the
+  // copies of rays read it entry by entry.
+  TObject3D* operator[](int loc) const {
+    if (heap_) return HeapEntryAt(loc);
+    return loc >= 0 && loc < count_ ? inline_[loc] : nullptr;
+  }
   // The part the entry at loc was entered through; kNoPart when none was
   // given or loc lies outside the list.
-  std::int32_t PartAt(int loc) const;
+  std::int32_t PartAt(int loc) const {
+    if (heap_) return HeapPartAt(loc);
+    return loc >= 0 && loc < count_ ? inlineParts_[loc] : kNoPart;
+  }
   TObject3D* const* begin() const { return heap_ ? heap_->Data() : inline_; }
   TObject3D* const* end() const { return begin() + Count(); }
 
@@ -91,7 +110,17 @@ class RaySkipList {
   friend bool operator==(const RaySkipList& a, const List* b) { return a.present_ ? a.heap_ == b : b == nullptr; }
 
  private:
-  void Clear();
+  // Drops the list; inline where no heap storage is held (most copies of
+  // rays without a list).
+  void Clear() {
+    if (heap_ || heapParts_) return ClearHeap();
+    count_ = 0;
+    present_ = false;
+  }
+  void ClearHeap();
+  int FindOnHeap(TObject3D* o) const;
+  TObject3D* HeapEntryAt(int loc) const;
+  std::int32_t HeapPartAt(int loc) const;
   template <class Entries, class Part>
   void Fill(const Entries& entries, int count, Part&& part);
 

@@ -247,12 +247,37 @@ TEST(Ray, TestingForAListKeepsItInline) {
 }
 
 TEST(Ray, SettingNoListDropsIt) {
+  // From every state a list can be in: no list after, nothing left to count,
+  // and a later entry starts a list of its own.
+  const struct {
+    const char* name;
+    void (*make)(Ray&);
+  } states[] = {
+      {"absent", [](Ray&) {}},
+      {"empty inline", [](Ray& r) { r.skipList->Add(Fake(1)), r.skipList->Flush(); }},
+      {"inline with parts", [](Ray& r) { r.skipList->Add(Fake(1), 4), r.skipList->Add(Fake(2)); }},
+      {"on the heap", [](Ray& r) { r.skipList = new TArray<TObject3D*>(1, 0, 1), r.skipList->Add(Fake(3)); }},
+      {"on the heap with parts",
+       [](Ray& r) {
+         for (int i = 0; i < 6; ++i) r.skipList->Add(Fake(i), i);
+       }},
+  };
+  for (const auto& state : states) {
+    SCOPED_TRACE(state.name);
+    Ray r;
+    state.make(r);
+    r.skipList = nullptr;
+    EXPECT_EQ(r.skipList, nullptr);
+    EXPECT_FALSE(r.skipList);
+    EXPECT_EQ(r.skipList->Count(), 0);
+    EXPECT_EQ(r.skipList->PartAt(0), RaySkipList::kNoPart);
+    r.skipList->Add(Fake(7));
+    ASSERT_TRUE(r.skipList);
+    EXPECT_EQ(r.skipList->Count(), 1);
+    EXPECT_EQ((*r.skipList)[r.skipList->LowerBound()], Fake(7));
+    EXPECT_EQ(r.skipList->PartAt(r.skipList->LowerBound()), RaySkipList::kNoPart);
+  }
   Ray ray;
-  ray.skipList->Add(Fake(1));
-  ASSERT_TRUE(ray.skipList);
-  ray.skipList = nullptr;
-  EXPECT_EQ(ray.skipList, nullptr);
-  EXPECT_EQ(ray.skipList->Count(), 0);
   TArray<TObject3D*> render(1, 0, 1);
   render.Add(Fake(2));
   ray.skipList.CopyFrom(&render);  // the render's list of objects around the camera

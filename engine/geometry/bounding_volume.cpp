@@ -144,19 +144,33 @@ std::size_t SearchStackSize() { return SearchStack().size(); }
 [[gnu::always_inline]] inline void TBoundingVolume::AskBoxedLeaves(Ray* ray, TDrawInfo* info, double& t,
                                                                   VECTEUR& point, VECTEUR& normal, TObject3D*& hit) {
   BasicObject** child = children->Data();
+  const LeafBoxNode* nodes = leafBoxes_.data();
+  const int count = static_cast<int>(leafBoxes_.size());
+  // Up to two open leaves that lead the list as its first leaves (a scene's
+  // sea and terrain, say) are asked first, each from a call site of its
+  // own: through the loop's one site the target changed on every call, and
+  // its prediction with it. Any way below asks the others in their order.
+  int k = 0;
+  auto askLeadingOpen = [&] {
+    if (k >= count || !nodes[k].open || nodes[k].leaf != k) return false;
+    if (BasicObject* r = child[k]->FindNearestIntersection(ray, info, t, point, normal)) hit = static_cast<TObject3D*>(r);
+    ++k;
+    return true;
+  };
+  if (askLeadingOpen()) askLeadingOpen();
   const VECTEUR& o = ray->origin;
   const VECTEUR& d = ray->direction;
   const double origin[3] = {o.x, o.y, o.z};
   const double inverse[3] = {1 / d.x, 1 / d.y, 1 / d.z};
   // The boxes' margins hold for rays starting within the reach only.
   if (!(std::fabs(o.x) <= kLeafBoxReach && std::fabs(o.y) <= kLeafBoxReach && std::fabs(o.z) <= kLeafBoxReach))
-    return AskEveryLeaf(child, boxedLeaves_, ray, info, t, point, normal, hit);
-  const LeafBoxNode* nodes = leafBoxes_.data();
-  const int count = static_cast<int>(leafBoxes_.size());
+    return AskEveryLeaf(child + k, boxedLeaves_ - k, ray, info, t, point, normal, hit);
   // A run's nodes share their guards: the last range's answer is kept.
   int heldFirst = 0, heldLast = 0;
   bool held = true;
   auto guardsHold = [&](const LeafBoxNode& node) {
+    // A node without guards keeps the last range's answer for the next.
+    if (node.guardFirst >= node.guardLast) return true;
     if (node.guardFirst != heldFirst || node.guardLast != heldLast) {
       heldFirst = node.guardFirst;
       heldLast = node.guardLast;
@@ -164,7 +178,7 @@ std::size_t SearchStackSize() { return SearchStack().size(); }
     }
     return held;
   };
-  for (int k = 0; k < count;) {
+  while (k < count) {
     const LeafBoxNode& node = nodes[k];
     if (!node.open && !RayMayMeetBox(node, origin, inverse, t) && guardsHold(node)) {
       k = node.next;

@@ -120,7 +120,11 @@ inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double 
   const __m128d s1 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b.lo), po), pi);
   const __m128d s2 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b.hi), po), pi);
   const __m128d in = _mm_min_pd(s1, s2), out = _mm_max_pd(s2, s1);
-  const __m128d z1 = _mm_set_sd((b.lo[2] - o[2]) * inverse[2]), z2 = _mm_set_sd((b.hi[2] - o[2]) * inverse[2]);
+  // z in the low lanes of loads (MOVSD clears the high lane itself; a
+  // scalar put in a register with _mm_set_sd cost a MOVQ each).
+  const __m128d oz = _mm_load_sd(o + 2), iz = _mm_load_sd(inverse + 2);
+  const __m128d z1 = _mm_mul_sd(_mm_sub_sd(_mm_load_sd(b.lo + 2), oz), iz);
+  const __m128d z2 = _mm_mul_sd(_mm_sub_sd(_mm_load_sd(b.hi + 2), oz), iz);
   __m128d near = _mm_max_sd(in, _mm_setzero_pd()), far = _mm_min_sd(out, _mm_set_sd(limit));
   near = _mm_max_sd(_mm_unpackhi_pd(in, in), near);
   far = _mm_min_sd(_mm_unpackhi_pd(out, out), far);

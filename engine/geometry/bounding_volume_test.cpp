@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <iterator>
 #include <limits>
 #include <memory>
 #include <new>
@@ -459,6 +460,53 @@ TEST(BoundingVolume, BoxTestAnswersAsTheScalarSlabTest) {
 // same tree gives without them, to the bit: the hit, its distance, point,
 // normal and part, coincident solids included (which one wins is up to
 // rounding, the same either way), for camera and shadow rays from all around.
+// Open leaves ('o', a spy: no box) and boxed ones ('b') in every kind of
+// layout, the open ones leading or not: with and without the boxes, from
+// within and beyond the boxes' reach, each open leaf is asked once, in its
+// order, and the answers agree (coincident solids: the first listed wins).
+TEST(BoundingVolume, LeadingOpenLeavesAreAskedOnceInTheirOrder) {
+  TestScene scene;
+  const char* layouts[] = {"o", "oo", "ob", "oob", "oobbo", "obob", "bo", "boo", "ooob", "oooo", "bbob"};
+  for (const char* layout : layouts) {
+    SCOPED_TRACE(layout);
+    std::vector<std::unique_ptr<Sph>> owned;
+    ObjectsList leaves;
+    std::vector<int> spies;
+    for (int i = 0; layout[i]; ++i) {
+      // Pairs of leaves share a place: ties between an open and a boxed leaf.
+      const double x = 3.0 * (i / 2);
+      Sph* leaf = layout[i] == 'o' ? At(new Spy(i), x, 0, 0) : At(new Sph(0), x, 0, 0);
+      owned.emplace_back(leaf);
+      leaves.Add(leaf);
+      if (layout[i] == 'o') spies.push_back(i);
+    }
+    TBoundingVolume root(&leaves);
+    root.SeparateUnboundeds();
+    const struct {
+      VECTEUR origin, direction;
+    } rays[] = {
+        {{-20, 0, 0}, {1, 0, 0}},   {{40, 0.5, 0}, {-1, 0, 0}},    {{-20, 5, 0}, {1, 0, 0}},
+        {{-2e5, 0, 0}, {1, 0, 0}},  {{3, -2e5, 0}, {0, 1, 0}},     {{3, 0, 20}, {0, 0, -1}},
+    };
+    std::vector<Search> plain;
+    for (bool boxed : {false, true}) {
+      if (boxed) root.BoundLeaves();
+      for (std::size_t r = 0; r < std::size(rays); ++r) {
+        Ray ray = MakeRay(rays[r].origin, rays[r].direction);
+        asked.clear();
+        const Search s = SearchTree(root, ray, &scene.info);
+        EXPECT_EQ(asked, spies) << "ray " << r << (boxed ? ", boxed" : "");
+        if (!boxed) {
+          plain.push_back(s);
+          continue;
+        }
+        EXPECT_EQ(s.hit, plain[r].hit) << "ray " << r;
+        EXPECT_EQ(s.t, plain[r].t) << "ray " << r;
+      }
+    }
+  }
+}
+
 TEST(BoundingVolume, BoxedLeavesGiveTheSameAnswersToTheBit) {
   TestScene scene;
   std::mt19937 gen(7);

@@ -16,36 +16,46 @@ InfinitePlane::InfinitePlane(unsigned int material) : Planar(material) {
 
 InfinitePlane::~InfinitePlane() = default;
 
-BasicObject* InfinitePlane::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& hitPoint,
-                                                    VECTEUR& hitNormal) {
+namespace {
+
+// Picking in the views. Out of line, so that the render's query, asked by
+// every ray, saves no registers for it.
+[[gnu::noinline]] BasicObject* PickedPlane(InfinitePlane* plane, Ray* ray, TDrawInfo* info, double& t) {
   const VECTEUR& o = ray->origin;
   const VECTEUR& d = ray->direction;
-  if (info && info->rendering) {
-    const double den = Dot(normal, d);
-    if (std::fabs(den) <= 0.0000001) return nullptr;
-    const double s = Dot(center - o, normal) / den;
-    if (s <= kMinHitDistance || s >= t) return nullptr;
-    // The skip list is not consulted: a plane around the camera stays visible.
-    if (ray->shadowRay && !ObjectMaterialFlags(info, this).castShadows) return nullptr;
-    hitNormal = den < 0 ? normal : normal * -1.0;
-    hitPoint = o + s * d - center;
-    t = s;
-    return this;
-  }
-  // Picking in the views.
   TBoundingBox box;
-  IncludeObjectInBox(box, true, true);
+  plane->IncludeObjectInBox(box, true, true);
   float f = static_cast<float>(t);
-  const double g = std::fabs(Dot(d, normal));
+  const double g = std::fabs(Dot(d, plane->normal));
   const bool cameraView = info && info->viewType == ViewCamera;
   if (g < (cameraView ? 0.02 : 0.00001)) {
-    if (cameraView || std::fabs(Dot(o - center, normal)) < 8) {
+    if (cameraView || std::fabs(Dot(o - plane->center, plane->normal)) < 8) {
       t = 10000;
-      return this;
+      return plane;
     }
   }
   if (!box.HitBoundingBox(ray, f)) return nullptr;
   t = f;
+  return plane;
+}
+
+}  // namespace
+
+BasicObject* InfinitePlane::FindNearestIntersection(Ray* ray, TDrawInfo* info, double& t, VECTEUR& hitPoint,
+                                                    VECTEUR& hitNormal) {
+  if (!info || !info->rendering) [[unlikely]]
+    return PickedPlane(this, ray, info, t);
+  const VECTEUR& o = ray->origin;
+  const VECTEUR& d = ray->direction;
+  const double den = Dot(normal, d);
+  if (std::fabs(den) <= 0.0000001) return nullptr;
+  const double s = Dot(center - o, normal) / den;
+  if (s <= kMinHitDistance || s >= t) return nullptr;
+  // The skip list is not consulted: a plane around the camera stays visible.
+  if (ray->shadowRay && !ObjectMaterialFlags(info, this).castShadows) return nullptr;
+  hitNormal = den < 0 ? normal : normal * -1.0;
+  hitPoint = o + s * d - center;
+  t = s;
   return this;
 }
 

@@ -34,6 +34,45 @@ CLRINT TraceShadowRay(Ray* ray, float inverseDistance, TGlobalInfo* global, TDra
 
 constexpr int kSoftSamples = 25;
 
+// Soft shadows: shadow rays spread over the cone of the light's size, pass
+// after pass until their colours agree. Out of line, so that the sharp
+// shadows of most lights keep a small frame.
+[[gnu::noinline]] bool SoftShadowContribution(TLight& light, Ray& r, float e, VECTEUR& normal, float inverseDistance,
+                                              VECFLOAT& out, TGlobalInfo* global, TDrawInfo* info,
+                                              const TRenderQuality& quality) {
+  VECTEUR u, v, w;
+  BuildBase(r.direction * -1.0, u, v, w);
+  const int budget = quality.superSampling && quality.softShadows ? kSoftSamples : 1;
+  const int perPass = quality.samplesPerPass < 1 ? 1 : quality.samplesPerPass;
+  WeightedSample samples[kSoftSamples];
+  VECTEUR directions[kSoftSamples];
+  CLRINT mean;
+  int i = 0;
+  for (;;) {
+    for (int k = 0; k < perPass && i < budget; ++k, ++i) {
+      WeightedSample& sample = samples[i];
+      sample.weight = JitterConeDirection(light.size, directions, i);
+      const VECTEUR& s = directions[i];
+      VECTEUR d = s.x * u + s.y * v - s.z * w;
+      if (Dot(d, normal) <= 0) d = (-s.x) * u - s.y * v - s.z * w;
+      r.direction = d;
+      VECFLOAT lc;
+      sample.colour = CLRINT{0, 0, 0};
+      if (e <= 0 || !light.GetLightColour(&r, inverseDistance, lc)) continue;
+      sample.colour = {ChannelOf(lc.x * 255 * e), ChannelOf(lc.y * 255 * e), ChannelOf(lc.z * 255 * e)};
+      if (!TracesCastShadows(quality)) continue;
+      const CLRINT passed = TraceShadowRay(&r, inverseDistance, global, info);
+      sample.colour = {ChannelOf(passed.r * kByteScale * sample.colour.r),
+                       ChannelOf(passed.g * kByteScale * sample.colour.g),
+                       ChannelOf(passed.b * kByteScale * sample.colour.b)};
+    }
+    const float spread = WeightedStandardDiv(samples, i, mean);
+    if (!(spread > quality.threshold) || i >= budget) break;
+  }
+  out = {mean.r * kByteScale, mean.g * kByteScale, mean.b * kByteScale};
+  return out.x != 0 || out.y != 0 || out.z != 0;
+}
+
 }  // namespace
 
 bool TLight::ComputeLightContribution(Texture* material, float mix, Ray* ray, bool clouds, VECTEUR& normal,
@@ -51,41 +90,8 @@ bool TLight::ComputeLightContribution(Texture* material, float mix, Ray* ray, bo
   if (clouds) e *= ComputeCloudShadow(&r, global, info);
 
   const TRenderQuality& quality = RenderSettingsOf(info).quality;
-  if (size != 0 && object) {
-    // Soft shadows: shadow rays spread over the cone of the light's size,
-    // pass after pass until their colours agree.
-    VECTEUR u, v, w;
-    BuildBase(r.direction * -1.0, u, v, w);
-    const int budget = quality.superSampling && quality.softShadows ? kSoftSamples : 1;
-    const int perPass = quality.samplesPerPass < 1 ? 1 : quality.samplesPerPass;
-    WeightedSample samples[kSoftSamples];
-    VECTEUR directions[kSoftSamples];
-    CLRINT mean;
-    int i = 0;
-    for (;;) {
-      for (int k = 0; k < perPass && i < budget; ++k, ++i) {
-        WeightedSample& sample = samples[i];
-        sample.weight = JitterConeDirection(size, directions, i);
-        const VECTEUR& s = directions[i];
-        VECTEUR d = s.x * u + s.y * v - s.z * w;
-        if (Dot(d, normal) <= 0) d = (-s.x) * u - s.y * v - s.z * w;
-        r.direction = d;
-        VECFLOAT lc;
-        sample.colour = CLRINT{0, 0, 0};
-        if (e <= 0 || !GetLightColour(&r, inverseDistance, lc)) continue;
-        sample.colour = {ChannelOf(lc.x * 255 * e), ChannelOf(lc.y * 255 * e), ChannelOf(lc.z * 255 * e)};
-        if (!TracesCastShadows(quality)) continue;
-        const CLRINT passed = TraceShadowRay(&r, inverseDistance, global, info);
-        sample.colour = {ChannelOf(passed.r * kByteScale * sample.colour.r),
-                         ChannelOf(passed.g * kByteScale * sample.colour.g),
-                         ChannelOf(passed.b * kByteScale * sample.colour.b)};
-      }
-      const float spread = WeightedStandardDiv(samples, i, mean);
-      if (!(spread > quality.threshold) || i >= budget) break;
-    }
-    out = {mean.r * kByteScale, mean.g * kByteScale, mean.b * kByteScale};
-    return out.x != 0 || out.y != 0 || out.z != 0;
-  }
+  if (size != 0 && object)
+    return SoftShadowContribution(*this, r, e, normal, inverseDistance, out, global, info, quality);
 
   if (e <= 0) {
     out = VECFLOAT{};

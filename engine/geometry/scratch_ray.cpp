@@ -3,42 +3,34 @@
 #include <memory>
 #include <vector>
 
+// The engine is linked at start-up, never loaded later: its thread storage
+// can be reached without a call per access.
+thread_local constinit scratch_ray_detail::PoolView scratch_ray_detail::pool
+    __attribute__((tls_model("initial-exec"))) = {nullptr, 0, 0};
+
 namespace {
 
-struct Pool {
-  std::vector<std::unique_ptr<Ray>> rays;
-  std::size_t used = 0;
+// Owns the thread's rays (they never move: borrowers hold their address);
+// at thread exit the view forgets them with them.
+struct PoolRays {
+  std::vector<Ray*> rays;
+  ~PoolRays() {
+    for (Ray* ray : rays) delete ray;
+    scratch_ray_detail::pool = {nullptr, 0, 0};
+  }
 };
-
-Pool& ThreadPool() {
-  // The engine is linked at start-up, never loaded later: its thread
-  // storage can be reached without a call per access.
-  thread_local Pool pool __attribute__((tls_model("initial-exec")));
-  return pool;
-}
 
 }  // namespace
 
-ScratchRay::ScratchRay() {
-  Pool& pool = ThreadPool();
-  if (pool.used == pool.rays.size()) pool.rays.push_back(std::make_unique<Ray>());
-  ray_ = pool.rays[pool.used++].get();
+Ray* scratch_ray_detail::Grow() {
+  thread_local PoolRays owner __attribute__((tls_model("initial-exec")));
+  auto ray = std::make_unique<Ray>();
+  owner.rays.push_back(ray.get());
+  ray.release();
+  pool.rays = owner.rays.data();
+  pool.filled = static_cast<std::uint32_t>(owner.rays.size());
+  return pool.rays[pool.used++];
 }
-
-ScratchRay::~ScratchRay() { --ThreadPool().used; }
-
-void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
-  // Every entry is kept: no pass over the list.
-  if (&dst == &src) return;
-  scratch_ray_detail::CopyFields(dst, src);
-  scratch_ray_detail::CopyInsideList(dst, src);
-}
-
-bool InsideListHas(const Ray& ray, const TObject3D* object) {
-  return ray.skipList.HasMember(const_cast<TObject3D*>(object));
-}
-
-bool InsideListEmpty(const Ray& ray) { return ray.skipList.IsEmpty(); }
 
 void InsideListAdd(Ray& ray, TObject3D* object, std::int32_t part) { ray.skipList.Add(object, part); }
 

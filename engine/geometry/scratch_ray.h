@@ -6,14 +6,35 @@
 // per-thread pool for one scope instead, whose list storage the copies below
 // keep, so once the pool has grown to the deepest recursion seen, nothing is
 // allocated however long the lists.
+#include <cstdint>
+
 #include "engine/foundation/ray.h"
 
 class TObject3D;
 
+namespace scratch_ray_detail {
+// The calling thread's pool as the borrowers read it: rays[0, filled) are
+// built, rays[0, used) lent. Plain data, constant-initialised, so that a
+// borrow reads it inline with no guard; the rays belong to a thread-local
+// owner in scratch_ray.cpp, which Grow fills.
+struct PoolView {
+  Ray** rays;
+  std::uint32_t used, filled;
+};
+extern thread_local constinit PoolView pool __attribute__((tls_model("initial-exec")));
+// Lends a new ray once the pool's rays are all lent.
+[[gnu::noinline]] Ray* Grow();
+}  // namespace scratch_ray_detail
+
 class ScratchRay {
  public:
-  ScratchRay();
-  ~ScratchRay();
+  // Inline: some 500,000 borrows a 320 x 240 demo render, where an
+  // out-of-line borrow saved six registers and asked a guard each time.
+  ScratchRay() {
+    scratch_ray_detail::PoolView& pool = scratch_ray_detail::pool;
+    ray_ = pool.used < pool.filled ? pool.rays[pool.used++] : scratch_ray_detail::Grow();
+  }
+  ~ScratchRay() { --scratch_ray_detail::pool.used; }
   ScratchRay(const ScratchRay&) = delete;
   ScratchRay& operator=(const ScratchRay&) = delete;
 
@@ -26,8 +47,8 @@ class ScratchRay {
 };
 
 // dst = src as a fresh copy (travelled is not copied: it is 0); dst keeps
-// its list storage.
-void CopyRayKeepingStorage(Ray& dst, const Ray& src);
+// its list storage. Inline, as every child and shadow ray makes one.
+inline void CopyRayKeepingStorage(Ray& dst, const Ray& src);
 // The same, with only the inside entries for which keep(entry, part) holds
 // (part: what the entry was entered through, RaySkipList::PartAt).
 template <class Keep>
@@ -35,8 +56,10 @@ void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep);
 
 // The inside list is read through its own calls only: applying ! or && to
 // it would take it for a heap list and move it to the heap.
-bool InsideListHas(const Ray& ray, const TObject3D* object);
-bool InsideListEmpty(const Ray& ray);
+inline bool InsideListHas(const Ray& ray, const TObject3D* object) {
+  return ray.skipList.HasMember(const_cast<TObject3D*>(object));
+}
+inline bool InsideListEmpty(const Ray& ray) { return ray.skipList.IsEmpty(); }
 // Adds object, entered through a part of this material (RaySkipList::kNoPart:
 // the object has one material of its own).
 void InsideListAdd(Ray& ray, TObject3D* object, std::int32_t part = RaySkipList::kNoPart);
@@ -67,6 +90,13 @@ inline void CopyInsideList(Ray& dst, const Ray& src) {
   if (!absent && !empty) dst.skipList.CopyFrom(src.skipList);
 }
 }  // namespace scratch_ray_detail
+
+inline void CopyRayKeepingStorage(Ray& dst, const Ray& src) {
+  // Every entry is kept: no pass over the list.
+  if (&dst == &src) return;
+  scratch_ray_detail::CopyFields(dst, src);
+  scratch_ray_detail::CopyInsideList(dst, src);
+}
 
 template <class Keep>
 void CopyRayKeepingStorage(Ray& dst, const Ray& src, Keep&& keep) {

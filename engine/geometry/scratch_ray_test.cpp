@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -86,6 +88,39 @@ TEST(ScratchRay, CopiesGiveTheSourceListFromEveryState) {
         EXPECT_EQ(dst.travelled, 0.0f);
         EXPECT_EQ(dst.hitPart.object, nullptr);
       }
+}
+
+// Nested borrows: distinct rays that keep their address while the pool
+// grows under them; borrowed again at the same depths, the same rays (the
+// pool grew only once); another thread has rays of its own.
+TEST(ScratchRay, NestedBorrowsAreDistinctStableAndReused) {
+  auto borrowNested = [](int depth, std::vector<Ray*>& seen) {
+    std::function<void(int)> borrow = [&](int left) {
+      if (left == 0) return;
+      ScratchRay ray;
+      ray->level = static_cast<std::int16_t>(left);
+      seen.push_back(ray.get());
+      borrow(left - 1);
+      EXPECT_EQ(ray->level, left);  // deeper borrows left it alone
+      EXPECT_EQ(ray.get(), seen[static_cast<std::size_t>(depth - left)]);
+    };
+    borrow(depth);
+  };
+  for (int depth : {1, 3, 40}) {
+    SCOPED_TRACE(depth);
+    std::vector<Ray*> first, again;
+    borrowNested(depth, first);
+    borrowNested(depth, again);
+    EXPECT_EQ(again, first);
+    std::vector<Ray*> sorted = first;
+    std::sort(sorted.begin(), sorted.end());
+    EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
+    std::thread([&] {
+      std::vector<Ray*> other;
+      borrowNested(depth, other);
+      for (Ray* ray : other) EXPECT_FALSE(std::binary_search(sorted.begin(), sorted.end(), ray));
+    }).join();
+  }
 }
 
 }  // namespace

@@ -19,14 +19,14 @@ constexpr double kFourPi = 12.566370616;
 constexpr double kTwoPiOverRandMax = 0.00019175339082219803;
 constexpr double kOverRandMax = 3.05185e-5;
 
-VECTEUR UnitOrSame(const VECTEUR& v) {
+inline VECTEUR UnitOrSame(const VECTEUR& v) {
   const double len = Length(v);
   return len != 0 ? v * (1.0 / len) : v;
 }
 
-}  // namespace
-
-void optique(float x, float y, float width, Ray* ray, TDrawInfo* draw) {
+// optique's body, inline in LaunchARay: called from it, it went through
+// the engine's PLT for every camera ray.
+[[gnu::always_inline]] inline void CameraRay(float x, float y, float width, Ray* ray, TDrawInfo* draw) {
   TPaysage* scene = draw->scene;
   if (scene) {
     x += scene->renderOffsetX;
@@ -54,13 +54,17 @@ void optique(float x, float y, float width, Ray* ray, TDrawInfo* draw) {
     ray->skipList = nullptr;
 }
 
+}  // namespace
+
+void optique(float x, float y, float width, Ray* ray, TDrawInfo* draw) { CameraRay(x, y, width, ray, draw); }
+
 void LaunchARay(Ray* ray, float px, float py, TDrawInfo* draw) {
   // A prepared context is already rendering: threads sharing it only read.
   if (!draw->rendering) draw->rendering = true;
   const TEnvironment& env = EngineEnvironment();
   const int w = env.OutputWidth, h = env.OutputHeight;
-  optique(px - static_cast<float>(w / 2) - 1, py - static_cast<float>(h / 2) - 1, static_cast<float>(w), ray,
-          draw);
+  CameraRay(px - static_cast<float>(w / 2) - 1, py - static_cast<float>(h / 2) - 1, static_cast<float>(w), ray,
+            draw);
   // A focus at or behind the eye has no sharp plane in front of the lens.
   if (draw->blur == 0 || !(draw->focusDistance > 0)) return;
 

@@ -86,67 +86,45 @@ Texture* MaterialOfHit(TDrawInfo* draw, const Ray& ray, TObject3D* object) {
 
 std::uint32_t TracedRayCount() { return TotalRays() - countOrigin.load(std::memory_order_relaxed); }
 void ResetTracedRayCount() { countOrigin.store(TotalRays(), std::memory_order_relaxed); }
-void CountTracedRay() {
+namespace {
+// CountTracedRay's body, inline in the tracer: called from it, it went
+// through the engine's PLT on every ray.
+[[gnu::always_inline]] inline void CountRay() {
   // Only this thread writes its slot: no read-modify-write needed.
   RaySlot* slot = threadSlot;
   std::atomic<std::uint32_t>& rays = (slot ? *slot : MakeThreadSlot()).rays;
   rays.store(rays.load(std::memory_order_relaxed) + 1, std::memory_order_relaxed);
 }
+}  // namespace
+
+void CountTracedRay() { CountRay(); }
+
+namespace {
+// The search of FindNearestHit, inline in the tracer: a call of its own cost
+// each of the render's rays its frame. object stays null without a hit.
+[[gnu::always_inline]] inline void SearchNearest(Ray* ray, TDrawInfo* draw, double& t, VECTEUR& p, VECTEUR& n,
+                                                 TObject3D*& object) {
+  object = nullptr;
+  ray->hitPart = {};
+  if (draw && draw->root) draw->root->FindNearestBoundedIntersection(ray, draw, t, p, n, object);
+}
+}  // namespace
 
 double FindNearestHit(Ray* ray, TDrawInfo* draw, float maxDistance, VECTEUR& worldPoint, VECTEUR& objectPoint,
                       VECTEUR& worldNormal, VECTEUR& objectNormal, TObject3D*& object) {
-  object = nullptr;
-  ray->hitPart = {};
-  if (!draw || !draw->root) return 0;
   double t = maxDistance;
   VECTEUR p, n;
-  draw->root->FindNearestBoundedIntersection(ray, draw, t, p, n, object);
+  SearchNearest(ray, draw, t, p, n, object);
   if (!object) return 0;
   worldPoint = ray->origin + t * ray->direction;
   HitVectorsOf(object, p, n, objectPoint, worldNormal, objectNormal);
   return t;
 }
 
-double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
-  CountTracedRay();
-  ImpactInfo impact;
-  TObject3D* object = nullptr;
-  const double t = FindNearestHit(ray, draw, maxDistance, impact.worldPoint, impact.objectPoint, impact.worldNormal,
-                                  impact.objectNormal, object);
-  if (t == 0) {
-    if (ray->shadowRay)
-      colour = CLRINT{255, 255, 255};
-    else
-      SkyColour(ray, colour, info, draw);
-    return kMissDistance;
-  }
-  ray->travelled = static_cast<float>(ray->travelled + t);
-
-  float a = 0;
-  if (Texture* material = MaterialOfHit(draw, *ray, object))
-    a = material->ExtraireAspect(impact, static_cast<float>(t), ray, colour, info, draw, object,
-                                 static_cast<float>(draw->pixelFootprint * t));
-  else
-    colour = CLRINT{0, 0, 0};
-  if (ray->shadowRay) return t;
-
-  const TPaysage* scene = draw->scene;
-  if (!scene) return t;
-  const VECTEUR& d = ray->direction;
-  const float fog = std::min(1.0f, AltitudeFog(static_cast<float>(ray->origin.z), d.x, d.y, d.z, ray->travelled,
-                                               draw)) * (1 - a);
-  float haze = std::min(1.0f, HazeFactor(0.25f * ray->travelled, draw));
-  haze = (1 - a) * haze * (1 - 0.8f * HazeLuminance(colour));
-  AddHaze(colour, scene->HazeColor, haze);
-  BlendFog(colour, scene->FogColor, fog);
-  return t;
-}
-
-void TraceSceneRay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
-  ProcessARay(ray, draw, maxDistance, colour, info);
-}
-
-float AltitudeFog(float z0, double dx, double dy, double dz, float distance, TDrawInfo* draw) {
+namespace {
+// The bodies of AltitudeFog and HazeFactor, inline in the tracer: called
+// from it, they went through the engine's PLT for every hit.
+[[gnu::always_inline]] inline float FogOf(float z0, double dx, double dy, double dz, float distance, TDrawInfo* draw) {
   if (!draw || !draw->scene) return 0;
   const TPaysage& scene = *draw->scene;
   const double U = scene.FogDensity, A = scene.AltitudeFogDensity, h0 = scene.AltitudeFogAltitude,
@@ -166,8 +144,59 @@ float AltitudeFog(float z0, double dx, double dy, double dz, float distance, TDr
   return static_cast<float>((std::exp(e) - std::exp(e0)) * (-A / (k * s)) + m * U);
 }
 
-float HazeFactor(float x, TDrawInfo* draw) {
+[[gnu::always_inline]] inline float HazeOf(float x, TDrawInfo* draw) {
   if (!draw || !draw->scene) return 0;
   const float hz = draw->scene->HazeDensity;
   return hz == 0 ? 0 : hz * x;
 }
+}  // namespace
+
+double ProcessARay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
+  CountRay();
+  double t = maxDistance;
+  VECTEUR p, n;
+  TObject3D* object;
+  SearchNearest(ray, draw, t, p, n, object);
+  // A hit at 0 counts as none, as it always has.
+  if (!object || t == 0) {
+    if (ray->shadowRay)
+      colour = CLRINT{255, 255, 255};
+    else
+      SkyColour(ray, colour, info, draw);
+    return kMissDistance;
+  }
+  // Built for hits only: a miss never reads it.
+  ImpactInfo impact;
+  impact.worldPoint = ray->origin + t * ray->direction;
+  HitVectorsOf(object, p, n, impact.objectPoint, impact.worldNormal, impact.objectNormal);
+  ray->travelled = static_cast<float>(ray->travelled + t);
+
+  float a = 0;
+  if (Texture* material = MaterialOfHit(draw, *ray, object))
+    a = material->ExtraireAspect(impact, static_cast<float>(t), ray, colour, info, draw, object,
+                                 static_cast<float>(draw->pixelFootprint * t));
+  else
+    colour = CLRINT{0, 0, 0};
+  if (ray->shadowRay) return t;
+
+  const TPaysage* scene = draw->scene;
+  if (!scene) return t;
+  const VECTEUR& d = ray->direction;
+  const float fog =
+      std::min(1.0f, FogOf(static_cast<float>(ray->origin.z), d.x, d.y, d.z, ray->travelled, draw)) * (1 - a);
+  float haze = std::min(1.0f, HazeOf(0.25f * ray->travelled, draw));
+  haze = (1 - a) * haze * (1 - 0.8f * HazeLuminance(colour));
+  AddHaze(colour, scene->HazeColor, haze);
+  BlendFog(colour, scene->FogColor, fog);
+  return t;
+}
+
+void TraceSceneRay(Ray* ray, TDrawInfo* draw, float maxDistance, CLRINT& colour, TGlobalInfo* info) {
+  ProcessARay(ray, draw, maxDistance, colour, info);
+}
+
+float AltitudeFog(float z0, double dx, double dy, double dz, float distance, TDrawInfo* draw) {
+  return FogOf(z0, dx, dy, dz, distance, draw);
+}
+
+float HazeFactor(float x, TDrawInfo* draw) { return HazeOf(x, draw); }
