@@ -59,6 +59,20 @@ void ProceduralColour(Texture& m, float v, CLRINT& out) {
 // Bumps are sampled at steps of d; without a usable step there is no slope.
 bool UsableStep(float d) { return d != 0 && std::isfinite(d); }
 
+// Out of line, as the mix below: four function samples dwarf a call, and
+// inline they spread the plain shading's path over more cache lines.
+[[gnu::noinline]] float ShadeSimpleBumps(Texture& m, ShadingState& s, float d, bool world) {
+  const VECTEUR& p = s.P;
+  const float bump = BumpAt(m, p, s.N0, s.object, world);
+  if (!UsableStep(d)) return bump;
+  const double bx = BumpAt(m, p + VECTEUR{d, 0, 0}, s.N0, s.object, world);
+  const double by = BumpAt(m, p + VECTEUR{0, d, 0}, s.N0, s.object, world);
+  const double bz = BumpAt(m, p + VECTEUR{0, 0, d}, s.N0, s.object, world);
+  const double k = m.bumpGain / d;
+  s.N = BumpedNormal(s.N0, VECTEUR{bx - bump, by - bump, bz - bump} * k, s.object != nullptr);
+  return bump;
+}
+
 void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   const bool world = m.worldCoordinates != 0;
   s.diffuse = m.diffuse;
@@ -83,22 +97,13 @@ void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   }
   s.refractionIndex = m.transparency.refractionIndex;
 
-  bump = 0;
-  if (HasNoBumps(m)) return;
-  const VECTEUR& p = s.P;
-  bump = BumpAt(m, p, s.N0, s.object, world);
-  if (!UsableStep(d)) return;
-  const double bx = BumpAt(m, p + VECTEUR{d, 0, 0}, s.N0, s.object, world);
-  const double by = BumpAt(m, p + VECTEUR{0, d, 0}, s.N0, s.object, world);
-  const double bz = BumpAt(m, p + VECTEUR{0, 0, d}, s.N0, s.object, world);
-  const double k = m.bumpGain / d;
-  s.N = BumpedNormal(s.N0, VECTEUR{bx - bump, by - bump, bz - bump} * k, s.object != nullptr);
+  bump = HasNoBumps(m) ? 0.0f : ShadeSimpleBumps(m, s, d, world);
 }
 
 // Shades the blend of the two sub-materials (both present). True when one of
 // them shades the point alone, or the simple blend did: result then holds
 // what ExtraireAspect returns.
-bool ShadeMixed(Texture& m, ShadingState& s, float d, float& bump, CLRINT& out, float& result) {
+[[gnu::noinline]] bool ShadeMixed(Texture& m, ShadingState& s, float d, float& bump, CLRINT& out, float& result) {
   Texture& a = *m.material1;
   Texture& b = *m.material2;
   const bool world = m.worldCoordinates != 0;
