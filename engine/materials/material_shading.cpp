@@ -312,14 +312,20 @@ float MixWeight(const Texture& m, float f) {
   return (f - m.mixThreshold) / m.mixStripWidth;
 }
 
-TObject3D* TopObject(TObject3D* object) {
+namespace {
+// TopObject for the shading below, inline: the exported one is reached
+// through the library's PLT.
+TObject3D* OutermostCombination(TObject3D* object) {
   TObject3D* top = object;
-  for (BasicObject* p = object ? object->parent : nullptr; p; p = p->parent)
+  for (BasicObject* p = object->parent; p; p = p->parent)
     if (p->type == BasicObject::TypeUnion || p->type == BasicObject::TypeIntersection ||
         p->type == BasicObject::TypeDifference)
       top = static_cast<TObject3D*>(p);
   return top;
 }
+}  // namespace
+
+TObject3D* TopObject(TObject3D* object) { return object ? OutermostCombination(object) : nullptr; }
 
 namespace {
 // The material an object of several materials has as a whole: its first
@@ -386,7 +392,7 @@ float Texture::ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, T
   s.P = worldCoordinates ? hit.worldPoint : hit.objectPoint;
   s.N0 = s.N = hit.worldNormal;
   s.D = ray->direction;
-  s.top = object ? TopObject(object) : nullptr;
+  s.top = object ? OutermostCombination(object) : nullptr;
   s.inside = s.top && InsideListHas(*ray, s.top);
   out = CLRINT{0, 0, 0};
 
