@@ -156,16 +156,6 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, Ba
   return r > 1 ? 1.0f : r;
 }
 
-float Fonction3D::ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool centredOnObject) const {
-  return ExtraireFonction(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z),
-                          normal, object, centredOnObject);
-}
-
-float Fonction3D::ExtraireFonction(float x, float y, float z, float nx, float ny, float nz, BasicObject* object,
-                                   bool centredOnObject) const {
-  return ExtraireFonction(x, y, z, VECTEUR{nx, ny, nz}, object, centredOnObject);
-}
-
 void Fonction3D::RAZ() { *this = Fonction3D(); }
 
 namespace {
