@@ -12,7 +12,11 @@
 #include "engine/materials/perturbation.h"
 #include "engine/materials/picture_mapping.h"
 
-float ClampAndFilter(float v, const FNCT& layer) {
+namespace {
+
+// ClampAndFilter for the layers below, inline: the exported one is reached
+// through the library's PLT, for every layer of every sample.
+float Clamped(float v, const FNCT& layer) {
   if (layer.filter.identity) return v;
   // Written out because std::clamp lets NaN through.
   if (!(v >= -1)) v = -1;
@@ -20,6 +24,10 @@ float ClampAndFilter(float v, const FNCT& layer) {
   const float position = (v + 1) * 5000;
   return ExtraireFiltre(position, const_cast<FiltreNumerique*>(&layer.filter)) * 2 - 1;
 }
+
+}  // namespace
+
+float ClampAndFilter(float v, const FNCT& layer) { return Clamped(v, layer); }
 
 namespace {
 
@@ -84,7 +92,7 @@ float Layered(const FNCT& l, float v, float x, float y, float z, Pattern pattern
   return v;
 }
 
-float Finish(const FNCT& l, float v) { return l.amplitude * ClampAndFilter(v, l); }
+float Finish(const FNCT& l, float v) { return l.amplitude * Clamped(v, l); }
 
 // Codes 5, 13, 19 and 20 read x and y only; z is found only for the turbulence.
 void PlanarHead(const FNCT& l, float px, float py, float pz, float& x, float& y) {
