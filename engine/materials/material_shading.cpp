@@ -83,6 +83,8 @@ void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   const float v = shared ? m.colourFunction.ExtraireFonction(s.P, s.N0, s.object, world) : 0.0f;
   if (shared)
     ProceduralColour(m, v, s.S);
+  else if (m.colourMode == Texture::ColourProcedural)  // as ExtraireCouleurMatiere, without its call
+    ProceduralColour(m, m.colourFunction.ExtraireFonction(s.P, s.N0, s.object, world), s.S);
   else
     m.ExtraireCouleurMatiere(s.P, s.N0, s.S, s.object);
   const TRenderQuality& q = s.Quality();
