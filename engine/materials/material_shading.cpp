@@ -390,15 +390,18 @@ void Texture::ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& 
 
 float Texture::ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, TGlobalInfo* gi, TDrawInfo* di,
                               TObject3D* object, float d) {
+  TObject3D* const top = object ? OutermostCombination(object) : nullptr;
+  const bool inside = top && InsideListHas(*ray, top);
+  out = CLRINT{0, 0, 0};
+  // A shadow ray needs the side alone: the shadow shading sets up its own state.
+  if (ray->shadowRay) return ExtraireShadow(hit, ray, inside ? SideInside : SideOutside, t, out, gi, di, object);
+
   ShadingState s(hit, t, ray, gi, di, object, RenderSettingsOf(di));
   s.P = worldCoordinates ? hit.worldPoint : hit.objectPoint;
   s.N0 = s.N = hit.worldNormal;
   s.D = ray->direction;
-  s.top = object ? OutermostCombination(object) : nullptr;
-  s.inside = s.top && InsideListHas(*ray, s.top);
-  out = CLRINT{0, 0, 0};
-
-  if (ray->shadowRay) return ExtraireShadow(hit, ray, s.inside ? SideInside : SideOutside, t, out, gi, di, object);
+  s.top = top;
+  s.inside = inside;
   if (s.inside && (oneSided || additive)) {
     TracePassThrough(s, ray->shadowRay, out);
     return 0;
