@@ -184,17 +184,20 @@ float Planar(const FNCT& l, int code, float px, float py, float pz) {
 
 float Procedural(const FNCT& l, float px, float py, float pz) {
   const int code = l.noiseCode;
-  if (code == 0 || code > kLastNoiseCode) return 0;
-  switch (code) {
-    case 17: return l.amplitude;
-    case 8: return Agate(l, px, py, pz);
-    case 9: return Marble(l, px, py, pz);
-    case 10: return Wood(l, px, py, pz);
-    case 13: return TroubledWater(l, px, py, pz);
-    case 5:
-    case 19:
-    case 20: return Planar(l, code, px, py, pz);
-    default: break;
+  // The gradient noise, the most used code, goes by the switch.
+  if (code != 1) {
+    if (code == 0 || code > kLastNoiseCode) return 0;
+    switch (code) {
+      case 17: return l.amplitude;
+      case 8: return Agate(l, px, py, pz);
+      case 9: return Marble(l, px, py, pz);
+      case 10: return Wood(l, px, py, pz);
+      case 13: return TroubledWater(l, px, py, pz);
+      case 5:
+      case 19:
+      case 20: return Planar(l, code, px, py, pz);
+      default: break;
+    }
   }
   float x = px - l.origin.x, y = py - l.origin.y, z = pz - l.origin.z;
   if (l.turbulenceOn) {
