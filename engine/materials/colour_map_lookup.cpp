@@ -6,7 +6,8 @@ struct Channels {
   int r, g, b;
 };
 
-Channels Lookup(int position, const TableDeCouleurs& map) {
+// Inline in both stores: each is a call of its own for every sample.
+[[gnu::always_inline]] inline Channels Lookup(int position, const TableDeCouleurs& map) {
   const int count = map.Count();
   if (count == 0) return {0, 0, 0};
   // A colour map's indices run from 0 (its constructors'): the keys are read

@@ -115,9 +115,35 @@ bool Fonction3D::operator==(const Fonction3D& o) const {
   return true;
 }
 
+namespace {
+
+// The accumulated layers into 0..1; NaN counts as the bottom of the range.
+float UnitRange(float acc) {
+  if (!(acc >= -1)) return 0;
+  const float r = (acc + 1) * 0.5f;
+  return r > 1 ? 1.0f : r;
+}
+
+// The modes whose layers are summed from 0: the switches' default cases.
+bool SummedCombination(std::int32_t mode) {
+  return mode != kMultiply && mode != kMax && mode != kMin && mode != kMaxAbs && mode != kMinAbs &&
+         mode != kVariableRoughness && mode != kVariableRoughnessAbs;
+}
+
+}  // namespace
+
 float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, BasicObject* object,
                                    bool centredOnObject) const {
   const int n = Count();
+  // The layers' indices run from 0: read straight from the storage.
+  const FNCT* layers = Data();
+  if (SummedCombination(combination)) {
+    // The common case without the mode's switch on every layer.
+    float acc = 0;
+    for (int i = 0; i < n; ++i)
+      acc = (layers[i].offset + LayerValue(layers[i], x, y, z, normal, this, object, centredOnObject)) + acc;
+    return UnitRange(acc);
+  }
   float acc;
   switch (combination) {
     case kMultiply:
@@ -126,8 +152,6 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, Ba
     case kMax: acc = -1; break;
     default: acc = 0; break;
   }
-  // The layers' indices run from 0: read straight from the storage.
-  const FNCT* layers = Data();
   for (int i = 0; i < n; ++i) {
     const float e = layers[i].offset + LayerValue(layers[i], x, y, z, normal, this, object, centredOnObject);
     switch (combination) {
@@ -150,20 +174,7 @@ float Fonction3D::ExtraireFonction(float x, float y, float z, VECTEUR normal, Ba
     }
   }
   if (combination == kMultiply) acc = acc - 1;
-  // NaN counts as the bottom of the range: the result stays within 0..1.
-  if (!(acc >= -1)) return 0;
-  const float r = (acc + 1) * 0.5f;
-  return r > 1 ? 1.0f : r;
-}
-
-float Fonction3D::ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool centredOnObject) const {
-  return ExtraireFonction(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z),
-                          normal, object, centredOnObject);
-}
-
-float Fonction3D::ExtraireFonction(float x, float y, float z, float nx, float ny, float nz, BasicObject* object,
-                                   bool centredOnObject) const {
-  return ExtraireFonction(x, y, z, VECTEUR{nx, ny, nz}, object, centredOnObject);
+  return UnitRange(acc);
 }
 
 void Fonction3D::RAZ() { *this = Fonction3D(); }

@@ -28,9 +28,16 @@ class Fonction3D : public TArray<FNCT> {
   bool operator!=(const Fonction3D& o) const { return !(*this == o); }
 
   float ExtraireFonction(float x, float y, float z, VECTEUR normal, BasicObject* object, bool centredOnObject) const;
-  float ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool centredOnObject) const;
+  // Inline, as the next: every sample of a material's function comes through
+  // here, and out of line each was a second call with its own copies.
+  float ExtraireFonction(VECTEUR point, VECTEUR normal, BasicObject* object, bool centredOnObject) const {
+    return ExtraireFonction(static_cast<float>(point.x), static_cast<float>(point.y), static_cast<float>(point.z),
+                            normal, object, centredOnObject);
+  }
   float ExtraireFonction(float x, float y, float z, float nx, float ny, float nz, BasicObject* object,
-                         bool centredOnObject) const;
+                         bool centredOnObject) const {
+    return ExtraireFonction(x, y, z, VECTEUR{nx, ny, nz}, object, centredOnObject);
+  }
 
   void RAZ();
 

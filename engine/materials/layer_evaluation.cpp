@@ -12,7 +12,11 @@
 #include "engine/materials/perturbation.h"
 #include "engine/materials/picture_mapping.h"
 
-float ClampAndFilter(float v, const FNCT& layer) {
+namespace {
+
+// ClampAndFilter for the layers below, inline: the exported one is reached
+// through the library's PLT, for every layer of every sample.
+float Clamped(float v, const FNCT& layer) {
   if (layer.filter.identity) return v;
   // Written out because std::clamp lets NaN through.
   if (!(v >= -1)) v = -1;
@@ -20,6 +24,10 @@ float ClampAndFilter(float v, const FNCT& layer) {
   const float position = (v + 1) * 5000;
   return ExtraireFiltre(position, const_cast<FiltreNumerique*>(&layer.filter)) * 2 - 1;
 }
+
+}  // namespace
+
+float ClampAndFilter(float v, const FNCT& layer) { return Clamped(v, layer); }
 
 namespace {
 
@@ -44,26 +52,12 @@ VECTEUR Displacement(const FNCT& l, float x, float y, float z) {
   return d;
 }
 
-// The octaves of the fractal layering around pattern(x, y, z), which may
-// rescale its own arguments (radial sine scales its periods instead).
+// The octaves of a mode other than the plain sum. Out of line: the plain sum
+// is the common case, and the switch inline lengthened every sample's path.
 template <class Pattern>
-float Layered(const FNCT& l, float v, float x, float y, float z, Pattern pattern) {
-  if (!l.fractalOn) return v;
-  const int count = ClampOctaves(l.octaves);
-  if (count == 0) return v;
-  const int mode = l.fractalMode;
+[[gnu::noinline]] float CombinedOctaves(const FNCT& l, int mode, int count, float v, float x, float y, float z,
+                                        Pattern pattern) {
   float w = 1.0f;
-  if (PlainSumOctaves(mode)) {
-    // The switch of CombineOctave left out of the loop: its default case.
-    for (int k = 0; k < count; ++k) {
-      w = w * l.amplitudeFactor;
-      x = x * l.frequencyFactor;
-      y = y * l.frequencyFactor;
-      z = z * l.frequencyFactor;
-      v = v + w * pattern(x, y, z);
-    }
-    return v;
-  }
   if (mode == 2) v = v + 1;
   for (int k = 0; k < count; ++k) {
     w = w * l.amplitudeFactor;
@@ -77,7 +71,28 @@ float Layered(const FNCT& l, float v, float x, float y, float z, Pattern pattern
   return v;
 }
 
-float Finish(const FNCT& l, float v) { return l.amplitude * ClampAndFilter(v, l); }
+// The octaves of the fractal layering around pattern(x, y, z), which may
+// rescale its own arguments (radial sine scales its periods instead).
+template <class Pattern>
+float Layered(const FNCT& l, float v, float x, float y, float z, Pattern pattern) {
+  if (!l.fractalOn) return v;
+  const int count = ClampOctaves(l.octaves);
+  if (count == 0) return v;
+  const int mode = l.fractalMode;
+  if (!PlainSumOctaves(mode)) return CombinedOctaves(l, mode, count, v, x, y, z, pattern);
+  // The switch of CombineOctave left out of the loop: its default case.
+  float w = 1.0f;
+  for (int k = 0; k < count; ++k) {
+    w = w * l.amplitudeFactor;
+    x = x * l.frequencyFactor;
+    y = y * l.frequencyFactor;
+    z = z * l.frequencyFactor;
+    v = v + w * pattern(x, y, z);
+  }
+  return v;
+}
+
+float Finish(const FNCT& l, float v) { return l.amplitude * Clamped(v, l); }
 
 // Codes 5, 13, 19 and 20 read x and y only; z is found only for the turbulence.
 void PlanarHead(const FNCT& l, float px, float py, float pz, float& x, float& y) {
@@ -93,7 +108,9 @@ void PlanarHead(const FNCT& l, float px, float py, float pz, float& x, float& y)
   y = y / UsableScale(l.scale.y);
 }
 
-float Agate(const FNCT& l, float px, float py, float pz) {
+// The templates below, the radial sine and pictures are out of line: inline,
+// they lay the gradient noise's path over more cache lines.
+[[gnu::noinline]] float Agate(const FNCT& l, float px, float py, float pz) {
   const float x = px - l.origin.x, y = py - l.origin.y, z = pz - l.origin.z;
   float t = 0;
   if (l.turbulenceOn) t = FractalNoiseSumParams(x, y, z, &l.turbulence) * l.turbulence.amplitude;
@@ -101,7 +118,7 @@ float Agate(const FNCT& l, float px, float py, float pz) {
   return FilterOnly(AgateShape(t, z), l);
 }
 
-float Marble(const FNCT& l, float px, float py, float pz) {
+[[gnu::noinline]] float Marble(const FNCT& l, float px, float py, float pz) {
   float t = px - l.origin.x;
   if (l.turbulenceOn) {
     const float x = t, y = py - l.origin.y, z = pz - l.origin.z;
@@ -111,7 +128,7 @@ float Marble(const FNCT& l, float px, float py, float pz) {
   return FilterOnly(MarbleShape(t), l);
 }
 
-float Wood(const FNCT& l, float px, float py, float pz) {
+[[gnu::noinline]] float Wood(const FNCT& l, float px, float py, float pz) {
   float x = px - l.origin.x, y = py - l.origin.y;
   float X, Y;
   if (l.turbulenceOn) {
@@ -136,7 +153,7 @@ float Wood(const FNCT& l, float px, float py, float pz) {
   return FilterOnly(WoodShape(X, Y) * l.amplitude, l);
 }
 
-float TroubledWater(const FNCT& l, float px, float py, float pz) {
+[[gnu::noinline]] float TroubledWater(const FNCT& l, float px, float py, float pz) {
   float x, y;
   PlanarHead(l, px, py, pz, x, y);
   return FilterOnly(TroubledWaterPattern(x, y) * l.amplitude, l);
@@ -152,19 +169,35 @@ float Planar(const FNCT& l, int code, float px, float py, float pz) {
   return Finish(l, Layered(l, v, x, y, 0, pattern));
 }
 
+// The point keeps its units; the octaves lengthen the two periods.
+[[gnu::noinline]] float RadialSine(const FNCT& l, float x, float y, float z) {
+  float sx = l.scale.x, sz = l.scale.z;
+  const float v = RadialSineNoise(x, y, z, sx, sz);
+  if (!l.fractalOn) return Finish(l, v);
+  auto pattern = [&](float, float, float) {
+    sx = sx * l.frequencyFactor;
+    sz = sz * l.frequencyFactor;
+    return RadialSineNoise(x, y, z, sx, sz);
+  };
+  return Finish(l, Layered(l, v, x, y, z, pattern));
+}
+
 float Procedural(const FNCT& l, float px, float py, float pz) {
   const int code = l.noiseCode;
-  if (code == 0 || code > kLastNoiseCode) return 0;
-  switch (code) {
-    case 17: return l.amplitude;
-    case 8: return Agate(l, px, py, pz);
-    case 9: return Marble(l, px, py, pz);
-    case 10: return Wood(l, px, py, pz);
-    case 13: return TroubledWater(l, px, py, pz);
-    case 5:
-    case 19:
-    case 20: return Planar(l, code, px, py, pz);
-    default: break;
+  // The gradient noise, the most used code, goes by the switch.
+  if (code != 1) {
+    if (code == 0 || code > kLastNoiseCode) return 0;
+    switch (code) {
+      case 17: return l.amplitude;
+      case 8: return Agate(l, px, py, pz);
+      case 9: return Marble(l, px, py, pz);
+      case 10: return Wood(l, px, py, pz);
+      case 13: return TroubledWater(l, px, py, pz);
+      case 5:
+      case 19:
+      case 20: return Planar(l, code, px, py, pz);
+      default: break;
+    }
   }
   float x = px - l.origin.x, y = py - l.origin.y, z = pz - l.origin.z;
   if (l.turbulenceOn) {
@@ -173,18 +206,7 @@ float Procedural(const FNCT& l, float px, float py, float pz) {
     y = static_cast<float>(d.y * l.turbulence.amplitude + y);
     z = static_cast<float>(d.z * l.turbulence.amplitude + z);
   }
-  if (code == 41) {
-    // The point keeps its units; the octaves lengthen the two periods.
-    float sx = l.scale.x, sz = l.scale.z;
-    const float v = RadialSineNoise(x, y, z, sx, sz);
-    if (!l.fractalOn) return Finish(l, v);
-    auto pattern = [&](float, float, float) {
-      sx = sx * l.frequencyFactor;
-      sz = sz * l.frequencyFactor;
-      return RadialSineNoise(x, y, z, sx, sz);
-    };
-    return Finish(l, Layered(l, v, x, y, z, pattern));
-  }
+  if (code == 41) return RadialSine(l, x, y, z);
   x = x / UsableScale(l.scale.x);
   y = y / UsableScale(l.scale.y);
   z = z / UsableScale(l.scale.z);
@@ -199,8 +221,8 @@ float Procedural(const FNCT& l, float px, float py, float pz) {
 }
 
 // A grey picture projected onto the object: no amplitude, clamp or filter.
-float Picture(const FNCT& l, float x, float y, float z, const VECTEUR& normal, const Fonction3D* function,
-              BasicObject* object, bool centredOnObject) {
+[[gnu::noinline]] float Picture(const FNCT& l, float x, float y, float z, const VECTEUR& normal,
+                                const Fonction3D* function, BasicObject* object, bool centredOnObject) {
   VECTEUR centre;
   if (object && centredOnObject) centre = object->GetCenter();
   VECTEUR R{x - centre.x, y - centre.y, z - centre.z};

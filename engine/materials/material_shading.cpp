@@ -59,6 +59,20 @@ void ProceduralColour(Texture& m, float v, CLRINT& out) {
 // Bumps are sampled at steps of d; without a usable step there is no slope.
 bool UsableStep(float d) { return d != 0 && std::isfinite(d); }
 
+// Out of line, as the mix below: four function samples dwarf a call, and
+// inline they spread the plain shading's path over more cache lines.
+[[gnu::noinline]] float ShadeSimpleBumps(Texture& m, ShadingState& s, float d, bool world) {
+  const VECTEUR& p = s.P;
+  const float bump = BumpAt(m, p, s.N0, s.object, world);
+  if (!UsableStep(d)) return bump;
+  const double bx = BumpAt(m, p + VECTEUR{d, 0, 0}, s.N0, s.object, world);
+  const double by = BumpAt(m, p + VECTEUR{0, d, 0}, s.N0, s.object, world);
+  const double bz = BumpAt(m, p + VECTEUR{0, 0, d}, s.N0, s.object, world);
+  const double k = m.bumpGain / d;
+  s.N = BumpedNormal(s.N0, VECTEUR{bx - bump, by - bump, bz - bump} * k, s.object != nullptr);
+  return bump;
+}
+
 void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   const bool world = m.worldCoordinates != 0;
   s.diffuse = m.diffuse;
@@ -69,6 +83,8 @@ void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   const float v = shared ? m.colourFunction.ExtraireFonction(s.P, s.N0, s.object, world) : 0.0f;
   if (shared)
     ProceduralColour(m, v, s.S);
+  else if (m.colourMode == Texture::ColourProcedural)  // as ExtraireCouleurMatiere, without its call
+    ProceduralColour(m, m.colourFunction.ExtraireFonction(s.P, s.N0, s.object, world), s.S);
   else
     m.ExtraireCouleurMatiere(s.P, s.N0, s.S, s.object);
   const TRenderQuality& q = s.Quality();
@@ -83,22 +99,13 @@ void ShadeSimple(Texture& m, ShadingState& s, float d, float& bump) {
   }
   s.refractionIndex = m.transparency.refractionIndex;
 
-  bump = 0;
-  if (HasNoBumps(m)) return;
-  const VECTEUR& p = s.P;
-  bump = BumpAt(m, p, s.N0, s.object, world);
-  if (!UsableStep(d)) return;
-  const double bx = BumpAt(m, p + VECTEUR{d, 0, 0}, s.N0, s.object, world);
-  const double by = BumpAt(m, p + VECTEUR{0, d, 0}, s.N0, s.object, world);
-  const double bz = BumpAt(m, p + VECTEUR{0, 0, d}, s.N0, s.object, world);
-  const double k = m.bumpGain / d;
-  s.N = BumpedNormal(s.N0, VECTEUR{bx - bump, by - bump, bz - bump} * k, s.object != nullptr);
+  bump = HasNoBumps(m) ? 0.0f : ShadeSimpleBumps(m, s, d, world);
 }
 
 // Shades the blend of the two sub-materials (both present). True when one of
 // them shades the point alone, or the simple blend did: result then holds
 // what ExtraireAspect returns.
-bool ShadeMixed(Texture& m, ShadingState& s, float d, float& bump, CLRINT& out, float& result) {
+[[gnu::noinline]] bool ShadeMixed(Texture& m, ShadingState& s, float d, float& bump, CLRINT& out, float& result) {
   Texture& a = *m.material1;
   Texture& b = *m.material2;
   const bool world = m.worldCoordinates != 0;
@@ -307,14 +314,20 @@ float MixWeight(const Texture& m, float f) {
   return (f - m.mixThreshold) / m.mixStripWidth;
 }
 
-TObject3D* TopObject(TObject3D* object) {
+namespace {
+// TopObject for the shading below, inline: the exported one is reached
+// through the library's PLT.
+TObject3D* OutermostCombination(TObject3D* object) {
   TObject3D* top = object;
-  for (BasicObject* p = object ? object->parent : nullptr; p; p = p->parent)
+  for (BasicObject* p = object->parent; p; p = p->parent)
     if (p->type == BasicObject::TypeUnion || p->type == BasicObject::TypeIntersection ||
         p->type == BasicObject::TypeDifference)
       top = static_cast<TObject3D*>(p);
   return top;
 }
+}  // namespace
+
+TObject3D* TopObject(TObject3D* object) { return object ? OutermostCombination(object) : nullptr; }
 
 namespace {
 // The material an object of several materials has as a whole: its first
@@ -377,15 +390,18 @@ void Texture::ExtraireCouleurBitmap(const VECTEUR& p, const VECTEUR& n, CLRINT& 
 
 float Texture::ExtraireAspect(ImpactInfo& hit, float t, Ray* ray, CLRINT& out, TGlobalInfo* gi, TDrawInfo* di,
                               TObject3D* object, float d) {
+  TObject3D* const top = object ? OutermostCombination(object) : nullptr;
+  const bool inside = top && InsideListHas(*ray, top);
+  out = CLRINT{0, 0, 0};
+  // A shadow ray needs the side alone: the shadow shading sets up its own state.
+  if (ray->shadowRay) return ExtraireShadow(hit, ray, inside ? SideInside : SideOutside, t, out, gi, di, object);
+
   ShadingState s(hit, t, ray, gi, di, object, RenderSettingsOf(di));
   s.P = worldCoordinates ? hit.worldPoint : hit.objectPoint;
   s.N0 = s.N = hit.worldNormal;
   s.D = ray->direction;
-  s.top = object ? TopObject(object) : nullptr;
-  s.inside = s.top && InsideListHas(*ray, s.top);
-  out = CLRINT{0, 0, 0};
-
-  if (ray->shadowRay) return ExtraireShadow(hit, ray, s.inside ? SideInside : SideOutside, t, out, gi, di, object);
+  s.top = top;
+  s.inside = inside;
   if (s.inside && (oneSided || additive)) {
     TracePassThrough(s, ray->shadowRay, out);
     return 0;

@@ -239,7 +239,7 @@ void TraceReflection(const Texture& m, ShadingState& s, CLRINT& out) {
   AddScaled(out, colour, s.R);
 }
 
-void FadeInsideObjects(const ShadingState& s, CLRINT& out) {
+void FadeThroughInsideList(const ShadingState& s, CLRINT& out) {
   const RaySkipList& inside = s.ray->skipList;
   for (int i = inside.LowerBound(); i <= inside.UpperBound(); ++i) {
     float f;

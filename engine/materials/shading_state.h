@@ -127,4 +127,8 @@ void ColourShadowLight(const Texture& m, const ShadingState& s, const CLRINT& ti
 // it is, and the shadow shading skips both S and the call.
 bool ShadowLightTakesColour(const Texture& m, const ShadingState& s);
 // Light travelling inside transparent objects fades towards their colour.
-void FadeInsideObjects(const ShadingState& s, CLRINT& out);
+// Inline: most rays run inside nothing, and every hit asks.
+void FadeThroughInsideList(const ShadingState& s, CLRINT& out);
+inline void FadeInsideObjects(const ShadingState& s, CLRINT& out) {
+  if (!s.ray->skipList.IsEmpty()) FadeThroughInsideList(s, out);
+}

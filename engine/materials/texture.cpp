@@ -214,12 +214,6 @@ bool Texture::operator==(const Texture& o) const {
   return true;
 }
 
-float Texture::Eclairement(float x) const {
-  if (x >= shadowThreshold) return 1.0f;
-  const float e = 1.0f - (shadowThreshold - x) * shadowSlope;
-  return e > 0 ? e : 0.0f;
-}
-
 void Texture::SetShadowThreshold(float threshold) {
   if (!(threshold >= kShadowThresholdMin)) threshold = kShadowThresholdMin;  // NaN too
   if (threshold > kShadowThresholdMax) threshold = kShadowThresholdMax;

@@ -122,8 +122,12 @@ class Texture {
   // shading evaluates it once for both.
   bool TransparencyFollowsColour() const { return saved_.transparencyFollowsColour; }
 
-  // Transition to shadow of a light term x.
-  float Eclairement(float x) const;
+  // Transition to shadow of a light term x. Inline: once per light and hit.
+  float Eclairement(float x) const {
+    if (x >= shadowThreshold) return 1.0f;
+    const float e = 1.0f - (shadowThreshold - x) * shadowSlope;
+    return e > 0 ? e : 0.0f;
+  }
   // Sets the threshold within 0.01..0.9 (NaN gives 0.01) and its slope.
   void SetShadowThreshold(float threshold);
 

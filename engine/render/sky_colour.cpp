@@ -78,9 +78,9 @@ int MapIndex(float v) {
   return v >= 10000 ? 10000 : static_cast<int>(v);
 }
 
-}  // namespace
-
-float CloudLayerDistance(const VECTEUR& origin, const VECTEUR& d, float altitude) {
+// CloudLayerDistance for the sky below, inline: the exported one is
+// reached through the library's PLT, for every layer of every sky ray.
+float LayerDistance(const VECTEUR& origin, const VECTEUR& d, float altitude) {
   const VECTEUR P{origin.x, origin.y, origin.z + kPlanetRadius};
   const double b = Dot(d, P);
   const double R = kPlanetRadius + altitude;
@@ -90,6 +90,12 @@ float CloudLayerDistance(const VECTEUR& origin, const VECTEUR& d, float altitude
   if (t1 > kNearestCloud) return static_cast<float>(t1);
   if (t2 > kNearestCloud) return static_cast<float>(t2);
   return 0;
+}
+
+}  // namespace
+
+float CloudLayerDistance(const VECTEUR& origin, const VECTEUR& d, float altitude) {
+  return LayerDistance(origin, d, altitude);
 }
 
 void SkyColour(Ray* ray, CLRINT& colour, TGlobalInfo* info, TDrawInfo* draw) {
@@ -133,7 +139,7 @@ void SkyColour(Ray* ray, CLRINT& colour, TGlobalInfo* info, TDrawInfo* draw) {
   if (scene.cloudLayers) {
     for (CloudLayer* layer : *scene.cloudLayers) {
       if (!layer || !layer->material) continue;
-      const float t = CloudLayerDistance(o, d, layer->altitude);
+      const float t = LayerDistance(o, d, layer->altitude);
       if (t == 0) continue;
       const VECTEUR K = P + static_cast<double>(t) * d;
       ImpactInfo impact;
