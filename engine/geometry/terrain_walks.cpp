@@ -105,7 +105,9 @@ struct RisenOver {
   unsigned columns = 0, rows = 0;
 
   RisenOver() = default;
-  RisenOver(const TerrainView& view, const WalkSetup<Real>& w) {
+  // Inline: called out of line, every walk paid the call and the stores back
+  // through memory, rising or not.
+  [[gnu::always_inline]] RisenOver(const TerrainView& view, const WalkSetup<Real>& w) {
     auto finite = [](Real v) { return v - v == 0; };
     // Rising or level, and with every position and distance finite, so that
     // no NaN breaks the ordering.
