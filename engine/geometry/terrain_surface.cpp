@@ -15,10 +15,14 @@ namespace {
 constexpr double kScale = Terrain::kAltitudeScale;
 constexpr double kNoCrossing = 1e8;
 
-// The 4 x 4 neighbourhood P[i][j] = A(X - 1 + i, Y - 1 + j).
+// The 4 x 4 neighbourhood P[i][j] = A(X - 1 + i, Y - 1 + j), unrolled: as
+// loops its exits were mispredicted on every hit.
 void Neighbourhood(const TerrainView& v, int X, int Y, int P[4][4]) {
+  const std::int16_t* corner = v.grid + static_cast<std::ptrdiff_t>(Y) * v.stride + X;  // A(X - 1, Y - 1)
+#pragma GCC unroll 4
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) P[i][j] = v.A(X - 1 + i, Y - 1 + j);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) P[i][j] = corner[j * v.stride + i];
 }
 
 // Unit face normals of the triangles of the cell whose lower corner is P[i][j].
