@@ -91,9 +91,12 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
   if (!(inFootprint(O) && O.z >= zFloor && O.z <= zTop)) {
     tEnter = limit;
     // The side walls x = 0, x = width, y = 0, y = height, each entered from
-    // its outer side only: a far wall is never an entry.
+    // its outer side only: a far wall is never an entry. Unrolled, so that
+    // each wall's axis and side are constants.
+#pragma GCC unroll 2
     for (int axis = 0; axis < 2; ++axis) {
       const double o = Component(O, axis), d = Component(D, axis), size = axis == 0 ? W : H;
+#pragma GCC unroll 2
       for (int side = 0; side < 2; ++side) {
         const double k = side == 0 ? 0 : size;
         const bool applies = side == 0 ? d > 0.00001 && o < 0 : d < -0.00001 && o >= size;
