@@ -41,8 +41,12 @@ struct VertexNormals {
 };
 
 VertexNormals Vertices(const int P[4][4], bool lower, const VECTEUR& faceNormal, VECTEUR& lowFace, VECTEUR& upFace) {
+  // Unrolled: as loops, the arrays were zeroed first and the loops' exits
+  // mispredicted.
   VECTEUR low[3][3], up[3][3];
+#pragma GCC unroll 3
   for (int i = 0; i < 3; ++i)
+#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       low[i][j] = LowerNormal(P, i, j);
       up[i][j] = UpperNormal(P, i, j);
