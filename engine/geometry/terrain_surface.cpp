@@ -233,7 +233,9 @@ double SmallestChordRoot(double f0, double g0, double f1, double g1, double delt
 }
 
 namespace {
-bool CubicCellHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double& x, double& y,
+// Out of line: inline, the cubic model more than doubled the flat cell
+// test's code, which every flat terrain's walk runs.
+[[gnu::noinline]] bool CubicCellHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double& x, double& y,
                   double& z, double& t, double tmin, double tmax, VECTEUR& normal) {
   int P[4][4];
   Neighbourhood(view, X, Y, P);
