@@ -33,12 +33,11 @@ struct GridRay {
 
 [[gnu::always_inline]] inline GridRay ToGridSpace(Terrain* terrain, const VECTEUR& origin, const VECTEUR& direction) {
   const VECTEUR localOrigin = terrain->ToObjectPoint(origin), localDirection = terrain->ToObjectDirection(direction);
-  GridRay g;
-  g.len = Length(localDirection);
-  if (g.len == 0) return g;
-  g.d = localDirection * (1.0 / g.len);
-  g.o = localOrigin + VECTEUR{static_cast<double>(terrain->width / 2), static_cast<double>(terrain->height / 2), 0};
-  return g;
+  const double len = Length(localDirection);
+  if (len == 0) return {};
+  // Built whole: filled field by field, the ray was zeroed first.
+  return {localOrigin + VECTEUR{static_cast<double>(terrain->width / 2), static_cast<double>(terrain->height / 2), 0},
+          localDirection * (1.0 / len), len};
 }
 
 double Component(const VECTEUR& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
