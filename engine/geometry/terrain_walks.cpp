@@ -251,7 +251,10 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
             if (t >= w.tLeave) return CellResult::Exhausted;
             const Vec<Real> p = At(w.o, w.d, static_cast<Real>(t));
             const int X = Whole<inRange>(p.x), Y = Whole<inRange>(p.y);
-            if (X > view.width || X < 0 || Y > view.height || Y < 0) return CellResult::Missed;
+            // Unsigned, a negative X or Y lies past either bound.
+            if (static_cast<unsigned>(X) > static_cast<unsigned>(view.width) ||
+                static_cast<unsigned>(Y) > static_cast<unsigned>(view.height))
+              return CellResult::Missed;
             const CellResult r = cell(p, X, Y, t);
             if (r != CellResult::Next) return r;
             // From inside, the next cell is measured from the floor of the position.
