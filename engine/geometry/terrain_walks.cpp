@@ -49,7 +49,17 @@ template <class Real>
   w.o = {static_cast<Real>(O.x), static_cast<Real>(O.y), static_cast<Real>(O.z)};
   w.d = {static_cast<Real>(D.x), static_cast<Real>(D.y), static_cast<Real>(D.z)};
   auto inverse = [](Real c) { return c != 0 ? Real(1) / c : Real(1e8); };
-  w.inv = {inverse(w.d.x), inverse(w.d.y), inverse(w.d.z)};
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Real, float>) {
+    // The three at once, lane by lane the same division and choice.
+    const __m128 d = _mm_setr_ps(w.d.x, w.d.y, w.d.z, 1), q = _mm_div_ps(_mm_set1_ps(1), d);
+    const __m128 nonzero = _mm_cmpneq_ps(d, _mm_setzero_ps());
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, _mm_or_ps(_mm_and_ps(nonzero, q), _mm_andnot_ps(nonzero, _mm_set1_ps(1e8f))));
+    w.inv = {lanes[0], lanes[1], lanes[2]};
+  } else
+#endif
+    w.inv = {inverse(w.d.x), inverse(w.d.y), inverse(w.d.z)};
   const Real width = static_cast<Real>(view.width), height = static_cast<Real>(view.height);
   const Real dirs[2] = {w.d.x, w.d.y};
   for (int a = 0; a < 2; ++a) {
