@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <utility>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/foundation/vecteur.h"
 #include "engine/geometry/terrain.h"
@@ -126,11 +129,21 @@ struct FlatCellClearance {
   // is NaN and each slab's near side is known from the sign alone.
   bool ordered;
   bool descendingX, descendingY;
-  FlatCellClearance(const VECTEUR& o, const VECTEUR& d)
-      : O(o), D(d), inverseX(d.x != 0 ? 1 / d.x : 0), inverseY(d.y != 0 ? 1 / d.y : 0),
-        ordered(std::isfinite(inverseX) && inverseX != 0 && std::isfinite(inverseY) && inverseY != 0 &&
-                std::isfinite(o.x) && std::isfinite(o.y)),
-        descendingX(d.x < 0), descendingY(d.y < 0) {}
+  FlatCellClearance(const VECTEUR& o, const VECTEUR& d) : O(o), D(d), descendingX(d.x < 0), descendingY(d.y < 0) {
+#if defined(__SSE2__)
+    // Both in one division, a zero's infinity masked to 0: every walk from
+    // above builds one.
+    const __m128d v = _mm_setr_pd(d.x, d.y);
+    const __m128d q = _mm_and_pd(_mm_cmpneq_pd(v, _mm_setzero_pd()), _mm_div_pd(_mm_set1_pd(1), v));
+    inverseX = _mm_cvtsd_f64(q);
+    inverseY = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+#else
+    inverseX = d.x != 0 ? 1 / d.x : 0;
+    inverseY = d.y != 0 ? 1 / d.y : 0;
+#endif
+    ordered = std::isfinite(inverseX) && inverseX != 0 && std::isfinite(inverseY) && inverseY != 0 &&
+              std::isfinite(o.x) && std::isfinite(o.y);
+  }
   bool Clears(const TerrainView& view, int X, int Y) const { return Clears(CornerAltitudes(view, X, Y), X, Y); }
   [[gnu::always_inline]] bool Clears(const CornerAltitudes& c, int X, int Y) const {
     double tIn = 0, tOut = 1e300;
