@@ -133,16 +133,21 @@ struct FlatCellClearance {
 #if defined(__SSE2__)
     // Both in one division, a zero's infinity masked to 0: every walk from
     // above builds one.
-    const __m128d v = _mm_setr_pd(d.x, d.y);
-    const __m128d q = _mm_and_pd(_mm_cmpneq_pd(v, _mm_setzero_pd()), _mm_div_pd(_mm_set1_pd(1), v));
+    const __m128d v = _mm_setr_pd(d.x, d.y), zero = _mm_setzero_pd();
+    const __m128d q = _mm_and_pd(_mm_cmpneq_pd(v, zero), _mm_div_pd(_mm_set1_pd(1), v));
     inverseX = _mm_cvtsd_f64(q);
     inverseY = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+    // The same tests lane by lane: |value| < infinity is false for NaN too.
+    const __m128d magnitude = _mm_set1_pd(-0.0), infinity = _mm_set1_pd(HUGE_VAL);
+    const __m128d finiteInverses = _mm_cmplt_pd(_mm_andnot_pd(magnitude, q), infinity);
+    const __m128d finiteOrigin = _mm_cmplt_pd(_mm_andnot_pd(magnitude, _mm_setr_pd(o.x, o.y)), infinity);
+    ordered = _mm_movemask_pd(_mm_and_pd(_mm_and_pd(finiteInverses, _mm_cmpneq_pd(q, zero)), finiteOrigin)) == 3;
 #else
     inverseX = d.x != 0 ? 1 / d.x : 0;
     inverseY = d.y != 0 ? 1 / d.y : 0;
-#endif
     ordered = std::isfinite(inverseX) && inverseX != 0 && std::isfinite(inverseY) && inverseY != 0 &&
               std::isfinite(o.x) && std::isfinite(o.y);
+#endif
   }
   bool Clears(const TerrainView& view, int X, int Y) const { return Clears(CornerAltitudes(view, X, Y), X, Y); }
   [[gnu::always_inline]] bool Clears(const CornerAltitudes& c, int X, int Y) const {
