@@ -217,6 +217,16 @@ template <bool inRange, class Real>
 template <class Real>
 bool PositionsInRange(const WalkSetup<Real>& w, const Vec<Real>& p0) {
   const Real limit = static_cast<Real>(1e7), huge = static_cast<Real>(1e30);
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Real, float>) {
+    // The eight tests four to a register, each lane |v| < its limit (false for NaN).
+    const __m128 magnitude = _mm_set1_ps(-0.0f);
+    const __m128 a = _mm_andnot_ps(magnitude, _mm_setr_ps(w.o.x, w.o.y, p0.x, p0.y));
+    const __m128 b = _mm_andnot_ps(magnitude, _mm_setr_ps(w.inv.x, w.inv.y, w.inv.z, w.o.z));
+    const __m128 inA = _mm_cmplt_ps(a, _mm_set1_ps(limit)), inB = _mm_cmplt_ps(b, _mm_setr_ps(huge, huge, huge, limit));
+    return _mm_movemask_ps(_mm_and_ps(inA, inB)) == 15;
+  }
+#endif
   auto within = [](Real v, Real l) { return std::fabs(v) < l; };  // false for NaN
   return within(w.o.x, limit) && within(w.o.y, limit) && within(p0.x, limit) && within(p0.y, limit) &&
          within(w.inv.x, huge) && within(w.inv.y, huge) && within(w.o.z, limit) && within(w.inv.z, huge);
