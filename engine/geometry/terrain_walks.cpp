@@ -121,9 +121,15 @@ struct RisenOver {
     auto finite = [](Real v) { return v - v == 0; };
     // Rising or level, and with every position and distance finite, so that
     // no NaN breaks the ordering.
-    if (!(w.d.z >= 0 && w.inv.z < static_cast<Real>(1e30)) || !finite(w.o.x) || !finite(w.o.y) || !finite(w.o.z) ||
-        !finite(w.d.x) || !finite(w.d.y))
-      return;
+    if (!(w.d.z >= 0 && w.inv.z < static_cast<Real>(1e30))) return;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Real, float>) {
+      // Four of the five at once, each lane v - v == 0.
+      const __m128 v = _mm_setr_ps(w.o.x, w.o.y, w.o.z, w.d.x);
+      if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(v, v), _mm_setzero_ps())) != 15 || !finite(w.d.y)) return;
+    } else
+#endif
+    if (!finite(w.o.x) || !finite(w.o.y) || !finite(w.o.z) || !finite(w.d.x) || !finite(w.d.y)) return;
     top = static_cast<Real>(view.maxAltitude * kScale);
     const Vec<Real> r = At(w.o, w.d, (top - w.o.z) * w.inv.z);
     iTop = TruncInt(r.x) / 16;
