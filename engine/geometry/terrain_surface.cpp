@@ -41,12 +41,19 @@ struct VertexNormals {
 };
 
 VertexNormals Vertices(const int P[4][4], bool lower, const VECTEUR& faceNormal, VECTEUR& lowFace, VECTEUR& upFace) {
-  // Unrolled: as loops, the arrays were zeroed first and the loops' exits
-  // mispredicted.
-  VECTEUR low[3][3], up[3][3];
-#pragma GCC unroll 3
+  // Plain triples, filled before they are read: arrays of VECTEUR were zeroed
+  // first. Kept as loops: unrolled, the function's code tripled and its I1
+  // misses outweighed the loops' own cost.
+  struct Triple {
+    double x, y, z;
+    Triple& operator=(const VECTEUR& v) {
+      x = v.x, y = v.y, z = v.z;
+      return *this;
+    }
+    operator VECTEUR() const { return {x, y, z}; }
+  };
+  Triple low[3][3], up[3][3];
   for (int i = 0; i < 3; ++i)
-#pragma GCC unroll 3
     for (int j = 0; j < 3; ++j) {
       low[i][j] = LowerNormal(P, i, j);
       up[i][j] = UpperNormal(P, i, j);
@@ -57,8 +64,8 @@ VertexNormals Vertices(const int P[4][4], bool lower, const VECTEUR& faceNormal,
   // Triangles with their right angle at the vertex count fully, those with a
   // 45 degree corner there half.
   auto vertex = [&](int i, int j) {
-    const VECTEUR half = low[i - 1][j] + up[i - 1][j] + low[i][j - 1] + up[i][j - 1];
-    return Normalized((low[i][j] + up[i - 1][j - 1] + 0.5 * half) * 0.25);
+    const VECTEUR half = VECTEUR(low[i - 1][j]) + VECTEUR(up[i - 1][j]) + VECTEUR(low[i][j - 1]) + VECTEUR(up[i][j - 1]);
+    return Normalized((VECTEUR(low[i][j]) + VECTEUR(up[i - 1][j - 1]) + 0.5 * half) * 0.25);
   };
   return {vertex(1, 1), vertex(2, 1), vertex(1, 2), vertex(2, 2)};
 }
