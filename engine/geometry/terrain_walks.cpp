@@ -61,17 +61,40 @@ template <class Real>
 #endif
     w.inv = {inverse(w.d.x), inverse(w.d.y), inverse(w.d.z)};
   const Real width = static_cast<Real>(view.width), height = static_cast<Real>(view.height);
-  const Real dirs[2] = {w.d.x, w.d.y};
-  for (int a = 0; a < 2; ++a) {
-    const bool ahead = dirs[a] >= 0;
-    w.step16[a] = ahead ? static_cast<Real>(16.0001) : static_cast<Real>(-0.0001);
-    w.step4[a] = ahead ? static_cast<Real>(4.0001) : static_cast<Real>(-0.0001);
-    w.step1[a] = ahead ? static_cast<Real>(1.0001) : static_cast<Real>(-0.0001);
-  }
   const Real edge = static_cast<Real>(0.001);
-  w.tEnd = w.d.x >= 0 ? (width - edge - w.o.x) * w.inv.x : -w.o.x * w.inv.x;
-  const Real ty = w.d.y >= 0 ? (height - edge - w.o.y) * w.inv.y : -w.o.y * w.inv.y;
-  if (ty >= 0 && ty < w.tEnd) w.tEnd = ty;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Real, float>) {
+    // Both axes' steps and distances to the far edge as selects on the
+    // direction's sign, each lane the scalar form's operations.
+    const __m128 ahead = _mm_cmpge_ps(_mm_setr_ps(w.d.x, w.d.y, 0, 0), _mm_setzero_ps());
+    auto pick = [&](__m128 forward, __m128 back) {
+      return _mm_or_ps(_mm_and_ps(ahead, forward), _mm_andnot_ps(ahead, back));
+    };
+    const __m128 behind = _mm_set1_ps(-0.0001f);
+    _mm_storel_pi(reinterpret_cast<__m64*>(w.step16), pick(_mm_set1_ps(16.0001f), behind));
+    _mm_storel_pi(reinterpret_cast<__m64*>(w.step4), pick(_mm_set1_ps(4.0001f), behind));
+    _mm_storel_pi(reinterpret_cast<__m64*>(w.step1), pick(_mm_set1_ps(1.0001f), behind));
+    const __m128 o = _mm_setr_ps(w.o.x, w.o.y, 0, 0);
+    const __m128 far = _mm_sub_ps(_mm_sub_ps(_mm_setr_ps(width, height, 0, 0), _mm_set1_ps(edge)), o);
+    const __m128 t = _mm_mul_ps(pick(far, _mm_xor_ps(o, _mm_set1_ps(-0.0f))), _mm_setr_ps(w.inv.x, w.inv.y, 0, 0));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, t);
+    w.tEnd = lanes[0];
+    if (lanes[1] >= 0 && lanes[1] < w.tEnd) w.tEnd = lanes[1];
+  } else
+#endif
+  {
+    const Real dirs[2] = {w.d.x, w.d.y};
+    for (int a = 0; a < 2; ++a) {
+      const bool ahead = dirs[a] >= 0;
+      w.step16[a] = ahead ? static_cast<Real>(16.0001) : static_cast<Real>(-0.0001);
+      w.step4[a] = ahead ? static_cast<Real>(4.0001) : static_cast<Real>(-0.0001);
+      w.step1[a] = ahead ? static_cast<Real>(1.0001) : static_cast<Real>(-0.0001);
+    }
+    w.tEnd = w.d.x >= 0 ? (width - edge - w.o.x) * w.inv.x : -w.o.x * w.inv.x;
+    const Real ty = w.d.y >= 0 ? (height - edge - w.o.y) * w.inv.y : -w.o.y * w.inv.y;
+    if (ty >= 0 && ty < w.tEnd) w.tEnd = ty;
+  }
   auto leave = [](double o, double d, double size) { return d > 0 ? (size - o) / d : d < 0 ? -o / d : 1e300; };
   w.tLeave = std::min(leave(O.x, D.x, view.width), leave(O.y, D.y, view.height));
   const Real near = static_cast<Real>(0.01);
