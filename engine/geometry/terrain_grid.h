@@ -195,8 +195,16 @@ struct FlatCellClearance {
 // next line; then they are read again.
 [[gnu::always_inline]] inline bool AtOrBelowCorners(const TerrainView& view, float px, float py, float pz, int X, int Y,
                              const CornerAltitudes& c) {
-  if (px >= 0 && py >= 0 && px + 1 < static_cast<float>(X + 2) && py + 1 < static_cast<float>(Y + 2))
-    return c.Lowest() * Terrain::kAltitudeScale >= pz;  // the product rises with the altitude
+#if defined(__SSE2__)
+  // Both axes two to a register, each lane the scalar comparisons.
+  const __m128 p = _mm_setr_ps(px, py, 0, 0);
+  const __m128 lines = _mm_cvtepi32_ps(_mm_setr_epi32(X + 2, Y + 2, 0, 0));
+  const bool own = (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(p, _mm_setzero_ps()),
+                                               _mm_cmplt_ps(_mm_add_ps(p, _mm_set1_ps(1)), lines))) & 3) == 3;
+#else
+  const bool own = px >= 0 && py >= 0 && px + 1 < static_cast<float>(X + 2) && py + 1 < static_cast<float>(Y + 2);
+#endif
+  if (own) return c.Lowest() * Terrain::kAltitudeScale >= pz;  // the product rises with the altitude
   const int x0 = FloorInt(px), y0 = FloorInt(py), x1 = FloorInt(px + 1), y1 = FloorInt(py + 1);
   return view.Height(x0, y0) >= pz && view.Height(x1, y0) >= pz && view.Height(x1, y1) >= pz &&
          view.Height(x0, y1) >= pz;
