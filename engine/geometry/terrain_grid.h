@@ -8,6 +8,9 @@
 #include <cstdlib>
 #include <utility>
 #include <cstdint>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "engine/foundation/vecteur.h"
 #include "engine/geometry/terrain.h"
@@ -126,11 +129,26 @@ struct FlatCellClearance {
   // is NaN and each slab's near side is known from the sign alone.
   bool ordered;
   bool descendingX, descendingY;
-  FlatCellClearance(const VECTEUR& o, const VECTEUR& d)
-      : O(o), D(d), inverseX(d.x != 0 ? 1 / d.x : 0), inverseY(d.y != 0 ? 1 / d.y : 0),
-        ordered(std::isfinite(inverseX) && inverseX != 0 && std::isfinite(inverseY) && inverseY != 0 &&
-                std::isfinite(o.x) && std::isfinite(o.y)),
-        descendingX(d.x < 0), descendingY(d.y < 0) {}
+  FlatCellClearance(const VECTEUR& o, const VECTEUR& d) : O(o), D(d), descendingX(d.x < 0), descendingY(d.y < 0) {
+#if defined(__SSE2__)
+    // Both in one division, a zero's infinity masked to 0: every walk from
+    // above builds one.
+    const __m128d v = _mm_setr_pd(d.x, d.y), zero = _mm_setzero_pd();
+    const __m128d q = _mm_and_pd(_mm_cmpneq_pd(v, zero), _mm_div_pd(_mm_set1_pd(1), v));
+    inverseX = _mm_cvtsd_f64(q);
+    inverseY = _mm_cvtsd_f64(_mm_unpackhi_pd(q, q));
+    // The same tests lane by lane: |value| < infinity is false for NaN too.
+    const __m128d magnitude = _mm_set1_pd(-0.0), infinity = _mm_set1_pd(HUGE_VAL);
+    const __m128d finiteInverses = _mm_cmplt_pd(_mm_andnot_pd(magnitude, q), infinity);
+    const __m128d finiteOrigin = _mm_cmplt_pd(_mm_andnot_pd(magnitude, _mm_setr_pd(o.x, o.y)), infinity);
+    ordered = _mm_movemask_pd(_mm_and_pd(_mm_and_pd(finiteInverses, _mm_cmpneq_pd(q, zero)), finiteOrigin)) == 3;
+#else
+    inverseX = d.x != 0 ? 1 / d.x : 0;
+    inverseY = d.y != 0 ? 1 / d.y : 0;
+    ordered = std::isfinite(inverseX) && inverseX != 0 && std::isfinite(inverseY) && inverseY != 0 &&
+              std::isfinite(o.x) && std::isfinite(o.y);
+#endif
+  }
   bool Clears(const TerrainView& view, int X, int Y) const { return Clears(CornerAltitudes(view, X, Y), X, Y); }
   [[gnu::always_inline]] bool Clears(const CornerAltitudes& c, int X, int Y) const {
     double tIn = 0, tOut = 1e300;
@@ -177,8 +195,16 @@ struct FlatCellClearance {
 // next line; then they are read again.
 [[gnu::always_inline]] inline bool AtOrBelowCorners(const TerrainView& view, float px, float py, float pz, int X, int Y,
                              const CornerAltitudes& c) {
-  if (px >= 0 && py >= 0 && px + 1 < static_cast<float>(X + 2) && py + 1 < static_cast<float>(Y + 2))
-    return c.Lowest() * Terrain::kAltitudeScale >= pz;  // the product rises with the altitude
+#if defined(__SSE2__)
+  // Both axes two to a register, each lane the scalar comparisons.
+  const __m128 p = _mm_setr_ps(px, py, 0, 0);
+  const __m128 lines = _mm_cvtepi32_ps(_mm_setr_epi32(X + 2, Y + 2, 0, 0));
+  const bool own = (_mm_movemask_ps(_mm_and_ps(_mm_cmpge_ps(p, _mm_setzero_ps()),
+                                               _mm_cmplt_ps(_mm_add_ps(p, _mm_set1_ps(1)), lines))) & 3) == 3;
+#else
+  const bool own = px >= 0 && py >= 0 && px + 1 < static_cast<float>(X + 2) && py + 1 < static_cast<float>(Y + 2);
+#endif
+  if (own) return c.Lowest() * Terrain::kAltitudeScale >= pz;  // the product rises with the altitude
   const int x0 = FloorInt(px), y0 = FloorInt(py), x1 = FloorInt(px + 1), y1 = FloorInt(py + 1);
   return view.Height(x0, y0) >= pz && view.Height(x1, y0) >= pz && view.Height(x1, y1) >= pz &&
          view.Height(x0, y1) >= pz;

@@ -33,12 +33,11 @@ struct GridRay {
 
 [[gnu::always_inline]] inline GridRay ToGridSpace(Terrain* terrain, const VECTEUR& origin, const VECTEUR& direction) {
   const VECTEUR localOrigin = terrain->ToObjectPoint(origin), localDirection = terrain->ToObjectDirection(direction);
-  GridRay g;
-  g.len = Length(localDirection);
-  if (g.len == 0) return g;
-  g.d = localDirection * (1.0 / g.len);
-  g.o = localOrigin + VECTEUR{static_cast<double>(terrain->width / 2), static_cast<double>(terrain->height / 2), 0};
-  return g;
+  const double len = Length(localDirection);
+  if (len == 0) return {};
+  // Built whole: filled field by field, the ray was zeroed first.
+  return {localOrigin + VECTEUR{static_cast<double>(terrain->width / 2), static_cast<double>(terrain->height / 2), 0},
+          localDirection * (1.0 / len), len};
 }
 
 double Component(const VECTEUR& v, int axis) { return axis == 0 ? v.x : axis == 1 ? v.y : v.z; }
@@ -91,9 +90,12 @@ BasicObject* Terrain::FindNearestIntersection(Ray* ray, TDrawInfo* info, double&
   if (!(inFootprint(O) && O.z >= zFloor && O.z <= zTop)) {
     tEnter = limit;
     // The side walls x = 0, x = width, y = 0, y = height, each entered from
-    // its outer side only: a far wall is never an entry.
+    // its outer side only: a far wall is never an entry. Unrolled, so that
+    // each wall's axis and side are constants.
+#pragma GCC unroll 2
     for (int axis = 0; axis < 2; ++axis) {
       const double o = Component(O, axis), d = Component(D, axis), size = axis == 0 ? W : H;
+#pragma GCC unroll 2
       for (int side = 0; side < 2; ++side) {
         const double k = side == 0 ? 0 : size;
         const bool applies = side == 0 ? d > 0.00001 && o < 0 : d < -0.00001 && o >= size;

@@ -15,10 +15,14 @@ namespace {
 constexpr double kScale = Terrain::kAltitudeScale;
 constexpr double kNoCrossing = 1e8;
 
-// The 4 x 4 neighbourhood P[i][j] = A(X - 1 + i, Y - 1 + j).
+// The 4 x 4 neighbourhood P[i][j] = A(X - 1 + i, Y - 1 + j), unrolled: as
+// loops its exits were mispredicted on every hit.
 void Neighbourhood(const TerrainView& v, int X, int Y, int P[4][4]) {
+  const std::int16_t* corner = v.grid + static_cast<std::ptrdiff_t>(Y) * v.stride + X;  // A(X - 1, Y - 1)
+#pragma GCC unroll 4
   for (int i = 0; i < 4; ++i)
-    for (int j = 0; j < 4; ++j) P[i][j] = v.A(X - 1 + i, Y - 1 + j);
+#pragma GCC unroll 4
+    for (int j = 0; j < 4; ++j) P[i][j] = corner[j * v.stride + i];
 }
 
 // Unit face normals of the triangles of the cell whose lower corner is P[i][j].
@@ -37,7 +41,18 @@ struct VertexNormals {
 };
 
 VertexNormals Vertices(const int P[4][4], bool lower, const VECTEUR& faceNormal, VECTEUR& lowFace, VECTEUR& upFace) {
-  VECTEUR low[3][3], up[3][3];
+  // Plain triples, filled before they are read: arrays of VECTEUR were zeroed
+  // first. Kept as loops: unrolled, the function's code tripled and its I1
+  // misses outweighed the loops' own cost.
+  struct Triple {
+    double x, y, z;
+    Triple& operator=(const VECTEUR& v) {
+      x = v.x, y = v.y, z = v.z;
+      return *this;
+    }
+    operator VECTEUR() const { return {x, y, z}; }
+  };
+  Triple low[3][3], up[3][3];
   for (int i = 0; i < 3; ++i)
     for (int j = 0; j < 3; ++j) {
       low[i][j] = LowerNormal(P, i, j);
@@ -49,8 +64,8 @@ VertexNormals Vertices(const int P[4][4], bool lower, const VECTEUR& faceNormal,
   // Triangles with their right angle at the vertex count fully, those with a
   // 45 degree corner there half.
   auto vertex = [&](int i, int j) {
-    const VECTEUR half = low[i - 1][j] + up[i - 1][j] + low[i][j - 1] + up[i][j - 1];
-    return Normalized((low[i][j] + up[i - 1][j - 1] + 0.5 * half) * 0.25);
+    const VECTEUR half = VECTEUR(low[i - 1][j]) + VECTEUR(up[i - 1][j]) + VECTEUR(low[i][j - 1]) + VECTEUR(up[i][j - 1]);
+    return Normalized((VECTEUR(low[i][j]) + VECTEUR(up[i - 1][j - 1]) + 0.5 * half) * 0.25);
   };
   return {vertex(1, 1), vertex(2, 1), vertex(1, 2), vertex(2, 2)};
 }
@@ -225,7 +240,9 @@ double SmallestChordRoot(double f0, double g0, double f1, double g1, double delt
 }
 
 namespace {
-bool CubicCellHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double& x, double& y,
+// Out of line: inline, the cubic model more than doubled the flat cell
+// test's code, which every flat terrain's walk runs.
+[[gnu::noinline]] bool CubicCellHit(const TerrainView& view, const VECTEUR& O, const VECTEUR& D, int X, int Y, double& x, double& y,
                   double& z, double& t, double tmin, double tmax, VECTEUR& normal) {
   int P[4][4];
   Neighbourhood(view, X, Y, P);

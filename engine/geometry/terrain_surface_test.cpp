@@ -288,6 +288,31 @@ TEST(TerrainCell, ClearedFlatCellsHaveNoHit) {
   }
 }
 
+// The clearance works out its inverses and whether it may order its slab ends
+// two lanes at a time; each must be what the scalar forms give, to the bit,
+// for zeros of either sign, denormals, overflowing inverses, infinities and
+// NaN, in the direction and in the origin.
+TEST(TerrainCell, ClearanceSetUpAnswersAsTheScalarForms) {
+  const double nan = std::nan(""), inf = HUGE_VAL;
+  const double components[] = {0, -0.0, 4e-320, -1e-300, 1e-308, 1, -3, 1e300, inf, -inf, nan};
+  const double origins[] = {0, -5.5, 1e300, inf, -inf, nan};
+  auto sameBits = [](double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; };
+  for (double dx : components)
+    for (double dy : components)
+      for (double ox : origins)
+        for (double oy : {0.5, ox}) {
+          const VECTEUR O{ox, oy, 3}, D{dx, dy, -0.5};
+          const FlatCellClearance clearance(O, D);
+          const double ix = dx != 0 ? 1 / dx : 0, iy = dy != 0 ? 1 / dy : 0;
+          const bool ordered = std::isfinite(ix) && ix != 0 && std::isfinite(iy) && iy != 0 && std::isfinite(ox) &&
+                               std::isfinite(oy);
+          SCOPED_TRACE(testing::Message() << "d " << dx << ", " << dy << ", o " << ox << ", " << oy);
+          EXPECT_TRUE(sameBits(clearance.inverseX, ix)) << clearance.inverseX;
+          EXPECT_TRUE(sameBits(clearance.inverseY, iy)) << clearance.inverseY;
+          EXPECT_EQ(clearance.ordered, ordered);
+        }
+}
+
 // The corner test of the walk from above reads a cell's own corners unless
 // the point's floor or the floor of the point plus one says otherwise; it
 // must answer as the four floor-indexed heights do: points on the cell's

@@ -49,19 +49,52 @@ template <class Real>
   w.o = {static_cast<Real>(O.x), static_cast<Real>(O.y), static_cast<Real>(O.z)};
   w.d = {static_cast<Real>(D.x), static_cast<Real>(D.y), static_cast<Real>(D.z)};
   auto inverse = [](Real c) { return c != 0 ? Real(1) / c : Real(1e8); };
-  w.inv = {inverse(w.d.x), inverse(w.d.y), inverse(w.d.z)};
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Real, float>) {
+    // The three at once, lane by lane the same division and choice.
+    const __m128 d = _mm_setr_ps(w.d.x, w.d.y, w.d.z, 1), q = _mm_div_ps(_mm_set1_ps(1), d);
+    const __m128 nonzero = _mm_cmpneq_ps(d, _mm_setzero_ps());
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, _mm_or_ps(_mm_and_ps(nonzero, q), _mm_andnot_ps(nonzero, _mm_set1_ps(1e8f))));
+    w.inv = {lanes[0], lanes[1], lanes[2]};
+  } else
+#endif
+    w.inv = {inverse(w.d.x), inverse(w.d.y), inverse(w.d.z)};
   const Real width = static_cast<Real>(view.width), height = static_cast<Real>(view.height);
-  const Real dirs[2] = {w.d.x, w.d.y};
-  for (int a = 0; a < 2; ++a) {
-    const bool ahead = dirs[a] >= 0;
-    w.step16[a] = ahead ? static_cast<Real>(16.0001) : static_cast<Real>(-0.0001);
-    w.step4[a] = ahead ? static_cast<Real>(4.0001) : static_cast<Real>(-0.0001);
-    w.step1[a] = ahead ? static_cast<Real>(1.0001) : static_cast<Real>(-0.0001);
-  }
   const Real edge = static_cast<Real>(0.001);
-  w.tEnd = w.d.x >= 0 ? (width - edge - w.o.x) * w.inv.x : -w.o.x * w.inv.x;
-  const Real ty = w.d.y >= 0 ? (height - edge - w.o.y) * w.inv.y : -w.o.y * w.inv.y;
-  if (ty >= 0 && ty < w.tEnd) w.tEnd = ty;
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Real, float>) {
+    // Both axes' steps and distances to the far edge as selects on the
+    // direction's sign, each lane the scalar form's operations.
+    const __m128 ahead = _mm_cmpge_ps(_mm_setr_ps(w.d.x, w.d.y, 0, 0), _mm_setzero_ps());
+    auto pick = [&](__m128 forward, __m128 back) {
+      return _mm_or_ps(_mm_and_ps(ahead, forward), _mm_andnot_ps(ahead, back));
+    };
+    const __m128 behind = _mm_set1_ps(-0.0001f);
+    _mm_storel_pi(reinterpret_cast<__m64*>(w.step16), pick(_mm_set1_ps(16.0001f), behind));
+    _mm_storel_pi(reinterpret_cast<__m64*>(w.step4), pick(_mm_set1_ps(4.0001f), behind));
+    _mm_storel_pi(reinterpret_cast<__m64*>(w.step1), pick(_mm_set1_ps(1.0001f), behind));
+    const __m128 o = _mm_setr_ps(w.o.x, w.o.y, 0, 0);
+    const __m128 far = _mm_sub_ps(_mm_sub_ps(_mm_setr_ps(width, height, 0, 0), _mm_set1_ps(edge)), o);
+    const __m128 t = _mm_mul_ps(pick(far, _mm_xor_ps(o, _mm_set1_ps(-0.0f))), _mm_setr_ps(w.inv.x, w.inv.y, 0, 0));
+    alignas(16) float lanes[4];
+    _mm_store_ps(lanes, t);
+    w.tEnd = lanes[0];
+    if (lanes[1] >= 0 && lanes[1] < w.tEnd) w.tEnd = lanes[1];
+  } else
+#endif
+  {
+    const Real dirs[2] = {w.d.x, w.d.y};
+    for (int a = 0; a < 2; ++a) {
+      const bool ahead = dirs[a] >= 0;
+      w.step16[a] = ahead ? static_cast<Real>(16.0001) : static_cast<Real>(-0.0001);
+      w.step4[a] = ahead ? static_cast<Real>(4.0001) : static_cast<Real>(-0.0001);
+      w.step1[a] = ahead ? static_cast<Real>(1.0001) : static_cast<Real>(-0.0001);
+    }
+    w.tEnd = w.d.x >= 0 ? (width - edge - w.o.x) * w.inv.x : -w.o.x * w.inv.x;
+    const Real ty = w.d.y >= 0 ? (height - edge - w.o.y) * w.inv.y : -w.o.y * w.inv.y;
+    if (ty >= 0 && ty < w.tEnd) w.tEnd = ty;
+  }
   auto leave = [](double o, double d, double size) { return d > 0 ? (size - o) / d : d < 0 ? -o / d : 1e300; };
   w.tLeave = std::min(leave(O.x, D.x, view.width), leave(O.y, D.y, view.height));
   const Real near = static_cast<Real>(0.01);
@@ -105,13 +138,21 @@ struct RisenOver {
   unsigned columns = 0, rows = 0;
 
   RisenOver() = default;
-  RisenOver(const TerrainView& view, const WalkSetup<Real>& w) {
+  // Inline: called out of line, every walk paid the call and the stores back
+  // through memory, rising or not.
+  [[gnu::always_inline]] RisenOver(const TerrainView& view, const WalkSetup<Real>& w) {
     auto finite = [](Real v) { return v - v == 0; };
     // Rising or level, and with every position and distance finite, so that
     // no NaN breaks the ordering.
-    if (!(w.d.z >= 0 && w.inv.z < static_cast<Real>(1e30)) || !finite(w.o.x) || !finite(w.o.y) || !finite(w.o.z) ||
-        !finite(w.d.x) || !finite(w.d.y))
-      return;
+    if (!(w.d.z >= 0 && w.inv.z < static_cast<Real>(1e30))) return;
+#if defined(__SSE2__)
+    if constexpr (std::is_same_v<Real, float>) {
+      // Four of the five at once, each lane v - v == 0.
+      const __m128 v = _mm_setr_ps(w.o.x, w.o.y, w.o.z, w.d.x);
+      if (_mm_movemask_ps(_mm_cmpeq_ps(_mm_sub_ps(v, v), _mm_setzero_ps())) != 15 || !finite(w.d.y)) return;
+    } else
+#endif
+    if (!finite(w.o.x) || !finite(w.o.y) || !finite(w.o.z) || !finite(w.d.x) || !finite(w.d.y)) return;
     top = static_cast<Real>(view.maxAltitude * kScale);
     const Vec<Real> r = At(w.o, w.d, (top - w.o.z) * w.inv.z);
     iTop = TruncInt(r.x) / 16;
@@ -205,6 +246,16 @@ template <bool inRange, class Real>
 template <class Real>
 bool PositionsInRange(const WalkSetup<Real>& w, const Vec<Real>& p0) {
   const Real limit = static_cast<Real>(1e7), huge = static_cast<Real>(1e30);
+#if defined(__SSE2__)
+  if constexpr (std::is_same_v<Real, float>) {
+    // The eight tests four to a register, each lane |v| < its limit (false for NaN).
+    const __m128 magnitude = _mm_set1_ps(-0.0f);
+    const __m128 a = _mm_andnot_ps(magnitude, _mm_setr_ps(w.o.x, w.o.y, p0.x, p0.y));
+    const __m128 b = _mm_andnot_ps(magnitude, _mm_setr_ps(w.inv.x, w.inv.y, w.inv.z, w.o.z));
+    const __m128 inA = _mm_cmplt_ps(a, _mm_set1_ps(limit)), inB = _mm_cmplt_ps(b, _mm_setr_ps(huge, huge, huge, limit));
+    return _mm_movemask_ps(_mm_and_ps(inA, inB)) == 15;
+  }
+#endif
   auto within = [](Real v, Real l) { return std::fabs(v) < l; };  // false for NaN
   return within(w.o.x, limit) && within(w.o.y, limit) && within(p0.x, limit) && within(p0.y, limit) &&
          within(w.inv.x, huge) && within(w.inv.y, huge) && within(w.o.z, limit) && within(w.inv.z, huge);
@@ -249,7 +300,10 @@ CellResult Walk(const TerrainView& view, const WalkSetup<Real>& w, bool above, R
             if (t >= w.tLeave) return CellResult::Exhausted;
             const Vec<Real> p = At(w.o, w.d, static_cast<Real>(t));
             const int X = Whole<inRange>(p.x), Y = Whole<inRange>(p.y);
-            if (X > view.width || X < 0 || Y > view.height || Y < 0) return CellResult::Missed;
+            // Unsigned, a negative X or Y lies past either bound.
+            if (static_cast<unsigned>(X) > static_cast<unsigned>(view.width) ||
+                static_cast<unsigned>(Y) > static_cast<unsigned>(view.height))
+              return CellResult::Missed;
             const CellResult r = cell(p, X, Y, t);
             if (r != CellResult::Next) return r;
             // From inside, the next cell is measured from the floor of the position.
