@@ -11,7 +11,10 @@
 # demo at preset 2 (process CPU seconds) and the twin scene at 640 x 480,
 # preset 1. With KOR_COMPARE_IR=1 (needs valgrind) also the instructions of
 # one render of each scene at 320 x 240, which noise on a shared machine does
-# not move. Exit status 1 when any picture differs.
+# not move. With KOR_COMPARE_CORES="<core> <core>" each run times both builds
+# at once, one on each core, and the speed-up is the median of the runs' own
+# ratios: the figure a shared machine's changing load moves least. Exit
+# status 1 when any picture differs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 [ $# -ge 1 ] || { echo "usage: $0 <commit> [runs]" >&2; exit 2; }
@@ -80,14 +83,12 @@ for name in ours theirs; do
   KOR2_HOME=$work/$name "$tree/bin/pov_twin" "$work/$name" 640 480 >/dev/null 2>&1
 done
 
-# CPU seconds of one command (user + system), from GNU time's own record.
+# CPU seconds of one command (user + system), from GNU time's own record
+# (one file per build, so that two can be timed at once).
 cpu_of() {
-  /usr/bin/env time -f "%U %S" -o "$work/time" "$@" >/dev/null 2>&1
-  awk '{ printf "%.3f\n", $1 + $2 }' "$work/time"
-}
-frame_ms() {  # tree
-  "$1/bin/engine_bench" --benchmark_filter='^BM_LandscapeFramePreview/' --benchmark_format=csv 2>/dev/null |
-    awk -F, '/BM_LandscapeFramePreview/ { printf "%.1f\n", $3 }'
+  local record=$work/time.$BASHPID
+  /usr/bin/env time -f "%U %S" -o "$record" "$@" >/dev/null 2>&1
+  awk '{ printf "%.3f\n", $1 + $2 }' "$record"
 }
 median() { sort -g | awk '{ v[NR] = $1 } END { print (NR % 2) ? v[(NR + 1) / 2] : (v[NR / 2] + v[NR / 2 + 1]) / 2 }'; }
 
@@ -105,17 +106,51 @@ if [ "${KOR_COMPARE_IR:-0}" = 1 ]; then
   done
 fi
 [ "$runs" -gt 0 ] || exit $differ
+measure() {  # name what [core]
+  local tree=$ours pin=()
+  [ "$1" = theirs ] && tree=$theirs
+  [ -n "${3:-}" ] && pin=(taskset -c "$3")
+  case $2 in
+    frame) "${pin[@]}" "$tree/bin/engine_bench" --benchmark_filter='^BM_LandscapeFramePreview/' --benchmark_format=csv 2>/dev/null |
+      awk -F, '/BM_LandscapeFramePreview/ { printf "%.1f\n", $3 }' ;;
+    demo) KOR2_HOME=$work/$1 cpu_of "${pin[@]}" "$tree/bin/kor2" -r "$work/$1/demo.kor" -o "$work/$1/d.bmp" -x 640 -y 480 -q 2 ;;
+    twin) KOR2_HOME=$work/$1 cpu_of "${pin[@]}" "$tree/bin/kor2" -r "$work/$1/twin.kor" -o "$work/$1/t.tga" -x 640 -y 480 -q 1 ;;
+  esac
+}
+labels=("frame:BM_LandscapeFramePreview, ms" "demo:kor2 -r demo 640x480 -q 2, CPU s" "twin:kor2 -r twin 640x480 -q 1, CPU s")
 : >"$work/t"
+if [ -n "${KOR_COMPARE_CORES:-}" ]; then
+  # Both builds at once, one on each core, swapping cores run by run: a load
+  # that comes and goes on a shared machine then slows both alike, and each
+  # run's own ratio keeps what the medians of separate runs lose.
+  read -r core1 core2 <<<"$KOR_COMPARE_CORES"
+  for ((i = 0; i < runs; i++)); do
+    mine=$core1 other=$core2
+    ((i % 2)) && mine=$core2 other=$core1
+    for key in frame demo twin; do
+      measure ours $key "$mine" >"$work/a" &
+      measure theirs $key "$other" >"$work/b" &
+      wait
+      echo "$key $(cat "$work/a") $(cat "$work/b")" >>"$work/t"
+    done
+  done
+  echo "Timings of $runs paired runs on cores $core1 and $core2 (this tree / $commit; speed-up: median of the runs' ratios):"
+  for what in "${labels[@]}"; do
+    key=${what%%:*}
+    a=$(awk -v k="$key" '$1 == k { print $2 }' "$work/t" | median)
+    b=$(awk -v k="$key" '$1 == k { print $3 }' "$work/t" | median)
+    r=$(awk -v k="$key" '$1 == k && $2 > 0 { print $3 / $2 }' "$work/t" | median)
+    awk -v l="${what#*:}" -v a="$a" -v b="$b" -v r="$r" 'BEGIN { printf "  %-36s %9.3f %9.3f   speed-up %.2f x\n", l, a, b, r }'
+  done
+  exit $differ
+fi
 for ((i = 0; i < runs; i++)); do
   for name in ours theirs; do
-    tree=$ours; [ $name = theirs ] && tree=$theirs
-    echo "$name frame $(frame_ms "$tree")" >>"$work/t"
-    echo "$name demo $(KOR2_HOME=$work/$name cpu_of "$tree/bin/kor2" -r "$work/$name/demo.kor" -o "$work/$name/d.bmp" -x 640 -y 480 -q 2)" >>"$work/t"
-    echo "$name twin $(KOR2_HOME=$work/$name cpu_of "$tree/bin/kor2" -r "$work/$name/twin.kor" -o "$work/$name/t.tga" -x 640 -y 480 -q 1)" >>"$work/t"
+    for key in frame demo twin; do echo "$name $key $(measure $name $key)" >>"$work/t"; done
   done
 done
 echo "Timings, medians of $runs alternating runs (this tree / $commit):"
-for what in "frame:BM_LandscapeFramePreview, ms" "demo:kor2 -r demo 640x480 -q 2, CPU s" "twin:kor2 -r twin 640x480 -q 1, CPU s"; do
+for what in "${labels[@]}"; do
   key=${what%%:*}
   a=$(awk -v k="$key" '$1 == "ours" && $2 == k { print $3 }' "$work/t" | median)
   b=$(awk -v k="$key" '$1 == "theirs" && $2 == k { print $3 }' "$work/t" | median)
