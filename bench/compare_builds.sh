@@ -119,10 +119,13 @@ measure() {  # name what [core]
 }
 labels=("frame:BM_LandscapeFramePreview, ms" "demo:kor2 -r demo 640x480 -q 2, CPU s" "twin:kor2 -r twin 640x480 -q 1, CPU s")
 : >"$work/t"
+# Records of "what ours theirs", one a run.
+paired=0
 if [ -n "${KOR_COMPARE_CORES:-}" ]; then
   # Both builds at once, one on each core, swapping cores run by run: a load
   # that comes and goes on a shared machine then slows both alike, and each
   # run's own ratio keeps what the medians of separate runs lose.
+  paired=1
   read -r core1 core2 <<<"$KOR_COMPARE_CORES"
   for ((i = 0; i < runs; i++)); do
     mine=$core1 other=$core2
@@ -135,25 +138,18 @@ if [ -n "${KOR_COMPARE_CORES:-}" ]; then
     done
   done
   echo "Timings of $runs paired runs on cores $core1 and $core2 (this tree / $commit; speed-up: median of the runs' ratios):"
-  for what in "${labels[@]}"; do
-    key=${what%%:*}
-    a=$(awk -v k="$key" '$1 == k { print $2 }' "$work/t" | median)
-    b=$(awk -v k="$key" '$1 == k { print $3 }' "$work/t" | median)
-    r=$(awk -v k="$key" '$1 == k && $2 > 0 { print $3 / $2 }' "$work/t" | median)
-    awk -v l="${what#*:}" -v a="$a" -v b="$b" -v r="$r" 'BEGIN { printf "  %-36s %9.3f %9.3f   speed-up %.2f x\n", l, a, b, r }'
+else
+  for ((i = 0; i < runs; i++)); do
+    for key in frame demo twin; do echo "$key $(measure ours $key) $(measure theirs $key)" >>"$work/t"; done
   done
-  exit $differ
+  echo "Timings, medians of $runs alternating runs (this tree / $commit):"
 fi
-for ((i = 0; i < runs; i++)); do
-  for name in ours theirs; do
-    for key in frame demo twin; do echo "$name $key $(measure $name $key)" >>"$work/t"; done
-  done
-done
-echo "Timings, medians of $runs alternating runs (this tree / $commit):"
 for what in "${labels[@]}"; do
   key=${what%%:*}
-  a=$(awk -v k="$key" '$1 == "ours" && $2 == k { print $3 }' "$work/t" | median)
-  b=$(awk -v k="$key" '$1 == "theirs" && $2 == k { print $3 }' "$work/t" | median)
-  awk -v l="${what#*:}" -v a="$a" -v b="$b" 'BEGIN { printf "  %-36s %9.3f %9.3f   speed-up %.2f x\n", l, a, b, (a > 0 ? b / a : 0) }'
+  a=$(awk -v k="$key" '$1 == k { print $2 }' "$work/t" | median)
+  b=$(awk -v k="$key" '$1 == k { print $3 }' "$work/t" | median)
+  r=$(awk -v k="$key" -v a="$a" -v b="$b" 'BEGIN { print (a > 0 ? b / a : 0) }')
+  [ $paired = 1 ] && r=$(awk -v k="$key" '$1 == k && $2 > 0 { print $3 / $2 }' "$work/t" | median)
+  awk -v l="${what#*:}" -v a="$a" -v b="$b" -v r="$r" 'BEGIN { printf "  %-36s %9.3f %9.3f   speed-up %.2f x\n", l, a, b, r }'
 done
 exit $differ
