@@ -356,6 +356,8 @@ void TBoundingVolume::BoundLeaves() {
   std::vector<char> bounded(leaves);
   bool any = false;
   for (int i = 0; i < leaves; ++i) {
+    // Parts may have been regrown since the last render.
+    if (child[i]->type == TypePlant) static_cast<TPlant*>(child[i])->BoundParts();
     LeafGuard guard;
     bounded[i] = LeafBoxOf(child[i], boxes[i], guard);
     if (bounded[i] && boxes[i].guardLast > 0) {

@@ -1,8 +1,11 @@
 #include "engine/geometry/plant.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <limits>
 #include <new>
+#include <vector>
 
 #include "engine/foundation/draw_info.h"
 #include "engine/foundation/fixed_name.h"
@@ -161,6 +164,9 @@ TPlant& TPlant::operator=(const TPlant& other) {
   }
   reserved = other.reserved;
   SetSpeciesFile(other.speciesFile);
+  // The copy's parts live elsewhere: its runs are its own.
+  runs = {};
+  if (other.runs.built) BoundParts(other.runs.relativeMargin);
   return *this;
 }
 
@@ -317,6 +323,138 @@ void TPlant::BuildBox() {
     box.Intersect(TBoundingBox({-100000, -100000, 0}, {100000, 100000, 100000}));
   }
   ComputeObjectSize();
+  BoundParts();
+}
+
+namespace {
+using RunBox = PlantPartRuns::Box;
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+RunBox EmptyRunBox() { return {{kInf, kInf, kInf}, {-kInf, -kInf, -kInf}}; }
+RunBox WholeSpace() { return {{-kInf, -kInf, -kInf}, {kInf, kInf, kInf}}; }
+
+void Join(RunBox& into, const RunBox& b) {
+  for (int k = 0; k < 3; ++k) {
+    into.lo[k] = std::min(into.lo[k], b.lo[k]);
+    into.hi[k] = std::max(into.hi[k], b.hi[k]);
+  }
+}
+
+// Where a cylinder's test can accept a point: within its radius of the
+// segment from its base to its top (the frame the test builds).
+RunBox CylinderReach(const PlantCylinder& c) {
+  VECTEUR u, v, w;
+  BuildBase(ToD(c.axis), u, v, w);
+  const VECTEUR base = ToD(c.base), top = base + static_cast<double>(c.length) * w;
+  const double r = std::sqrt(std::max(0.0, static_cast<double>(c.radius2)));
+  const double b[3] = {base.x, base.y, base.z}, t[3] = {top.x, top.y, top.z};
+  RunBox box;
+  for (int k = 0; k < 3; ++k) {
+    box.lo[k] = std::min(b[k], t[k]) - r;
+    box.hi[k] = std::max(b[k], t[k]) + r;
+  }
+  return box;
+}
+
+// The range of x c over x in [lo, hi].
+void Scaled(double lo, double hi, double c, double& outLo, double& outHi) {
+  outLo = std::min(lo * c, hi * c);
+  outHi = std::max(lo * c, hi * c);
+}
+
+// The range of x^2 over [lo, hi].
+void Squared(double lo, double hi, double& outLo, double& outHi) {
+  outHi = std::max(lo * lo, hi * hi);
+  outLo = lo <= 0 && 0 <= hi ? 0 : std::min(lo * lo, hi * hi);
+}
+
+// Where a leaf's test can accept a point: its (u, v) rectangle lifted onto
+// the patch and turned back into plant space (the test's turn inverted, so
+// unnormalised angles are bounded too).
+RunBox LeafReach(const PlantParaboloid& p) {
+  const double cs = p.cosAngle, sn = p.sinAngle, k = cs * cs + sn * sn;
+  if (!(k > 1e-30)) return WholeSpace();
+  const double c = cs / k, s = sn / k;
+  double ucLo, ucHi, vsLo, vsHi, usLo, usHi, vcLo, vcHi;
+  Scaled(p.uMin, p.uMax, c, ucLo, ucHi);
+  Scaled(p.vMin, p.vMax, s, vsLo, vsHi);
+  Scaled(p.uMin, p.uMax, s, usLo, usHi);
+  Scaled(p.vMin, p.vMax, c, vcLo, vcHi);
+  double u2Lo, u2Hi, v2Lo, v2Hi, zuLo, zuHi, zvLo, zvHi;
+  Squared(p.uMin, p.uMax, u2Lo, u2Hi);
+  Squared(p.vMin, p.vMax, v2Lo, v2Hi);
+  Scaled(u2Lo, u2Hi, p.a, zuLo, zuHi);
+  Scaled(v2Lo, v2Hi, p.b, zvLo, zvHi);
+  // x = u c - v s, y = u s + v c from the test's u = x cs + y sn, v = -x sn + y cs.
+  return {{p.origin.x + ucLo - vsHi, p.origin.y + usLo + vcLo, p.origin.z + zuLo + zvLo},
+          {p.origin.x + ucHi - vsLo, p.origin.y + usHi + vcHi, p.origin.z + zuHi + zvHi}};
+}
+
+// Joins the parts' reaches run by run (a run with a bound not finite spans
+// everything) and grows extent over the finite ones.
+template <typename Part, typename Reach>
+void BoxRuns(const Part* parts, std::uint32_t count, Reach reach, std::vector<RunBox>& runs, double& extent) {
+  for (std::uint32_t first = 0; first < count; first += PlantPartRuns::kRun) {
+    RunBox box = EmptyRunBox();
+    const std::uint32_t end = std::min(count, first + PlantPartRuns::kRun);
+    for (std::uint32_t i = first; i < end; ++i) Join(box, reach(parts[i]));
+    for (int k = 0; k < 3; ++k)
+      if (!(std::isfinite(box.lo[k]) && std::isfinite(box.hi[k]))) box = WholeSpace();
+    for (int k = 0; k < 3 && std::isfinite(box.lo[k]); ++k)
+      extent = std::max({extent, std::fabs(box.lo[k]), std::fabs(box.hi[k])});
+    runs.push_back(box);
+  }
+}
+
+void GroupRuns(const std::vector<RunBox>& runs, std::vector<RunBox>& groups) {
+  for (std::size_t first = 0; first < runs.size(); first += PlantPartRuns::kGroup) {
+    RunBox box = EmptyRunBox();
+    const std::size_t end = std::min(runs.size(), first + PlantPartRuns::kGroup);
+    for (std::size_t i = first; i < end; ++i) Join(box, runs[i]);
+    groups.push_back(box);
+  }
+}
+}  // namespace
+
+void TPlant::BoundParts(double relativeMargin) {
+  runs = {};
+  const PlantPartsLock parts(*this);
+  if (!parts->valid) return;
+  try {
+    runs.cylinders.reserve((cylinderCount + PlantPartRuns::kRun - 1) / PlantPartRuns::kRun);
+    runs.leaves.reserve((paraboloidCount + PlantPartRuns::kRun - 1) / PlantPartRuns::kRun);
+  } catch (const std::bad_alloc&) {
+    runs = {};
+    return;  // the parts are searched without boxes
+  }
+  // Rays start on the plant's box: its size counts in their rounding.
+  double extent = 0;
+  if (!IsEmptyBox(box))
+    for (const VECTEUR& corner : {box.GetMin(), box.GetMax()})
+      for (double x : {corner.x, corner.y, corner.z})
+        if (std::isfinite(x)) extent = std::max(extent, std::fabs(x));
+  BoxRuns(parts->cylinders, cylinderCount, CylinderReach, runs.cylinders, extent);
+  BoxRuns(parts->paraboloids, paraboloidCount, LeafReach, runs.leaves, extent);
+  const double margin = relativeMargin * (1 + extent);
+  for (auto* list : {&runs.cylinders, &runs.leaves})
+    for (RunBox& box : *list)
+      for (int k = 0; k < 3; ++k) {
+        box.lo[k] -= margin;
+        box.hi[k] += margin;
+      }
+  try {
+    GroupRuns(runs.cylinders, runs.cylinderGroups);
+    GroupRuns(runs.leaves, runs.leafGroups);
+  } catch (const std::bad_alloc&) {
+    runs = {};
+    return;
+  }
+  runs.bytes = parts->cylinders;
+  runs.cylinderCount = cylinderCount;
+  runs.paraboloidCount = paraboloidCount;
+  runs.relativeMargin = relativeMargin;
+  runs.built = true;
 }
 
 unsigned int TPlant::HeadMaterial() {

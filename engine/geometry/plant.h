@@ -80,6 +80,27 @@ struct PlantParts {
   PlantSphere* spheres = nullptr;
 };
 
+// Boxes over runs of consecutive parts in plant space, widened beyond the
+// rounding of the parts' own tests, so that a ray may skip a run whose box
+// its stretch up to the nearest hit so far misses. They stand for the parts
+// they were built from (bytes and counts) and are ignored for any other.
+struct PlantPartRuns {
+  struct Box {
+    double lo[3], hi[3];
+  };
+  static constexpr std::uint32_t kRun = 4;
+  // Runs under one box of the upper level.
+  static constexpr std::uint32_t kGroup = 8;
+  // Of the plant's extent: far above the rounding of a part's test.
+  static constexpr double kRelativeMargin = 1e-5;
+  std::vector<Box> cylinders, leaves;           // a box a run
+  std::vector<Box> cylinderGroups, leafGroups;  // a box a group of runs
+  const void* bytes = nullptr;
+  std::uint32_t cylinderCount = 0, paraboloidCount = 0;
+  double relativeMargin = kRelativeMargin;
+  bool built = false;
+};
+
 class TPlant : public Obj {
  public:
   static constexpr std::size_t kSpeciesFileSize = 50;
@@ -98,6 +119,7 @@ class TPlant : public Obj {
   TBoundingBox box;                   // plant space, from BuildBox
   float reserved = 0;                 // carried for the plant builder
   char speciesFile[kSpeciesFileSize] = {};
+  PlantPartRuns runs;                 // from BoundParts; never stored
 
   explicit TPlant(unsigned int material = 0);
   TPlant(const TPlant& o);
@@ -119,6 +141,9 @@ class TPlant : public Obj {
   void ComputeObjectSize() override;
   // Appended after the operations of Obj: grows box over the parts.
   virtual void BuildBox();
+  // The run boxes over the current parts (BuildBox and the render's
+  // preparation call it); the margin is relative to the parts' extent.
+  void BoundParts(double relativeMargin = PlantPartRuns::kRelativeMargin);
 
   // Locks nest; false (pointers null) when the block is short of the counts.
   bool Lock();

@@ -171,6 +171,49 @@ void TryLeaf(TPlant* plant, const PlantParaboloid& p, const VECTEUR& o, const VE
   }
 }
 
+// The ray from o along d, with what the box tests need of it: per axis the
+// face met first. A zero component's infinite inverse puts the stretch wholly
+// inside or outside the slab; a not-a-number bound never narrows it.
+struct StretchRay {
+  double o[3], inv[3];
+  int nearSide[3];
+  StretchRay(const VECTEUR& from, const VECTEUR& dir)
+      : o{from.x, from.y, from.z}, inv{1 / dir.x, 1 / dir.y, 1 / dir.z} {
+    for (int k = 0; k < 3; ++k) nearSide[k] = std::signbit(inv[k]) ? 1 : 0;
+  }
+  // Whether the stretch [0, reach] certainly misses the box.
+  bool Misses(const PlantPartRuns::Box& b, double reach) const {
+    double near = 0, far = reach;
+    for (int k = 0; k < 3; ++k) {
+      const double* bound[2] = {b.lo, b.hi};
+      const double t1 = (bound[nearSide[k]][k] - o[k]) * inv[k];
+      const double t2 = (bound[1 - nearSide[k]][k] - o[k]) * inv[k];
+      near = std::max(near, t1);
+      far = std::min(far, t2);
+    }
+    return near > far;
+  }
+};
+
+// Each run of parts in list order, skipping those whose box (or whose
+// group's box) the stretch up to the nearest hit so far misses: a skipped
+// part could not have been hit nearer, so the search finds what the plain
+// one does.
+template <typename Part, typename Try>
+void SearchRuns(const Part* parts, std::uint32_t count, const std::vector<PlantPartRuns::Box>& runs,
+                const std::vector<PlantPartRuns::Box>& groups, const StretchRay& ray, PartHit& hit, Try tryPart) {
+  constexpr std::uint32_t kRun = PlantPartRuns::kRun, kGroupParts = kRun * PlantPartRuns::kGroup;
+  for (std::uint32_t group = 0; group < groups.size(); ++group) {
+    if (ray.Misses(groups[group], hit.best)) continue;
+    const std::uint32_t groupEnd = std::min(count, (group + 1) * kGroupParts);
+    for (std::uint32_t first = group * kGroupParts; first < groupEnd; first += kRun) {
+      if (ray.Misses(runs[first / kRun], hit.best)) continue;
+      const std::uint32_t end = std::min(groupEnd, first + kRun);
+      for (std::uint32_t i = first; i < end; ++i) tryPart(parts[i]);
+    }
+  }
+}
+
 // The nearest hit with the distance reported and how much it was pulled back.
 BasicObject* NearestPart(TPlant* self, Ray* ray, TDrawInfo* info, double& t, VECTEUR& point, VECTEUR& normal,
                          double& pulled) {
@@ -190,8 +233,18 @@ BasicObject* NearestPart(TPlant* self, Ray* ray, TDrawInfo* info, double& t, VEC
   {
     const PlantPartsLock parts(*self);
     if (!parts->valid) return nullptr;
-    for (std::uint32_t i = 0; i < self->cylinderCount; ++i) TryCylinder(parts->cylinders[i], o, d, hit);
-    for (std::uint32_t i = 0; i < self->paraboloidCount; ++i) TryLeaf(self, parts->paraboloids[i], o, d, info, hit);
+    const PlantPartRuns& runs = self->runs;
+    if (runs.built && runs.bytes == parts->cylinders && runs.cylinderCount == self->cylinderCount &&
+        runs.paraboloidCount == self->paraboloidCount) {
+      const StretchRay stretch(o, d);
+      SearchRuns(parts->cylinders, self->cylinderCount, runs.cylinders, runs.cylinderGroups, stretch, hit,
+                 [&](const PlantCylinder& c) { TryCylinder(c, o, d, hit); });
+      SearchRuns(parts->paraboloids, self->paraboloidCount, runs.leaves, runs.leafGroups, stretch, hit,
+                 [&](const PlantParaboloid& p) { TryLeaf(self, p, o, d, info, hit); });
+    } else {
+      for (std::uint32_t i = 0; i < self->cylinderCount; ++i) TryCylinder(parts->cylinders[i], o, d, hit);
+      for (std::uint32_t i = 0; i < self->paraboloidCount; ++i) TryLeaf(self, parts->paraboloids[i], o, d, info, hit);
+    }
   }
   if (!(hit.best < remaining)) return nullptr;
   // The part about to be reported decides, not the one hit before.

@@ -2,10 +2,13 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <memory>
 #include <random>
+#include <vector>
 
 #include "engine/foundation/impact_info.h"
+#include "engine/geometry/geometry_utils.h"
 #include "engine/geometry/plant.h"
 #include "engine/test_support/plant_test_support.h"
 #include "engine/test_support/geometry_test_support.h"
@@ -452,3 +455,168 @@ TEST(PlantQueries, TransformedPlantsAnswerInWorldDistances) {
   EXPECT_NEAR(h.t, 4.5 - 0.01, 1e-5);
 }
 }  // namespace
+
+// The boxed search against the plain one: the same answer to the bit.
+namespace plant_runs {
+bool SameBits(double a, double b) { return std::memcmp(&a, &b, sizeof a) == 0; }
+bool SameBits(const VECTEUR& a, const VECTEUR& b) {
+  return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+
+struct Probe {
+  VECTEUR origin, direction;
+};
+
+// How many probes the plant answers differently with its run boxes (built
+// with the margin given) than with none.
+int Differences(TPlant& plant, const std::vector<Probe>& probes, double margin) {
+  TPlant plain(plant);
+  plain.runs = {};
+  plant.BoundParts(margin);
+  EXPECT_TRUE(plant.runs.built);
+  int differ = 0;
+  for (const Probe& p : probes) {
+    const Hit boxed = Nearest(plant, MakeRay(p.origin, p.direction), nullptr);
+    const Hit unboxed = Nearest(plain, MakeRay(p.origin, p.direction), nullptr);
+    const bool same = boxed.found == unboxed.found && SameBits(boxed.t, unboxed.t) &&
+                      SameBits(boxed.point, unboxed.point) && SameBits(boxed.normal, unboxed.normal) &&
+                      boxed.part.material == unboxed.part.material;
+    differ += same ? 0 : 1;
+  }
+  return differ;
+}
+
+// Rays that graze each segment's side, run along it at its radius, pass
+// through its cap's top, and meet each leaf edge-on, at its corners and
+// through its middle, each from a few far points.
+std::vector<Probe> HardProbes(TPlant& plant, std::mt19937& rng) {
+  std::vector<Probe> probes;
+  std::uniform_real_distribution<double> unit(-1, 1);
+  auto aim = [&](const VECTEUR& at, const VECTEUR& along) {
+    probes.push_back({at - 40.0 * along, along});
+    probes.push_back({at + 40.0 * along, -1.0 * along});
+  };
+  PlantLock lock(plant);
+  for (std::uint32_t i = 0; lock.Valid() && i < plant.cylinderCount; ++i) {
+    const PlantCylinder& c = plant.cylinders[i];
+    VECTEUR u, v, w;
+    BuildBase(D(c.axis), u, v, w);
+    const double r = std::sqrt(static_cast<double>(c.radius2));
+    const VECTEUR base = D(c.base), top = base + static_cast<double>(c.length) * w;
+    for (double h : {0.0, 0.5, 1.0}) {
+      const VECTEUR on = base + h * c.length * w + r * u;
+      aim(on, v);                                   // tangent to the side
+      aim(on, w);                                   // along the side
+      aim(on + 1e-9 * u, Normalized(v + 1e-7 * w));  // just past it
+    }
+    aim(top + r * w, u);                          // tangent to the cap's top
+    aim(top, w);                                  // through the cap
+    aim(top, Normalized(VECTEUR{unit(rng), unit(rng), unit(rng)}));
+  }
+  for (std::uint32_t i = 0; lock.Valid() && i < plant.paraboloidCount; ++i) {
+    const PlantParaboloid& l = plant.paraboloids[i];
+    const VECTEUR mid = l.At(0.5f * (l.uMin + l.uMax), 0.5f * (l.vMin + l.vMax));
+    for (const VECTEUR& corner : {l.At(l.uMin, l.vMin), l.At(l.uMax, l.vMax), l.At(l.uMin, l.vMax), mid}) {
+      aim(corner, Normalized(corner - mid + VECTEUR{0, 0, 1e-12}));  // edge-on
+      aim(corner, VECTEUR{0, 0, 1});
+      aim(corner, Normalized(VECTEUR{unit(rng), unit(rng), unit(rng)}));
+    }
+  }
+  return probes;
+}
+
+// A branching plant: chains of segments, each ending in a leaf, some of
+// them growing from the same point or lying on one another.
+std::unique_ptr<TPlant> GrownPlant(std::mt19937& rng, int chains, double scale) {
+  auto plant = std::make_unique<TPlant>();
+  std::uniform_real_distribution<double> unit(-1, 1);
+  for (int c = 0; c < chains; ++c) {
+    VECTEUR at{scale * unit(rng), scale * unit(rng), scale * (1 + unit(rng))};
+    for (int s = 0; s < 5; ++s) {
+      const VECTEUR axis = Normalized(VECTEUR{0.4 * unit(rng), 0.4 * unit(rng), 1});
+      const double length = scale * 0.3 * (1.2 + unit(rng)), radius = scale * 0.03 * (1.1 + unit(rng));
+      const PlantCylinder seg = MakeSegment(PlantVec(at.x, at.y, at.z), PlantVec(axis.x, axis.y, axis.z),
+                                            static_cast<float>(length), static_cast<float>(radius), 1);
+      EXPECT_TRUE(plant->AddCylinder(seg));
+      if (c % 4 == 0) {
+        EXPECT_TRUE(plant->AddCylinder(seg));  // parts that coincide
+      }
+      at = seg.Top();
+    }
+    const float half = static_cast<float>(scale * 0.2);
+    EXPECT_TRUE(plant->AddParaboloid(MakeLeaf(PlantVec(at.x, at.y, at.z), static_cast<float>(0.5 / scale),
+                                              static_cast<float>(-0.3 / scale), -half, half, -half / 2, half,
+                                              3 * unit(rng), 2)));
+  }
+  plant->Smooth(30);
+  plant->BuildBox();
+  return plant;
+}
+}  // namespace plant_runs
+
+TEST(PlantQueries, RunBoxesSkipOnlyPartsThatCouldNotBeHitNearer) {
+  struct Case {
+    int chains;
+    double scale;
+  };
+  for (const Case& c : {Case{1, 1}, Case{3, 0.01}, Case{12, 1}, Case{40, 30}, Case{90, 2000}}) {
+    SCOPED_TRACE(testing::Message() << c.chains << " chains at scale " << c.scale);
+    std::mt19937 rng(c.chains);
+    auto plant = plant_runs::GrownPlant(rng, c.chains, c.scale);
+    std::vector<plant_runs::Probe> probes = plant_runs::HardProbes(*plant, rng);
+    // Random rays through the plant's box from around it.
+    const VECTEUR lo = plant->box.GetMin(), hi = plant->box.GetMax(), mid = 0.5 * (lo + hi);
+    for (int i = 0; i < 3000; ++i) {
+      const VECTEUR from = mid + 2 * Length(hi - lo) * RandomUnit(rng);
+      std::uniform_real_distribution<double> t(0, 1);
+      const VECTEUR to{lo.x + t(rng) * (hi.x - lo.x), lo.y + t(rng) * (hi.y - lo.y), lo.z + t(rng) * (hi.z - lo.z)};
+      probes.push_back({from, Normalized(to - from)});
+    }
+    EXPECT_EQ(plant_runs::Differences(*plant, probes, PlantPartRuns::kRelativeMargin), 0);
+  }
+}
+
+TEST(PlantQueries, RunBoxesFollowTheParts) {
+  std::mt19937 rng(5);
+  auto plant = plant_runs::GrownPlant(rng, 10, 1);
+  const Ray ray = MakeRay({40, 0.1, -20}, {-1, 0, 0});
+  // Grown after the boxes were made: the new part is found all the same.
+  ASSERT_TRUE(plant->AddCylinder(MakeSegment(PlantVec(0, 0, -50), PlantVec(0, 0, 1), 100, 0.5, 7)));
+  plant->box.Include(VECTEUR{-1, -1, -50});
+  plant->box.Include(VECTEUR{1, 1, 50});
+  EXPECT_EQ(Nearest(*plant, ray, nullptr).part.material, 7);
+  // A copy answers from its own parts.
+  TPlant copy(*plant);
+  EXPECT_EQ(Nearest(copy, ray, nullptr).part.material, 7);
+}
+
+// Rays grazing a tilted segment's cap at the extremes of its box, a few
+// units of rounding inside and outside: the cap's own arithmetic accepts some
+// points just past the exact box, which only the margin keeps.
+TEST(PlantQueries, RunBoxesKeepTheHitsOfRoundedGrazingRays) {
+  TPlant plant;
+  const VECTEUR axis = Normalized(VECTEUR{0.3, 0.2, 1});
+  ASSERT_TRUE(plant.AddCylinder(MakeSegment(PlantVec(0.1, 0.2, 0.3), PlantVec(axis.x, axis.y, axis.z), 1.3f, 0.25f)));
+  plant.BuildBox();
+  const PlantCylinder c = [&] {
+    PlantLock lock(plant);
+    return plant.cylinders[0];
+  }();
+  VECTEUR u, v, w;
+  BuildBase(D(c.axis), u, v, w);
+  const VECTEUR top = D(c.base) + static_cast<double>(c.length) * w;
+  const double r = std::sqrt(static_cast<double>(c.radius2));
+  std::vector<plant_runs::Probe> probes;
+  for (int j = -40; j <= 40; ++j)
+    for (double far : {3.0, 40.0, 900.0}) {
+      const VECTEUR at{top.x + r + j * 1e-16, top.y, top.z};
+      probes.push_back({at - far * VECTEUR{0, 1, 0}, {0, 1, 0}});
+      probes.push_back({at - far * VECTEUR{0, 0, 1}, {0, 0, 1}});
+      const VECTEUR az{top.x, top.y, top.z + r + j * 1e-16};
+      probes.push_back({az - far * VECTEUR{1, 0, 0}, {1, 0, 0}});
+      probes.push_back({az + far * VECTEUR{0, 1, 0}, {0, -1, 0}});
+    }
+  EXPECT_EQ(plant_runs::Differences(plant, probes, PlantPartRuns::kRelativeMargin), 0);
+  // The rays are sharp enough to tell: exact boxes lose some of these hits.
+  EXPECT_GT(plant_runs::Differences(plant, probes, 0), 0);
+}
