@@ -20,6 +20,41 @@ VECFLOAT Vec(double x, double y, double z) {
   return {static_cast<float>(x), static_cast<float>(y), static_cast<float>(z)};
 }
 
+// A leaf at origin, its size and turn drawn from random.
+void SetLeaf(PlantParaboloid& l, const VECTEUR& origin, std::mt19937& random) {
+  std::uniform_real_distribution<double> u(-1, 1);
+  const double angle = 3.14159 * u(random);
+  l.origin = Vec(origin.x, origin.y, origin.z);
+  l.a = static_cast<float>(0.3 * u(random));
+  l.b = static_cast<float>(0.3 * u(random));
+  l.uMin = -0.1f;
+  l.uMax = 0.3f;
+  l.vMin = -0.1f;
+  l.vMax = 0.1f;
+  l.cosAngle = static_cast<float>(std::cos(angle));
+  l.sinAngle = static_cast<float>(std::sin(angle));
+}
+
+// Nearest hits of rays from a sphere round the plants, aimed at their crowns.
+void TimeNearestHits(benchmark::State& state, TPlant& plant) {
+  TDrawInfo info;
+  std::mt19937 random(5);
+  std::normal_distribution<double> g;
+  std::vector<Ray> rays(1024);
+  for (Ray& r : rays) {
+    r.origin = VECTEUR{0, 0, 10} + 40 * Normalized(VECTEUR{g(random), g(random), g(random)});
+    r.direction = Normalized(VECTEUR{6 * g(random), 6 * g(random), 10 + 6 * g(random)} - r.origin);
+  }
+  std::size_t i = 0;
+  for (auto _ : state) {
+    double t = kFarDistance;
+    VECTEUR p, n;
+    benchmark::DoNotOptimize(plant.FindNearestIntersection(&rays[i++ & 1023], &info, t, p, n));
+  }
+  bench::ReportRays(state);
+  state.counters["parts"] = plant.cylinderCount + plant.paraboloidCount;
+}
+
 // The parts written straight into the block, as a scene file fills it:
 // appending one by one copies the block each time.
 TPlant& PlantOf(int parts) {
@@ -45,17 +80,8 @@ TPlant& PlantOf(int parts) {
       c.radius2 = 0.0025f;
     }
     for (std::uint32_t i = 0; i < leaves; ++i) {
-      PlantParaboloid& l = p->paraboloids[i];
-      const double angle = 3.14159 * u(random);
-      l.origin = Vec(8 * u(random), 8 * u(random), 10 + 9 * u(random));
-      l.a = static_cast<float>(0.3 * u(random));
-      l.b = static_cast<float>(0.3 * u(random));
-      l.uMin = -0.1f;
-      l.uMax = 0.3f;
-      l.vMin = -0.1f;
-      l.vMax = 0.1f;
-      l.cosAngle = static_cast<float>(std::cos(angle));
-      l.sinAngle = static_cast<float>(std::sin(angle));
+      const VECTEUR at{8 * u(random), 8 * u(random), 10 + 9 * u(random)};
+      SetLeaf(p->paraboloids[i], at, random);
     }
   }
   p->BuildBox();
@@ -63,23 +89,7 @@ TPlant& PlantOf(int parts) {
 }
 
 void BM_PlantNearestHit(benchmark::State& state) {
-  TPlant& plant = PlantOf(static_cast<int>(state.range(0)));
-  TDrawInfo info;
-  std::mt19937 random(5);
-  std::normal_distribution<double> g;
-  std::vector<Ray> rays(1024);
-  for (Ray& r : rays) {
-    r.origin = VECTEUR{0, 0, 10} + 40 * Normalized(VECTEUR{g(random), g(random), g(random)});
-    r.direction = Normalized(VECTEUR{6 * g(random), 6 * g(random), 10 + 6 * g(random)} - r.origin);
-  }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    double t = kFarDistance;
-    VECTEUR p, n;
-    benchmark::DoNotOptimize(plant.FindNearestIntersection(&rays[i++ & 1023], &info, t, p, n));
-  }
-  bench::ReportRays(state);
-  state.counters["parts"] = plant.cylinderCount + plant.paraboloidCount;
+  TimeNearestHits(state, PlantOf(static_cast<int>(state.range(0))));
 }
 BENCHMARK(BM_PlantNearestHit)->Arg(1000)->Arg(10000)->Arg(50000);
 
@@ -111,17 +121,7 @@ TPlant& GrownPlantOf(int parts) {
         c.radius2 = 0.0025f;
         at = c.Top();
       }
-      PlantParaboloid& l = p->paraboloids[chain];
-      const double angle = 3.14159 * u(random);
-      l.origin = Vec(at.x, at.y, at.z);
-      l.a = static_cast<float>(0.3 * u(random));
-      l.b = static_cast<float>(0.3 * u(random));
-      l.uMin = -0.1f;
-      l.uMax = 0.3f;
-      l.vMin = -0.1f;
-      l.vMax = 0.1f;
-      l.cosAngle = static_cast<float>(std::cos(angle));
-      l.sinAngle = static_cast<float>(std::sin(angle));
+      SetLeaf(p->paraboloids[chain], at, random);
     }
   }
   p->BuildBox();
@@ -132,23 +132,7 @@ void BM_GrownPlantNearestHit(benchmark::State& state) {
   TPlant& grown = GrownPlantOf(static_cast<int>(state.range(0)));
   TPlant plain(grown);
   plain.runs = {};
-  TPlant& plant = state.range(1) ? grown : plain;
-  TDrawInfo info;
-  std::mt19937 random(5);
-  std::normal_distribution<double> g;
-  std::vector<Ray> rays(1024);
-  for (Ray& r : rays) {
-    r.origin = VECTEUR{0, 0, 10} + 40 * Normalized(VECTEUR{g(random), g(random), g(random)});
-    r.direction = Normalized(VECTEUR{6 * g(random), 6 * g(random), 10 + 6 * g(random)} - r.origin);
-  }
-  std::size_t i = 0;
-  for (auto _ : state) {
-    double t = kFarDistance;
-    VECTEUR p, n;
-    benchmark::DoNotOptimize(plant.FindNearestIntersection(&rays[i++ & 1023], &info, t, p, n));
-  }
-  bench::ReportRays(state);
-  state.counters["parts"] = plant.cylinderCount + plant.paraboloidCount;
+  TimeNearestHits(state, state.range(1) ? grown : plain);
 }
 BENCHMARK(BM_GrownPlantNearestHit)->ArgsProduct({{1000, 10000, 50000}, {0, 1}});
 }  // namespace
