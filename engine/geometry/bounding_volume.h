@@ -105,9 +105,10 @@ class TBoundingVolume : public Group, public TBoundingBox {
 // only for the directions guard holds for.
 bool LeafBoxOf(BasicObject* object, LeafBoxNode& box, LeafGuard& guard);
 inline constexpr double kLeafBoxReach = 100000;
-// Whether the ray o + s d, 0 <= s <= limit, may meet the box (inverse: 1 / d
-// by axis). Never false for a ray that meets it.
-inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double inverse[3], double limit) {
+// Whether the ray o + s d, 0 <= s <= limit, may meet the box from lo to hi
+// (inverse: 1 / d by axis). Never false for a ray that meets it.
+inline bool RayMayMeetBox(const double lo[3], const double hi[3], const double o[3], const double inverse[3],
+                          double limit) {
   // x and y side by side in one register, z alone; each step as the scalar
   // form: in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1, near = v > near ?
   // v : near, far = v < far ? v : far. Parallel to an axis the distances are
@@ -117,14 +118,14 @@ inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double 
   // MINPD a, b is a < b ? a : b and MAXPD a, b is a > b ? a : b, lane by
   // lane, NaN or not: the selects above in one instruction each.
   const __m128d po = _mm_loadu_pd(o), pi = _mm_loadu_pd(inverse);
-  const __m128d s1 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b.lo), po), pi);
-  const __m128d s2 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(b.hi), po), pi);
+  const __m128d s1 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(lo), po), pi);
+  const __m128d s2 = _mm_mul_pd(_mm_sub_pd(_mm_loadu_pd(hi), po), pi);
   const __m128d in = _mm_min_pd(s1, s2), out = _mm_max_pd(s2, s1);
   // z in the low lanes of loads (MOVSD clears the high lane itself; a
   // scalar put in a register with _mm_set_sd cost a MOVQ each).
   const __m128d oz = _mm_load_sd(o + 2), iz = _mm_load_sd(inverse + 2);
-  const __m128d z1 = _mm_mul_sd(_mm_sub_sd(_mm_load_sd(b.lo + 2), oz), iz);
-  const __m128d z2 = _mm_mul_sd(_mm_sub_sd(_mm_load_sd(b.hi + 2), oz), iz);
+  const __m128d z1 = _mm_mul_sd(_mm_sub_sd(_mm_load_sd(lo + 2), oz), iz);
+  const __m128d z2 = _mm_mul_sd(_mm_sub_sd(_mm_load_sd(hi + 2), oz), iz);
   __m128d near = _mm_max_sd(in, _mm_setzero_pd()), far = _mm_min_sd(out, _mm_set_sd(limit));
   near = _mm_max_sd(_mm_unpackhi_pd(in, in), near);
   far = _mm_min_sd(_mm_unpackhi_pd(out, out), far);
@@ -133,14 +134,14 @@ inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double 
   return _mm_cvtsd_f64(near) <= _mm_cvtsd_f64(far);
 #else
   using Pair = double __attribute__((vector_size(16)));
-  Pair lo, hi, po, pi;
-  __builtin_memcpy(&lo, b.lo, sizeof lo);
-  __builtin_memcpy(&hi, b.hi, sizeof hi);
+  Pair l, h, po, pi;
+  __builtin_memcpy(&l, lo, sizeof l);
+  __builtin_memcpy(&h, hi, sizeof h);
   __builtin_memcpy(&po, o, sizeof po);
   __builtin_memcpy(&pi, inverse, sizeof pi);
-  const Pair s1 = (lo - po) * pi, s2 = (hi - po) * pi;
+  const Pair s1 = (l - po) * pi, s2 = (h - po) * pi;
   const Pair in = s1 < s2 ? s1 : s2, out = s1 < s2 ? s2 : s1;
-  const double z1 = (b.lo[2] - o[2]) * inverse[2], z2 = (b.hi[2] - o[2]) * inverse[2];
+  const double z1 = (lo[2] - o[2]) * inverse[2], z2 = (hi[2] - o[2]) * inverse[2];
   const double zin = z1 < z2 ? z1 : z2, zout = z1 < z2 ? z2 : z1;
   double near = 0, far = limit;
   near = in[0] > near ? in[0] : near;
@@ -151,6 +152,9 @@ inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double 
   far = zout < far ? zout : far;
   return near <= far;
 #endif
+}
+inline bool RayMayMeetBox(const LeafBoxNode& b, const double o[3], const double inverse[3], double limit) {
+  return RayMayMeetBox(b.lo, b.hi, o, inverse, limit);
 }
 
 // The nodes on the calling thread's search stack: 0 whenever no search runs.

@@ -10,6 +10,7 @@
 #include "engine/foundation/impact_info.h"
 #include "engine/foundation/ray.h"
 #include "engine/geometry/alternating_intervals.h"
+#include "engine/geometry/bounding_volume.h"
 #include "engine/geometry/geometry_utils.h"
 #include "engine/geometry/interval_queries.h"
 #include "engine/geometry/material_flags.h"
@@ -171,28 +172,13 @@ void TryLeaf(TPlant* plant, const PlantParaboloid& p, const VECTEUR& o, const VE
   }
 }
 
-// The ray from o along d, with what the box tests need of it: per axis the
-// face met first. A zero component's infinite inverse puts the stretch wholly
-// inside or outside the slab; a not-a-number bound never narrows it.
+// The ray from o along d as the box test takes it.
 struct StretchRay {
   double o[3], inv[3];
-  int nearSide[3];
   StretchRay(const VECTEUR& from, const VECTEUR& dir)
-      : o{from.x, from.y, from.z}, inv{1 / dir.x, 1 / dir.y, 1 / dir.z} {
-    for (int k = 0; k < 3; ++k) nearSide[k] = std::signbit(inv[k]) ? 1 : 0;
-  }
+      : o{from.x, from.y, from.z}, inv{1 / dir.x, 1 / dir.y, 1 / dir.z} {}
   // Whether the stretch [0, reach] certainly misses the box.
-  bool Misses(const PlantPartRuns::Box& b, double reach) const {
-    double near = 0, far = reach;
-    for (int k = 0; k < 3; ++k) {
-      const double* bound[2] = {b.lo, b.hi};
-      const double t1 = (bound[nearSide[k]][k] - o[k]) * inv[k];
-      const double t2 = (bound[1 - nearSide[k]][k] - o[k]) * inv[k];
-      near = std::max(near, t1);
-      far = std::min(far, t2);
-    }
-    return near > far;
-  }
+  bool Misses(const PlantPartRuns::Box& b, double reach) const { return !RayMayMeetBox(b.lo, b.hi, o, inv, reach); }
 };
 
 // Each run of parts in list order, skipping those whose box (or whose
